@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dial/JournalEditingDialMenu.h"
 #include "engine/JournalViewer.h"
 #include "journal/Journal.h"
 #include "platform/diagnostics/DebugOutput.h"
@@ -67,7 +68,7 @@ void PageTurningDialMenu::BuildMenu(const std::shared_ptr<JournalViewer>& viewer
 void RegisterDialMenus() {
     RegisterDialMenuMaker([](JournalViewer& viewer, platform::PlatformDialController& controller) {
         ViewerDialMenus3 menus;
-        // The page-editing menu comes with its rings (waits for its issue).
+        menus[0] = JournalEditingDialMenu::Create(viewer.shared_from_this(), controller, viewer.Hub());
         const auto picking = JournalPickingDialMenu::Create();
         picking->BuildMenu(viewer.shared_from_this(), controller);
         const auto turning = PageTurningDialMenu::Create();

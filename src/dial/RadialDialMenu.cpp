@@ -207,6 +207,9 @@ void RadialDialMenu::OnRotationChanged(double delta, bool buttonPressed) {
         RotatePressed(delta);
         return;
     }
+    // Turned with the button up: the click that would have ended a pressed
+    // turn is not coming (the wheel's Shift emulation has no release).
+    ClassState().RotatedWhileHolding = false;
     if (const auto consumer = currentConsumer_.load()) {
         consumer->OnRotationChanged(delta, false, nullptr);
     }
@@ -219,6 +222,7 @@ void RadialDialMenu::OnRotationChangedWithContact(double delta, bool buttonPress
         RotatePressed(delta);
         return;
     }
+    ClassState().RotatedWhileHolding = false;
     if (const auto consumer = currentConsumer_.load()) {
         consumer->OnRotationChangedWithContact(delta, false, contactPosition_, movement, contactBounds_,
                                                nullptr);

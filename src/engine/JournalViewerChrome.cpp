@@ -124,6 +124,9 @@ void JournalViewer::HideUIForStroke(const PointerSample& sample) {
         return;
     }
     CurrentChrome(*hub_).HideForStrokeSample(sample.Data.Position);
+    if (const auto& dial = frames_.DialMenus()[0]) {
+        dial->HideRingsUnderStroke(sample.Data.Position);
+    }
 }
 
 void JournalViewer::RestoreUIAfterStroke() {
@@ -132,6 +135,9 @@ void JournalViewer::RestoreUIAfterStroke() {
         return;
     }
     CurrentChrome(*hub_).RestoreAfterStroke();
+    if (const auto& dial = frames_.DialMenus()[0]) {
+        dial->RestoreRingsAfterStroke();
+    }
 }
 
 void JournalViewer::SetChromeFadeFraction(float fraction, bool fadingIn, bool finished) {

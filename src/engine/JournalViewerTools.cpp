@@ -91,6 +91,9 @@ void JournalViewer::CurrentToolDidChange() {
     }
     ToolHost host(*this);
     ToolChangeHandling::CurrentToolDidChange(host);
+    if (const auto& dial = frames_.DialMenus()[0]) {
+        dial->OnToolChanged();
+    }
     NotifyOverlays(&ViewOverlay::CurrentToolDidChange, true);
 }
 

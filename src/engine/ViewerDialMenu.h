@@ -51,6 +51,11 @@ class ViewerDialMenu {
     // Page-editing menu: the brush parameter its brush ring adjusts from now on
     // (0 Diameter, 1 Tip Opacity … 11 Resaturation).
     virtual void SelectBrushRingItem(int item) { (void)item; }
+    // Page-editing menu: a stroke at point (DIPs) hides the free rings near it;
+    // they come back when it ends. The current tool changed.
+    virtual void HideRingsUnderStroke(const DoublePoint& point) { (void)point; }
+    virtual void RestoreRingsAfterStroke() {}
+    virtual void OnToolChanged() {}
 
     // Render thread, renderer mutex and GPU mutex held: draws the current
     // item's ring over the frame (nothing while no ring is shown), asks for
@@ -69,7 +74,7 @@ class ViewerDialMenu {
 // The viewer's three menus, by view mode: page editing, journal picking, page turning.
 using ViewerDialMenus3 = std::array<std::shared_ptr<ViewerDialMenu>, 3>;
 // Makes and builds the three menus for a viewer and its dial; an empty slot is a
-// menu not made (the page-editing one until its issue).
+// menu not made.
 using DialMenuMaker = std::function<ViewerDialMenus3(JournalViewer&, platform::PlatformDialController&)>;
 // Set once at start-up, before the viewer creates its menus (interface thread).
 void RegisterDialMenuMaker(DialMenuMaker maker);

@@ -55,19 +55,21 @@ TEST_F(DialMenusInAViewer, EachViewModeInstallsItsMenuAndRemovesTheOthers) {
         ViewMode mode;
         std::vector<std::string> items;
         double resolution;
+        std::size_t selected;
     };
+    const std::vector<std::string> editing{"HSB", "RGB", "Brush", "Navigation", "Undo", "Stabilization"};
     const Case cases[] = {
-        {ViewMode::Journals, {"Journal"}, 20.0}, {ViewMode::Pages, {"Page"}, 20.0},
-        {ViewMode::Transition, {"Page"}, 20.0},   // no menu: the last one stays
-        {ViewMode::PageEditing, {"Page"}, 20.0},  // its menu comes with the rings
-        {ViewMode::Journals, {"Journal"}, 20.0},
+        {ViewMode::Journals, {"Journal"}, 20.0, 0}, {ViewMode::Pages, {"Page"}, 20.0, 0},
+        {ViewMode::Transition, {"Page"}, 20.0, 0},  // no menu: the last one stays
+        {ViewMode::PageEditing, editing, 1.0, 3},   // Navigation first
+        {ViewMode::Journals, {"Journal"}, 20.0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         viewer_->SetViewMode(c.mode);
         viewer_->InstallRadialMenus();
         EXPECT_EQ(MenuTexts(), c.items);
-        EXPECT_EQ(controller_.Menu().SelectedIndex(), 0u);
+        EXPECT_EQ(controller_.Menu().SelectedIndex(), c.selected);
         EXPECT_DOUBLE_EQ(controller_.RotationResolution(), c.resolution);
         ASSERT_EQ(controller_.Menu().DefaultMenuItems().size(), 1u);
     }
@@ -77,10 +79,12 @@ TEST_F(DialMenusInAViewer, EachViewModeInstallsItsMenuAndRemovesTheOthers) {
     const auto menus = viewer_->DialMenus().menus;
     ASSERT_NE(menus[1], nullptr);
     ASSERT_NE(menus[2], nullptr);
-    EXPECT_EQ(menus[0], nullptr);
+    ASSERT_NE(menus[0], nullptr);
     const auto picking = std::static_pointer_cast<RadialDialMenu>(menus[1]);
     const auto turning = std::static_pointer_cast<RadialDialMenu>(menus[2]);
-    EXPECT_GT(picking->Items()[0].itemNumber, before);
+    const auto editingMenu = std::static_pointer_cast<RadialDialMenu>(menus[0]);
+    EXPECT_EQ(editingMenu->Items()[0].itemNumber, before + 1);
+    EXPECT_GT(picking->Items()[0].itemNumber, editingMenu->Items()[5].itemNumber);
     EXPECT_GT(turning->Items()[0].itemNumber, picking->Items()[0].itemNumber);
 }
 

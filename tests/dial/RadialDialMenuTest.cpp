@@ -165,6 +165,14 @@ TEST_F(DialMenu, TheClickAfterAPressedTurnOrAHoldIsSwallowed) {
          "A:hold A:click "},
         {"after a plain turn both clicks arrive", [](DialTestInjector& d) { d.Rotate(5); },
          "A:rot5 A:click A:click "},
+        // A pressed turn whose release never came as a click (the wheel's
+        // emulation with Shift): the plain turn after it shows the button up.
+        {"after a pressed turn and then a plain one both clicks arrive",
+         [](DialTestInjector& d) {
+             d.Rotate(5, true);
+             d.Rotate(5);
+         },
+         "A:rot5 A:click A:click "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The dial's brush ring in page editing: the program's CPU milliseconds per
+# second (utime + stime of the process) over SECONDS_EACH seconds (5 by default)
+# with the page idle and no ring, with the brush ring shown and unchanged, and
+# with the dial turning at RATE events a second (60 by default: a wheel notch
+# with Alt each 1/60 s, one ring layout, one ring pass and one frame each),
+# then the CPU milliseconds per turning event against the 16.6 ms of a frame
+# at 60 Hz. An unchanged ring must cost about what no ring costs: it draws
+# nothing new (one quad when a frame is drawn at all). The program runs on
+# Xvfb (1920 x 1080 x 24, llvmpipe) in a window of that size with a home of
+# its own, pinned to CORES (0-3 by default). The load average is printed
+# beside the figures (the machine may be busy).
+# Measured 2026-12-20 (15 processors, the program on cores 0-3, Mesa llvmpipe,
+# load average 16-21 from other builds): idle 0 CPU ms/s, the ring shown and
+# unchanged 0 (no frame is drawn), turning 754 CPU ms/s with 300 events in
+# 36 s (xdotool delivered about 8 notches a second, not 60), 91.5 CPU ms per
+# event: each event draws a whole 1920 x 1080 frame (the page's composite
+# with it), well over the 16.6 ms of a frame.
+# Usage: bench/compare/dial_brush_ring.sh [build-dir]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-$root/build/release}
+
+if [ -z "${TAMBORELLE_RING_INNER:-}" ]; then
+  cmake --build "$build" --target tamborelle >/dev/null
+  TAMBORELLE_RING_INNER=1 exec xvfb-run -a -s "-noreset -screen 0 1920x1080x24" "$0" "$build"
+fi
+
+cores=${CORES:-0-3}
+seconds=${SECONDS_EACH:-5}
+rate=${RATE:-60}
+threads=$(taskset -c "$cores" nproc)
+work=$(mktemp -d)
+trap 'kill "${pid:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
+home=$work/home
+mkdir -p "$home"
+hz=$(getconf CLK_TCK)
+ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+
+env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+  XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$work" TAMBORELLE_DEBUG_OUTPUT=1 \
+  TAMBORELLE_PACKAGE_DIR="$root/assets" QT_XCB_GL_INTEGRATION=xcb_egl LIBGL_ALWAYS_SOFTWARE=1 \
+  LP_NUM_THREADS="$threads" taskset -c "$cores" "$build/src/tamborelle" >"$work/log.txt" 2>&1 &
+pid=$!
+window=""
+for _ in $(seq 1 600); do
+  window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
+  [ -n "$window" ] && break
+  sleep 0.5
+done
+[ -n "$window" ] || { echo "no window"; cat "$work/log.txt"; exit 1; }
+xdotool windowsize "$window" 1920 1080 windowmove "$window" 0 0
+# Quiet: the process used at most a hundredth of a second in each of 10 half seconds.
+settle() {
+  local quiet=0 last now
+  last=$(ticks)
+  for _ in $(seq 1 600); do
+    sleep 0.5
+    now=$(ticks)
+    if [ $((now - last)) -le $((hz / 100)) ]; then quiet=$((quiet + 1)); else quiet=0; fi
+    last=$now
+    [ $quiet -ge 10 ] && break
+  done
+}
+# CPU milliseconds per second over the phase's seconds, while "$@" runs (or sleeps).
+measure() {
+  local before after
+  before=$(ticks)
+  if [ $# -gt 0 ]; then "$@"; else sleep "$seconds"; fi
+  after=$(ticks)
+  echo $(((after - before) * 1000 / hz / seconds))
+}
+turn() {
+  local keys="keydown alt" n=$((rate * seconds)) gap
+  gap=$(awk -v r="$rate" 'BEGIN { printf "%.4f", 1 / r }')
+  # Ten notches forward, ten back: the diameter never reaches its end, so
+  # every notch changes the ring (and its readout line).
+  for i in $(seq 1 "$n"); do
+    if [ $(((i - 1) / 10 % 2)) -eq 0 ]; then keys="$keys click 4 sleep $gap"; else keys="$keys click 5 sleep $gap"; fi
+  done
+  xdotool mousemove 1400 800 $keys keyup alt
+}
+
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) processors; the program on cores $cores)"
+settle
+idle=$(measure)
+# The Brush item, one before Navigation: three notches back with the button pressed (Shift).
+xdotool mousemove 1400 800 keydown alt keydown shift click 5 sleep 0.1 click 5 sleep 0.1 click 5 keyup shift keyup alt
+for _ in $(seq 1 100); do grep -q "BrushRing: Diameter" "$work/log.txt" && break; sleep 0.2; done
+grep -q "BrushRing: Diameter" "$work/log.txt" || { echo "no brush ring"; tail -20 "$work/log.txt"; exit 1; }
+settle
+shown=$(measure)
+before=$(grep -c "BrushRing: " "$work/log.txt")
+start_ticks=$(ticks)
+start_ns=$(date +%s%N)
+turn
+sleep 1
+used=$((($(ticks) - start_ticks) * 1000 / hz))
+took=$((($(date +%s%N) - start_ns) / 1000000))
+after=$(grep -c "BrushRing: " "$work/log.txt")
+import -window root /tmp/dial_brush_ring.png 2>/dev/null || true
+events=$((after - before))
+echo "CPU ms per second: page idle $idle, brush ring shown and unchanged $shown," \
+  "dial turning $((used * 1000 / took)) ($events events in $took ms, asked for $rate a second)"
+echo "CPU ms per turning event: $(awk -v u="$used" -v e="$events" 'BEGIN { printf "%.1f", u / (e > 0 ? e : 1) }')" \
+  "(a frame at 60 Hz has 16.6)"
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

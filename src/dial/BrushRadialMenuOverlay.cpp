@@ -1,0 +1,242 @@
+#include "dial/BrushRadialMenuOverlay.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "brushes/BaseBrushShape.h"
+#include "brushes/PaintSpec.h"
+#include "engine/JournalViewer.h"
+#include "engine/SpeedDialAdjusters.h"
+#include "gpu/GPUContext.h"
+#include "gpu/GPUPixelShader.h"
+#include "gpu/GPUResources.h"
+#include "gpu/GPUShaderConstantBuffer.h"
+#include "gpu/GPUTexture2D.h"
+#include "platform/diagnostics/DebugOutput.h"
+#include "platform/strings/Utf8.h"
+#include "tools/ImageTool.h"
+#include "tools/ToolStateBroker.h"
+
+namespace tamborelle {
+
+namespace {
+
+// The slider curves are made for a slider this many pixels wide: one degree
+// of the dial is one pixel of it.
+constexpr float kCurveWidth = 180.0f;
+
+void Shift(float (&point)[2], double dx, double dy) {
+    point[0] = static_cast<float>(static_cast<double>(point[0]) - dx);
+    point[1] = static_cast<float>(static_cast<double>(point[1]) - dy);
+}
+
+}  // namespace
+
+std::array<bool, 12> BrushRingEligibleKinds(const std::array<bool, 12>& toolSupports, bool imageTip,
+                                            bool appliesPaper) {
+    std::array<bool, 12> eligible = toolSupports;
+    if (imageTip) {
+        eligible[kBrushTipRoundness] = false;
+        eligible[kBrushFeather] = false;
+    }
+    if (!appliesPaper) {
+        eligible[kBrushPenetration] = false;
+    }
+    return eligible;
+}
+
+float BrushRingParameterValue(const PaintSpec& preset, int kind) {
+    if (kind < 0 || kind >= kBrushParameterCount) {
+        return 0.0f;
+    }
+    const float value = SpeedDialValue(preset, static_cast<SpeedDialParameter>(kind));
+    return kind == kBrushDiameter ? value * 2.0f : value;
+}
+
+std::shared_ptr<BrushRadialMenuOverlay> BrushRadialMenuOverlay::Create(
+    std::weak_ptr<JournalViewer> viewer, std::shared_ptr<GPUResources> hub,
+    RadialPageEditingMenuConduit* conduit) {
+    return std::shared_ptr<BrushRadialMenuOverlay>(
+        new BrushRadialMenuOverlay(std::move(viewer), std::move(hub), conduit));
+}
+
+BrushRadialMenuOverlay::BrushRadialMenuOverlay(std::weak_ptr<JournalViewer> viewer,
+                                               std::shared_ptr<GPUResources> hub,
+                                               RadialPageEditingMenuConduit* conduit)
+    : RadialRingOverlay(std::move(hub), conduit, kShaderFile, kShaderName), viewer_(std::move(viewer)) {
+    drawn_.common.visible = false;
+}
+
+void BrushRadialMenuOverlay::UpdateRingState() {
+    const auto viewer = viewer_.lock();
+    if (!viewer || !Hub()) {
+        return;
+    }
+    const std::shared_ptr<PaintSpec> preset = viewer->GetCurrentToolPaintSpec();
+    if (!preset || !preset->Shape()) {
+        if (Visible()) {
+            SetVisible(false);  // publishes the hidden state
+            return;
+        }
+        Publish();
+        return;
+    }
+    const std::shared_ptr<ImageTool> tool = viewer->Tools().GetCurrentPaintTool();
+    std::array<bool, 12> supports{};
+    for (int kind = 0; kind < kBrushParameterCount; ++kind) {
+        supports[static_cast<std::size_t>(kind)] = tool && tool->SupportsSpeedDialItem(kind);
+    }
+    const bool imageTip = !IsNilUuid(preset->Shape()->GetTipId());
+    const std::array<bool, 12> eligible =
+        BrushRingEligibleKinds(supports, imageTip, preset->Params().ApplyPaperTexture);
+    offered_ = OfferBrushParameters(order_, eligible);
+    if (!offered_[static_cast<std::size_t>(order_[0])]) {
+        if (const std::optional<int> next = NextOfferedBrushParameter(order_[0], offered_)) {
+            order_ = BrushDisplayOrderFrom(*next);
+            offered_ = OfferBrushParameters(order_, eligible);
+        }
+    }
+
+    BrushRingInputs in;
+    in.order = order_;
+    in.offered = offered_;
+    std::array<float, 12> values{};
+    for (int kind = 0; kind < kBrushParameterCount; ++kind) {
+        const auto k = static_cast<std::size_t>(kind);
+        curves_[k].Clear();
+        preset->MakeSliderCurve(kind, curves_[k], kCurveWidth);
+        values[k] = BrushRingParameterValue(*preset, kind);
+        in.sliders[k] = std::clamp(curves_[k].Evaluate(values[k]), 0.0f, 1.0f);
+    }
+    const float dpi = Hub()->Display().LogicalDpi();
+    in.dpi = dpi > 0.0f ? static_cast<double>(dpi) : 96.0;
+    in.anchored = Anchored();
+    in.centreDips = in.anchored ? AnchorPosition() : ClampedFreePosition();
+    in.anchoredHolePixels = AnchorHolePixels();
+    in.leftHanded = viewer->LeftHanded();
+    in.controls = Hub()->Interface().InterfaceColor();
+    in.brush = viewer->CurrentColor().value_or(TRGBColor(1.0f, 0.0f, 0.0f));
+    layout_ = LayOutBrushRing(in);
+
+    std::vector<RingBand> bands;
+    for (int i = kBrushParameterCount - 1; i >= 0; --i) {
+        const auto k = static_cast<std::size_t>(order_[static_cast<std::size_t>(i)]);
+        if (offered_[k]) {
+            bands.push_back({static_cast<int>(k), layout_.inner[k], layout_.outer[k],
+                             BrushReadoutLine(static_cast<int>(k), values[k])});
+        }
+    }
+    SetLayoutResult(layout_.centrePixels, layout_.outerRadius, layout_.framePixels, std::move(bands));
+
+    pending_.block = layout_.block;
+    const int current = order_[0];
+    pending_.common.item = current;
+    pending_.common.readoutLine = BrushReadoutLine(current, values[static_cast<std::size_t>(current)]);
+    pending_.common.widestLine = BrushReadoutWidestLine(current);
+    pending_.common.readoutAnchor = {layout_.block.readoutAnchor[0], layout_.block.readoutAnchor[1]};
+    pending_.common.readoutSpacing = layout_.readoutSpacing;
+    Publish();
+    // What the ring shows, once per change, for the debug output.
+    if (Visible()) {
+        char place[64];
+        std::snprintf(place, sizeof place, " at %.0f,%.0f%s", RingCentreDips().x, RingCentreDips().y,
+                      Anchored() ? " round the dial" : "");
+        std::string shown = "BrushRing: " + platform::Utf16ToUtf8(pending_.common.readoutLine) + place;
+        if (shown != lastShown_) {
+            platform::DebugOutput::Printf("%s\n", shown.c_str());
+            lastShown_ = std::move(shown);
+        }
+    } else {
+        lastShown_.clear();
+    }
+}
+
+void BrushRadialMenuOverlay::Publish() {
+    if (!BeginPublish()) {
+        return;
+    }
+    FillCommon(pending_.common);
+    {
+        std::lock_guard lock(mutex_);
+        const bool skippedDirty = fresh_ && published_.common.dirty;
+        published_ = pending_;
+        published_.common.dirty = published_.common.dirty || skippedDirty;
+        fresh_ = true;
+    }
+    EndPublish();
+}
+
+bool BrushRadialMenuOverlay::TakeSnapshot() {
+    if (!fresh_) {
+        return false;
+    }
+    const bool wasDirty = drawn_.common.dirty;
+    drawn_ = published_;
+    drawn_.common.dirty = drawn_.common.dirty || wasDirty;
+    fresh_ = false;
+    return true;
+}
+
+std::u16string BrushRadialMenuOverlay::ReadoutLine() const {
+    return pending_.common.readoutLine;
+}
+
+void BrushRadialMenuOverlay::SelectNextParameter() {
+    if (const std::optional<int> next = NextOfferedBrushParameter(order_[0], offered_)) {
+        order_ = BrushDisplayOrderFrom(*next);
+    }
+}
+
+void BrushRadialMenuOverlay::SelectParameter(int kind) {
+    const auto viewer = viewer_.lock();
+    const std::shared_ptr<ImageTool> tool = viewer ? viewer->Tools().GetCurrentPaintTool() : nullptr;
+    if (!tool || kind < 0 || kind >= kBrushParameterCount) {
+        return;
+    }
+    int chosen = -1;
+    if (tool->SupportsSpeedDialItem(kind)) {
+        chosen = kind;
+    } else {
+        // Two, three ... places after the current one; the one right after it last.
+        for (int step = 2; step <= kBrushParameterCount + 1 && chosen < 0; ++step) {
+            const int candidate = (order_[0] + step) % kBrushParameterCount;
+            if (tool->SupportsSpeedDialItem(candidate)) {
+                chosen = candidate;
+            }
+        }
+    }
+    if (chosen >= 0) {
+        order_ = BrushDisplayOrderFrom(chosen);
+    }
+    Refresh();
+}
+
+float BrushRadialMenuOverlay::ParameterStepSize(int kind, float value) const {
+    if (kind < 0 || kind >= kBrushParameterCount) {
+        return 0.0f;
+    }
+    return BrushParameterStepSize(curves_[static_cast<std::size_t>(kind)], value);
+}
+
+void BrushRadialMenuOverlay::RenderRingTexture(GPUContext& context, GPUTexture2D& texture,
+                                               const DoubleRect& dest, GPUPixelShader& shader,
+                                               GPUShaderConstantBuffer& constants) {
+    RenderTargetStateSaver saved(context);
+    // The block as the texture sees it: its four positions moved to the texture's origin.
+    BrushRingBlock local = drawn_.block;
+    Shift(local.centre, dest.left, dest.top);
+    Shift(local.readoutAnchor, dest.left, dest.top);
+    Shift(local.needleOuter, dest.left, dest.top);
+    Shift(local.needleInner, dest.left, dest.top);
+    upload_.Upload(
+        local, [&](const BrushRingBlock& block) { constants.SetContents(&block, sizeof block, context); });
+    const int width = static_cast<int>(texture.Width());
+    const int height = static_cast<int>(texture.Height());
+    context.SetRenderTargetAndClear(texture.GetTexture(), width, height, TARGBColor(0.0f, 0.0f, 0.0f, 0.0f));
+    const std::array<double, 2> size{static_cast<double>(width), static_cast<double>(height)};
+    DrawShapeQuad(*Hub(), context, shader, constants, 0, {0.0, 0.0, size[0], size[1]}, size);
+    CountRingPass();
+}
+
+}  // namespace tamborelle

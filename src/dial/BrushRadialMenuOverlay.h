@@ -1,0 +1,89 @@
+// The brush ring: while the dial edits the brush, up to four of the current
+// preset's twelve parameters as bands round the dial (the outermost is the one
+// the dial changes now), each value as an arc, the tip angle as a needle, and
+// a readout beside the ring ("Diameter: 12.3"). A parameter the current tool
+// does not support, or the preset cannot use (roundness and feather with an
+// image tip, penetration without the paper), gets no band. Everything drawn
+// travels in the snapshot, readout text included: the render thread never
+// reads the preset.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "brushes/ResponseCurve.h"
+#include "dial/BrushRingLayout.h"
+#include "dial/RadialRingOverlay.h"
+#include "overlays/ShapeOverlayParts.h"
+
+namespace tamborelle {
+
+class JournalViewer;
+class PaintSpec;
+
+class BrushRadialMenuOverlay final : public RadialRingOverlay {
+  public:
+    static constexpr const char* kShaderFile = "BrushUberRingDX10PS.cso";
+    static constexpr const char* kShaderName = "DX10 HSVPicker";
+
+    static std::shared_ptr<BrushRadialMenuOverlay> Create(std::weak_ptr<JournalViewer> viewer,
+                                                          std::shared_ptr<GPUResources> hub,
+                                                          RadialPageEditingMenuConduit* conduit);
+
+    void UpdateRingState() override;
+    // The next offered parameter after the current one becomes current.
+    void SelectNextParameter();
+    // kind becomes current, or, when the tool does not support it, the next
+    // kind after the current one it does (the one right after the current
+    // last); nothing when it supports none.
+    void SelectParameter(int kind);
+    int CurrentParameter() const { return order_[0]; }
+    const std::array<int, 12>& DisplayOrder() const { return order_; }
+    const std::array<bool, 12>& Offered() const { return offered_; }
+    float ParameterStepSize(int kind, float value) const;
+    // The last layout (interface thread).
+    const BrushRingLayout& RingLayout() const { return layout_; }
+    // The readout line the last snapshot carries.
+    std::u16string ReadoutLine() const;
+
+    std::uint64_t BlockUploads() const { return upload_.Count(); }
+
+  private:
+    struct RenderState {
+        BrushRingBlock block;
+        RingRenderCommon common;
+    };
+
+    BrushRadialMenuOverlay(std::weak_ptr<JournalViewer> viewer, std::shared_ptr<GPUResources> hub,
+                           RadialPageEditingMenuConduit* conduit);
+    void Publish();
+    bool TakeSnapshot() override;
+    RingRenderCommon& RenderCommon() override { return drawn_.common; }
+    void RenderRingTexture(GPUContext& context, GPUTexture2D& texture, const DoubleRect& dest,
+                           GPUPixelShader& shader, GPUShaderConstantBuffer& constants) override;
+    std::size_t ConstantBlockBytes() const override { return BrushRingBlock::kBytes; }
+    void ForgetUploadedBlock() override { upload_.Reset(); }
+
+    std::weak_ptr<JournalViewer> viewer_;
+    std::array<int, 12> order_ = BrushDisplayOrderFrom(0);
+    std::array<bool, 12> offered_{};
+    std::array<ResponseCurve, 12> curves_;
+    BrushRingLayout layout_;
+    RenderState pending_;
+    // The hand-over: the newest published state and whether it is new yet.
+    RenderState published_;
+    bool fresh_ = false;
+    RenderState drawn_;
+    ShapeBlockUpload<BrushRingBlock> upload_;
+    std::string lastShown_;
+};
+
+// The eligibility of each kind for a preset and a tool's support, before the
+// four-band limit: the tool supports it, roundness and feather need a round
+// (not image) tip, penetration needs the preset to apply its paper.
+std::array<bool, 12> BrushRingEligibleKinds(const std::array<bool, 12>& toolSupports, bool imageTip,
+                                            bool appliesPaper);
+// The preset's value of a kind (the diameter for kind 0), as the readout takes it.
+float BrushRingParameterValue(const PaintSpec& preset, int kind);
+
+}  // namespace tamborelle

@@ -1,0 +1,517 @@
+#include "dial/JournalEditingDialMenu.h"
+
+#include <exception>
+
+#include "dial/RadialPageEditingMenuConduit.h"
+#include "engine/JournalViewer.h"
+#include "engine/SpeedDialAdjusters.h"
+#include "gpu/GPUResources.h"
+#include "platform/diagnostics/DebugOutput.h"
+#include "tools/ToolStateBroker.h"
+
+namespace tamborelle {
+
+namespace {
+
+// The diameter's step while a brush paints, whatever the ring's table says.
+constexpr float kPaintingDiameterStep = 0.25f;
+
+constexpr const char* kIcons[6] = {
+    "imageassets/ZD_Icons/ZD_Dial_HSB.png",          "imageassets/ZD_Icons/ZD_Dial_RGB.png",
+    "imageassets/ZD_Icons/ZD_DialBrushSettings.png", "imageassets/ZD_Icons/ZD_Dial_CanvasNav_White.png",
+    "imageassets/ZD_Icons/ZD_Dial_Undo_White.png",   "imageassets/ZD_Icons/ZD_Dial_Undo_White.png",
+};
+
+}  // namespace
+
+// ---- The brush-preset consumer ----
+
+bool BrushPresetRadialDialEventConsumer::HasPreset() const {
+    const auto viewer = viewer_.lock();
+    return viewer && viewer->GetCurrentToolPaintSpec() != nullptr;
+}
+
+bool BrushPresetRadialDialEventConsumer::MayShow(bool onScreen) {
+    const RadialDialClassState& state = RadialDialMenu::ClassState();
+    return state.DialActivitySeen && (onScreen || !state.RingsDismissed);
+}
+
+void BrushPresetRadialDialEventConsumer::SyncAnchor() {
+    ring_->SetAnchored(InContact());
+}
+
+void BrushPresetRadialDialEventConsumer::PlaceOnDial(const DoublePoint& position, const DoubleRect& bounds) {
+    ring_->SetAnchorPosition(position, bounds.Height() * 0.5);
+}
+
+void BrushPresetRadialDialEventConsumer::ApplySizePreviewRule() {
+    const auto viewer = viewer_.lock();
+    if (!viewer) {
+        return;
+    }
+    const int k = ring_->CurrentParameter();
+    const bool engaged = RadialDialMenu::ClassState().DialActivitySeen;
+    if ((engaged && (k == kBrushDiameter || k == kBrushTipRoundness || k == kBrushTipAngle)) ||
+        k == kBrushFeather) {
+        viewer->ShowBrushSizePreview();
+    } else {
+        viewer->HideBrushSizePreview();
+    }
+}
+
+void BrushPresetRadialDialEventConsumer::UpdateContact(bool inContact, const DoublePoint& position,
+                                                       const DoubleRect& bounds) {
+    RadialDialEventConsumer::UpdateContact(inContact, position, bounds);
+    SyncAnchor();
+    if (inContact) {
+        PlaceOnDial(position, bounds);
+    }
+}
+
+bool BrushPresetRadialDialEventConsumer::OnButtonHolding() {
+    if (!ring_->Visible()) {
+        ring_->SetVisible(true);
+    }
+    PrepareForSelection();
+    return true;
+}
+
+bool BrushPresetRadialDialEventConsumer::OnButtonClicked() {
+    if (!ring_->Visible()) {
+        ring_->SetVisible(true);
+    }
+    if (HasPreset()) {
+        ring_->SelectNextParameter();
+        ring_->Refresh();
+        platform::DebugOutput::Printf("BrushRing: %s\n",
+                                      std::string(BrushParameterName(ring_->CurrentParameter())).c_str());
+    } else {
+        ring_->SetVisible(false);
+    }
+    PrepareForSelection();
+    return true;
+}
+
+void BrushPresetRadialDialEventConsumer::OnSelected() {
+    RadialDialEventConsumer::OnSelected();
+    if (!HasPreset()) {
+        ring_->SetVisible(false);
+        return;
+    }
+    SyncAnchor();
+    ring_->SetVisible(MayShow(InContact()));
+    ApplySizePreviewRule();
+}
+
+void BrushPresetRadialDialEventConsumer::RefreshRingVisibility() {
+    if (!HasPreset()) {
+        ring_->SetVisible(false);
+        return;
+    }
+    SyncAnchor();
+    ring_->SetVisible(MayShow(false));
+    ApplySizePreviewRule();
+}
+
+float BrushPresetRadialDialEventConsumer::StepFor(double delta) const {
+    const auto viewer = viewer_.lock();
+    const std::shared_ptr<PaintSpec> preset = viewer ? viewer->GetCurrentToolPaintSpec() : nullptr;
+    if (!preset) {
+        return 0.0f;
+    }
+    const int k = ring_->CurrentParameter();
+    float step = 0.0f;
+    if (k == kBrushDiameter && viewer->Tools().IsBrushToolInUse()) {
+        step = kPaintingDiameterStep;
+    } else {
+        step = ring_->ParameterStepSize(k, SpeedDialValue(*preset, static_cast<SpeedDialParameter>(k)));
+    }
+    // Only the direction of the event counts: one event is one step.
+    const bool back = (delta < 0.0) != (k == kBrushTipAngle);
+    return back ? -step : step;
+}
+
+bool BrushPresetRadialDialEventConsumer::OnRotationChanged(double delta, bool, platform::HapticsController*) {
+    if (busy_) {
+        return true;
+    }
+    busy_ = true;
+    const auto viewer = viewer_.lock();
+    if (!viewer || !viewer->GetCurrentToolPaintSpec()) {
+        ring_->SetVisible(false);
+        busy_ = false;
+        return true;
+    }
+    const int k = ring_->CurrentParameter();
+    viewer->AdjustSpeedDialParameter(static_cast<SpeedDialParameter>(k), StepFor(delta));
+    ring_->Refresh();
+    ApplySizePreviewRule();
+    viewer->RequestRedraw();
+    // Turning the dial brings back a ring that was hidden.
+    if (IsCurrent() && !InContact() && !ring_->Visible()) {
+        ring_->SetAnchored(false);
+        ring_->SetVisible(MayShow(false));
+    }
+    busy_ = false;
+    return true;
+}
+
+bool BrushPresetRadialDialEventConsumer::OnRotationChangedWithContact(double delta, bool buttonPressed,
+                                                                      const DoublePoint& position,
+                                                                      const DoublePoint&,
+                                                                      const DoubleRect& bounds,
+                                                                      platform::HapticsController* haptics) {
+    RadialDialEventConsumer::UpdateContact(true, position, bounds);
+    if (!HasPreset()) {
+        ring_->SetVisible(false);
+        return false;
+    }
+    if (IsCurrent()) {
+        SyncAnchor();
+        PlaceOnDial(position, bounds);
+        ring_->SetVisible(MayShow(true));
+    }
+    ApplySizePreviewRule();
+    return OnRotationChanged(delta, buttonPressed, haptics);
+}
+
+void BrushPresetRadialDialEventConsumer::OnScreenContactStarted(const DoublePoint& position,
+                                                                const DoubleRect& bounds) {
+    RadialDialEventConsumer::UpdateContact(true, position, bounds);
+    if (!HasPreset()) {
+        ring_->SetVisible(false);
+        return;
+    }
+    if (IsCurrent()) {
+        SyncAnchor();
+        PlaceOnDial(position, bounds);
+        // Shown at the dial even when this event is one the engagement ignores.
+        ring_->SetVisible(true);
+        ApplySizePreviewRule();
+    }
+}
+
+void BrushPresetRadialDialEventConsumer::OnScreenContactContinued(const DoublePoint& position,
+                                                                  const DoublePoint&,
+                                                                  const DoubleRect& bounds) {
+    RadialDialEventConsumer::UpdateContact(true, position, bounds);
+    if (!HasPreset()) {
+        ring_->SetVisible(false);
+        return;
+    }
+    if (IsCurrent()) {
+        ring_->SetAnchored(true);
+        PlaceOnDial(position, bounds);
+        ring_->SetVisible(true);
+        ApplySizePreviewRule();
+    }
+}
+
+void BrushPresetRadialDialEventConsumer::OnScreenContactEnded() {
+    RadialDialEventConsumer::UpdateContact(false, {}, {});
+    ring_->SetAnchored(false);
+    ApplySizePreviewRule();
+}
+
+void BrushPresetRadialDialEventConsumer::OnControlAcquired(bool contact, const DoublePoint& position,
+                                                           const DoublePoint&, const DoubleRect& bounds) {
+    RadialDialEventConsumer::UpdateContact(contact, position, bounds);
+    if (!HasPreset()) {
+        ring_->SetVisible(false);
+        return;
+    }
+    SyncAnchor();
+    if (contact) {
+        PlaceOnDial(position, bounds);
+    }
+    ring_->SetVisible(MayShow(contact));
+    ApplySizePreviewRule();
+}
+
+void BrushPresetRadialDialEventConsumer::OnControlLost() {
+    RadialDialEventConsumer::OnControlLost();
+    ring_->SetVisible(false);
+    if (const auto viewer = viewer_.lock()) {
+        viewer->HideBrushSizePreview();
+    }
+}
+
+void BrushPresetRadialDialEventConsumer::PrepareForSelection() {
+    if (Controller() != nullptr && !viewer_.expired()) {
+        Controller()->SetUseAutomaticHapticFeedback(false);
+    }
+}
+
+// ---- The menu ----
+
+std::shared_ptr<JournalEditingDialMenu> JournalEditingDialMenu::Create(
+    const std::shared_ptr<JournalViewer>& viewer, platform::PlatformDialController& controller,
+    std::shared_ptr<GPUResources> hub) {
+    std::shared_ptr<JournalEditingDialMenu> menu(new JournalEditingDialMenu());
+    PageEditingMenuConduit().SetMenu(menu);
+    menu->BuildMenu(viewer, controller, std::move(hub));
+    return menu;
+}
+
+void JournalEditingDialMenu::BuildMenu(const std::shared_ptr<JournalViewer>& viewer,
+                                       platform::PlatformDialController& controller,
+                                       std::shared_ptr<GPUResources> hub) {
+    viewer_ = viewer;
+    brushRing_ = BrushRadialMenuOverlay::Create(viewer_, std::move(hub), &PageEditingMenuConduit());
+    brushRing_->SetVisible(false);
+    SetController(controller);
+    const char* texts[6] = {"HSB", "RGB", "Brush", "Navigation", "Undo", "Stabilization"};
+    for (std::int32_t i = 0; i < 6; ++i) {
+        std::shared_ptr<RadialDialEventConsumer> consumer;
+        if (i == kBrushItem) {
+            consumer = std::make_shared<BrushPresetRadialDialEventConsumer>(viewer_, brushRing_);
+        } else {
+            consumer = std::make_shared<PendingRingDialEventConsumer>();
+        }
+        AppendItem(texts[i], kIcons[i], std::move(consumer), 1.0f);
+    }
+    SetInitialItemIndex(kNavigationItem);
+}
+
+bool JournalEditingDialMenu::HasPage() const {
+    const auto viewer = viewer_.lock();
+    return viewer && viewer->CurrentJournal() && viewer->CurrentPage();
+}
+
+std::vector<std::shared_ptr<RadialRingOverlay>> JournalEditingDialMenu::Rings() const {
+    std::vector<std::shared_ptr<RadialRingOverlay>> rings;
+    if (brushRing_) {
+        rings.push_back(brushRing_);
+    }
+    return rings;
+}
+
+void JournalEditingDialMenu::ForEachRing(const std::function<void(RadialRingOverlay&)>& fn) const {
+    for (const auto& ring : Rings()) {
+        try {
+            fn(*ring);
+        } catch (const std::exception& error) {
+            platform::DebugOutput::Printf("JournalEditingDialMenu: a ring failed a notice: %s\n",
+                                          error.what());
+        }
+    }
+}
+
+std::shared_ptr<RadialRingOverlay> JournalEditingDialMenu::CurrentRing() const {
+    const auto consumer = CurrentConsumer();
+    return consumer ? std::dynamic_pointer_cast<RadialRingOverlay>(consumer->GetRingOverlay()) : nullptr;
+}
+
+bool JournalEditingDialMenu::IsBrushRingShowing() const {
+    return brushRing_ && CurrentRing() == brushRing_ && brushRing_->Visible();
+}
+
+int JournalEditingDialMenu::GetSelectedBrushParameter() const {
+    return IsBrushRingShowing() ? brushRing_->CurrentParameter() : kBrushParameterCount;
+}
+
+void JournalEditingDialMenu::ShowBrushRing() {
+    if (!IsBrushRingShowing()) {
+        SelectItem(kBrushItem);
+    }
+}
+
+void JournalEditingDialMenu::ShowItem(std::int32_t index) {
+    if (index == kBrushItem) {
+        ShowBrushRing();
+        return;
+    }
+    ForEachRing([](RadialRingOverlay& ring) { ring.SetVisible(false); });
+    if (const auto viewer = viewer_.lock()) {
+        viewer->HideBrushSizePreview();
+    }
+    SelectItem(index);
+}
+
+void JournalEditingDialMenu::DismissRings() {
+    ClassState().RingsDismissed = true;
+    ForEachRing([](RadialRingOverlay& ring) { ring.SetVisible(false); });
+}
+
+void JournalEditingDialMenu::MoveOtherRings(const DoublePoint& centreDips, const RadialRingOverlay* sender) {
+    ForEachRing([&](RadialRingOverlay& ring) {
+        if (&ring == sender) {
+            return;
+        }
+        const double scale = ring.Scale();
+        const DoublePoint centre = ring.CentrePixels();
+        ring.MoveBy({centreDips.x * scale - centre.x, centreDips.y * scale - centre.y});
+    });
+}
+
+void JournalEditingDialMenu::PlaceRings(const DoublePoint& point, double size,
+                                        const RadialRingOverlay* sender) {
+    ForEachRing([&](RadialRingOverlay& ring) {
+        if (&ring != sender) {
+            ring.SetAnchorPosition(point, size);
+        }
+    });
+}
+
+void JournalEditingDialMenu::NoteDialActivity(bool fromMenuInvoke, bool buttonPressed) {
+    if (!HasPage()) {
+        return;
+    }
+    RadialDialMenu::NoteDialActivity(fromMenuInvoke, buttonPressed);
+    // Any dial event with a page open ends a dismissal.
+    ClassState().RingsDismissed = false;
+}
+
+void JournalEditingDialMenu::SelectBrushRingItem(int item) {
+    if (brushRing_) {
+        brushRing_->SelectParameter(item);
+    }
+}
+
+void JournalEditingDialMenu::Render(GPUContext& context) {
+    const auto ring = CurrentRing();
+    if (!ring) {
+        return;
+    }
+    ring->CreateDeviceResources();
+    ring->Render(context);
+}
+
+void JournalEditingDialMenu::StepAnimation() {
+    ForEachRing([](RadialRingOverlay& ring) { ring.StepFrame(); });
+}
+
+std::shared_ptr<ViewOverlay> JournalEditingDialMenu::RingOverlayForPress(const PointerSample& sample) const {
+    const auto ring = CurrentRing();
+    return ring && ring->HitTestPress(sample) ? ring : nullptr;
+}
+
+std::shared_ptr<ViewOverlay> JournalEditingDialMenu::RingOverlayAtPoint(const DoublePoint& point) const {
+    const auto ring = CurrentRing();
+    return ring && ring->Visible() && ring->HitTest(point) ? ring : nullptr;
+}
+
+void JournalEditingDialMenu::HideRingsUnderStroke(const DoublePoint& point) {
+    ForEachRing([&](RadialRingOverlay& ring) {
+        if (ring.Visible() && ring.HitTestWithSlop(point) && !ring.IsInteracting() && !ring.IsDragging() &&
+            !ring.Anchored()) {
+            ring.SetHiddenByStroke(true);
+            ring.SetVisible(false);
+            platform::DebugOutput::Printf("JournalEditingDialMenu: a ring hidden by a stroke\n");
+        }
+    });
+}
+
+void JournalEditingDialMenu::RestoreRingsAfterStroke() {
+    ForEachRing([](RadialRingOverlay& ring) {
+        if (!ring.Visible() && ring.HiddenByStroke()) {
+            ring.SetHiddenByStroke(false);
+            ring.SetVisible(true);
+            platform::DebugOutput::Printf("JournalEditingDialMenu: a ring back after a stroke\n");
+        }
+    });
+}
+
+void JournalEditingDialMenu::OnToolChanged() {
+    const auto viewer = viewer_.lock();
+    if (!viewer || !HasPage()) {
+        return;
+    }
+    const auto consumer = CurrentConsumer();
+    const std::shared_ptr<ImageTool> tool = viewer->Tools().GetCurrentTool();
+    if (brushRing_ && consumer && CurrentRing() == brushRing_ && tool) {
+        const RadialDialClassState& state = ClassState();
+        const bool mayShow = state.DialActivitySeen && (consumer->InContact() || !state.RingsDismissed);
+        brushRing_->SetVisible(tool->IsPaintTool() && mayShow);
+    }
+    ForEachRing([](RadialRingOverlay& ring) { ring.Refresh(); });
+    viewer->HideBrushSizePreview();
+}
+
+// ---- The conduit ----
+
+realRadialPageEditingMenuConduit& PageEditingMenuConduit() {
+    static realRadialPageEditingMenuConduit conduit;
+    return conduit;
+}
+
+bool realRadialPageEditingMenuConduit::IsHSBRingShowing() const {
+    return false;
+}
+bool realRadialPageEditingMenuConduit::IsRGBRingShowing() const {
+    return false;
+}
+bool realRadialPageEditingMenuConduit::IsBrushRingShowing() const {
+    const auto menu = Menu();
+    return menu && menu->IsBrushRingShowing();
+}
+bool realRadialPageEditingMenuConduit::IsNavigationRingShowing() const {
+    return false;
+}
+bool realRadialPageEditingMenuConduit::IsUndoRingShowing() const {
+    return false;
+}
+bool realRadialPageEditingMenuConduit::IsSmoothingRingShowing() const {
+    return false;
+}
+
+bool realRadialPageEditingMenuConduit::IsDialOnScreen() const {
+    const auto menu = Menu();
+    const auto consumer = menu ? menu->CurrentConsumer() : nullptr;
+    return consumer && consumer->InContact();
+}
+
+namespace {
+
+// Runs call on the conduit's menu while there is one.
+template <typename Call>
+void WithMenu(const realRadialPageEditingMenuConduit& conduit, Call&& call) {
+    if (const auto menu = conduit.Menu()) {
+        call(*menu);
+    }
+}
+
+}  // namespace
+
+void realRadialPageEditingMenuConduit::DismissRings() {
+    WithMenu(*this, [](JournalEditingDialMenu& menu) { menu.DismissRings(); });
+}
+void realRadialPageEditingMenuConduit::ShowHSBRing() {
+    WithMenu(*this, [](JournalEditingDialMenu& menu) { menu.ShowItem(JournalEditingDialMenu::kHSBItem); });
+}
+void realRadialPageEditingMenuConduit::ShowNavigationRing() {
+    WithMenu(*this,
+             [](JournalEditingDialMenu& menu) { menu.ShowItem(JournalEditingDialMenu::kNavigationItem); });
+}
+void realRadialPageEditingMenuConduit::ShowRGBRing() {
+    WithMenu(*this, [](JournalEditingDialMenu& menu) { menu.ShowItem(JournalEditingDialMenu::kRGBItem); });
+}
+void realRadialPageEditingMenuConduit::ShowBrushRing() {
+    WithMenu(*this, [](JournalEditingDialMenu& menu) { menu.ShowBrushRing(); });
+}
+void realRadialPageEditingMenuConduit::ShowUndoRing() {
+    WithMenu(*this, [](JournalEditingDialMenu& menu) { menu.ShowItem(JournalEditingDialMenu::kUndoItem); });
+}
+void realRadialPageEditingMenuConduit::ShowSmoothingRing() {
+    WithMenu(*this,
+             [](JournalEditingDialMenu& menu) { menu.ShowItem(JournalEditingDialMenu::kStabilizationItem); });
+}
+
+float realRadialPageEditingMenuConduit::GetUndoHistoryFraction() {
+    // The undo consumer comes with the undo ring.
+    return 0.0f;
+}
+
+void realRadialPageEditingMenuConduit::PlaceRings(const DoublePoint& point, double size,
+                                                  const RadialRingOverlay* sender) {
+    WithMenu(*this, [&](JournalEditingDialMenu& menu) { menu.PlaceRings(point, size, sender); });
+}
+
+void realRadialPageEditingMenuConduit::OnRingMoved(const DoublePoint& centre,
+                                                   const RadialRingOverlay* sender) {
+    if (const auto menu = Menu()) {
+        menu->MoveOtherRings(centre, sender);
+    }
+}
+
+}  // namespace tamborelle

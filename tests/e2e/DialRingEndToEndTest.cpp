@@ -1,0 +1,266 @@
+// The dial's brush ring as a person uses it, under an X server of its own: the
+// real binary in a home of the test's own, the dial emulated by the wheel with
+// Alt (Shift too: turned with its button pressed) and Alt with the middle
+// button (its click), strokes drawn with the mouse, everything checked on X
+// screenshots and in the program's debug output.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "support/x/PaintChecks.h"
+#include "support/x/ProgramUnderX.h"
+
+namespace tamborelle::dial_ring_e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::PageRect;
+using test::PollScreen;
+using test::Program;
+using test::ProgramOptions;
+using test::Screen;
+using test::Shell;
+
+constexpr double kMm = 96.0 / 25.4;
+
+std::string ReadAll(const fs::path& file) {
+    std::string text;
+    if (FILE* f = std::fopen(file.c_str(), "rb")) {
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+            text.append(buffer, n);
+        }
+        std::fclose(f);
+    }
+    return text;
+}
+
+bool Dark(const std::array<int, 3>& c) {
+    return c[0] < 140 && c[1] < 140 && c[2] < 140;
+}
+// The page's own white (a ring's light grey value arc is not).
+bool Paper(const std::array<int, 3>& c) {
+    return c[0] > 235 && c[1] > 235 && c[2] > 235;
+}
+
+// A horizontal mouse stroke from x0 to x1 along y.
+void Stroke(int x0, int x1, int y) {
+    std::string drag = "xdotool mousemove " + std::to_string(x0) + " " + std::to_string(y) + " mousedown 1";
+    for (int i = 1; i <= 20; ++i) {
+        drag +=
+            " mousemove " + std::to_string(x0 + (x1 - x0) * i / 20) + " " + std::to_string(y) + " sleep 0.02";
+    }
+    Shell(drag + " mouseup 1 2>/dev/null");
+    test::PointerAway();
+}
+
+// How many rows of the column at x around y the stroke painted.
+int StrokeWidth(const Screen& s, int x, int y) {
+    int width = 0;
+    for (int dy = -80; dy <= 80; ++dy) {
+        width += test::Painted(s.At(x, y + dy)) ? 1 : 0;
+    }
+    return width;
+}
+
+class DialRingEndToEndTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("tamborelle-dial-ring-e2e-" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "home");
+        fs::create_directories(folder_ / "run");
+        fs::permissions(folder_ / "run", fs::perms::owner_all);
+    }
+    void TearDown() override {
+        const char* keep = std::getenv("TAMBORELLE_E2E_KEEP");
+        if (!HasFailure() && (keep == nullptr || std::string(keep) != "1")) {
+            fs::remove_all(folder_);
+        } else {
+            std::printf("screenshots and logs kept in %s\n", folder_.c_str());
+        }
+    }
+    fs::path Png(const std::string& name) const { return folder_ / (name + ".png"); }
+    fs::path Log() const { return folder_ / "stderr.txt"; }
+    ProgramOptions Options() const {
+        ProgramOptions options =
+            test::NewUserOptions(folder_ / "home", folder_ / "run", folder_ / "input.sock", Log());
+        options.set.emplace_back("TAMBORELLE_DEBUG_OUTPUT", "1");
+        return options;
+    }
+    // Waits for the debug output to hold text after the first `after` bytes;
+    // the offset just past it, or nothing.
+    std::optional<std::size_t> WaitForLog(Program& program, const std::string& text, std::size_t after = 0) {
+        const auto until = std::chrono::steady_clock::now() + test::kRedrawLimit;
+        while (program.Running() && std::chrono::steady_clock::now() < until) {
+            const std::string log = ReadAll(Log());
+            const std::size_t at = log.find(text, std::min(after, log.size()));
+            if (at != std::string::npos) {
+                return at + text.size();
+            }
+            std::this_thread::sleep_for(200ms);
+        }
+        return std::nullopt;
+    }
+    // The number after text at the offset (the diameter a readout line names).
+    double NumberAt(std::size_t offset) const { return std::atof(ReadAll(Log()).c_str() + offset); }
+
+    fs::path folder_;
+};
+
+// A new user edits the brush with the dial: Alt with Shift and the wheel picks
+// the dial's Brush item, and the brush ring shows with "Diameter" and its
+// readout box; ten notches with Alt make the next stroke wider; a click (Alt
+// and the middle button) moves the ring on to the next parameter; the ring is
+// dragged by its middle; a stroke begun on it hides it until the stroke ends;
+// the on-screen dial set on the canvas takes the ring round it.
+TEST_F(DialRingEndToEndTest, TheBrushRingChangesTheBrushMovesHidesForAStrokeAndFollowsTheDial) {
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<std::string> window = program.Window();
+    ASSERT_TRUE(window.has_value()) << ReadAll(Log());
+    const test::Geometry g = test::WindowGeometry(*window);
+    int probes = 0;
+    PageRect page;
+    ASSERT_EQ(test::WaitForPage(g, Png("ring-start"), probes, &page), "") << ReadAll(Log());
+    ASSERT_EQ(test::WaitUntilAllPaper(Png("ring-ready"), page), "");
+    const auto dial = [&](const std::string& keys) {
+        Shell("xdotool mousemove " + std::to_string(g.x + g.width / 2) + " " +
+              std::to_string(g.y + g.height / 2) + " " + keys + " 2>/dev/null");
+        test::PointerAway();
+    };
+
+    // A stroke with the brush as it starts, low on the page, right of the middle.
+    const int strokeX0 = g.x + g.width / 2 + 60;
+    const int strokeX1 = strokeX0 + 160;
+    const int midX = (strokeX0 + strokeX1) / 2;
+    const int firstY = g.y + g.height * 3 / 5;
+    Stroke(strokeX0, strokeX1, firstY);
+    const Screen first = test::SettledScreenshot(Png("ring-first-stroke"), page);
+    const int firstWidth = StrokeWidth(first, midX, firstY);
+    ASSERT_GT(firstWidth, 0) << "the first stroke painted nothing";
+
+    // The Brush item, one before Navigation: three notches back with the button pressed.
+    dial("keydown alt keydown shift click 5 sleep 0.1 click 5 sleep 0.1 click 5 keyup shift keyup alt");
+    const std::optional<std::size_t> shown = WaitForLog(program, "BrushRing: Diameter: ");
+    ASSERT_TRUE(shown.has_value()) << ReadAll(Log());
+    const double diameterBefore = NumberAt(*shown);
+    const int cx = g.x + static_cast<int>(std::lround(g.width * 0.23));
+    const int cy = g.y + static_cast<int>(std::lround(g.height * 0.30));
+    const double hole = 14.0 * kMm;
+    const double band = 4.0 * kMm;
+    // Bands left of the centre, the page in the hole, the readout box right of the ring.
+    const auto ringAt = [&](int x, int y) {
+        return [=](const Screen& s) {
+            if (Paper(s.At(x - static_cast<int>(hole + band / 2), y)) ||
+                Paper(s.At(x - static_cast<int>(hole + band * 3.5), y))) {
+                return std::string("no ring bands left of ") + std::to_string(x) + "," + std::to_string(y);
+            }
+            if (!Paper(s.At(x, y))) {
+                return std::string("the ring's hole is not the page");
+            }
+            const int boxX = x + static_cast<int>(hole + band * 4 + 20.0 * 0.7 * kMm * 0.3) + 4;
+            return Dark(s.At(boxX, y - 12)) ? std::string() : std::string("no readout box right of the ring");
+        };
+    };
+    ASSERT_EQ(PollScreen(Png("ring-shown"), ringAt(cx, cy)), "") << ReadAll(Log());
+
+    // Ten notches forward with Alt: ten steps of the diameter.
+    const std::size_t beforeTurn = ReadAll(Log()).size();
+    std::string notches = "keydown alt";
+    for (int i = 0; i < 10; ++i) {
+        notches += " click 4 sleep 0.05";
+    }
+    dial(notches + " keyup alt");
+    ASSERT_TRUE(WaitForLog(program, "BrushRing: Diameter: ", beforeTurn).has_value()) << ReadAll(Log());
+    // The last readout once the ten have landed (a second without a new one).
+    std::size_t lastSize = 0;
+    for (int i = 0; i < 60 && ReadAll(Log()).size() != lastSize; ++i) {
+        lastSize = ReadAll(Log()).size();
+        std::this_thread::sleep_for(1s);
+    }
+    const std::string turnedLog = ReadAll(Log());
+    const std::size_t turned = turnedLog.rfind("BrushRing: Diameter: ");
+    ASSERT_GT(turned, beforeTurn);
+    const double diameterAfter = NumberAt(turned + std::string("BrushRing: Diameter: ").size());
+    EXPECT_GT(diameterAfter, diameterBefore + 2.0) << ReadAll(Log());
+    const int secondY = firstY + 90;
+    Stroke(strokeX0, strokeX1, secondY);
+    const Screen second = test::SettledScreenshot(Png("ring-wider-stroke"), page);
+    const int secondWidth = StrokeWidth(second, midX, secondY);
+    // The stroke grows with the diameter (at the page's zoom, which the first stroke gives).
+    const double expected = firstWidth * diameterAfter / diameterBefore;
+    EXPECT_NEAR(secondWidth, expected, 2.0 + expected * 0.15)
+        << "diameter " << diameterBefore << " -> " << diameterAfter << ", stroke " << firstWidth << " -> "
+        << secondWidth;
+
+    // The dial's click: the readout names the next parameter.
+    const std::size_t beforeClick = ReadAll(Log()).size();
+    dial("keydown alt click 2 keyup alt");
+    const std::optional<std::size_t> next = WaitForLog(program, "BrushRing: Tip Opacity: ", beforeClick);
+    EXPECT_TRUE(next.has_value()) << ReadAll(Log());
+    test::SettledScreenshot(Png("ring-tip-opacity"), page);
+
+    // Dragged by its middle 240 to the right and 120 down: the ring follows.
+    const int dx = 240, dy = 120;
+    std::string drag = "xdotool mousemove " + std::to_string(cx) + " " + std::to_string(cy) + " mousedown 1";
+    for (int i = 1; i <= 12; ++i) {
+        drag += " mousemove " + std::to_string(cx + dx * i / 12) + " " + std::to_string(cy + dy * i / 12) +
+                " sleep 0.03";
+    }
+    Shell(drag + " mouseup 1 2>/dev/null");
+    test::PointerAway();
+    ASSERT_EQ(PollScreen(Png("ring-dragged"), ringAt(cx + dx, cy + dy)), "") << ReadAll(Log());
+    const Screen dragged = test::Screenshot(Png("ring-dragged-check"));
+    EXPECT_TRUE(Paper(dragged.At(cx + static_cast<int>(hole + band / 2), cy)))
+        << "the ring left its bands behind";
+
+    // A stroke begun just below the ring (a press on the ring itself would
+    // drag it) hides the ring; it comes back when the stroke ends.
+    const std::size_t beforeHide = ReadAll(Log()).size();
+    const int belowY = cy + dy + static_cast<int>(hole + band * 4) + 12;
+    Stroke(cx + dx - 60, cx + dx + 60, belowY);
+    EXPECT_TRUE(WaitForLog(program, "a ring hidden by a stroke", beforeHide).has_value()) << ReadAll(Log());
+    EXPECT_TRUE(WaitForLog(program, "a ring back after a stroke", beforeHide).has_value()) << ReadAll(Log());
+    EXPECT_EQ(PollScreen(Png("ring-back"), ringAt(cx + dx, cy + dy)), "");
+
+    // The on-screen dial dragged from its dock onto the canvas: the ring sits round it.
+    const int dockX = g.x + g.width - 16 - 48;
+    const int dockY = g.y + g.height / 4;
+    const int px = g.x + g.width / 2 - 200;
+    const int py = g.y + g.height / 2 + 60;
+    const std::size_t beforeDial = ReadAll(Log()).size();
+    std::string put =
+        "xdotool mousemove " + std::to_string(dockX) + " " + std::to_string(dockY) + " mousedown 1";
+    for (int i = 1; i <= 10; ++i) {
+        put += " sleep 0.03 mousemove " + std::to_string(dockX + (px - dockX) * i / 10) + " " +
+               std::to_string(dockY + (py - dockY) * i / 10);
+    }
+    Shell(put + " mouseup 1 2>/dev/null");
+    test::PointerAway();
+    const std::optional<std::size_t> round = WaitForLog(program, " round the dial", beforeDial);
+    ASSERT_TRUE(round.has_value()) << ReadAll(Log());
+    EXPECT_EQ(PollScreen(Png("ring-round-the-dial"),
+                         [&](const Screen& s) {
+                             // The anchored ring's bands lie beyond the dial's own disc.
+                             int dark = 0;
+                             for (int r = 40; r < 140; r += 4) {
+                                 dark += Paper(s.At(px - r, py)) ? 0 : 1;
+                             }
+                             return dark >= 6 ? std::string() : std::string("no ring round the dial");
+                         }),
+              "")
+        << ReadAll(Log());
+}
+
+}  // namespace
+}  // namespace tamborelle::dial_ring_e2e
