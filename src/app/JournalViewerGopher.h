@@ -252,6 +252,9 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void ShowStencilSettingsPopup() override;
     bool WindowIsFullScreen() const override;
     void ToggleWindowFullScreen() override;
+    bool SpeechOn() const override;
+    bool SpeechDisabled() const override;
+    void ToggleSpeech() override;
 };
 
 // ---- What placement reads, through the published Gopher ----

@@ -30,11 +30,14 @@
 #include "app/JournalViewerGopher.h"
 #include "app/MainPageDialogs.h"
 #include "app/PopupPlacement.h"
+#include "app/SpeechListening.h"
 #include "markup/ElementStates.h"
 #include "markup/PageBase.h"
 #include "platform/input/AcceleratorKey.h"
 
 namespace tamborelle {
+
+class UserPreferences;
 
 namespace pages {
 class AboutPopup;
@@ -365,6 +368,28 @@ class MainPage final : public tamborelle::markup::PageBase {
     // its confirmation; every failure is discarded. The key that acted, or empty.
     std::string InterpretSpokenCommand(const SpokenResult& result);
 
+    // ---- Speech recognition (MainPageSpeech.cpp) ----
+    // The preferences document that holds RecognizeSpeech, its battery saving
+    // and DisableSpeech (null: speech off and disabled).
+    void SetSpeechPreferences(std::shared_ptr<UserPreferences> document);
+    // Where the notices of speech go (the shell's notices).
+    void SetSpeechNotices(std::function<void(const std::u16string&, const std::u16string&)> notify);
+    // The recogniser's sound (default: the microphone) and the battery reading (default: mains).
+    void SetSpeechAudioSource(platform::AudioSourceFactory source);
+    void SetBatteryReader(std::function<bool()> onBattery);
+    bool SpeechOn() const;
+    bool SpeechDisabled() const;
+    // Starts listening when RecognizeSpeech is on (start-up, the icon).
+    void StartSpeechRecognition();
+    void StopSpeechRecognition();
+    // The speech icon's tap: RecognizeSpeech flipped, listening started or stopped.
+    void ToggleSpeechRecognition();
+    // "Stop Listening": RecognizeSpeech off, then the session stopped.
+    void StopListening();
+    // Any thread.
+    void OnPowerSupplyStatusChanged();
+    SpeechListening* Speech() { return speech_.get(); }
+
   signals:
     // The canvas should take the keyboard focus (the window's QML does it).
     void focusCanvasRequested();
@@ -386,6 +411,8 @@ class MainPage final : public tamborelle::markup::PageBase {
     // Makes the about, shortcuts and busy pages in their hosts, and hooks the menus' entries.
     void InstallMenusAndSmallPages();
     void ShowSelectCoverPopup(Host asking);
+    // The speech session over the page (MainPageSpeech.cpp).
+    void InstallSpeech();
     const platform::LocalizedStrings& Strings() const;
     void ShowDialog(DialogSpec spec, DialogService::Continuation done);
 
@@ -418,6 +445,8 @@ class MainPage final : public tamborelle::markup::PageBase {
     DragCaptionSource dragCaptionSource_;
     DropSink dropSink_;
     std::shared_ptr<SpokenCommandTarget> spokenTarget_;
+    std::unique_ptr<SpeechListeningHost> speechHost_;
+    std::unique_ptr<SpeechListening> speech_;
 };
 
 // The network is up: reachability online, or not known (no backend).

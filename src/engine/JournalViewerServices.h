@@ -145,6 +145,11 @@ class ViewerShellLink {
     // full screen and a window. Without a window: windowed, and nothing switches.
     virtual bool WindowIsFullScreen() const { return false; }
     virtual void ToggleWindowFullScreen() {}
+    // The speech tool icon: whether speech is on (RecognizeSpeech) or disabled
+    // (DisableSpeech), and its tap (speech on and listening, or off).
+    virtual bool SpeechOn() const { return false; }
+    virtual bool SpeechDisabled() const { return true; }
+    virtual void ToggleSpeech() {}
 };
 
 // No main page around the canvas: nothing is shown, no popup is open, a
