@@ -374,9 +374,6 @@ class MainPage final : public tamborelle::markup::PageBase {
     void SetSpeechPreferences(std::shared_ptr<UserPreferences> document);
     // Where the notices of speech go (the shell's notices).
     void SetSpeechNotices(std::function<void(const std::u16string&, const std::u16string&)> notify);
-    // The recogniser's sound (default: the microphone) and the battery reading (default: mains).
-    void SetSpeechAudioSource(platform::AudioSourceFactory source);
-    void SetBatteryReader(std::function<bool()> onBattery);
     bool SpeechOn() const;
     bool SpeechDisabled() const;
     // Starts listening when RecognizeSpeech is on (start-up, the icon).
@@ -386,9 +383,8 @@ class MainPage final : public tamborelle::markup::PageBase {
     void ToggleSpeechRecognition();
     // "Stop Listening": RecognizeSpeech off, then the session stopped.
     void StopListening();
-    // Any thread.
+    // Any thread; the power monitor's change (waits for the window events issue).
     void OnPowerSupplyStatusChanged();
-    SpeechListening* Speech() { return speech_.get(); }
 
   signals:
     // The canvas should take the keyboard focus (the window's QML does it).

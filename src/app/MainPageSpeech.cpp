@@ -100,7 +100,9 @@ class MainPageSpeechHost final : public SpeechListeningHost {
 
     std::shared_ptr<UserPreferences> document;
     std::function<void(const std::u16string&, const std::u16string&)> notify;
+    // The recogniser's sound: the microphone unless the test audio names a file.
     platform::AudioSourceFactory source;
+    // Whether the machine runs on battery; none yet: on mains.
     std::function<bool()> onBattery;
 
     bool RecognizeSpeech() const override { return document && document->General().RecognizeSpeech; }
@@ -191,14 +193,6 @@ void MainPage::SetSpeechPreferences(std::shared_ptr<UserPreferences> document) {
 
 void MainPage::SetSpeechNotices(std::function<void(const std::u16string&, const std::u16string&)> notify) {
     SpeechHostOf(*speechHost_).notify = std::move(notify);
-}
-
-void MainPage::SetSpeechAudioSource(platform::AudioSourceFactory source) {
-    SpeechHostOf(*speechHost_).source = std::move(source);
-}
-
-void MainPage::SetBatteryReader(std::function<bool()> onBattery) {
-    SpeechHostOf(*speechHost_).onBattery = std::move(onBattery);
 }
 
 bool MainPage::SpeechOn() const {
