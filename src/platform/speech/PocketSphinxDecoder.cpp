@@ -83,9 +83,9 @@ class PocketSphinxDecoder final : public SpeechDecoder {
 
 RecognitionConfidence ConfidenceOfScore(double scorePerFrame) {
     // Measured on synthetic speech at three speeds: the table's phrases score
-    // -15 to -52 per frame, ordinary sentences forced onto a phrase -39 to -70.
+    // -15 to -52 per frame, ordinary sentences forced onto a phrase -34 to -70.
     // Destructive commands want High, which no sentence reached.
-    if (scorePerFrame >= -35.0) {
+    if (scorePerFrame >= -30.0) {
         return RecognitionConfidence::High;
     }
     if (scorePerFrame >= -45.0) {

@@ -117,8 +117,8 @@ TEST(SpeechConfidence, BandsOfTheScorePerFrame) {
         RecognitionConfidence confidence;
     };
     for (const Case& c :
-         {Case{-20.0, RecognitionConfidence::High}, Case{-35.0, RecognitionConfidence::High},
-          Case{-35.5, RecognitionConfidence::Medium}, Case{-45.0, RecognitionConfidence::Medium},
+         {Case{-20.0, RecognitionConfidence::High}, Case{-30.0, RecognitionConfidence::High},
+          Case{-30.5, RecognitionConfidence::Medium}, Case{-45.0, RecognitionConfidence::Medium},
           Case{-50.0, RecognitionConfidence::Low}, Case{-55.5, RecognitionConfidence::Rejected}}) {
         EXPECT_EQ(ConfidenceOfScore(c.score), c.confidence) << c.score;
     }
