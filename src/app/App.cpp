@@ -508,6 +508,11 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         gopher_->SetCursorSink([window = window_](SystemCursor cursor) { SetWindowCursor(*window, cursor); });
         SetJournalViewerGopher(gopher_);
         mainPage_->SetGopher(gopher_);
+        mainPage_->SetSpeechPreferences(preferences_->Document());
+        mainPage_->SetSpeechNotices(
+            [notices = notices_](const std::u16string& first, const std::u16string& second) {
+                notices->ThreadSafeDisplayToast(first, second);
+            });
         viewer_->Initialize();
         {
             // The controls' colour the settings last chose.
@@ -515,6 +520,8 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
             std::lock_guard gpu(hub.Device().GPUMutex());
             hub.Interface().SetInterfaceColor(TRGBColor(controls.red, controls.green, controls.blue));
         }
+        // Speech asks once at start-up: it listens when RecognizeSpeech is on.
+        mainPage_->StartSpeechRecognition();
         // The GPU passed its test: what waits in "FilesToImport" is handed over
         // (kept until the engine is ready, then imported once).
         viewer_->ImportPendingFilesFireForget();

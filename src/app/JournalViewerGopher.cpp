@@ -663,4 +663,21 @@ float GetIconPaletteWidth() {
     return bar && bar->Visible() ? static_cast<float>(bar->GetFrameDips().Width()) : 0.0f;
 }
 
+// The speech icon reaches the main page's session (MainPageSpeech.cpp).
+bool PublishedGopherLink::SpeechOn() const {
+    const MainPage* page = MainPage::Current();
+    return page != nullptr && page->SpeechOn();
+}
+
+bool PublishedGopherLink::SpeechDisabled() const {
+    const MainPage* page = MainPage::Current();
+    return page == nullptr || page->SpeechDisabled();
+}
+
+void PublishedGopherLink::ToggleSpeech() {
+    if (MainPage* page = MainPage::Current()) {
+        page->ToggleSpeechRecognition();
+    }
+}
+
 }  // namespace tamborelle

@@ -259,6 +259,9 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void ToggleWindowFullScreen() override;
     void ShowSymmetrySettingsPopup() override;
     void ShowGridSettingsPopup(float x, float y) override;
+    bool SpeechOn() const override;
+    bool SpeechDisabled() const override;
+    void ToggleSpeech() override;
 };
 
 // ---- What placement reads, through the published Gopher ----

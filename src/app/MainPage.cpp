@@ -199,6 +199,7 @@ MainPage::MainPage(QObject* parent)
     addresses_ = LoadAddressTable(PackageAddressTablePath());
     InstallJournalPages();
     InstallMenusAndSmallPages();
+    InstallSpeech();
     MainPage* none = nullptr;
     CurrentPage().compare_exchange_strong(none, this, std::memory_order_acq_rel);
 }

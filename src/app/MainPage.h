@@ -31,11 +31,14 @@
 #include "app/JournalViewerGopher.h"
 #include "app/MainPageDialogs.h"
 #include "app/PopupPlacement.h"
+#include "app/SpeechListening.h"
 #include "markup/ElementStates.h"
 #include "markup/PageBase.h"
 #include "platform/input/AcceleratorKey.h"
 
 namespace tamborelle {
+
+class UserPreferences;
 
 namespace pages {
 class AboutPopup;
@@ -397,6 +400,21 @@ class MainPage final : public tamborelle::markup::PageBase {
     void OnPowerSupplyStatusChanged(bool onBattery);
     bool OnBattery() const { return onBattery_.load(std::memory_order_acquire); }
     void SetPowerSupplyHandler(std::function<void(bool onBattery)> handler);
+    // ---- Speech recognition (MainPageSpeech.cpp) ----
+    // The preferences document that holds RecognizeSpeech, its battery saving
+    // and DisableSpeech (null: speech off and disabled).
+    void SetSpeechPreferences(std::shared_ptr<UserPreferences> document);
+    // Where the notices of speech go (the shell's notices).
+    void SetSpeechNotices(std::function<void(const std::u16string&, const std::u16string&)> notify);
+    bool SpeechOn() const;
+    bool SpeechDisabled() const;
+    // Starts listening when RecognizeSpeech is on (start-up, the icon).
+    void StartSpeechRecognition();
+    void StopSpeechRecognition();
+    // The speech icon's tap: RecognizeSpeech flipped, listening started or stopped.
+    void ToggleSpeechRecognition();
+    // "Stop Listening": RecognizeSpeech off, then the session stopped.
+    void StopListening();
 
   signals:
     // The canvas should take the keyboard focus (the window's QML does it).
@@ -419,6 +437,8 @@ class MainPage final : public tamborelle::markup::PageBase {
     // Makes the about, shortcuts and busy pages in their hosts, and hooks the menus' entries.
     void InstallMenusAndSmallPages();
     void ShowSelectCoverPopup(Host asking);
+    // The speech session over the page (MainPageSpeech.cpp).
+    void InstallSpeech();
     const platform::LocalizedStrings& Strings() const;
     void ShowDialog(DialogSpec spec, DialogService::Continuation done);
 
@@ -458,6 +478,8 @@ class MainPage final : public tamborelle::markup::PageBase {
     std::unique_ptr<MainPageTimers> timers_;
     std::atomic<bool> onBattery_{false};
     std::function<void(bool)> powerHandler_;
+    std::unique_ptr<SpeechListeningHost> speechHost_;
+    std::unique_ptr<SpeechListening> speech_;
 };
 
 // The network is up: reachability online, or not known (no backend).

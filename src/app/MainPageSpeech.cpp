@@ -1,5 +1,7 @@
-// The main page's spoken commands: a recognised result becomes at most one
-// command through the speech library's interpreter over the program's target.
+// The main page's spoken commands and speech session: a recognised result
+// becomes at most one command through the speech library's interpreter over
+// the program's target; the session listens while RecognizeSpeech is on.
+#include <QTimer>
 #include <exception>
 #include <string>
 
@@ -8,9 +10,16 @@
 #include "app/MainPage.h"
 #include "app/ShellState.h"
 #include "app/SpeechCommandTarget.h"
+#include "app/SpeechListening.h"
 #include "core/files/UTF16Text.h"
+#include "engine/JournalViewer.h"
+#include "engine/UserPreferences.h"
 #include "platform/diagnostics/DebugOutput.h"
+#include "platform/speech/AudioSource.h"
+#include "platform/speech/SpeechRecognizer.h"
+#include "platform/storage/StorageFolders.h"
 #include "speech/SpokenCommandInterpreter.h"
+#include "speech/SpokenResult.h"
 
 namespace tamborelle {
 
@@ -34,6 +43,193 @@ void InstallSpokenCommands(MainPage& page, pages::LayersEditorPopup* editor, She
             std::fflush(stderr);
             shell.ShowPassingNotice(QString::fromStdU16String(text));
         }));
+}
+
+// ---- Speech recognition ----
+
+namespace {
+
+class QtSpeechIdleTimer final : public SpeechIdleTimer {
+  public:
+    explicit QtSpeechIdleTimer(std::function<void()> tick) {
+        timer_.setInterval(kSpeechIdleMilliseconds);
+        QObject::connect(&timer_, &QTimer::timeout, [tick = std::move(tick)] { tick(); });
+    }
+    void Start() override { timer_.start(); }
+    void Stop() override { timer_.stop(); }
+    bool IsRunning() const override { return timer_.isActive(); }
+
+  private:
+    QTimer timer_;
+};
+
+platform::SpeechModelFiles PackagedSpeechModels() {
+    return {platform::PackageFile("SpeechRecognition/en-US/PaintTools.gram"),
+            platform::PackageFile("SpeechRecognition/en-US/PaintTools.dict"),
+            {}};
+}
+
+SpokenConfidence SpokenConfidenceOf(platform::RecognitionConfidence confidence) {
+    switch (confidence) {
+        case platform::RecognitionConfidence::High:
+            return SpokenConfidence::High;
+        case platform::RecognitionConfidence::Medium:
+            return SpokenConfidence::Medium;
+        case platform::RecognitionConfidence::Low:
+            return SpokenConfidence::Low;
+        case platform::RecognitionConfidence::Rejected:
+            break;
+    }
+    return SpokenConfidence::Rejected;
+}
+
+const char* ConfidenceName(platform::RecognitionConfidence confidence) {
+    static constexpr const char* kNames[] = {"High", "Medium", "Low", "Rejected"};
+    return kNames[static_cast<int>(confidence)];
+}
+
+}  // namespace
+
+namespace {
+
+// The session's host over the page: the preferences document, the viewer's
+// palettes, the shell's notices and the recogniser over the page's source.
+class MainPageSpeechHost final : public SpeechListeningHost {
+  public:
+    explicit MainPageSpeechHost(MainPage& page) : page_(page) {}
+
+    std::shared_ptr<UserPreferences> document;
+    std::function<void(const std::u16string&, const std::u16string&)> notify;
+    // The recogniser's sound: the microphone unless the test audio names a file.
+    platform::AudioSourceFactory source;
+    // Whether the machine runs on battery (the power monitor's reading).
+    std::function<bool()> onBattery;
+
+    bool RecognizeSpeech() const override { return document && document->General().RecognizeSpeech; }
+    bool PreserveBattery() const override {
+        return !document || document->General().RecognizeSpeechPreserveBattery;
+    }
+    bool SpeechDisabled() const override { return !document || document->General().DisableSpeech; }
+    bool OnBattery() const override { return onBattery && onBattery(); }
+
+    void SetGeneral(const std::function<void(GeneralPreferences&)>& change) {
+        if (document) {
+            GeneralPreferences general = document->General();
+            change(general);
+            document->SetGeneral(general);
+        }
+    }
+    void RefreshIcons() {
+        const auto gopher = GetJournalViewerGopher();
+        if (gopher && gopher->Viewer()) {
+            gopher->Viewer()->UpdatePaletteIconStates();
+            gopher->Viewer()->RequestRedraw();
+        }
+    }
+    void TurnSpeechOff() override {
+        SetGeneral([](GeneralPreferences& g) { g.RecognizeSpeech = false; });
+        ShowFeedbackBox(false);
+        RefreshIcons();
+    }
+    void DisableSpeech() override {
+        SetGeneral([](GeneralPreferences& g) {
+            g.RecognizeSpeech = false;
+            g.RecognizeSpeechPreserveBattery = false;
+            g.DisableSpeech = true;
+        });
+        ShowFeedbackBox(false);
+        RefreshIcons();
+    }
+    void ShowFeedbackBox(bool visible) override {
+        // The feedback box comes later; the notice strip shows what was understood.
+        SpeechLog(visible ? "feedback shown" : "feedback hidden");
+    }
+    void ShowLevels(std::vector<float>) override {}
+    void Notify(const std::u16string& firstLine, const std::u16string& secondLine) override {
+        if (notify) {
+            notify(firstLine, secondLine);
+        }
+    }
+    void Interpret(const platform::RecognizedPhrase& phrase) override {
+        SpeechLog("heard \"" + phrase.text + "\" " + ConfidenceName(phrase.confidence) + " (" +
+                  std::to_string(phrase.scorePerFrame) + ")");
+        if (const auto result = SpokenResultOfPhrase(phrase.text, SpokenConfidenceOf(phrase.confidence))) {
+            page_.InterpretSpokenCommand(*result);
+        }
+    }
+    std::unique_ptr<platform::SpeechRecognizer> StartRecognizer(
+        platform::SpeechRecognizer::Events events) override {
+        platform::AudioSourceFactory sound =
+            source ? source : platform::AudioSourceFactory(platform::MakePulseAudioSource);
+        return platform::StartSpeechRecognizer(PackagedSpeechModels(), std::move(sound), std::move(events));
+    }
+    std::unique_ptr<SpeechIdleTimer> MakeIdleTimer(std::function<void()> tick) override {
+        return std::make_unique<QtSpeechIdleTimer>(std::move(tick));
+    }
+
+  private:
+    MainPage& page_;
+};
+
+MainPageSpeechHost& SpeechHostOf(SpeechListeningHost& host) {
+    return static_cast<MainPageSpeechHost&>(host);
+}
+
+}  // namespace
+
+void MainPage::InstallSpeech() {
+    auto host = std::make_unique<MainPageSpeechHost>(*this);
+    // The end-to-end runs speak through a file: played at real time, then quiet.
+    if (const QString wav = qEnvironmentVariable("TAMBORELLE_TEST_SPEECH_AUDIO"); !wav.isEmpty()) {
+        host->source = [path = wav.toStdString()] { return platform::MakeWavFileSource(path, true, true); };
+    }
+    // The power monitor's reading and its changes (the battery rule).
+    host->onBattery = [this] { return OnBattery(); };
+    speech_ = std::make_unique<SpeechListening>(*host);
+    speechHost_ = std::move(host);
+    SetPowerSupplyHandler([this](bool) { speech_->OnPowerSupplyStatusChanged(); });
+}
+
+void MainPage::SetSpeechPreferences(std::shared_ptr<UserPreferences> document) {
+    SpeechHostOf(*speechHost_).document = std::move(document);
+}
+
+void MainPage::SetSpeechNotices(std::function<void(const std::u16string&, const std::u16string&)> notify) {
+    SpeechHostOf(*speechHost_).notify = std::move(notify);
+}
+
+bool MainPage::SpeechOn() const {
+    return speechHost_->RecognizeSpeech();
+}
+
+bool MainPage::SpeechDisabled() const {
+    return speechHost_->SpeechDisabled();
+}
+
+void MainPage::StartSpeechRecognition() {
+    speech_->StartSpeechRecognition();
+}
+
+void MainPage::StopSpeechRecognition() {
+    speech_->StopSpeechRecognition();
+}
+
+void MainPage::ToggleSpeechRecognition() {
+    MainPageSpeechHost& host = SpeechHostOf(*speechHost_);
+    const bool on = !host.RecognizeSpeech();
+    host.SetGeneral([on](GeneralPreferences& g) { g.RecognizeSpeech = on; });
+    host.ShowFeedbackBox(on);
+    if (on) {
+        speech_->StartSpeechRecognition();
+    } else {
+        speech_->StopSpeechRecognition();
+    }
+    host.RefreshIcons();
+}
+
+void MainPage::StopListening() {
+    speechHost_->TurnSpeechOff();
+    speech_->StopSpeechRecognition();
 }
 
 std::optional<std::string> AnswerSpeechTestLine(std::string_view line) {

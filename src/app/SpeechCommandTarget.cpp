@@ -574,7 +574,7 @@ void SpeechCommandTarget::RefreshViewFilterControls() {
     WithViewer([](JournalViewer& v) { v.UpdatePaletteIconStates(); });
 }
 void SpeechCommandTarget::StopListening() {
-    Waits("StopListening", "#101 speech recognition (the RecognizeSpeech preference and the session)");
+    page_.StopListening();
 }
 void SpeechCommandTarget::ShowKeyboardShortcutsPopup() {
     page_.ShowKeyboardShortcutsPopup();

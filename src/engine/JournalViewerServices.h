@@ -161,6 +161,11 @@ class ViewerShellLink {
         (void)x;
         (void)y;
     }
+    // The speech tool icon: whether speech is on (RecognizeSpeech) or disabled
+    // (DisableSpeech), and its tap (speech on and listening, or off).
+    virtual bool SpeechOn() const { return false; }
+    virtual bool SpeechDisabled() const { return true; }
+    virtual void ToggleSpeech() {}
 };
 
 // No main page around the canvas: nothing is shown, no popup is open, a

@@ -168,6 +168,20 @@ void DockableSpeechRecognitionToolIcon::ResetInteractionState() {
     SetVisibleFlag(Viewer().SpeechAvailable());
 }
 
+bool DockableSpeechRecognitionToolIcon::ReadOn() const {
+    // Read with the on state, so both follow a settings change.
+    disabled_.store(Viewer().SpeechDisabled());
+    return Viewer().SpeechOn();
+}
+
+void DockableSpeechRecognitionToolIcon::OnTap(std::uint32_t pointerId, const DoublePoint&, bool) {
+    Viewer().HideAllSubPalettes();
+    Viewer().PlayIconTapHaptic(pointerId);
+    Viewer().ToggleSpeech();
+    RefreshOn();
+    BumpChangeCounter();
+}
+
 EditingToolIcon::EditingToolIcon(std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub,
                                  std::shared_ptr<EditingBarViewer> viewer, ToolType type, const char* picture,
                                  const char* toolTipKey, DockableElementOptions options)

@@ -112,12 +112,22 @@ class DockableLayerInfoIcon final : public EditingCommandIcon {
     void OnTap(std::uint32_t pointerId, const DoublePoint& position, bool duringPointerUp) override;
 };
 
-// Hidden, leaving no gap, while the program has no speech recognition.
+// Speech on and off: on while RecognizeSpeech is, disabled while DisableSpeech
+// is; a tap switches listening. Hidden, leaving no gap, while the program has
+// no speech recognition.
 class DockableSpeechRecognitionToolIcon final : public EditingCommandIcon {
   public:
     DockableSpeechRecognitionToolIcon(std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub,
                                       std::shared_ptr<EditingBarViewer> viewer);
     void ResetInteractionState() override;
+    bool IsDisabled() const override { return disabled_.load(); }
+    void OnTap(std::uint32_t pointerId, const DoublePoint& position, bool duringPointerUp) override;
+
+  protected:
+    bool ReadOn() const override;
+
+  private:
+    mutable std::atomic<bool> disabled_{false};
 };
 
 // The bar's tool icons.

@@ -17,8 +17,12 @@ class EditingBarViewer : public ToolIconHost {
   public:
     // The user's hand preference is left-handed: the bar docks on the right.
     virtual bool LeftHanded() const = 0;
-    // The program has speech recognition (it has none yet).
+    // The program has speech recognition.
     virtual bool SpeechAvailable() const = 0;
+    // RecognizeSpeech, DisableSpeech, and the speech icon's tap.
+    virtual bool SpeechOn() const { return false; }
+    virtual bool SpeechDisabled() const { return true; }
+    virtual void ToggleSpeech() {}
 
     virtual bool IsFullScreen() const = 0;
     virtual void ToggleFullScreen() = 0;

@@ -43,6 +43,20 @@ void JournalViewerEditingLink::HideAllSubPalettes() {
     }
 }
 
+bool JournalViewerEditingLink::SpeechOn() const {
+    return viewer_.Shell() && viewer_.Shell()->SpeechOn();
+}
+
+bool JournalViewerEditingLink::SpeechDisabled() const {
+    return !viewer_.Shell() || viewer_.Shell()->SpeechDisabled();
+}
+
+void JournalViewerEditingLink::ToggleSpeech() {
+    if (viewer_.Shell()) {
+        viewer_.Shell()->ToggleSpeech();
+    }
+}
+
 bool JournalViewerEditingLink::LeftHanded() const {
     return viewer_.LeftHanded();
 }

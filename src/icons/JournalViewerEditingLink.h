@@ -30,7 +30,10 @@ class JournalViewerEditingLink final : public EditingBarViewer {
     void PlayIconTapHaptic(std::uint32_t pointerId) override;
 
     bool LeftHanded() const override;
-    bool SpeechAvailable() const override { return false; }
+    bool SpeechAvailable() const override { return true; }
+    bool SpeechOn() const override;
+    bool SpeechDisabled() const override;
+    void ToggleSpeech() override;
     bool IsFullScreen() const override;
     void ToggleFullScreen() override;
     bool IsMirrored() const override;

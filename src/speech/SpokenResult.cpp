@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/files/UTF16Text.h"
+#include "speech/SpokenPhraseTable.h"
 
 namespace tamborelle {
 
@@ -40,6 +41,26 @@ std::optional<SpokenResult> ParseSpokenResult(std::string_view text) {
         }
     }
     return result;
+}
+
+std::optional<SpokenResult> SpokenResultOfPhrase(std::string_view phrase, SpokenConfidence confidence) {
+    for (const SpokenPhraseRow& row : SpokenPhraseRows()) {
+        std::string_view forms = row.spoken;
+        while (true) {
+            const std::size_t bar = forms.find('|');
+            if (forms.substr(0, bar) == phrase) {
+                SpokenResult result;
+                result.confidence = confidence;
+                result.properties[row.key] = {std::u16string(row.value)};
+                return result;
+            }
+            if (bar == std::string_view::npos) {
+                break;
+            }
+            forms.remove_prefix(bar + 1);
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace tamborelle

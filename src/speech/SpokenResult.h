@@ -29,3 +29,12 @@ inline constexpr std::u16string_view kSpokenPlaceholder = u"...";
 std::optional<SpokenResult> ParseSpokenResult(std::string_view text);
 
 }  // namespace tamborelle
+
+namespace tamborelle {
+
+// The result of a recognised phrase (the grammar's words, lower case, one
+// blank apart): the key of the phrase table's row that has it among its
+// spoken forms, with the row's value. Nothing for a phrase of no row.
+std::optional<SpokenResult> SpokenResultOfPhrase(std::string_view phrase, SpokenConfidence confidence);
+
+}  // namespace tamborelle

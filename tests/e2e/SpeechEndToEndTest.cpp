@@ -1,0 +1,170 @@
+// Speech as a person uses it, under an X server of its own: the real binary
+// in a home of the test's own, its recogniser hearing a recording of "brush
+// tool" (espeak-ng, made at build time) through its test audio source, the
+// speech icon of the editing bar tapped with the mouse to listen and to stop.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "support/x/PaintChecks.h"
+#include "support/x/ProgramUnderX.h"
+#include "support/x/TestSocketClient.h"
+
+namespace tamborelle::speech_e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::PageRect;
+using test::PollScreen;
+using test::Program;
+using test::ProgramOptions;
+using test::Screen;
+using test::Shell;
+
+constexpr double kMm = 96.0 / 25.4;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void Click(int x, int y) {
+    Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1 2>/dev/null");
+    test::PointerAway();
+}
+
+// Light blue strokes of the highlight an icon that is on is drawn in, about (x, y).
+int HighlightAt(const Screen& s, int x, int y) {
+    int count = 0;
+    for (int dy = -10; dy <= 10; ++dy) {
+        for (int dx = -10; dx <= 10; ++dx) {
+            const auto c = s.At(x + dx, y + dy);
+            count += c[2] > 150 && c[2] - c[0] > 60 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+int WhiteAt(const Screen& s, int x, int y) {
+    int count = 0;
+    for (int dy = -10; dy <= 10; ++dy) {
+        for (int dx = -10; dx <= 10; ++dx) {
+            const auto c = s.At(x + dx, y + dy);
+            count += c[0] > 200 && c[1] > 200 && c[2] > 200 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+class SpeechEndToEndTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("tamborelle-speech-e2e-" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "home");
+        fs::create_directories(folder_ / "run");
+        fs::permissions(folder_ / "run", fs::perms::owner_all);
+    }
+    void TearDown() override {
+        const char* keep = std::getenv("TAMBORELLE_E2E_KEEP");
+        if (!HasFailure() && (keep == nullptr || std::string(keep) != "1")) {
+            fs::remove_all(folder_);
+        } else {
+            std::printf("screenshots and logs kept in %s\n", folder_.c_str());
+        }
+    }
+    fs::path Png(const std::string& name) const { return folder_ / (name + ".png"); }
+    fs::path Log() const { return folder_ / "stderr.txt"; }
+    ProgramOptions Options() const {
+        ProgramOptions options =
+            test::NewUserOptions(folder_ / "home", folder_ / "run", folder_ / "pen.sock", Log());
+        options.set.emplace_back("TAMBORELLE_TEST_SPEECH_AUDIO", TAMBORELLE_TEST_SPEECH_WAV);
+        return options;
+    }
+    // Waits until the log holds text (or the program ended, or the start-up limit passed).
+    bool WaitForLog(Program& program, const std::string& text) {
+        const auto until = std::chrono::steady_clock::now() + test::kStartupLimit;
+        while (ReadAll(Log()).find(text) == std::string::npos && program.Running() &&
+               std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(200ms);
+        }
+        return ReadAll(Log()).find(text) != std::string::npos;
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(SpeechEndToEndTest, TheSpeechIconListensAndASpokenBrushToolPicksTheBrush) {
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<std::string> window = program.Window();
+    ASSERT_TRUE(window.has_value()) << ReadAll(Log());
+    const test::Geometry g = test::WindowGeometry(*window);
+    int probes = 0;
+    PageRect page;
+    ASSERT_EQ(test::WaitForPage(g, Png("speech-start"), probes, &page), "") << ReadAll(Log());
+    ASSERT_EQ(test::WaitUntilAllPaper(Png("speech-ready"), page), "");
+    test::TestSocketClient socket(folder_ / "pen.sock");
+    ASSERT_TRUE(socket.Connected());
+    // Another tool first (through the test hook's spoken line), so the brush is a change.
+    ASSERT_EQ(socket.Send("speech High KEY_EDITINGTOOLS=Pencil Tool"), "ok KEY_EDITINGTOOLS");
+    ASSERT_EQ(socket.Send("query CurrentTool"), "3");
+    // Nothing listened at start-up (speech is off for a new user).
+    EXPECT_EQ(ReadAll(Log()).find("speech: listening"), std::string::npos);
+
+    // The speech icon: the fourth of the bar's top group, white while off.
+    const int iconX = static_cast<int>(std::lround(g.x + 5.0 * kMm));
+    const int iconY = static_cast<int>(std::lround(g.y + (5.0 + 8.0 * 3) * kMm));
+    ASSERT_EQ(PollScreen(Png("speech-icon-off"),
+                         [&](const Screen& s) {
+                             return WhiteAt(s, iconX, iconY) > 10 && HighlightAt(s, iconX, iconY) < 5
+                                        ? std::string()
+                                        : std::string("no speech icon, or it is on");
+                         }),
+              "");
+    Click(iconX, iconY);
+    ASSERT_TRUE(WaitForLog(program, "speech: listening")) << ReadAll(Log());
+    EXPECT_EQ(PollScreen(Png("speech-icon-on"),
+                         [&](const Screen& s) {
+                             return HighlightAt(s, iconX, iconY) > 10
+                                        ? std::string()
+                                        : std::string("the speech icon is not on");
+                         }),
+              "");
+    // The recording says "brush tool": the recogniser hears it and the brush is picked.
+    ASSERT_TRUE(WaitForLog(program, "speech: heard \"brush tool\"")) << ReadAll(Log());
+    ASSERT_TRUE(WaitForLog(program, "spoken: Brush Tool")) << ReadAll(Log());
+    EXPECT_EQ(socket.Send("query CurrentTool"), "1");
+    // What was understood shows at the window's foot.
+    EXPECT_EQ(
+        PollScreen(Png("speech-understood"),
+                   [&](const Screen& s) {
+                       const auto c = s.At(g.x + g.width / 2 + 140, g.y + g.height - 30);
+                       return test::Near(c, {30, 58, 95}, 6) ? std::string() : std::string("no notice strip");
+                   }),
+        "");
+
+    // A second tap stops listening, and the icon shows it off.
+    Click(iconX, iconY);
+    ASSERT_TRUE(WaitForLog(program, "speech: stopped")) << ReadAll(Log());
+    EXPECT_EQ(PollScreen(Png("speech-icon-off-again"),
+                         [&](const Screen& s) {
+                             return HighlightAt(s, iconX, iconY) < 5
+                                        ? std::string()
+                                        : std::string("the speech icon is still on");
+                         }),
+              "");
+    EXPECT_EQ(program.SignalAndWait(SIGTERM), 0);
+}
+
+}  // namespace
+}  // namespace tamborelle::speech_e2e
