@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "support/BmpFile.h"
+#include "support/x/EditingBarLayout.h"
 #include "support/x/PaintChecks.h"
 #include "support/x/ProgramUnderX.h"
 #include "support/x/TestSocketClient.h"
@@ -4595,12 +4596,7 @@ struct EditingBarOnScreen {
     explicit EditingBarOnScreen(const Geometry& g) : g_(g) {}
     int X() const { return static_cast<int>(std::lround(g_.x + 5.0 * kMm)); }
     int TopY(int i) const { return static_cast<int>(std::lround(g_.y + (5.0 + 8.0 * i) * kMm)); }
-    int MiddleY(int j) const {
-        // Group B: eleven icons of 8 mm (the selection's, symmetry's, stencil's and grid's among them),
-        // centred on the bar.
-        const double start = g_.y + 2.0 * kMm + (g_.height - 90.0 * kMm) / 2.0;
-        return static_cast<int>(std::lround(start + (3.0 + 8.0 * j) * kMm));
-    }
+    int MiddleY(int j) const { return test::EditingBarLayout(g_).MiddleY(j); }
     int SubX() const { return static_cast<int>(std::lround(g_.x + 15.0 * kMm)); }
     int SubY(int ownerY, double offset) const { return static_cast<int>(std::lround(ownerY + offset * kMm)); }
     Geometry g_;
@@ -4753,7 +4749,7 @@ TEST_F(EndToEndTest, TheEditingBarsIconsNavigateFilterFillAndLeaveEditing) {
                          }),
               "");
 
-    constexpr int kLayerInfoIcon = 10;
+    constexpr int kLayerInfoIcon = test::EditingBarLayout::kLayerInfo;
     // The layer information (the last icon of group B): its icon opens the popup beside the bar, level
     // with the icon; its Clear empties the filled layer; Escape closes it.
     const auto paneBesideTheBar = [&](const Screen& s) {

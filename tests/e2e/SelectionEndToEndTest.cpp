@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "support/x/EditingBarLayout.h"
 #include "support/x/PaintChecks.h"
 #include "support/x/ProgramUnderX.h"
 
@@ -183,7 +184,7 @@ TEST_F(SelectionEndToEndTest, TheSelectionIconsPaletteSelectsPaintsInsideUndoesA
         // apart and centred on it.
         const int barX = static_cast<int>(std::lround(g.x + 5.0 * kMm));
         const int paletteX = static_cast<int>(std::lround(g.x + 15.0 * kMm));
-        const double iconY = g.y + 2.0 * kMm + (g.height - 90.0 * kMm) / 2.0 + (3.0 + 8.0 * 1) * kMm;
+        const double iconY = test::EditingBarLayout(g).MiddleYExact(test::EditingBarLayout::kSelection);
         const auto at = [&](double slot) { return static_cast<int>(std::lround(iconY + slot * 8.0 * kMm)); };
         const int selectionY = at(0);
         const int marqueeY = at(-1.5), ellipseY = at(-0.5), lassoY = at(0.5), wandY = at(1.5);

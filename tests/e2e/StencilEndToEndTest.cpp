@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "support/x/EditingBarLayout.h"
 #include "support/x/PaintChecks.h"
 #include "support/x/ProgramUnderX.h"
 
@@ -226,7 +227,7 @@ TEST_F(StencilEndToEndTest, AStrokeNearTheCircleStencilPaintsOnTheCircle) {
     const int barX = static_cast<int>(std::lround(g.x + 5.0 * kMm));
     const int controlsX = static_cast<int>(std::lround(g.x + 15.0 * kMm));
     const int choicesX = static_cast<int>(std::lround(g.x + 25.0 * kMm));
-    const double stencilY = g.y + 2.0 * kMm + (g.height - 90.0 * kMm) / 2.0 + (3.0 + 8.0 * 8) * kMm;
+    const double stencilY = test::EditingBarLayout(g).MiddleYExact(test::EditingBarLayout::kStencil);
     const auto at = [](double owner, double slot) {
         return static_cast<int>(std::lround(owner + slot * 8.0 * kMm));
     };

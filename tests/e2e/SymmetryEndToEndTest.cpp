@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "support/x/EditingBarLayout.h"
 #include "support/x/PaintChecks.h"
 #include "support/x/ProgramUnderX.h"
 
@@ -68,13 +69,9 @@ void MouseDragTo(int x0, int y0, int x1, int y1) {
 // icons with the symmetry and grid icons) centred in the column.
 struct Bar {
     static constexpr double kMm = 96.0 / 25.4;
-    static constexpr int kMiddleIcons = 11;
     explicit Bar(const Geometry& g) : g_(g) {}
     int X() const { return static_cast<int>(std::lround(g_.x + 5.0 * kMm)); }
-    int MiddleY(int j) const {
-        const double start = g_.y + 2.0 * kMm + (g_.height - (2.0 + 8.0 * kMiddleIcons) * kMm) / 2.0;
-        return static_cast<int>(std::lround(start + (3.0 + 8.0 * j) * kMm));
-    }
+    int MiddleY(int j) const { return test::EditingBarLayout(g_).MiddleY(j); }
     // A palette beside the bar, centred on its owner icon: the icon i of n.
     int SubX() const { return static_cast<int>(std::lround(g_.x + 15.0 * kMm)); }
     int SubY(int ownerY, int i, int n) const {
@@ -82,8 +79,8 @@ struct Bar {
     }
     Geometry g_;
 };
-constexpr int kSymmetryIcon = 7;
-constexpr int kGridIcon = 9;
+constexpr int kSymmetryIcon = test::EditingBarLayout::kSymmetry;
+constexpr int kGridIcon = test::EditingBarLayout::kGrid;
 constexpr int kSymmetryIcons = 11;
 constexpr int kRotational = 5;
 constexpr int kMirrorBoth = 3;
