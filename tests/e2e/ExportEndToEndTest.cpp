@@ -281,6 +281,9 @@ TEST_F(ExportEndToEndTest, APageOfTwoLayersGoesOutAsALayeredImageAndAsAPNGThroug
         if (!shown.empty()) {
             return shown;
         }
+        if (!WaitForLog(program, "QtFilePicker: its accept button reads Save", round)) {
+            return "the save dialog's accept button does not read Save";
+        }
         SlowClick(cx - 78, cy + 127);
         Key(*window, "ctrl+a");
         Shell("xdotool type --delay 30 " + ShellQuote(name) + " 2>/dev/null");

@@ -13,124 +13,124 @@ namespace tamborelle::pages {
 
 namespace {
 
-using Kind = AppSettingsConnection::Kind;
+using SettingsKind = AppSettingsConnection::Kind;
 
 constexpr AppSettingsConnection kConnections[] = {
-    {2, "SettingsBorder", Kind::Container, 0, 0},
-    {3, "SettingsPanel", Kind::Container, 0, 0},
-    {4, "SettingsSectionA", Kind::Container, 0, 0},
-    {5, "SettingsSectionB", Kind::Container, 0, 0},
-    {6, "ResetPanel", Kind::Container, 0, 0},
-    {7, "DialPanel", Kind::Container, 0, 0},
-    {8, "PalettePanel", Kind::Container, 0, 0},
-    {9, "LanguagePanel", Kind::Container, 0, 0},
-    {10, "HapticsPanel", Kind::Container, 0, 0},
-    {11, "ResetBrushesButton", Kind::Button, 0, 0},
-    {12, "ResetColorWellsButton", Kind::Button, 0, 0},
-    {13, "ResetSwatchesButton", Kind::Button, 0, 0},
-    {14, "ResetBrushesFlyout", Kind::Flyout, 0, 0},
-    {15, "ResetBrushesCancelButton", Kind::Button, 0, 0},
-    {16, "ResetBrushesConfirmButton", Kind::Button, 0, 0},
-    {17, "ResetColorWellsFlyout", Kind::Flyout, 0, 0},
-    {18, "ResetColorWellsCancelButton", Kind::Button, 0, 0},
-    {19, "ResetColorWellsConfirmButton", Kind::Button, 0, 0},
-    {20, "ResetSwatchesFlyout", Kind::Flyout, 0, 0},
-    {21, "ResetSwatchesCancelButton", Kind::Button, 0, 0},
-    {22, "ResetSwatchesConfirmButton", Kind::Button, 0, 0},
-    {23, "PalettePositionComboBox", Kind::ComboBox, 0, 0},
-    {24, "PaletteLeftItem", Kind::Item, 23, 0},
-    {25, "PaletteRightItem", Kind::Item, 23, 1},
-    {26, "PaletteTopItem", Kind::Item, 23, 2},
-    {27, "PaletteBottomItem", Kind::Item, 23, 3},
-    {28, "SpeedDialButton", Kind::Button, 0, 0},
-    {29, "DialFullScreenCheckBox", Kind::CheckBox, 0, 0},
-    {30, "SpeedDialMenuFlyout", Kind::Flyout, 0, 0},
-    {31, "StrokeOpacityDialItem", Kind::MenuItem, 0, 0},
-    {32, "TipOpacityDialItem", Kind::MenuItem, 0, 0},
-    {33, "TipAngleDialItem", Kind::MenuItem, 0, 0},
-    {34, "TipRoundnessDialItem", Kind::MenuItem, 0, 0},
-    {35, "FlowDialItem", Kind::MenuItem, 0, 0},
-    {36, "FeatherDialItem", Kind::MenuItem, 0, 0},
-    {37, "PenetrationDialItem", Kind::MenuItem, 0, 0},
-    {38, "SpacingDialItem", Kind::MenuItem, 0, 0},
-    {39, "ScatteringDialItem", Kind::MenuItem, 0, 0},
-    {40, "BleedDialItem", Kind::MenuItem, 0, 0},
-    {41, "ResaturationDialItem", Kind::MenuItem, 0, 0},
-    {42, "ColorsPanel", Kind::Container, 0, 0},
-    {43, "ColorPresetsPanel", Kind::Container, 0, 0},
-    {44, "AccentPanel", Kind::Container, 0, 0},
-    {45, "ControlsColorPanel", Kind::Container, 0, 0},
-    {46, "CanvasColorPanel", Kind::Container, 0, 0},
-    {47, "DarkPresetButton", Kind::Button, 0, 0},
-    {48, "LightPresetButton", Kind::Button, 0, 0},
-    {49, "AccentHueSlider", Kind::Slider, 0, 0},
-    {50, "ControlsColorSlider", Kind::Slider, 0, 0},
-    {51, "CanvasBackgroundSlider", Kind::Slider, 0, 0},
-    {52, "TouchButtonSizeSlider", Kind::Slider, 0, 0},
-    {53, "TouchButtonPanel", Kind::Container, 0, 0},
-    {54, "GesturesPanel", Kind::Container, 0, 0},
-    {55, "ScaleWellPanel", Kind::Container, 0, 0},
-    {56, "RotationWellPanel", Kind::Container, 0, 0},
-    {57, "SnappingPanel", Kind::Container, 0, 0},
-    {58, "TouchPanel", Kind::Container, 0, 0},
-    {59, "CursorPanel", Kind::Container, 0, 0},
-    {60, "ToolTipsPanel", Kind::Container, 0, 0},
-    {61, "ColorReadoutPanel", Kind::Container, 0, 0},
-    {62, "FilterPanel", Kind::Container, 0, 0},
-    {63, "SpeechPanel", Kind::Container, 0, 0},
-    {64, "SingleFingerPanningCheckBox", Kind::CheckBox, 0, 0},
-    {65, "ScaleWellSlider", Kind::Slider, 0, 0},
-    {66, "RotationWellSlider", Kind::Slider, 0, 0},
-    {67, "RotationSnappingComboBox", Kind::ComboBox, 0, 0},
-    {68, "Snapping15Item", Kind::Item, 67, 0},
-    {69, "Snapping45Item", Kind::Item, 67, 1},
-    {70, "Snapping90Item", Kind::Item, 67, 2},
-    {71, "CursorOptionsPanel", Kind::Container, 0, 0},
-    {72, "StylusPanel", Kind::Container, 0, 0},
-    {73, "HideCursorWhilePaintingCheckBox", Kind::CheckBox, 0, 0},
-    {74, "HideCursorForIntegratedStylusCheckBox", Kind::CheckBox, 0, 0},
-    {75, "BrushCursorCheckBox", Kind::CheckBox, 0, 0},
-    {76, "InputPanel", Kind::Container, 0, 0},
-    {77, "EyeDropperPanel", Kind::Container, 0, 0},
-    {78, "ProximityPanel", Kind::Container, 0, 0},
-    {79, "RightClickEyeDropperCheckBox", Kind::CheckBox, 0, 0},
-    {80, "RGBZeroToTwoFiftyFiveCheckBox", Kind::CheckBox, 0, 0},
-    {81, "StrokeProximityHidesUiCheckBox", Kind::CheckBox, 0, 0},
-    {82, "DisplayToolTipsCheckBox", Kind::CheckBox, 0, 0},
-    {83, "InterpolationFilterComboBox", Kind::ComboBox, 0, 0},
-    {84, "FilterLinearItem", Kind::Item, 83, 0},
-    {85, "FilterCubicItem", Kind::Item, 83, 1},
-    {86, "FilterHighQualityItem", Kind::Item, 83, 2},
-    {87, "FilterSharpItem", Kind::Item, 83, 3},
-    {88, "FilterNearestItem", Kind::Item, 83, 4},
-    {89, "SpeechModeComboBox", Kind::ComboBox, 0, 0},
-    {90, "SpeechOffItem", Kind::Item, 89, 0},
-    {91, "SpeechBatteryItem", Kind::Item, 89, 1},
-    {92, "SpeechOnItem", Kind::Item, 89, 2},
-    {93, "LanguageComboBox", Kind::ComboBox, 0, 0},
-    {94, "LanguageSystemItem", Kind::Item, 93, 0},
-    {95, "LanguageArabicItem", Kind::Item, 93, 1},
-    {96, "LanguageChineseItem", Kind::Item, 93, 2},
-    {97, "LanguageEnglishItem", Kind::Item, 93, 3},
-    {98, "LanguageFrenchItem", Kind::Item, 93, 4},
-    {99, "LanguageGermanItem", Kind::Item, 93, 5},
-    {100, "LanguageItalianItem", Kind::Item, 93, 6},
-    {101, "LanguageKoreanItem", Kind::Item, 93, 7},
-    {102, "LanguageRussianItem", Kind::Item, 93, 8},
-    {103, "LanguageSpanishItem", Kind::Item, 93, 9},
-    {104, "TouchModeComboBox", Kind::ComboBox, 0, 0},
-    {105, "TouchPaintsItem", Kind::Item, 104, 0},
-    {106, "TouchDoesNotPaintItem", Kind::Item, 104, 1},
-    {107, "HoverHapticsSlider", Kind::Slider, 0, 0},
-    {108, "HoverHapticsToggle", Kind::ToggleSwitch, 0, 0},
-    {109, "CanvasHapticsSlider", Kind::Slider, 0, 0},
-    {110, "ControlsHapticsSlider", Kind::Slider, 0, 0},
-    {111, "HapticsTypeComboBox", Kind::ComboBox, 0, 0},
-    {112, "HapticsEverywhereItem", Kind::Item, 111, 0},
-    {113, "HapticsCanvasItem", Kind::Item, 111, 1},
-    {114, "HapticsControlsItem", Kind::Item, 111, 2},
-    {115, "HapticsNoneItem", Kind::Item, 111, 3},
-    {116, "LanguageNoteTextBlock", Kind::Text, 0, 0},
+    {2, "SettingsBorder", SettingsKind::Container, 0, 0},
+    {3, "SettingsPanel", SettingsKind::Container, 0, 0},
+    {4, "SettingsSectionA", SettingsKind::Container, 0, 0},
+    {5, "SettingsSectionB", SettingsKind::Container, 0, 0},
+    {6, "ResetPanel", SettingsKind::Container, 0, 0},
+    {7, "DialPanel", SettingsKind::Container, 0, 0},
+    {8, "PalettePanel", SettingsKind::Container, 0, 0},
+    {9, "LanguagePanel", SettingsKind::Container, 0, 0},
+    {10, "HapticsPanel", SettingsKind::Container, 0, 0},
+    {11, "ResetBrushesButton", SettingsKind::Button, 0, 0},
+    {12, "ResetColorWellsButton", SettingsKind::Button, 0, 0},
+    {13, "ResetSwatchesButton", SettingsKind::Button, 0, 0},
+    {14, "ResetBrushesFlyout", SettingsKind::Flyout, 0, 0},
+    {15, "ResetBrushesCancelButton", SettingsKind::Button, 0, 0},
+    {16, "ResetBrushesConfirmButton", SettingsKind::Button, 0, 0},
+    {17, "ResetColorWellsFlyout", SettingsKind::Flyout, 0, 0},
+    {18, "ResetColorWellsCancelButton", SettingsKind::Button, 0, 0},
+    {19, "ResetColorWellsConfirmButton", SettingsKind::Button, 0, 0},
+    {20, "ResetSwatchesFlyout", SettingsKind::Flyout, 0, 0},
+    {21, "ResetSwatchesCancelButton", SettingsKind::Button, 0, 0},
+    {22, "ResetSwatchesConfirmButton", SettingsKind::Button, 0, 0},
+    {23, "PalettePositionComboBox", SettingsKind::ComboBox, 0, 0},
+    {24, "PaletteLeftItem", SettingsKind::Item, 23, 0},
+    {25, "PaletteRightItem", SettingsKind::Item, 23, 1},
+    {26, "PaletteTopItem", SettingsKind::Item, 23, 2},
+    {27, "PaletteBottomItem", SettingsKind::Item, 23, 3},
+    {28, "SpeedDialButton", SettingsKind::Button, 0, 0},
+    {29, "DialFullScreenCheckBox", SettingsKind::CheckBox, 0, 0},
+    {30, "SpeedDialMenuFlyout", SettingsKind::Flyout, 0, 0},
+    {31, "StrokeOpacityDialItem", SettingsKind::MenuItem, 0, 0},
+    {32, "TipOpacityDialItem", SettingsKind::MenuItem, 0, 0},
+    {33, "TipAngleDialItem", SettingsKind::MenuItem, 0, 0},
+    {34, "TipRoundnessDialItem", SettingsKind::MenuItem, 0, 0},
+    {35, "FlowDialItem", SettingsKind::MenuItem, 0, 0},
+    {36, "FeatherDialItem", SettingsKind::MenuItem, 0, 0},
+    {37, "PenetrationDialItem", SettingsKind::MenuItem, 0, 0},
+    {38, "SpacingDialItem", SettingsKind::MenuItem, 0, 0},
+    {39, "ScatteringDialItem", SettingsKind::MenuItem, 0, 0},
+    {40, "BleedDialItem", SettingsKind::MenuItem, 0, 0},
+    {41, "ResaturationDialItem", SettingsKind::MenuItem, 0, 0},
+    {42, "ColorsPanel", SettingsKind::Container, 0, 0},
+    {43, "ColorPresetsPanel", SettingsKind::Container, 0, 0},
+    {44, "AccentPanel", SettingsKind::Container, 0, 0},
+    {45, "ControlsColorPanel", SettingsKind::Container, 0, 0},
+    {46, "CanvasColorPanel", SettingsKind::Container, 0, 0},
+    {47, "DarkPresetButton", SettingsKind::Button, 0, 0},
+    {48, "LightPresetButton", SettingsKind::Button, 0, 0},
+    {49, "AccentHueSlider", SettingsKind::Slider, 0, 0},
+    {50, "ControlsColorSlider", SettingsKind::Slider, 0, 0},
+    {51, "CanvasBackgroundSlider", SettingsKind::Slider, 0, 0},
+    {52, "TouchButtonSizeSlider", SettingsKind::Slider, 0, 0},
+    {53, "TouchButtonPanel", SettingsKind::Container, 0, 0},
+    {54, "GesturesPanel", SettingsKind::Container, 0, 0},
+    {55, "ScaleWellPanel", SettingsKind::Container, 0, 0},
+    {56, "RotationWellPanel", SettingsKind::Container, 0, 0},
+    {57, "SnappingPanel", SettingsKind::Container, 0, 0},
+    {58, "TouchPanel", SettingsKind::Container, 0, 0},
+    {59, "CursorPanel", SettingsKind::Container, 0, 0},
+    {60, "ToolTipsPanel", SettingsKind::Container, 0, 0},
+    {61, "ColorReadoutPanel", SettingsKind::Container, 0, 0},
+    {62, "FilterPanel", SettingsKind::Container, 0, 0},
+    {63, "SpeechPanel", SettingsKind::Container, 0, 0},
+    {64, "SingleFingerPanningCheckBox", SettingsKind::CheckBox, 0, 0},
+    {65, "ScaleWellSlider", SettingsKind::Slider, 0, 0},
+    {66, "RotationWellSlider", SettingsKind::Slider, 0, 0},
+    {67, "RotationSnappingComboBox", SettingsKind::ComboBox, 0, 0},
+    {68, "Snapping15Item", SettingsKind::Item, 67, 0},
+    {69, "Snapping45Item", SettingsKind::Item, 67, 1},
+    {70, "Snapping90Item", SettingsKind::Item, 67, 2},
+    {71, "CursorOptionsPanel", SettingsKind::Container, 0, 0},
+    {72, "StylusPanel", SettingsKind::Container, 0, 0},
+    {73, "HideCursorWhilePaintingCheckBox", SettingsKind::CheckBox, 0, 0},
+    {74, "HideCursorForIntegratedStylusCheckBox", SettingsKind::CheckBox, 0, 0},
+    {75, "BrushCursorCheckBox", SettingsKind::CheckBox, 0, 0},
+    {76, "InputPanel", SettingsKind::Container, 0, 0},
+    {77, "EyeDropperPanel", SettingsKind::Container, 0, 0},
+    {78, "ProximityPanel", SettingsKind::Container, 0, 0},
+    {79, "RightClickEyeDropperCheckBox", SettingsKind::CheckBox, 0, 0},
+    {80, "RGBZeroToTwoFiftyFiveCheckBox", SettingsKind::CheckBox, 0, 0},
+    {81, "StrokeProximityHidesUiCheckBox", SettingsKind::CheckBox, 0, 0},
+    {82, "DisplayToolTipsCheckBox", SettingsKind::CheckBox, 0, 0},
+    {83, "InterpolationFilterComboBox", SettingsKind::ComboBox, 0, 0},
+    {84, "FilterLinearItem", SettingsKind::Item, 83, 0},
+    {85, "FilterCubicItem", SettingsKind::Item, 83, 1},
+    {86, "FilterHighQualityItem", SettingsKind::Item, 83, 2},
+    {87, "FilterSharpItem", SettingsKind::Item, 83, 3},
+    {88, "FilterNearestItem", SettingsKind::Item, 83, 4},
+    {89, "SpeechModeComboBox", SettingsKind::ComboBox, 0, 0},
+    {90, "SpeechOffItem", SettingsKind::Item, 89, 0},
+    {91, "SpeechBatteryItem", SettingsKind::Item, 89, 1},
+    {92, "SpeechOnItem", SettingsKind::Item, 89, 2},
+    {93, "LanguageComboBox", SettingsKind::ComboBox, 0, 0},
+    {94, "LanguageSystemItem", SettingsKind::Item, 93, 0},
+    {95, "LanguageArabicItem", SettingsKind::Item, 93, 1},
+    {96, "LanguageChineseItem", SettingsKind::Item, 93, 2},
+    {97, "LanguageEnglishItem", SettingsKind::Item, 93, 3},
+    {98, "LanguageFrenchItem", SettingsKind::Item, 93, 4},
+    {99, "LanguageGermanItem", SettingsKind::Item, 93, 5},
+    {100, "LanguageItalianItem", SettingsKind::Item, 93, 6},
+    {101, "LanguageKoreanItem", SettingsKind::Item, 93, 7},
+    {102, "LanguageRussianItem", SettingsKind::Item, 93, 8},
+    {103, "LanguageSpanishItem", SettingsKind::Item, 93, 9},
+    {104, "TouchModeComboBox", SettingsKind::ComboBox, 0, 0},
+    {105, "TouchPaintsItem", SettingsKind::Item, 104, 0},
+    {106, "TouchDoesNotPaintItem", SettingsKind::Item, 104, 1},
+    {107, "HoverHapticsSlider", SettingsKind::Slider, 0, 0},
+    {108, "HoverHapticsToggle", SettingsKind::ToggleSwitch, 0, 0},
+    {109, "CanvasHapticsSlider", SettingsKind::Slider, 0, 0},
+    {110, "ControlsHapticsSlider", SettingsKind::Slider, 0, 0},
+    {111, "HapticsTypeComboBox", SettingsKind::ComboBox, 0, 0},
+    {112, "HapticsEverywhereItem", SettingsKind::Item, 111, 0},
+    {113, "HapticsCanvasItem", SettingsKind::Item, 111, 1},
+    {114, "HapticsControlsItem", SettingsKind::Item, 111, 2},
+    {115, "HapticsNoneItem", SettingsKind::Item, 111, 3},
+    {116, "LanguageNoteTextBlock", SettingsKind::Text, 0, 0},
 };
 static_assert(std::size(kConnections) == 115);
 
@@ -246,37 +246,37 @@ AppSettingsPopup::AppSettingsPopup(QObject* parent) : PageBase(QStringLiteral("A
         const int id = row.id;
         const auto hook = [this, id](auto& element) { HookElement(id, element); };
         switch (row.kind) {
-            case Kind::Container:
+            case SettingsKind::Container:
                 Declare<markup::ContainerState>(id, name);
                 break;
-            case Kind::Button:
+            case SettingsKind::Button:
                 Declare<markup::ButtonState>(id, name, hook)->setContent(TextOf(row.name));
                 break;
-            case Kind::Flyout:
+            case SettingsKind::Flyout:
                 Declare<markup::FlyoutState>(id, name, hook);
                 break;
-            case Kind::CheckBox:
+            case SettingsKind::CheckBox:
                 Declare<markup::CheckBoxState>(id, name, hook)->setContent(TextOf(row.name));
                 break;
-            case Kind::ComboBox:
+            case SettingsKind::ComboBox:
                 Declare<markup::ComboBoxState>(id, name, hook);
                 break;
-            case Kind::MenuItem: {
+            case SettingsKind::MenuItem: {
                 auto* item = Declare<markup::MenuItemState>(id, name, hook);
                 item->setCheckable(true);
                 item->setText(TextOf(row.name));
                 break;
             }
-            case Kind::Slider:
+            case SettingsKind::Slider:
                 Declare<markup::SliderState>(id, name, hook);
                 break;
-            case Kind::Text:
+            case SettingsKind::Text:
                 Declare<markup::TextState>(id, name)->setText(TextOf(row.name));
                 break;
-            case Kind::ToggleSwitch:
+            case SettingsKind::ToggleSwitch:
                 Declare<markup::ToggleSwitchState>(id, name, hook);
                 break;
-            case Kind::Item:
+            case SettingsKind::Item:
                 break;
         }
     }
@@ -293,7 +293,7 @@ AppSettingsPopup::AppSettingsPopup(QObject* parent) : PageBase(QStringLiteral("A
 void AppSettingsPopup::FillComboItems() {
     std::map<int, QStringList> items;
     for (const AppSettingsConnection& row : kConnections) {
-        if (row.kind == Kind::Item && row.combo != kLanguage) {
+        if (row.kind == SettingsKind::Item && row.combo != kLanguage) {
             items[row.combo].append(TextOf(row.name));
         }
     }
@@ -669,7 +669,7 @@ void AppSettingsPopup::OnLanguageListLoaded() {
     languageRows_.clear();
     QStringList texts;
     for (const AppSettingsConnection& row : kConnections) {
-        if (row.kind != Kind::Item || row.combo != kLanguage) {
+        if (row.kind != SettingsKind::Item || row.combo != kLanguage) {
             continue;
         }
         const char* tag = kDisplayLanguageTags[row.entry];

@@ -2,6 +2,7 @@
 #include "platform/quick/QtFilePicker.h"
 
 #include "platform/diagnostics/DebugOutput.h"
+#include "platform/strings/LocalizedStrings.h"
 
 #include <QDebug>
 #include <QDir>
@@ -152,6 +153,13 @@ void QtFilePicker::Pick(const FilePickerRequest& request, FilePickerHandler hand
                          : request.mode == FilePickerMode::OpenMany ? 1
                                                                     : 2;
     dialog->setProperty("fileMode", fileMode);
+    if (request.mode == FilePickerMode::Save) {
+        // Qt's own dialog offers "Open" to accept whatever its mode.
+        const std::u16string save = LocalizedStrings::Default().Get(u"Save_Cpp");
+        if (!save.empty()) {
+            dialog->setProperty("acceptLabel", QString::fromStdU16String(save));
+        }
+    }
     dialog->setProperty("nameFilters", NameFilters(request.filters));
     const QString folder = StartFolder(request.start);
     dialog->setProperty("currentFolder", QUrl::fromLocalFile(folder));
@@ -182,6 +190,10 @@ void QtFilePicker::Pick(const FilePickerRequest& request, FilePickerHandler hand
                 return;
             }
             DebugOutput::Write("QtFilePicker: the file dialog is open\n");
+            const QString accept = guarded->property("acceptLabel").toString();
+            if (!accept.isEmpty()) {
+                DebugOutput::Write("QtFilePicker: its accept button reads " + accept.toStdString() + "\n");
+            }
         },
         Qt::QueuedConnection);
 }
