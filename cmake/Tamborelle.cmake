@@ -102,13 +102,20 @@ option(TAMBORELLE_UNITY_PROGRAMS "Compile the test programs' files in batches" O
 set(TAMBORELLE_UNITY_BATCH 64 CACHE STRING "Files per unity translation unit")
 file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/unity-alone.txt" TAMBORELLE_UNITY_ALONE REGEX "^[^#]")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/unity-alone.txt")
-# tamborelle_unity(<target> [PROGRAM]): PROGRAM for a test or benchmark program.
+# tamborelle_unity(<target> [PROGRAM] [BATCH <files>]): PROGRAM for a test or
+# benchmark program; BATCH for fewer files a unit than TAMBORELLE_UNITY_BATCH
+# (the Qt test programs, whose files each take Qt's and the test framework's
+# headers and a long compile: one unit of twenty would be the build's last).
 function(tamborelle_unity target)
-  cmake_parse_arguments(ARG "PROGRAM" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "PROGRAM" "BATCH" "" ${ARGN})
   if(NOT TAMBORELLE_UNITY AND NOT (ARG_PROGRAM AND TAMBORELLE_UNITY_PROGRAMS))
     return()
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAMBORELLE_UNITY_BATCH})
+  set(batch ${TAMBORELLE_UNITY_BATCH})
+  if(ARG_BATCH)
+    set(batch ${ARG_BATCH})
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
   get_target_property(sources ${target} SOURCES)
   foreach(source IN LISTS sources)
     get_filename_component(source "${source}" ABSOLUTE)

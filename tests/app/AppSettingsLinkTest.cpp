@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
+std::string ReadWholeFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
@@ -77,8 +77,8 @@ TEST_F(AppSettingsLinkTest, OpeningAndClosingTheSettingsChangesNoByteOfTheSavedF
     settings.NotifyLoaded();
     settings.NotifyUnloaded();
     ASSERT_EQ(document_->Save(folder_ / "after.xml"), 0u);
-    const std::string before = ReadFile(folder_ / "before.xml");
-    EXPECT_EQ(ReadFile(folder_ / "after.xml"), before);
+    const std::string before = ReadWholeFile(folder_ / "before.xml");
+    EXPECT_EQ(ReadWholeFile(folder_ / "after.xml"), before);
     EXPECT_NE(before.find("<DisplayInterpolationFilter>3</DisplayInterpolationFilter>"), std::string::npos);
     EXPECT_NE(before.find("<LanguageOverride>ko</LanguageOverride>"), std::string::npos);
     // What it showed of them.

@@ -34,8 +34,8 @@ struct FakeClock {
         int due_ = -1;
     };
     std::vector<Timer*> timers;
-    void Advance(int milliseconds) {
-        for (int step = 0; step < milliseconds; ++step) {
+    void Advance(int ms) {
+        for (int step = 0; step < ms; ++step) {
             ++now;
             for (Timer* timer : std::vector<Timer*>(timers)) {
                 if (timer->due_ == now) {

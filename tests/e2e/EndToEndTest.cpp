@@ -4913,10 +4913,20 @@ TEST_F(EndToEndTest, TheEditingBarsIconsNavigateFilterFillAndLeaveEditing) {
     Screenshot(Png("editbar-pages-buttons"));
     ASSERT_EQ(onPage, "1/10") << "a new journal opens on the first of its ten pages";
     for (int page = 2; page <= 11; ++page) {
-        Click(nextX, nextY);
+        const std::string before = position();
         const std::string want = "2 " + std::to_string(page) + "/" + (page == 11 ? "11" : "10");
-        positionStartingWith(want);
-        ASSERT_EQ(position(), want);
+        // A click past the last page while the journal still has work on the
+        // page just turned to adds nothing (the button acts at once or not at
+        // all): the user clicks again once nothing changed for five seconds.
+        std::string now = before;
+        for (int attempt = 0; attempt < 4 && now == before; ++attempt) {
+            Click(nextX, nextY);
+            for (int i = 0; i < 20 && now == before; ++i) {
+                std::this_thread::sleep_for(250ms);
+                now = position();
+            }
+        }
+        ASSERT_EQ(now, want);
     }
     Screenshot(Png("editbar-new-last-page"));
     // A right press on it is swallowed: no page is added, and the left button

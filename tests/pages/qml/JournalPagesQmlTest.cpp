@@ -21,12 +21,8 @@
 namespace tamborelle::pages {
 namespace {
 
-QGuiApplication& App() {
-    return TestGuiApp();
-}
-
 TEST(JournalPagesQmlTest, EveryElementOfTheJournalPagesHasOneItemOfItsKind) {
-    App();
+    TestGuiApp();
     QQmlEngine engine;
     RegisterPageTypes(engine);
     const std::function<std::unique_ptr<markup::PageBase>()> makers[] = {

@@ -25,7 +25,7 @@
 namespace tamborelle::pages::test {
 namespace {
 
-QGuiApplication& App() {
+QGuiApplication& TestGuiApp() {
     return tamborelle::pages::TestGuiApp();
 }
 
@@ -37,7 +37,7 @@ bool Within(Ready ready) {
 
 class LayersEditorQmlTest : public ::testing::Test {
   protected:
-    LayersEditorQmlTest() : app_(App()) { RegisterPageTypes(engine_); }
+    LayersEditorQmlTest() : app_(TestGuiApp()) { RegisterPageTypes(engine_); }
     QGuiApplication& app_;
     QQmlEngine engine_;
 };

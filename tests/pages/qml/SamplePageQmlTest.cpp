@@ -23,13 +23,9 @@
 namespace tamborelle::pages {
 namespace {
 
-QGuiApplication& App() {
-    return TestGuiApp();
-}
-
 class SamplePageQmlTest : public ::testing::Test {
   protected:
-    SamplePageQmlTest() : app_(App()) { RegisterPageTypes(engine_); }
+    SamplePageQmlTest() : app_(TestGuiApp()) { RegisterPageTypes(engine_); }
     QGuiApplication& app_;
     QQmlEngine engine_;
 };
@@ -38,7 +34,7 @@ TEST_F(SamplePageQmlTest, EveryElementStateHasOneItemOfItsKind) {
     SamplePage page;
     ASSERT_TRUE(page.InitializeComponent(engine_)) << page.LoadErrors().toStdString();
     ASSERT_NE(page.Content(), nullptr);
-    EXPECT_EQ(test::MarkupCoverageProblems(page, *page.Content()), "");
+    EXPECT_EQ(tamborelle::test::MarkupCoverageProblems(page, *page.Content()), "");
     // The second call loads nothing: the same tree.
     QObject* content = page.Content();
     EXPECT_TRUE(page.InitializeComponent(engine_));
@@ -64,7 +60,7 @@ TEST_F(SamplePageQmlTest, TheCoverageRuleFindsAMissingAndAWrongKindOfItem) {
     std::unique_ptr<QObject> content(component.createWithInitialProperties(
         {{QStringLiteral("page"), QVariant::fromValue<QObject*>(&page)}}));
     ASSERT_NE(content, nullptr) << component.errorString().toStdString();
-    const std::string problems = test::MarkupCoverageProblems(page, *content);
+    const std::string problems = tamborelle::test::MarkupCoverageProblems(page, *content);
     EXPECT_NE(problems.find("ValueSlider: 2 items"), std::string::npos) << problems;
     EXPECT_NE(problems.find("ValueBox: bound to a plain item, not a TNumberBox"), std::string::npos)
         << problems;

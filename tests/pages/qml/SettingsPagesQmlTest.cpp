@@ -29,7 +29,7 @@ TEST_F(SettingsPagesQmlTest, EveryElementStateHasOneItemOfItsKind) {
     for (markup::PageBase* page : std::initializer_list<markup::PageBase*>{&settings, &tutorial}) {
         ASSERT_TRUE(page->InitializeComponent(engine_)) << page->LoadErrors().toStdString();
         ASSERT_NE(page->Content(), nullptr);
-        EXPECT_EQ(test::MarkupCoverageProblems(*page, *page->Content()), "")
+        EXPECT_EQ(tamborelle::test::MarkupCoverageProblems(*page, *page->Content()), "")
             << page->PageName().toStdString();
     }
 }
