@@ -136,9 +136,13 @@ class ActivationEndToEndTest : public ::testing::Test {
         options.arguments = std::move(arguments);
         return options;
     }
-    // The environment of Options() for a shell command.
+    // The environment of Options() for a shell command ("env ..." before it).
     std::string Environment() const {
-        std::string env;
+        std::string env = "env";
+        for (const std::string& name : Options().unset) {
+            env += " -u " + name;
+        }
+        env += " ";
         for (const auto& [name, value] : Options().set) {
             env += name + "=" + ShellQuote(value) + " ";
         }
@@ -296,7 +300,7 @@ TEST_F(ActivationEndToEndTest, LaterStartsHandFilesAddressesAndASharedPictureToT
     }
     EXPECT_EQ(Shell(xdg + "xdg-mime query default application/x-tamborelle-paper 2>&1"),
               "org.tamborelle.Tamborelle.desktop\n");
-    Shell(xdg + "xdg-open " + ShellQuote(papers.string()) + " > " +
+    Shell(xdg + "timeout 60 xdg-open " + ShellQuote(papers.string()) + " > " +
           ShellQuote((folder_ / "xdg-open.txt").string()) + " 2>&1");
     EXPECT_TRUE(WaitForLog(program, "opened with the program: " + papers.string(), 60s))
         << ReadFile(Log()) << ReadFile(folder_ / "xdg-open.txt");

@@ -269,7 +269,7 @@ InstanceClaim ClaimDataFolder(const fs::path& dataFolder, const std::vector<std:
             if (result != FirstHandOver::Result::Unreachable) {
                 claim.outcome = result == FirstHandOver::Result::Taken ? InstanceClaim::Outcome::HandedOver
                                                                        : InstanceClaim::Outcome::Refused;
-                claim.error = error;
+                claim.error = result == FirstHandOver::Result::Refused ? error : std::string();
                 return claim;
             }
         }
