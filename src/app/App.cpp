@@ -935,6 +935,8 @@ int RunApplication(int argc, char** argv) {
         }
         return RunColdShare(items);
     }
+    // Made now: the copies an earlier run left (killed before it removed its folder) go.
+    (void)platform::TemporaryFolder();
     if (std::string error; !claim.instance->Listen(error)) {
         std::fprintf(stderr, "tamborelle: a later start cannot reach this one (%s)\n", error.c_str());
     }
