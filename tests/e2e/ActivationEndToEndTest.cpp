@@ -1,10 +1,10 @@
 // Starting the program a second time, as a file manager or a browser does,
 // under an X server and a message bus of the test's own: the later start hands
 // its request to the running program over the session bus and ends; files it
-// names are imported there (a brush tip archive, with its notice), a
-// "tamborelle-launch:" address only raises the window, and "--share" opens the
-// share window with the picture's preview, whose Share makes the picture a
-// layer. With no program running a share only copies the file into
+// names are imported there (a brush tip and a preset archive, with their
+// notices), a "tamborelle-launch:" address only raises the window, and
+// "--share" opens the share window with the picture's preview, whose Share
+// makes the picture a layer. With no program running a share only copies the file into
 // "FilesToImport", which the next start imports and empties. The desktop entry
 // and the file types, installed in the home's data folder, make xdg-mime name
 // our types and xdg-open reach the running program.
@@ -227,6 +227,13 @@ TEST_F(ActivationEndToEndTest, LaterStartsHandFilesAddressesAndASharedPictureToT
     EXPECT_TRUE(WaitForLog(program, "opened with the program: " + tips.string(), 30s)) << ReadFile(Log());
     EXPECT_TRUE(WaitForLog(program, "tamborelle: Success: Brush tips imported", 60s)) << ReadFile(Log());
     EXPECT_TRUE(fs::exists(tips)) << "a file opened with the program is only read";
+
+    // A brush preset archive, with the engine ready: read at once, nothing waits for a later pass.
+    const fs::path presetsOpened = User() / "Presets.AZB";
+    fs::copy_file(fs::path(TAMBORELLE_SOURCE_DIR) / "assets/cannedpresets/defaultpresets.azb", presetsOpened);
+    ASSERT_EQ(StartAgain("presets", {presetsOpened.string()}), std::optional<int>(0));
+    EXPECT_TRUE(WaitForLog(program, "tamborelle: Success: Brush presets imported", 60s)) << ReadFile(Log());
+    EXPECT_TRUE(fs::exists(presetsOpened));
 
     // The address: the window only comes forward; nothing of it is read.
     ASSERT_EQ(StartAgain("address", {"tamborelle-launch:import?file=" + picture.string()}),
