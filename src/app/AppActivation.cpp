@@ -104,7 +104,12 @@ void App::OnShareTargetActivated(const std::vector<platform::StorageFile>& items
                                        }
                                    }});
         },
-        [this] { shareWindow_.reset(); });
+        [this] {
+            // Called from the window's own event: it goes once that is over.
+            if (shareWindow_) {
+                shareWindow_.release()->deleteLater();
+            }
+        });
 }
 
 bool App::ServeOnSessionBus(QString& error) {
