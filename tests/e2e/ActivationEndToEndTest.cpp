@@ -266,6 +266,31 @@ TEST_F(ActivationEndToEndTest, LaterStartsHandFilesAddressesAndASharedPictureToT
     EXPECT_FALSE(ShareWindow(2s).has_value()) << "the share window stayed";
     EXPECT_TRUE(fs::exists(picture)) << "a shared file is only read";
 
+    // In the pages view a shared picture becomes a new last page, which is shown.
+    for (int i = 0; i < 2; ++i) {
+        Shell("xdotool windowfocus --sync " + *window + " key --clearmodifiers Escape 2>/dev/null");
+    }
+    // "2 <page>/<pages>" once the pages view shows.
+    std::string position = socket.Send("query PagePosition");
+    for (int i = 0; i < 200 && position.rfind("2 ", 0) != 0; ++i) {
+        std::this_thread::sleep_for(250ms);
+        position = socket.Send("query PagePosition");
+    }
+    ASSERT_EQ(position.rfind("2 ", 0), 0u) << position;
+    const int pages = std::atoi(position.substr(position.find('/') + 1).c_str());
+    Program pageShare(TAMBORELLE_PROGRAM, Options("page-share-stderr.txt", {"--share", picture.string()}));
+    const std::optional<std::string> pageWindow = ShareWindow();
+    ASSERT_TRUE(pageWindow.has_value()) << ReadFile(Log());
+    const Geometry pg = test::WindowGeometry(*pageWindow);
+    EXPECT_EQ(test::PollScreen(Png("page-share-window"),
+                               ShowsOrange(pg.x, pg.y, pg.x + pg.width, pg.y + pg.height, 500, "no preview")),
+              "");
+    PressShare(*pageWindow);
+    ASSERT_EQ(pageShare.WaitForExit(60s), std::optional<int>(0))
+        << ReadFile(folder_ / "page-share-stderr.txt");
+    const std::string last = "2 " + std::to_string(pages + 1) + "/" + std::to_string(pages + 1);
+    EXPECT_EQ(AskUntil(socket, "query PagePosition", last), last) << ReadFile(Log());
+
     // A share of nothing shareable is refused; the sharing process says so.
     const fs::path notes = User() / "notes.txt";
     std::ofstream(notes) << "text";
