@@ -2,6 +2,7 @@
 #include "app/App.h"
 
 #include <QDBusConnection>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Activation.h"
 #include "app/BrushControlEngineLink.h"
 #include "app/DialBridge.h"
 #include "app/DisplayLanguage.h"
@@ -31,6 +33,7 @@
 #include "app/LimitedGpuCheck.h"
 #include "app/MainPage.h"
 #include "app/SamplePageHost.h"
+#include "app/ShareWindow.h"
 #include "app/ShellNotices.h"
 #include "app/SpeechCommandTarget.h"
 #include "app/TestGPUFigures.h"
@@ -53,6 +56,7 @@
 #include "modes/transform/TransformTool.h"
 #include "overlays/strokepreview/StrokePreviewPopup.h"
 #include "pages/PageTypes.h"
+#include "platform/app/ApplicationService.h"
 #include "platform/app/PowerSupplyMonitor.h"
 #include "platform/app/ToastPoster.h"
 #include "platform/diagnostics/DebugOutput.h"
@@ -81,6 +85,10 @@ constexpr int kSavingScreenWaitMilliseconds = 500;
 // How long a start waits for the copy that holds its data folder to answer (it
 // may be starting, or saving before it ends and lets the folder go).
 constexpr std::chrono::seconds kInstancePatience{20};
+// How long a later start waits for the running copy's answer: a share's comes
+// once its window is done with.
+constexpr int kAnswerMilliseconds = 10000;
+constexpr int kShareAnswerMilliseconds = 3600 * 1000;
 
 // Why the program cannot reach a display, or nothing. A platform plugin the
 // user named that needs no display server (offscreen, eglfs) is left to Qt.
@@ -142,15 +150,21 @@ App::App(platform::SingleInstance* instance) : dispatcher_(std::make_shared<plat
     // The desktop's notifications; the strip at the window's foot when it has none.
     toasts_ = platform::ToastPoster::Create(
         QDBusConnection::sessionBus(),
-        {QStringLiteral("Tamborelle"), QStringLiteral("tamborelle"), QStringLiteral("tamborelle")},
+        {QStringLiteral("Tamborelle"), QString::fromLatin1(platform::kApplicationId),
+         QString::fromLatin1(platform::kApplicationId)},
         [this](const QString& title, const QString& message) { shell_.ShowNotice(title, message); });
     notices_ = std::make_shared<ShellNotices>(toasts_);
     SetJournalToastPoster(notices_);
     if (instance != nullptr) {
-        connect(instance, &platform::SingleInstance::activated, this, [this](const QStringList&) {
-            // Opening the files a start names comes with file activation; the window comes forward now.
-            std::fprintf(stderr, "tamborelle: another start on this data folder: the window is raised\n");
-            RaiseWindow();
+        connect(instance, &platform::SingleInstance::activated, this, [this](const QStringList& arguments) {
+            // A later start made its paths absolute before handing them over.
+            std::fprintf(stderr, "tamborelle: another start on this data folder\n");
+            HandleActivation(ParseActivationArguments(arguments, QDir::rootPath()),
+                             [](const platform::ActivationOutcome& outcome) {
+                                 if (outcome) {
+                                     std::fprintf(stderr, "tamborelle: %s\n", outcome->toUtf8().constData());
+                                 }
+                             });
         });
     }
     // Ctrl+Q in the window.
@@ -187,6 +201,9 @@ App::App(platform::SingleInstance* instance) : dispatcher_(std::make_shared<plat
 }
 
 App::~App() {
+    // Later starts find no one from here on; an open share is told it was cancelled.
+    busService_.reset();
+    shareWindow_.reset();
     // The engine's threads find no Gopher from here on; the viewer goes below.
     SetJournalViewerGopher(nullptr);
     if (mainPage_) {
@@ -525,7 +542,16 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         // The GPU passed its test: what waits in "FilesToImport" is handed over
         // (kept until the engine is ready, then imported once).
         viewer_->ImportPendingFilesFireForget();
+        // Preset archives opened or shared are read by the program's preset store.
+        viewer_->SetPresetArchiveReader(
+            [store = &startup_->Presets()](const platform::StorageFile& file, bool deleteSource) {
+                store->ImportBrushPresetsFromFileAsync(file, true, deleteSource);
+            });
+        // Files the start was asked to open, now that the engine takes them.
+        ImportActivatedFiles(std::exchange(pendingFileActivation_, {}));
     } catch (const std::exception& error) {
+        engineFailed_ = true;
+        pendingFileActivation_.clear();
         shell_.ShowInsufficientHardware(QString::fromUtf8(error.what()),
                                         QString::fromStdString(hub.FeatureLevelText()),
                                         QString::fromStdString(hub.GPUMemoryText()));
@@ -862,21 +888,55 @@ int RunApplication(int argc, char** argv) {
         qputenv("TAMBORELLE_PACKAGE_DIR", TAMBORELLE_BUILD_ASSETS);
     }
 #endif
-    // One copy per data folder: a later start hands its arguments to the first and ends.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication application(argc, argv);
+    const platform::ActivationRequest request =
+        ParseActivationArguments(QGuiApplication::arguments(), QDir::currentPath());
+    // One copy per data folder: a later start hands its request to the first
+    // (over the session bus when the first serves there, else its socket) and ends.
     const std::filesystem::path dataFolder = platform::LocalFolder();
+    platform::FirstHandOver overBus;
+    overBus.attempt = [&request](std::optional<pid_t> holder, std::string& error) {
+        QString text;
+        const platform::BusHandOver result = platform::HandOverOnBus(
+            QDBusConnection::sessionBus(), request, holder,
+            request.kind == platform::ActivationRequest::Kind::Share ? kShareAnswerMilliseconds
+                                                                     : kAnswerMilliseconds,
+            text);
+        error = text.toStdString();
+        return result == platform::BusHandOver::Taken     ? platform::FirstHandOver::Result::Taken
+               : result == platform::BusHandOver::Refused ? platform::FirstHandOver::Result::Refused
+                                                          : platform::FirstHandOver::Result::Unreachable;
+    };
     platform::InstanceClaim claim =
-        platform::ClaimDataFolder(dataFolder, std::vector<std::string>(argv, argv + argc), kInstancePatience);
+        platform::ClaimDataFolder(dataFolder, ActivationArguments(request, argc > 0 ? argv[0] : "tamborelle"),
+                                  kInstancePatience, overBus);
     if (claim.outcome == platform::InstanceClaim::Outcome::HandedOver) {
-        std::fprintf(stderr, "tamborelle: Tamborelle already runs on %s; its window was raised\n",
+        std::fprintf(stderr, "tamborelle: Tamborelle already runs on %s; it took the request\n",
                      dataFolder.c_str());
         return 0;
+    }
+    if (claim.outcome == platform::InstanceClaim::Outcome::Refused) {
+        std::fprintf(stderr, "tamborelle: %s\n", claim.error.c_str());
+        return 1;
     }
     if (claim.outcome == platform::InstanceClaim::Outcome::Failed) {
         std::fprintf(stderr, "tamborelle: %s\n", claim.error.c_str());
         return 1;
     }
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QGuiApplication application(argc, argv);
+    if (request.kind == platform::ActivationRequest::Kind::Share) {
+        // A share that finds no running copy: only its page, no engine, no
+        // journals. The folder is let go, so a start meanwhile runs as usual.
+        claim.instance.reset();
+        QStringList refused;
+        const std::vector<platform::StorageFile> items = LocalFilesOfUris(request.uris, &refused);
+        for (const QString& uri : refused) {
+            std::fprintf(stderr, "tamborelle: not a local file, passed over: %s\n", uri.toUtf8().constData());
+        }
+        return RunColdShare(items);
+    }
+    // Made now: the copies an earlier run left (killed before it removed its folder) go.
+    (void)platform::TemporaryFolder();
     if (std::string error; !claim.instance->Listen(error)) {
         std::fprintf(stderr, "tamborelle: a later start cannot reach this one (%s)\n", error.c_str());
     }
@@ -891,6 +951,14 @@ int RunApplication(int argc, char** argv) {
         if (!app.Start()) {
             std::fprintf(stderr, "tamborelle: the main window could not be loaded\n");
             return 1;
+        }
+        if (QString error; !app.ServeOnSessionBus(error)) {
+            std::fprintf(stderr, "tamborelle: later starts reach this one through its socket only (%s)\n",
+                         error.toUtf8().constData());
+        }
+        // This start's own request: the files it names are opened once the engine runs.
+        if (request.kind != platform::ActivationRequest::Kind::Launch) {
+            app.HandleActivation(request, [](const platform::ActivationOutcome&) {});
         }
         code = QGuiApplication::exec();
     }

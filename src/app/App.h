@@ -15,8 +15,10 @@
 
 #include <QObject>
 #include <QRect>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/LayersEngineLink.h"
 #include "app/LimitedGpuCheck.h"
@@ -28,7 +30,9 @@
 #include "core/geometry/DoubleRect.h"
 #include "pages/brush/BrushParametersPopup.h"
 #include "pages/layers/InfoLayerPopup.h"
+#include "platform/app/ApplicationService.h"
 #include "platform/input/PlatformDial.h"
+#include "platform/storage/StorageItem.h"
 
 class QQmlApplicationEngine;
 class QQuickWindow;
@@ -60,7 +64,10 @@ class QtDispatcher;
 class ShutdownSignals;
 class SingleInstance;
 class ToastPoster;
+class ApplicationService;
 }  // namespace platform
+
+class ShareWindow;
 
 class App final : public QObject {
     Q_OBJECT
@@ -99,6 +106,27 @@ class App final : public QObject {
     // loop stops and the device is trimmed; the program keeps running.
     void OnSuspending();
 
+    // ---- Activation (AppActivation.cpp) ----
+    // A start's request (this process's own arguments, or a later start's
+    // over the session bus or the socket), answered through reply.
+    void HandleActivation(const platform::ActivationRequest& request, platform::ActivationReply reply);
+    // A start without files (the "tamborelle-launch:" address among them):
+    // the window comes forward; nothing of an address is read.
+    void OnActivated();
+    // Files opened with the program: each to the engine's import for its kind
+    // (the user's files, never changed), the first picture only; kept until
+    // the engine exists, dropped when the GPU did not pass.
+    void OnFileActivated(const std::vector<platform::StorageFile>& files);
+    // A share to the running program: the share page in a window of its own;
+    // reply gets the share's outcome.
+    void OnShareTargetActivated(const std::vector<platform::StorageFile>& items,
+                                platform::ActivationReply reply);
+    // The session bus's org.freedesktop.Application for later starts; false
+    // (with the reason) when the bus or the name is not this process's.
+    bool ServeOnSessionBus(QString& error);
+    // The share window now open, if any (the tests').
+    ShareWindow* OpenShareWindow() const { return shareWindow_.get(); }
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -127,6 +155,8 @@ class App final : public QObject {
     void SaveAllAndQuit(int exitCode);
     // A later start on the same data folder: the window comes to the front.
     void RaiseWindow();
+    // File activation with the engine there.
+    void ImportActivatedFiles(const std::vector<platform::StorageFile>& files);
     // The save-all's share of the user's settings: the preferences document and
     // the tools' presets; false when either could not be written.
     bool SaveUserSettings();
@@ -193,7 +223,18 @@ class App final : public QObject {
     // asked meanwhile (a second signal) happens once it ended.
     bool saving_ = false;
     std::optional<int> quitAfterSave_;
+    // Files opened before the engine existed.
+    std::vector<platform::StorageFile> pendingFileActivation_;
+    bool engineFailed_ = false;
+    std::unique_ptr<ShareWindow> shareWindow_;
+    std::unique_ptr<platform::ApplicationService> busService_;
 };
+
+// A share that started the program: only the share page, no engine; on Share
+// the file is copied into the import folder ("FilesToImport" of the local
+// folder unless given). The exit code: 0 when the share completed.
+int RunColdShare(const std::vector<platform::StorageFile>& items,
+                 const std::filesystem::path& importFolder = {});
 
 // The process entry: runs the application; the exit code.
 int RunApplication(int argc, char** argv);

@@ -261,6 +261,14 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void ImportBrushTipArchiveAsync(platform::StorageFile file, bool flag);
     void ImportJournalArchiveAsync(platform::StorageFile file, bool flag);
     void AddDeferredImport(platform::StorageFile item, bool flag);
+    // A brush preset archive (a file opened with the program, a share): to the
+    // deferred imports, which are drained at once when the engine is ready.
+    void DeferImport(platform::StorageFile item, bool flag);
+    // Reads a brush preset archive into the pending preset imports (the
+    // program's preset store; on the pool). Without one, preset archives
+    // wait in the deferred imports.
+    using PresetArchiveReader = std::function<void(const platform::StorageFile& file, bool deleteSource)>;
+    void SetPresetArchiveReader(PresetArchiveReader reader);
     void AddPageInPagesView();
     // The new-journal command of the journals view: the add-journal popup with
     // the largest page side offered and a proposed name, or, with too little
@@ -694,6 +702,10 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // engine is drained by every readiness pass that finds it ready, so no
     // hand-over flag can hold the drain back). Interface thread.
     void ImportPendingFilesFireForget();
+    // A file to the import for its kind (a title for a picture); ownCopy: the
+    // program's own copy, removed once read, else the user's file, never changed.
+    void ImportFileOfKind(const platform::StorageFile& file, IncomingKind kind, const std::u16string& title,
+                          bool ownCopy);
     // Starts whatever waits (the queued journal archives, the deferred pictures
     // and archives) once the engine is ready; on every pass that finds some.
     void DrainDeferredImports();
@@ -807,6 +819,11 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     CanvasFocusState canvasFocus_;
     // Some deferred archive is one this viewer imports (journals, papers, tips).
     bool HasImportableDeferredArchive() const;
+    // A deferred archive this viewer can import now (by its kind).
+    bool ImportableNow(const platform::StorageFile& file) const;
+    static platform::Task<void> ReadPresetArchiveAsync(std::weak_ptr<JournalViewer> viewer,
+                                                       PresetArchiveReader reader, platform::StorageFile file,
+                                                       bool deleteSource);
     // The pages view's move to the last page after pictures became pages.
     void JumpToLastPageIfAsked();
     bool OnInterfaceThread() const;
@@ -888,6 +905,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::weak_ptr<Journal> createdJournal_;
     // 18. Deferred imports (archives and pictures) waiting for readiness.
     ViewerImportQueue imports_;
+    // Set once at start-up on the interface thread, before any import.
+    PresetArchiveReader presetArchiveReader_;
     // The last decoded incoming picture and its profile (interface thread).
     std::shared_ptr<GPUCPUTexture2D> sharedTexture_;
     std::shared_ptr<ColorProfile> sharedProfile_;

@@ -6,6 +6,8 @@
 // archives) stays in its list.
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 #include "brushes/BaseBrushShape.h"
 #include "brushes/BrushPresetStore.h"
@@ -27,7 +29,7 @@
 namespace tamborelle {
 namespace viewerimports {
 
-enum class ArchiveKind { Journal, Paper, Tip, Other };
+enum class ArchiveKind { Journal, Paper, Tip, Presets, Other };
 
 // By extension, in any mix of cases.
 ArchiveKind ArchiveKindOf(const platform::StorageFile& file) {
@@ -43,6 +45,9 @@ ArchiveKind ArchiveKindOf(const platform::StorageFile& file) {
     if (extension == ".paj") {
         return ArchiveKind::Tip;
     }
+    if (extension == ".azb") {
+        return ArchiveKind::Presets;
+    }
     return ArchiveKind::Other;
 }
 
@@ -50,11 +55,25 @@ bool IsPageImage(const platform::StorageFile& file) {
     return IsImageFileExtension(platform::Utf8ToUtf16(file.extension().string()));
 }
 
-// Reads a paper or tip archive on the pool.
+// Reads a paper or tip archive on the pool; the outcome is told in a toast.
 platform::Task<bool> ReadTextureArchiveAsync(platform::StorageFile file, bool deleteSource, bool paper) {
     co_await platform::ResumeOnPool();
-    co_return paper ? PaperTexture::ReadPaperArchive(file, deleteSource)
-                    : BaseBrushShape::ReadTipArchive(file, deleteSource);
+    const bool read = paper ? PaperTexture::ReadPaperArchive(file, deleteSource)
+                            : BaseBrushShape::ReadTipArchive(file, deleteSource);
+    const platform::LocalizedStrings& text = platform::LocalizedStrings::Default();
+    if (read) {
+        PostJournalToast(text.Get(u"Success_Cpp"),
+                         text.Get(paper ? u"PapersImported" : u"BrushTipsImported"));
+    } else {
+        if (deleteSource) {
+            // The program's own copy goes whether or not it could be read.
+            std::error_code ignored;
+            std::filesystem::remove(file, ignored);
+        }
+        PostJournalToast(text.Get(u"Failure_Cpp"), platform::Utf8ToUtf16(file.filename().string()) + u" " +
+                                                       text.Get(u"TextureArchiveNotRead"));
+    }
+    co_return read;
 }
 
 // Imports one journal archive, then lets the viewer settle its journals again.
@@ -70,6 +89,22 @@ platform::Task<void> ImportJournalArchiveThenSettleAsync(std::weak_ptr<JournalVi
         v->ThreadSafeUpdateSelectJournal();
     }
 }
+
+}  // namespace viewerimports
+
+// Reads a preset archive on the pool; the presets it queued are applied on
+// the interface thread.
+platform::Task<void> JournalViewer::ReadPresetArchiveAsync(std::weak_ptr<JournalViewer> viewer,
+                                                           PresetArchiveReader reader,
+                                                           platform::StorageFile file, bool deleteSource) {
+    co_await platform::ResumeOnPool();
+    reader(file, deleteSource);
+    if (const auto v = viewer.lock()) {
+        v->PostToInterface([](JournalViewer& self) { self.ImportBrushPresets(); });
+    }
+}
+
+namespace viewerimports {
 
 void StartJournalArchiveImport(const std::shared_ptr<JournalViewer>& viewer, platform::StorageFile file,
                                bool deleteSource) {
@@ -132,18 +167,33 @@ void JournalViewer::ImportBrushTipArchiveAsync(platform::StorageFile file, bool 
                          "tip archive import");
 }
 
+bool JournalViewer::ImportableNow(const platform::StorageFile& file) const {
+    const viewerimports::ArchiveKind kind = viewerimports::ArchiveKindOf(file);
+    return kind != viewerimports::ArchiveKind::Other &&
+           (kind != viewerimports::ArchiveKind::Presets || presetArchiveReader_ != nullptr);
+}
+
 bool JournalViewer::HasImportableDeferredArchive() const {
-    return imports_.AnyArchive([](const platform::StorageFile& file) {
-        return !file.empty() && viewerimports::ArchiveKindOf(file) != viewerimports::ArchiveKind::Other;
-    });
+    return imports_.AnyArchive(
+        [this](const platform::StorageFile& file) { return !file.empty() && ImportableNow(file); });
+}
+
+void JournalViewer::SetPresetArchiveReader(PresetArchiveReader reader) {
+    presetArchiveReader_ = std::move(reader);
+}
+
+void JournalViewer::DeferImport(platform::StorageFile item, bool flag) {
+    // Appended, then drained at once when the engine is ready: nothing waits
+    // on this thread for the viewer to change its state.
+    AddDeferredImport(std::move(item), flag);
+    DrainDeferredImports();
 }
 
 void JournalViewer::ImportDeferredArchivesAsync() {
-    // Brush preset archives wait for their importer; an empty entry is dropped.
+    // Brush preset archives wait for their reader; an empty entry is dropped.
     const std::vector<ViewerImportQueue::Archive> archives =
-        imports_.TakeArchives([](const ViewerImportQueue::Archive& archive) {
-            return archive.file.empty() ||
-                   viewerimports::ArchiveKindOf(archive.file) != viewerimports::ArchiveKind::Other;
+        imports_.TakeArchives([this](const ViewerImportQueue::Archive& archive) {
+            return archive.file.empty() || ImportableNow(archive.file);
         });
     for (const ViewerImportQueue::Archive& archive : archives) {
         switch (archive.file.empty() ? viewerimports::ArchiveKind::Other
@@ -158,6 +208,11 @@ void JournalViewer::ImportDeferredArchivesAsync() {
                         archive.file, archive.deleteSource,
                         viewerimports::ArchiveKindOf(archive.file) == viewerimports::ArchiveKind::Paper),
                     "deferred archive import");
+                break;
+            case viewerimports::ArchiveKind::Presets:
+                platform::FireForget(ReadPresetArchiveAsync(LockedSelf(), presetArchiveReader_, archive.file,
+                                                            archive.deleteSource),
+                                     "preset archive import");
                 break;
             case viewerimports::ArchiveKind::Other:
                 break;

@@ -363,26 +363,36 @@ void JournalViewer::ImportDroppedItemsFireForget(const std::vector<platform::Sto
                                         u"could not be read");
             return;
         }
-        switch (kind) {
-            case IncomingKind::Picture:
-                ImportImageFileAsync(own, u"", true);
-                break;
-            case IncomingKind::PaperArchive:
-                ImportPaperArchiveAsync(own, true);
-                break;
-            case IncomingKind::TipArchive:
-                ImportBrushTipArchiveAsync(own, true);
-                break;
-            default:
-                // Brush preset archives wait with the deferred archives.
-                AddDeferredImport(own, true);
-                break;
-        }
+        // Brush preset archives wait with the deferred archives until the engine is ready.
+        ImportFileOfKind(own, kind, u"", true);
         return;
     }
 }
 
 // ---- Pending files ----
+
+void JournalViewer::ImportFileOfKind(const platform::StorageFile& file, IncomingKind kind,
+                                     const std::u16string& title, bool ownCopy) {
+    switch (kind) {
+        case IncomingKind::Picture:
+            ImportImageFileAsync(file, title, ownCopy);
+            break;
+        case IncomingKind::JournalArchive:
+            ImportJournalArchiveAsync(file, ownCopy);
+            break;
+        case IncomingKind::PaperArchive:
+            ImportPaperArchiveAsync(file, ownCopy);
+            break;
+        case IncomingKind::TipArchive:
+            ImportBrushTipArchiveAsync(file, ownCopy);
+            break;
+        case IncomingKind::PresetArchive:
+            DeferImport(file, ownCopy);
+            break;
+        case IncomingKind::None:
+            break;
+    }
+}
 
 void JournalViewer::ImportPendingFilesFireForget() {
     try {
@@ -390,25 +400,7 @@ void JournalViewer::ImportPendingFilesFireForget() {
         std::error_code made;
         std::filesystem::create_directories(folder, made);
         for (const platform::StorageFile& file : pictureimport::FilesByName(folder)) {
-            switch (IncomingKindOfFile(file)) {
-                case IncomingKind::Picture:
-                    ImportImageFileAsync(file, u"", true);
-                    break;
-                case IncomingKind::JournalArchive:
-                    ImportJournalArchiveAsync(file, true);
-                    break;
-                case IncomingKind::PaperArchive:
-                    ImportPaperArchiveAsync(file, true);
-                    break;
-                case IncomingKind::TipArchive:
-                    ImportBrushTipArchiveAsync(file, true);
-                    break;
-                case IncomingKind::PresetArchive:
-                    AddDeferredImport(file, true);
-                    break;
-                case IncomingKind::None:
-                    break;
-            }
+            ImportFileOfKind(file, IncomingKindOfFile(file), u"", true);
         }
     } catch (const std::exception& error) {
         platform::DebugOutput::Printf("tamborelle: the files to import could not be read: %s\n",

@@ -107,6 +107,48 @@ TEST_F(SingleInstanceTest, ALaterStartHandsItsArgumentsToTheHolder) {
     EXPECT_LT(SingleInstance::SocketPathFor(Data()).native().size(), sizeof(sockaddr_un::sun_path));
 }
 
+// The other way is tried first with the holder's process id from the lock
+// file: taken or refused ends the claim there (the socket never hears of it),
+// unreachable falls back to the socket.
+TEST_F(SingleInstanceTest, TheFirstWayGetsTheHoldersIdAndOnlyUnreachableFallsBackToTheSocket) {
+    InstanceClaim first = ClaimDataFolder(Data(), {"tamborelle"}, 1s);
+    ASSERT_EQ(first.outcome, Outcome::First) << first.error;
+    std::string error;
+    ASSERT_TRUE(first.instance->Listen(error)) << error;
+    EXPECT_EQ(SingleInstance::HolderPid(Data()), std::optional<pid_t>(::getpid()));
+    int heard = 0;
+    QObject::connect(first.instance.get(), &SingleInstance::activated, [&](const QStringList&) { ++heard; });
+    using Result = FirstHandOver::Result;
+    const struct {
+        Result result;
+        Outcome outcome;
+        int socketHears;
+    } cases[] = {{Result::Taken, Outcome::HandedOver, 0},
+                 {Result::Refused, Outcome::Refused, 0},
+                 {Result::Unreachable, Outcome::HandedOver, 1}};
+    for (const auto& c : cases) {
+        heard = 0;
+        std::optional<pid_t> told;
+        FirstHandOver way{[&](std::optional<pid_t> holder, std::string& why) {
+            told = holder;
+            why = "the share failed";
+            return c.result;
+        }};
+        InstanceClaim later;
+        std::atomic<bool> done{false};
+        std::thread other([&] {
+            later = ClaimDataFolder(Data(), {"tamborelle", "x.png"}, 5s, way);
+            done = true;
+        });
+        test::SpinUntil([&] { return done.load(); });
+        other.join();
+        EXPECT_EQ(later.outcome, c.outcome);
+        EXPECT_EQ(told, std::optional<pid_t>(::getpid()));
+        EXPECT_EQ(heard, c.socketHears);
+        EXPECT_EQ(later.error, c.outcome == Outcome::Refused ? "the share failed" : "");
+    }
+}
+
 // Runtime folders whose socket path would end at, or just short of, the
 // longest a socket address holds: the holder listens on whichever path it
 // chose, so a later start can always reach it.

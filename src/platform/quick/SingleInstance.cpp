@@ -136,6 +136,25 @@ SingleInstance::~SingleInstance() {
     }
 }
 
+std::optional<pid_t> SingleInstance::HolderPid(const fs::path& dataFolder) {
+    const int fd = ::open((dataFolder / kLockFileName).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    char text[32] = {};
+    const ssize_t n = ::read(fd, text, sizeof(text) - 1);
+    ::close(fd);
+    if (n <= 0) {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    const long pid = std::strtol(text, &end, 10);
+    if (pid <= 0 || end == text) {
+        return std::nullopt;
+    }
+    return static_cast<pid_t>(pid);
+}
+
 fs::path SingleInstance::SocketPathFor(const fs::path& dataFolder) {
     std::error_code ec;
     fs::path canonical = fs::weakly_canonical(fs::absolute(dataFolder, ec), ec);
@@ -216,7 +235,7 @@ void SingleInstance::Read(QLocalSocket* socket) {
 }
 
 InstanceClaim ClaimDataFolder(const fs::path& dataFolder, const std::vector<std::string>& arguments,
-                              std::chrono::milliseconds patience) {
+                              std::chrono::milliseconds patience, const FirstHandOver& first) {
     InstanceClaim claim;
     const fs::path socketPath = SingleInstance::SocketPathFor(dataFolder);
     const auto until = Clock::now() + patience;
@@ -227,6 +246,11 @@ InstanceClaim ClaimDataFolder(const fs::path& dataFolder, const std::vector<std:
             return claim;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // Who holds the folder, for a later start's other ways to this process.
+            const std::string pid = std::to_string(::getpid()) + "\n";
+            if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+                // Only the other ways miss it: the socket still reaches this copy.
+            }
             claim.outcome = InstanceClaim::Outcome::First;
             claim.instance.reset(new SingleInstance(fd, socketPath));
             claim.error.clear();
@@ -238,6 +262,16 @@ InstanceClaim ClaimDataFolder(const fs::path& dataFolder, const std::vector<std:
         if (!held) {
             claim.error = lockError;
             return claim;
+        }
+        if (first.attempt) {
+            std::string error;
+            const FirstHandOver::Result result = first.attempt(SingleInstance::HolderPid(dataFolder), error);
+            if (result != FirstHandOver::Result::Unreachable) {
+                claim.outcome = result == FirstHandOver::Result::Taken ? InstanceClaim::Outcome::HandedOver
+                                                                       : InstanceClaim::Outcome::Refused;
+                claim.error = result == FirstHandOver::Result::Refused ? error : std::string();
+                return claim;
+            }
         }
         const Handing handing = HandOver(socketPath, arguments);
         if (handing == Handing::Taken) {

@@ -4,14 +4,20 @@
 // $XDG_RUNTIME_DIR named after the folder. A later start on the same folder
 // cannot take the lock: it hands its arguments to the running copy over that
 // socket, which raises its window, and ends. A socket file left by a copy that
-// died is removed by the next one to take the lock.
+// died is removed by the next one to take the lock. The holder writes its
+// process id into the lock file, so a later start can tell which process to
+// hand over to by other ways (the session bus) first.
 #pragma once
 
+#include <sys/types.h>
 #include <QObject>
 #include <QStringList>
+
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +27,7 @@ class QLocalSocket;
 namespace tamborelle::platform {
 
 struct InstanceClaim;
+struct FirstHandOver;
 
 class SingleInstance final : public QObject {
     Q_OBJECT
@@ -30,6 +37,9 @@ class SingleInstance final : public QObject {
     static constexpr const char* kLockFileName = "Instance.lock";
 
     ~SingleInstance() override;
+
+    // The process id the holder of the data folder's lock wrote, if any.
+    static std::optional<pid_t> HolderPid(const std::filesystem::path& dataFolder);
 
     // The socket of a data folder: in $XDG_RUNTIME_DIR (else, or when that
     // path is too long for a socket address, in /tmp with the user id in the
@@ -49,7 +59,7 @@ class SingleInstance final : public QObject {
 
   private:
     friend InstanceClaim ClaimDataFolder(const std::filesystem::path&, const std::vector<std::string>&,
-                                         std::chrono::milliseconds);
+                                         std::chrono::milliseconds, const FirstHandOver&);
     SingleInstance(int lockFd, std::filesystem::path socketPath);
     void Accept();
     void Read(QLocalSocket* socket);
@@ -66,6 +76,9 @@ struct InstanceClaim {
         First,
         // A running copy took the arguments: this process ends with 0.
         HandedOver,
+        // A running copy took them and answered with an error (in error):
+        // this process ends with 1.
+        Refused,
         // Neither: the reason is in error.
         Failed,
     };
@@ -74,11 +87,19 @@ struct InstanceClaim {
     std::string error;
 };
 
+// A way to reach the holder tried before its socket, with the process id it
+// wrote in the lock file.
+struct FirstHandOver {
+    enum class Result { Taken, Refused, Unreachable };
+    std::function<Result(std::optional<pid_t> holder, std::string& error)> attempt;
+};
+
 // Takes the data folder's lock (creating the folder), or hands the arguments
-// to the copy that holds it. A copy that holds the lock but does not answer yet
-// (it is starting, or ending) is asked again, and the lock tried again, until
-// patience has passed. Needs no Qt application.
+// to the copy that holds it (through first, when given, else its socket). A copy that holds the lock but does
+// not answer yet (it is starting, or ending) is asked again, and the lock tried again, until patience has
+// passed. Needs no Qt application.
 InstanceClaim ClaimDataFolder(const std::filesystem::path& dataFolder,
-                              const std::vector<std::string>& arguments, std::chrono::milliseconds patience);
+                              const std::vector<std::string>& arguments, std::chrono::milliseconds patience,
+                              const FirstHandOver& first = {});
 
 }  // namespace tamborelle::platform

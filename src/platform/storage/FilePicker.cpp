@@ -40,21 +40,31 @@ StorageFile SaveTargetWithExtension(const StorageFile& typed, const std::vector<
     return target;
 }
 
+StorageFile CopyUnderUniqueName(const StorageFile& source, const std::filesystem::path& folder,
+                                std::error_code& error) {
+    for (int n = 1; n < 10000; ++n) {
+        const StorageFile path = n == 1 ? folder / source.filename()
+                                        : folder / (source.stem().string() + " (" + std::to_string(n) + ")" +
+                                                    source.extension().string());
+        error.clear();
+        // Fails on a file that is there, also one made since the last look.
+        if (std::filesystem::copy_file(source, path, std::filesystem::copy_options::none, error) && !error) {
+            return path;
+        }
+        if (error != std::errc::file_exists) {
+            // A copy cut short leaves nothing behind.
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+            return {};
+        }
+    }
+    return {};
+}
+
 TemporaryFileCopy::TemporaryFileCopy(const StorageFile& source) {
-    const StorageFolder folder = TemporaryFolder();
-    path_ = folder / source.filename();
-    std::error_code probe;
-    for (int n = 2; std::filesystem::exists(path_, probe); ++n) {
-        path_ =
-            folder / (source.stem().string() + " (" + std::to_string(n) + ")" + source.extension().string());
-    }
-    std::error_code copied;
-    made_ = std::filesystem::copy_file(source, path_, std::filesystem::copy_options::none, copied) && !copied;
-    if (!made_ && copied != std::errc::file_exists) {
-        // A copy cut short leaves nothing behind.
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
-    }
+    std::error_code error;
+    path_ = CopyUnderUniqueName(source, TemporaryFolder(), error);
+    made_ = !path_.empty();
 }
 
 TemporaryFileCopy::~TemporaryFileCopy() {

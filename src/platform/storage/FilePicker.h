@@ -7,8 +7,10 @@
 // of tests/support. No Qt in this header.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/storage/StorageItem.h"
@@ -55,6 +57,12 @@ StorageFile SaveTargetWithExtension(const StorageFile& typed, const std::vector<
 
 // Whether the file's extension is one of the filters' (in any mix of cases).
 bool MatchesPickerFilters(const StorageFile& file, const std::vector<FilePickerFilter>& filters);
+
+// Copies source into folder under its own name, or, while that is taken, with
+// " (n)" before the extension (n from 2); never over a file that is there.
+// The copy's path, or empty (with the reason in error, nothing left behind).
+StorageFile CopyUnderUniqueName(const StorageFile& source, const std::filesystem::path& folder,
+                                std::error_code& error);
 
 // A private copy of a picked file in the temporary folder, under the file's
 // own name (with " (n)" before the extension while that is taken), removed

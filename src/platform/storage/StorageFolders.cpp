@@ -1,7 +1,11 @@
 // Resolves the package, local and temporary folders from the environment.
 #include "platform/storage/StorageFolders.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,6 +30,37 @@ std::filesystem::path ExecutableFolder() {
     return exe.parent_path();
 }
 
+// The file in a process's temporary folder it holds an flock on for its life.
+constexpr const char* kInUseFile = ".in-use";
+
+}  // namespace
+
+void RemoveLeftTemporaryFolders(const std::filesystem::path& base) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+        const std::string name = entry.path().filename().string();
+        std::error_code kind;
+        if (name.rfind("tamborelle-", 0) != 0 || name.size() != std::string("tamborelle-XXXXXX").size() ||
+            !entry.is_directory(kind) || entry.is_symlink(kind)) {
+            continue;
+        }
+        const std::filesystem::path marker = entry.path() / kInUseFile;
+        const int fd = ::open(marker.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat st {};
+        const bool mine = ::fstat(fd, &st) == 0 && st.st_uid == ::getuid();
+        if (mine && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            std::error_code removed;
+            std::filesystem::remove_all(entry.path(), removed);
+        }
+        ::close(fd);
+    }
+}
+
+namespace {
+
 // Owns the per-process temporary folder and removes it at normal exit.
 class PrivateTemporaryFolder {
   public:
@@ -35,9 +70,18 @@ class PrivateTemporaryFolder {
         if (ec) {
             base = "/tmp";
         }
+        RemoveLeftTemporaryFolders(base);
         std::string pattern = (base / "tamborelle-XXXXXX").string();
         if (mkdtemp(pattern.data()) != nullptr) {
             path_ = pattern;
+            // Held until the process ends, however it ends; locked under
+            // another name first, so no one finds it there unheld.
+            const std::filesystem::path making = path_ / ".in-use.new";
+            inUse_ = ::open(making.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (inUse_ >= 0 && ::flock(inUse_, LOCK_EX) == 0) {
+                std::error_code renamed;
+                std::filesystem::rename(making, path_ / kInUseFile, renamed);
+            }
         } else {
             // Without a private folder, fall back to the shared one rather than fail every save.
             path_ = base;
@@ -49,6 +93,9 @@ class PrivateTemporaryFolder {
             std::error_code ec;
             std::filesystem::remove_all(path_, ec);
         }
+        if (inUse_ >= 0) {
+            ::close(inUse_);
+        }
     }
     PrivateTemporaryFolder(const PrivateTemporaryFolder&) = delete;
     PrivateTemporaryFolder& operator=(const PrivateTemporaryFolder&) = delete;
@@ -58,6 +105,7 @@ class PrivateTemporaryFolder {
   private:
     std::filesystem::path path_;
     bool owned_ = true;
+    int inUse_ = -1;
 };
 
 }  // namespace

@@ -26,8 +26,15 @@ std::filesystem::path PackageFile(std::string_view relative);
 std::filesystem::path LocalFolder();
 
 // A folder only this process uses, under the system temporary folder. Created on
-// first use (mode 0700) and removed when the process ends normally.
+// first use (mode 0700) and removed when the process ends normally; the
+// process holds an flock on its ".in-use" file while it lives, and the first
+// use removes the folders of earlier processes that nobody holds any more.
 std::filesystem::path TemporaryFolder();
+
+// Removes the "tamborelle-XXXXXX" folders in base whose ".in-use" file is
+// this user's and held by no process (their process died before it could
+// remove them). Folders without that file are left alone.
+void RemoveLeftTemporaryFolders(const std::filesystem::path& base);
 
 // Relative paths are written with '\' in the program's tables; Linux wants '/'.
 std::string NormalizeSeparators(std::string_view path);

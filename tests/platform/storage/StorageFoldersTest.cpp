@@ -1,8 +1,11 @@
 // The folder resolution: environment overrides, fallbacks and separators.
 #include "platform/storage/StorageFolders.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -110,6 +113,38 @@ TEST(StorageFoldersTest, BackslashesBecomeSlashes) {
               "imageassets/NewFlatIcons/SmallRotate.png");
     EXPECT_EQ(PathIn("/pkg", "colorprofiles\\a.icc"), std::filesystem::path("/pkg/colorprofiles/a.icc"));
     EXPECT_EQ(PathIn("/pkg", "\\rooted"), std::filesystem::path("/pkg/rooted"));
+}
+
+// A folder whose process died (its in-use file held by nobody) goes; one still
+// held, one without the file and a look-alike name of another kind stay.
+TEST(TemporaryFolderTest, FoldersLeftByDeadProcessesAreRemoved) {
+    namespace fs = std::filesystem;
+    const fs::path base = fs::temp_directory_path() / ("left-temp-" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    for (const char* name :
+         {"tamborelle-dead00", "tamborelle-alive0", "tamborelle-nofile", "tamborelle-e2e-dead"}) {
+        fs::create_directories(base / name);
+        std::ofstream(base / name / "copy.png") << "x";
+    }
+    for (const char* name : {"tamborelle-dead00", "tamborelle-alive0", "tamborelle-e2e-dead"}) {
+        std::ofstream(base / name / ".in-use");
+    }
+    // Another open of the file, as a living process holds it.
+    const int held = ::open((base / "tamborelle-alive0" / ".in-use").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    RemoveLeftTemporaryFolders(base);
+    EXPECT_FALSE(fs::exists(base / "tamborelle-dead00"));
+    EXPECT_TRUE(fs::exists(base / "tamborelle-alive0" / "copy.png"));
+    EXPECT_TRUE(fs::exists(base / "tamborelle-nofile" / "copy.png"));
+    EXPECT_TRUE(fs::exists(base / "tamborelle-e2e-dead" / "copy.png"));
+    ::close(held);
+    // This process's own folder is held while it lives.
+    const fs::path own = TemporaryFolder();
+    RemoveLeftTemporaryFolders(own.parent_path());
+    EXPECT_TRUE(fs::is_directory(own));
+    EXPECT_TRUE(fs::exists(own / ".in-use"));
+    fs::remove_all(base);
 }
 
 }  // namespace

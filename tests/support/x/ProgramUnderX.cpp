@@ -98,6 +98,7 @@ Program::Program(const std::string& executable, const ProgramOptions& options)
     // Everything the child needs is prepared before the fork.
     std::vector<std::string> args = options.wrapper;
     args.push_back(executable);
+    args.insert(args.end(), options.arguments.begin(), options.arguments.end());
     std::vector<char*> argv;
     for (std::string& a : args) {
         argv.push_back(a.data());

@@ -62,6 +62,8 @@ struct ProgramOptions {
     std::vector<std::string> unset;
     std::filesystem::path stderrFile;
     std::vector<std::string> wrapper;
+    // The program's own arguments, after its path.
+    std::vector<std::string> arguments;
     // Finds the window by this title instead of by the process id (for a
     // wrapper that stays the parent).
     std::string windowName;
