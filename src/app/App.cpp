@@ -609,6 +609,10 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
                            ? std::to_string(static_cast<std::uint32_t>(viewer->Tools().GetCurrentToolType()))
                            : std::string("none");
             }
+            if (line == "query ToolBusy") {
+                // "true" while a stroke or another tool's work still runs: a press then goes nowhere.
+                return viewer && viewer->IsToolBusy() ? std::string("true") : std::string("false");
+            }
             if (line == "query LayerCount") {
                 // The current page's layers, or "busy" while they cannot be read.
                 std::vector<std::uint64_t> ids;

@@ -1324,6 +1324,12 @@ TEST_F(EndToEndTest, EachBrushToolPaintsByMouseAndPenAndTheBrushKeepsItsWidth) {
             }
         }
         EXPECT_EQ(pen.Send("query CurrentTool"), want) << "the " << name << " is not the current tool";
+        // A press while the last stroke is still being finished goes nowhere
+        // (a loaded machine can take seconds): the next stroke waits for it.
+        for (int i = 0; i < 100 && pen.Send("query ToolBusy") != "false"; ++i) {
+            std::this_thread::sleep_for(100ms);
+        }
+        EXPECT_EQ(pen.Send("query ToolBusy"), "false") << "the " << name << " stays busy";
     };
 
     // Row 0 the brush, row 1 the pencil and row 2 the pencil under light pressure.

@@ -264,13 +264,16 @@ TEST_F(ImportEndToEndTest, PicturesLeftDroppedAndPastedBecomeLayersThatAreKept) 
               "");
 
     // In the pages view a dropped picture is a new last page, which is shown.
-    Key(*window, "Escape");
-    Key(*window, "Escape");
-    // "2 <page>/<pages>" once the pages view shows.
+    // Escape hides the bars, a second one shows the pages view ("2 <page>/<pages>");
+    // a key while the page is still busy does nothing, so the user presses
+    // again once nothing changed for five seconds.
     std::string position = socket.Send("query PagePosition");
-    for (int i = 0; i < 200 && position.rfind("2 ", 0) != 0; ++i) {
-        std::this_thread::sleep_for(250ms);
-        position = socket.Send("query PagePosition");
+    for (int press = 0; press < 8 && position.rfind("2 ", 0) != 0; ++press) {
+        Key(*window, "Escape");
+        for (int i = 0; i < 20 && position.rfind("2 ", 0) != 0; ++i) {
+            std::this_thread::sleep_for(250ms);
+            position = socket.Send("query PagePosition");
+        }
     }
     ASSERT_EQ(position.rfind("2 ", 0), 0u) << position;
     const int pages = std::atoi(position.substr(position.find('/') + 1).c_str());
