@@ -89,6 +89,10 @@ void JournalViewer::CentreFrisket() {
     PageModes().SetFrisketParams(params, nullptr);
 }
 
+void JournalViewer::ShowFrisketSettings() {
+    shell_->ShowFrisketSettingsPopup();
+}
+
 void JournalViewer::ToggleFrisketEditing() {
     frisketEditing_ = !frisketEditing_;
     // Every mask overlay lays its handles out again.

@@ -1,0 +1,224 @@
+// The stencil by numbers: kind, angle, centre, size, height, visibility,
+// lock, centring and revert.
+import QtQuick
+import QtQuick.Controls.Basic
+import Tamborelle.Markup
+import Tamborelle as Pages
+
+Pane {
+    id: root
+    required property Pages.StencilSettingsPopup page
+    objectName: "StencilSettingsPopup"
+    width: 320
+    height: root.page.PopupBorder.height
+    padding: 0
+    TContainer {
+        el: root.page.PopupBorder
+        width: 320
+        height: root.page.PopupBorder.height
+        ScrollView {
+            width: 320
+            height: root.page.PopupBorder.height
+            clip: true
+            TContainer {
+                el: root.page.ContentPanel
+                x: 12
+                width: 296
+                spacing: 8
+                Label {
+                    text: root.page.TitleCaption
+                    font.bold: true
+                    font.pixelSize: 16
+                }
+                Flow {
+                    width: 290
+                    spacing: 4
+                    Row {
+                        spacing: 4
+                        TText {
+                            el: root.page.LineIcon
+                            font.pixelSize: 22
+                        }
+                        TButton {
+                            el: root.page.LineButton
+                        }
+                    }
+                    Row {
+                        spacing: 4
+                        TText {
+                            el: root.page.CurveIcon
+                            font.pixelSize: 22
+                        }
+                        TButton {
+                            el: root.page.CurveButton
+                        }
+                    }
+                    Row {
+                        spacing: 4
+                        TText {
+                            el: root.page.SquareIcon
+                            font.pixelSize: 22
+                        }
+                        TButton {
+                            el: root.page.SquareButton
+                        }
+                    }
+                    Row {
+                        spacing: 4
+                        TText {
+                            el: root.page.TriangleIcon
+                            font.pixelSize: 22
+                        }
+                        TButton {
+                            el: root.page.TriangleButton
+                        }
+                    }
+                    Row {
+                        spacing: 4
+                        TText {
+                            el: root.page.CircleIcon
+                            font.pixelSize: 22
+                        }
+                        TButton {
+                            el: root.page.CircleButton
+                        }
+                    }
+                    Row {
+                        spacing: 4
+                        TText {
+                            el: root.page.EllipseIcon
+                            font.pixelSize: 22
+                        }
+                        TButton {
+                            el: root.page.EllipseButton
+                        }
+                    }
+                    Row {
+                        spacing: 4
+                        TText {
+                            el: root.page.RectangleIcon
+                            font.pixelSize: 22
+                        }
+                        TButton {
+                            el: root.page.RectangleButton
+                        }
+                    }
+                }
+                TContainer {
+                    el: root.page.LineOptionsRow
+                    TCheckBox {
+                        el: root.page.InfiniteLineCheckBox
+                    }
+                }
+                Label {
+                    text: root.page.AngleCaption
+                }
+                Row {
+                    spacing: 6
+                    TSlider {
+                        el: root.page.AngleSlider
+                        width: 180
+                    }
+                    TNumberBox {
+                        el: root.page.AngleNumberBox
+                        width: 96
+                    }
+                }
+                Label {
+                    text: root.page.CenterXCaption
+                }
+                Row {
+                    spacing: 6
+                    TSlider {
+                        el: root.page.CenterXSlider
+                        width: 180
+                    }
+                    TNumberBox {
+                        el: root.page.CenterXNumberBox
+                        width: 96
+                    }
+                }
+                Label {
+                    text: root.page.CenterYCaption
+                }
+                Row {
+                    spacing: 6
+                    TSlider {
+                        el: root.page.CenterYSlider
+                        width: 180
+                    }
+                    TNumberBox {
+                        el: root.page.CenterYNumberBox
+                        width: 96
+                    }
+                }
+                TContainer {
+                    el: root.page.SizeRow
+                    TText {
+                        el: root.page.SizeLabel
+                    }
+                    Row {
+                        spacing: 6
+                        TSlider {
+                            el: root.page.SizeSlider
+                            width: 180
+                        }
+                        TNumberBox {
+                            el: root.page.SizeNumberBox
+                            width: 96
+                        }
+                    }
+                }
+                TContainer {
+                    el: root.page.HeightRow
+                    Label {
+                        text: root.page.HeightCaption
+                    }
+                    Row {
+                        spacing: 6
+                        TSlider {
+                            el: root.page.HeightSlider
+                            width: 180
+                        }
+                        TNumberBox {
+                            el: root.page.HeightNumberBox
+                            width: 96
+                        }
+                    }
+                }
+                Row {
+                    spacing: 6
+                    Row {
+                        spacing: 4
+                        TText {
+                            el: root.page.VisibilityIcon
+                            font.pixelSize: 22
+                        }
+                        TButton {
+                            el: root.page.VisibilityButton
+                        }
+                    }
+                    Row {
+                        spacing: 4
+                        TText {
+                            el: root.page.LockIcon
+                            font.pixelSize: 22
+                        }
+                        TButton {
+                            el: root.page.LockButton
+                        }
+                    }
+                }
+                Row {
+                    spacing: 6
+                    TButton {
+                        el: root.page.CenterButton
+                    }
+                    TButton {
+                        el: root.page.RevertCloseButton
+                    }
+                }
+            }
+        }
+    }
+}
