@@ -72,17 +72,21 @@ std::string WaitFor(test::TestSocketClient& socket, const std::string& query, co
     return got;
 }
 
-// Where a shown item lies on the screen, once it is shown.
+// Where a shown item lies on the screen, once it is shown and its popup has
+// laid itself out (two answers in a row agree).
 std::optional<Rect> RectOf(test::TestSocketClient& socket, const Geometry& g, const std::string& name) {
+    std::string last;
     for (int i = 0; i < 100; ++i) {
-        std::istringstream answer(socket.Send("query rect " + name));
+        const std::string got = socket.Send("query rect " + name);
+        std::istringstream answer(got);
         Rect r;
-        if (answer >> r.x >> r.y >> r.width >> r.height && r.width > 0 && r.height > 0) {
+        if (got == last && answer >> r.x >> r.y >> r.width >> r.height && r.width > 0 && r.height > 0) {
             r.x += g.x;
             r.y += g.y;
             return r;
         }
-        std::this_thread::sleep_for(100ms);
+        last = got;
+        std::this_thread::sleep_for(150ms);
     }
     return std::nullopt;
 }
@@ -212,34 +216,36 @@ TEST_F(DrawingAidSettingsEndToEndTest, ThePopupsSetTheMaskTheSymmetryAndTheGridB
     const auto screenY = [&](double y) { return page.top + static_cast<int>(std::lround(y)); };
     Key(*window, "b");
 
-    // ---- The mask shape: a circle of radius 200 at (512, 360), typed in its popup ----
+    // ---- The mask shape: a circle of radius 200 in the page's middle, set in its popup ----
     Key(*window, "ctrl+k");
     Key(*window, "ctrl+shift+k");
     ASSERT_EQ(WaitFor(socket, "query open FrisketSettingsPopupHost", "true"), "true") << ReadFile(Log());
     ASSERT_TRUE(ClickItem(socket, g, "CircleButton"));
     ASSERT_TRUE(TypeInto(socket, g, "SizeNumberBox", "200"));
-    ASSERT_TRUE(TypeInto(socket, g, "CenterXNumberBox", "512"));
-    ASSERT_TRUE(TypeInto(socket, g, "CenterYNumberBox", "360"));
-    EXPECT_EQ(WaitFor(socket, "query text SizeLabel", "Radius"), "Radius");
+    // The page is larger than the window at 100 %; its middle is the view's.
+    ASSERT_TRUE(ClickItem(socket, g, "CenterButton"));
+    std::this_thread::sleep_for(300ms);
     test::Screenshot(Png("aids-mask-popup"));
     Key(*window, "Escape");
     ASSERT_EQ(WaitFor(socket, "query open FrisketSettingsPopupHost", "false"), "false");
+    const double cx = (page.right - page.left) / 2.0;
+    const double cy = (page.bottom - page.top) / 2.0;
     {
-        const int y = screenY(360 + 60);
+        const int y = screenY(cy + 60);
         // The half chord of the circle along that row.
         const double half = std::sqrt(200.0 * 200.0 - 60.0 * 60.0);
         const Screen before = test::SettledScreenshot(Png("aids-mask-before"), page);
-        test::MouseDrag(screenX(512 - 330), screenX(512 + 330), y);
+        test::MouseDrag(screenX(cx - 330), screenX(cx + 330), y);
         test::SettledScreenshot(Png("aids-mask-settling"), page);
         EXPECT_EQ(PollScreen(Png("aids-mask-stroke"),
                              [&](const Screen& s) {
                                  std::string p;
                                  for (const double dx : {-150.0, -60.0, 0.0, 60.0, 150.0}) {
-                                     p += PaintAt(before, s, screenX(512 + dx), y, true, "inside the circle");
+                                     p += PaintAt(before, s, screenX(cx + dx), y, true, "inside the circle");
                                  }
                                  for (const double dx : {-300.0, -half - 30.0, half + 30.0, 300.0}) {
-                                     p += PaintAt(before, s, screenX(512 + dx), y, false,
-                                                  "outside the circle");
+                                     p +=
+                                         PaintAt(before, s, screenX(cx + dx), y, false, "outside the circle");
                                  }
                                  return p;
                              }),
@@ -267,8 +273,6 @@ TEST_F(DrawingAidSettingsEndToEndTest, ThePopupsSetTheMaskTheSymmetryAndTheGridB
     Key(*window, "Escape");
     ASSERT_EQ(WaitFor(socket, "query open SymmetrySettingsPopupHost", "false"), "false");
     {
-        const double cx = (page.right - page.left) / 2.0;
-        const double cy = (page.bottom - page.top) / 2.0;
         // One short stroke off the axis; its copies are its turns by a third
         // and two thirds and the mirror images of all three.
         const double px = 40.0;

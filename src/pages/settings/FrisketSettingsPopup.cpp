@@ -36,7 +36,7 @@ FrisketSettingsPopup::FrisketSettingsPopup(DrawingAidsEngine& engine, QObject* p
                   [this] { OnVisibilityClicked(); });
     DeclareIcon(kVisibilityIcon2, "VisibilityIcon2", "\u25c9");
     DeclareButton(kLockButton2, "LockButton2", markup::Text("AidLock_Cpp"), [this] { OnLockClicked(); });
-    DeclareIcon(kLockIcon2, "LockIcon2", "\u26bf");
+    DeclareIcon(kLockIcon2, "LockIcon2", "\u25a3");
     DeclareButton(kApplySymmetryButton, "ApplySymmetryButton", markup::Text("AidApplySymmetry_Cpp"),
                   [this] { OnApplySymmetryClicked(); });
     DeclareIcon(kApplySymmetryIcon, "ApplySymmetryIcon", "\u2726");

@@ -81,7 +81,7 @@ QColor PickerColorOf(const TRGBColor& color, float opacity) {
 
 GridSettingsPopup::GridSettingsPopup(DrawingAidsEngine& engine, QObject* parent)
     : PageBase(QStringLiteral("GridSettingsPopup"), parent), grid_(engine, DrawingAid::Grid) {
-    Declare<markup::ContainerState>(kPopupBorder, QStringLiteral("PopupBorder"))->setSize(300.0, 720.0);
+    Declare<markup::ContainerState>(kPopupBorder, QStringLiteral("PopupBorder"))->setSize(420.0, 480.0);
     Declare<markup::ComboBoxState>(kGridUnitsComboBox, QStringLiteral("GridUnitsComboBox"),
                                    [this](markup::ComboBoxState& c) {
                                        Hook(c, &markup::ComboBoxState::selectionChanged, HandlerKind::Value,

@@ -1,5 +1,5 @@
 // The user grid: unit, cell size, divisions and the two line colours with
-// their opacities.
+// their opacities, side by side.
 import QtQuick
 import QtQuick.Controls.Basic
 import Tamborelle.Markup
@@ -9,7 +9,7 @@ Pane {
     id: root
     required property Pages.GridSettingsPopup page
     objectName: "GridSettingsPopup"
-    width: 300
+    width: root.page.PopupBorder.width
     height: root.page.PopupBorder.height
     padding: 0
     TContainer {
@@ -25,50 +25,61 @@ Pane {
             el: root.page.GridUnitsComboBox
             width: 200
         }
-        Label {
-            text: root.page.CellSizeCaption
-        }
-        TNumberBox {
-            el: root.page.GridCellSizeBox
-            width: 120
-        }
-        Label {
-            text: root.page.DivisionsCaption
-        }
-        TNumberBox {
-            el: root.page.GridDivisionsBox
-            width: 120
-        }
-        Label {
-            text: root.page.PrimaryCaption
-        }
-        TColorPicker {
-            el: root.page.PrimaryColorPicker
+        Row {
+            spacing: 8
+            Label {
+                text: root.page.CellSizeCaption
+                width: 90
+            }
+            TNumberBox {
+                el: root.page.GridCellSizeBox
+                width: 110
+            }
         }
         Row {
-            spacing: 6
+            spacing: 8
             Label {
-                text: root.page.OpacityCaption
+                text: root.page.DivisionsCaption
+                width: 90
             }
-            TSlider {
-                el: root.page.PrimaryOpacitySlider
-                width: 160
+            TNumberBox {
+                el: root.page.GridDivisionsBox
+                width: 110
             }
-        }
-        Label {
-            text: root.page.SecondaryCaption
-        }
-        TColorPicker {
-            el: root.page.SecondaryColorPicker
         }
         Row {
-            spacing: 6
-            Label {
-                text: root.page.OpacityCaption
+            spacing: 10
+            Column {
+                spacing: 4
+                Label {
+                    text: root.page.PrimaryCaption
+                }
+                TColorPicker {
+                    el: root.page.PrimaryColorPicker
+                }
+                Label {
+                    text: root.page.OpacityCaption
+                }
+                TSlider {
+                    el: root.page.PrimaryOpacitySlider
+                    width: 190
+                }
             }
-            TSlider {
-                el: root.page.SecondaryOpacitySlider
-                width: 160
+            Column {
+                spacing: 4
+                Label {
+                    text: root.page.SecondaryCaption
+                }
+                TColorPicker {
+                    el: root.page.SecondaryColorPicker
+                }
+                Label {
+                    text: root.page.OpacityCaption
+                }
+                TSlider {
+                    el: root.page.SecondaryOpacitySlider
+                    width: 190
+                }
             }
         }
     }

@@ -52,14 +52,11 @@ double HeightMaximum(std::uint32_t pageWidth, std::uint32_t pageHeight) {
 ShapeSettingsPopup::ShapeSettingsPopup(const QString& pageName, DrawingAidsEngine& engine, DrawingAid aid,
                                        PageRecordSession& record, AidSwitch visible, AidSwitch locked,
                                        QObject* parent)
-    : PageBase(pageName, parent),
-      engine_(engine),
+    : AidSettingsPage(pageName, engine, parent),
       aid_(aid),
       record_(record),
       visibleSwitch_(visible),
       lockedSwitch_(locked) {
-    Declare<markup::ContainerState>(kPopupBorder, QStringLiteral("PopupBorder"))->setSize(320.0, 0.0);
-    Declare<markup::ContainerState>(kContentPanel, QStringLiteral("ContentPanel"));
     Declare<markup::ContainerState>(kLineOptionsRow, QStringLiteral("LineOptionsRow"));
     Declare<markup::ContainerState>(kSizeRow, QStringLiteral("SizeRow"));
     Declare<markup::ContainerState>(kHeightRow, QStringLiteral("HeightRow"));
@@ -78,43 +75,34 @@ ShapeSettingsPopup::ShapeSettingsPopup(const QString& pageName, DrawingAidsEngin
     for (auto* angle : std::initializer_list<markup::RangeState*>{AngleSlider(), AngleNumberBox()}) {
         angle->setMaximum(360.0);
     }
-    const auto shape = [this](int id, const char* name, std::optional<std::int32_t> kind) {
-        DeclareButton(id, name, QString(), [this, kind] { OnShapeChosen(kind); });
+    const auto shape = [this](int id, const char* name, const char* key, std::optional<std::int32_t> kind) {
+        DeclareButton(id, name, markup::Text(key), [this, kind] { OnShapeChosen(kind); });
     };
-    shape(kLineButton, "LineButton", std::nullopt);
-    shape(kCurveButton, "CurveButton", kCurve);
-    shape(kSquareButton, "SquareButton", kSquare);
-    shape(kTriangleButton, "TriangleButton", kTriangle);
-    shape(kCircleButton, "CircleButton", kCircle);
-    shape(kEllipseButton, "EllipseButton", kEllipse);
-    shape(kRectangleButton, "RectangleButton", kRectangle);
+    shape(kLineButton, "LineButton", "AidShapeLine_Cpp", std::nullopt);
+    shape(kCurveButton, "CurveButton", "AidShapeCurve_Cpp", kCurve);
+    shape(kSquareButton, "SquareButton", "AidShapeSquare_Cpp", kSquare);
+    shape(kTriangleButton, "TriangleButton", "AidShapeTriangle_Cpp", kTriangle);
+    shape(kCircleButton, "CircleButton", "AidShapeCircle_Cpp", kCircle);
+    shape(kEllipseButton, "EllipseButton", "AidShapeEllipse_Cpp", kEllipse);
+    shape(kRectangleButton, "RectangleButton", "AidShapeRectangle_Cpp", kRectangle);
     DeclareIcon(kLineIcon, "LineIcon", "\u2571");
     DeclareIcon(kCurveIcon, "CurveIcon", "\u223f");
     DeclareIcon(kSquareIcon, "SquareIcon", "\u25a1");
     DeclareIcon(kTriangleIcon, "TriangleIcon", "\u25b3");
     DeclareIcon(kCircleIcon, "CircleIcon", "\u25cb");
-    DeclareIcon(kEllipseIcon, "EllipseIcon", "\u2b2d");
+    DeclareIcon(kEllipseIcon, "EllipseIcon", "\u25ef");
     DeclareIcon(kRectangleIcon, "RectangleIcon", "\u25ad");
     DeclareButton(kVisibilityButton, "VisibilityButton", markup::Text("AidVisibility_Cpp"),
                   [this] { OnVisibilityClicked(); });
     DeclareIcon(kVisibilityIcon, "VisibilityIcon", "\u25c9");
     DeclareButton(kLockButton, "LockButton", markup::Text("AidLock_Cpp"), [this] { OnLockClicked(); });
-    DeclareIcon(kLockIcon, "LockIcon", "\u26bf");
+    DeclareIcon(kLockIcon, "LockIcon", "\u25a3");
     DeclareButton(kCenterButton, "CenterButton", markup::Text("AidCentre_Cpp"),
                   [this] { OnCenterClicked(); });
     DeclareButton(kRevertCloseButton, "RevertCloseButton", markup::Text("AidRevertClose_Cpp"),
                   [this] { OnRevertCloseClicked(); });
 }
 
-QString ShapeSettingsPopup::AngleCaption() const {
-    return markup::Text("AidAngle_Cpp");
-}
-QString ShapeSettingsPopup::CenterXCaption() const {
-    return markup::Text("AidCenterX_Cpp");
-}
-QString ShapeSettingsPopup::CenterYCaption() const {
-    return markup::Text("AidCenterY_Cpp");
-}
 QString ShapeSettingsPopup::HeightCaption() const {
     return markup::Text("AidHeight_Cpp");
 }
@@ -125,35 +113,9 @@ void ShapeSettingsPopup::DeclarePair(Value value, int sliderId, const char* slid
         featherSlider_ = sliderId;
         featherBox_ = boxId;
     }
-    Declare<markup::SliderState>(sliderId, QString::fromLatin1(sliderName),
-                                 [this, value](markup::SliderState& s) {
-                                     Hook(s, &markup::SliderState::valueChanged, HandlerKind::Value,
-                                          [this, value](double, double v) { OnSliderChanged(value, v); });
-                                 });
-    auto* box = Declare<markup::NumberBoxState>(
-        boxId, QString::fromLatin1(boxName), [this, value](markup::NumberBoxState& b) {
-            Hook(b, &markup::NumberBoxState::valueChanged, HandlerKind::Value,
-                 [this, value](double, double v) { OnNumberBoxChanged(value, v); });
-        });
-    box->setMinimum(0.0);
-    box->SetFractionDigits(2);
-    box->SetIncrement(0.01);
-}
-
-markup::ButtonState* ShapeSettingsPopup::DeclareButton(int id, const char* name, const QString& content,
-                                                       std::function<void()> action) {
-    auto* button = Declare<markup::ButtonState>(
-        id, QString::fromLatin1(name), [this, action = std::move(action)](markup::ButtonState& b) {
-            Hook(b, &markup::ButtonState::click, HandlerKind::Action, action);
-        });
-    button->setContent(content);
-    return button;
-}
-
-markup::TextState* ShapeSettingsPopup::DeclareIcon(int id, const char* name, const char* glyph) {
-    auto* icon = Declare<markup::TextState>(id, QString::fromLatin1(name));
-    icon->setText(QString::fromUtf8(glyph));
-    return icon;
+    DeclareValuePair(
+        sliderId, sliderName, boxId, boxName, 2, [this, value](double v) { OnSliderChanged(value, v); },
+        [this, value](double v) { OnNumberBoxChanged(value, v); });
 }
 
 markup::SliderState* ShapeSettingsPopup::SliderOf(Value value) const {
@@ -246,8 +208,7 @@ void ShapeSettingsPopup::ShowInSlider(Value value) {
 void ShapeSettingsPopup::LoadSettings() {
     const Filling loading(*this);
     record_.Load();
-    PopupBorder()->setSize(PopupBorder()->width(), engine_.WindowHeight());
-    ContentPanel()->setMinHeight(PopupBorder()->height());
+    FitToWindow();
     RefreshRanges();
     RefreshVisibilityIcon();
     RefreshLockIcons();

@@ -10,9 +10,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "markup/ElementStates.h"
-#include "markup/PageBase.h"
-#include "pages/settings/DrawingAidsLink.h"
+#include "pages/settings/AidSettingsPage.h"
 #include "pages/settings/PageRecordPopup.h"
 
 namespace tamborelle::pages {
@@ -43,12 +41,10 @@ double ShownSize(std::int32_t kind, float stored);
 float StoredSize(std::int32_t kind, double shown);
 double HeightMaximum(std::uint32_t pageWidth, std::uint32_t pageHeight);
 
-class ShapeSettingsPopup : public tamborelle::markup::PageBase {
+class ShapeSettingsPopup : public tamborelle::pages::AidSettingsPage {
     Q_OBJECT
     QML_NAMED_ELEMENT(ShapeSettingsPopup)
     QML_UNCREATABLE("pages are made by their hosts")
-    Q_PROPERTY(tamborelle::markup::ContainerState* PopupBorder READ PopupBorder NOTIFY elementsChanged)
-    Q_PROPERTY(tamborelle::markup::ContainerState* ContentPanel READ ContentPanel NOTIFY elementsChanged)
     Q_PROPERTY(tamborelle::markup::ContainerState* LineOptionsRow READ LineOptionsRow NOTIFY elementsChanged)
     Q_PROPERTY(tamborelle::markup::ContainerState* SizeRow READ SizeRow NOTIFY elementsChanged)
     Q_PROPERTY(tamborelle::markup::ContainerState* HeightRow READ HeightRow NOTIFY elementsChanged)
@@ -89,16 +85,11 @@ class ShapeSettingsPopup : public tamborelle::markup::PageBase {
     Q_PROPERTY(tamborelle::markup::ButtonState* CenterButton READ CenterButton NOTIFY elementsChanged)
     Q_PROPERTY(
         tamborelle::markup::ButtonState* RevertCloseButton READ RevertCloseButton NOTIFY elementsChanged)
-    Q_PROPERTY(QString AngleCaption READ AngleCaption CONSTANT)
-    Q_PROPERTY(QString CenterXCaption READ CenterXCaption CONSTANT)
-    Q_PROPERTY(QString CenterYCaption READ CenterYCaption CONSTANT)
     Q_PROPERTY(QString HeightCaption READ HeightCaption CONSTANT)
 
   public:
     enum Connection {
-        kPopupBorder = 2,
-        kContentPanel,
-        kLineOptionsRow,
+        kLineOptionsRow = kFirstPageConnection,
         kSizeRow,
         kHeightRow,
         kInfiniteLineCheckBox,
@@ -140,8 +131,6 @@ class ShapeSettingsPopup : public tamborelle::markup::PageBase {
     // The values shown as a slider and a number box.
     enum class Value { Angle, CenterX, CenterY, Size, Height, Feather };
 
-    markup::ContainerState* PopupBorder() const { return Named<markup::ContainerState>(kPopupBorder); }
-    markup::ContainerState* ContentPanel() const { return Named<markup::ContainerState>(kContentPanel); }
     markup::ContainerState* LineOptionsRow() const { return Named<markup::ContainerState>(kLineOptionsRow); }
     markup::ContainerState* SizeRow() const { return Named<markup::ContainerState>(kSizeRow); }
     markup::ContainerState* HeightRow() const { return Named<markup::ContainerState>(kHeightRow); }
@@ -185,9 +174,6 @@ class ShapeSettingsPopup : public tamborelle::markup::PageBase {
     markup::TextState* LockIcon() const { return Named<markup::TextState>(kLockIcon); }
     markup::ButtonState* CenterButton() const { return Named<markup::ButtonState>(kCenterButton); }
     markup::ButtonState* RevertCloseButton() const { return Named<markup::ButtonState>(kRevertCloseButton); }
-    QString AngleCaption() const;
-    QString CenterXCaption() const;
-    QString CenterYCaption() const;
     QString HeightCaption() const;
 
     // The opening (Loaded): journal, page and record taken, every control filled.
@@ -236,15 +222,10 @@ class ShapeSettingsPopup : public tamborelle::markup::PageBase {
     // Declares a slider and number box pair whose handlers edit value (the
     // shared pairs are declared by this class; a popup declares its feather).
     void DeclarePair(Value value, int sliderId, const char* sliderName, int boxId, const char* boxName);
-    // A button whose click runs action; a text used as its icon.
-    markup::ButtonState* DeclareButton(int id, const char* name, const QString& content,
-                                       std::function<void()> action);
-    markup::TextState* DeclareIcon(int id, const char* name, const char* glyph);
     // The value controls enabled only with a page to store into.
     void EnableValueControls();
     void Highlight(markup::ElementState* icon, bool on) const;
 
-    DrawingAidsEngine& engine_;
     DrawingAid aid_;
     PageRecordSession& record_;
 

@@ -22,82 +22,83 @@ Pane {
             clip: true
             TContainer {
                 el: root.page.ContentPanel
-                x: 12
-                width: 296
-                spacing: 8
+                x: 10
+                width: 300
+                spacing: 6
                 Label {
                     text: root.page.TitleCaption
                     font.bold: true
                     font.pixelSize: 16
+                    topPadding: 6
                 }
                 Flow {
-                    width: 290
+                    width: 296
                     spacing: 4
                     Row {
-                        spacing: 4
+                        spacing: 2
                         TText {
                             el: root.page.LineIcon
-                            font.pixelSize: 22
+                            font.pixelSize: 20
                         }
                         TButton {
                             el: root.page.LineButton
                         }
                     }
                     Row {
-                        spacing: 4
+                        spacing: 2
                         TText {
                             el: root.page.CurveIcon
-                            font.pixelSize: 22
+                            font.pixelSize: 20
                         }
                         TButton {
                             el: root.page.CurveButton
                         }
                     }
                     Row {
-                        spacing: 4
+                        spacing: 2
                         TText {
                             el: root.page.SquareIcon
-                            font.pixelSize: 22
+                            font.pixelSize: 20
                         }
                         TButton {
                             el: root.page.SquareButton
                         }
                     }
                     Row {
-                        spacing: 4
+                        spacing: 2
                         TText {
                             el: root.page.TriangleIcon
-                            font.pixelSize: 22
+                            font.pixelSize: 20
                         }
                         TButton {
                             el: root.page.TriangleButton
                         }
                     }
                     Row {
-                        spacing: 4
+                        spacing: 2
                         TText {
                             el: root.page.CircleIcon
-                            font.pixelSize: 22
+                            font.pixelSize: 20
                         }
                         TButton {
                             el: root.page.CircleButton
                         }
                     }
                     Row {
-                        spacing: 4
+                        spacing: 2
                         TText {
                             el: root.page.EllipseIcon
-                            font.pixelSize: 22
+                            font.pixelSize: 20
                         }
                         TButton {
                             el: root.page.EllipseButton
                         }
                     }
                     Row {
-                        spacing: 4
+                        spacing: 2
                         TText {
                             el: root.page.RectangleIcon
-                            font.pixelSize: 22
+                            font.pixelSize: 20
                         }
                         TButton {
                             el: root.page.RectangleButton
@@ -110,99 +111,104 @@ Pane {
                         el: root.page.InfiniteLineCheckBox
                     }
                 }
-                Label {
-                    text: root.page.AngleCaption
-                }
                 Row {
-                    spacing: 6
+                    spacing: 4
+                    Label {
+                        text: root.page.AngleCaption
+                        width: 72
+                    }
                     TSlider {
                         el: root.page.AngleSlider
-                        width: 180
+                        width: 124
                     }
                     TNumberBox {
                         el: root.page.AngleNumberBox
-                        width: 96
+                        width: 92
                     }
                 }
-                Label {
-                    text: root.page.CenterXCaption
-                }
                 Row {
-                    spacing: 6
+                    spacing: 4
+                    Label {
+                        text: root.page.CenterXCaption
+                        width: 72
+                    }
                     TSlider {
                         el: root.page.CenterXSlider
-                        width: 180
+                        width: 124
                     }
                     TNumberBox {
                         el: root.page.CenterXNumberBox
-                        width: 96
+                        width: 92
                     }
                 }
-                Label {
-                    text: root.page.CenterYCaption
-                }
                 Row {
-                    spacing: 6
+                    spacing: 4
+                    Label {
+                        text: root.page.CenterYCaption
+                        width: 72
+                    }
                     TSlider {
                         el: root.page.CenterYSlider
-                        width: 180
+                        width: 124
                     }
                     TNumberBox {
                         el: root.page.CenterYNumberBox
-                        width: 96
+                        width: 92
                     }
                 }
                 TContainer {
                     el: root.page.SizeRow
-                    TText {
-                        el: root.page.SizeLabel
-                    }
                     Row {
-                        spacing: 6
+                        spacing: 4
+                        TText {
+                            el: root.page.SizeLabel
+                            width: 72
+                        }
                         TSlider {
                             el: root.page.SizeSlider
-                            width: 180
+                            width: 124
                         }
                         TNumberBox {
                             el: root.page.SizeNumberBox
-                            width: 96
+                            width: 92
                         }
                     }
                 }
                 TContainer {
                     el: root.page.HeightRow
-                    Label {
-                        text: root.page.HeightCaption
-                    }
                     Row {
-                        spacing: 6
+                        spacing: 4
+                        Label {
+                            text: root.page.HeightCaption
+                            width: 72
+                        }
                         TSlider {
                             el: root.page.HeightSlider
-                            width: 180
+                            width: 124
                         }
                         TNumberBox {
                             el: root.page.HeightNumberBox
-                            width: 96
+                            width: 92
                         }
                     }
                 }
                 Row {
                     spacing: 6
                     Row {
-                        spacing: 4
+                        spacing: 2
                         TText {
                             el: root.page.VisibilityIcon
-                            font.pixelSize: 22
+                            font.pixelSize: 20
                         }
                         TButton {
                             el: root.page.VisibilityButton
                         }
                     }
                     Row {
-                        spacing: 4
+                        spacing: 2
                         TText {
                             el: root.page.LockIcon
-                            font.pixelSize: 22
+                            font.pixelSize: 20
                         }
                         TButton {
                             el: root.page.LockButton

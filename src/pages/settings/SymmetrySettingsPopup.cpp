@@ -8,8 +8,6 @@
 
 namespace tamborelle::pages {
 
-using markup::HandlerKind;
-
 namespace {
 
 constexpr double kRotationalCountMaximum = 10.0;
@@ -19,22 +17,13 @@ constexpr double kCountMinimum = 2.0;
 }  // namespace
 
 SymmetrySettingsPopup::SymmetrySettingsPopup(DrawingAidsEngine& engine, QObject* parent)
-    : PageBase(QStringLiteral("SymmetrySettingsPopup"), parent),
-      engine_(engine),
+    : AidSettingsPage(QStringLiteral("SymmetrySettingsPopup"), engine, parent),
       symmetry_(engine, DrawingAid::Symmetry) {
-    Declare<markup::ContainerState>(kPopupBorder, QStringLiteral("PopupBorder"))->setSize(320.0, 0.0);
-    Declare<markup::ContainerState>(kContentPanel, QStringLiteral("ContentPanel"));
     const auto button = [this](int id, const char* name, const QString& content,
                                std::function<void()> action) {
-        Declare<markup::ButtonState>(id, QString::fromLatin1(name),
-                                     [this, action = std::move(action)](markup::ButtonState& b) {
-                                         Hook(b, &markup::ButtonState::click, HandlerKind::Action, action);
-                                     })
-            ->setContent(content);
+        DeclareButton(id, name, content, std::move(action));
     };
-    const auto icon = [this](int id, const char* name, const char* glyph) {
-        Declare<markup::TextState>(id, QString::fromLatin1(name))->setText(QString::fromUtf8(glyph));
-    };
+    const auto icon = [this](int id, const char* name, const char* glyph) { DeclareIcon(id, name, glyph); };
     const auto kind = [&](int id, const char* name, const char* key, std::int32_t k) {
         button(id, name, markup::Text(key), [this, k] { OnKindChosen(k); });
     };
@@ -52,24 +41,15 @@ SymmetrySettingsPopup::SymmetrySettingsPopup(DrawingAidsEngine& engine, QObject*
            [this] { OnVisibilityClicked(); });
     icon(kVisibilityIcon, "VisibilityIcon", "\u25c9");
     button(kLockButton, "LockButton", markup::Text("AidLock_Cpp"), [this] { OnLockClicked(); });
-    icon(kLockIcon, "LockIcon", "\u26bf");
+    icon(kLockIcon, "LockIcon", "\u25a3");
     button(kClipButton, "ClipButton", markup::Text("AidClip_Cpp"), [this] { OnClipClicked(); });
     icon(kClipIcon, "ClipIcon", "\u2702");
     const auto pair = [this](Value value, int sliderId, const char* sliderName, int boxId,
                              const char* boxName, int fractionDigits) {
-        Declare<markup::SliderState>(sliderId, QString::fromLatin1(sliderName),
-                                     [this, value](markup::SliderState& s) {
-                                         Hook(s, &markup::SliderState::valueChanged, HandlerKind::Value,
-                                              [this, value](double, double v) { OnSliderChanged(value, v); });
-                                     });
-        auto* box = Declare<markup::NumberBoxState>(
-            boxId, QString::fromLatin1(boxName), [this, value](markup::NumberBoxState& b) {
-                Hook(b, &markup::NumberBoxState::valueChanged, HandlerKind::Value,
-                     [this, value](double, double v) { OnNumberBoxChanged(value, v); });
-            });
-        box->setMinimum(0.0);
-        box->SetFractionDigits(fractionDigits);
-        box->SetIncrement(fractionDigits == 0 ? 1.0 : 0.01);
+        DeclareValuePair(
+            sliderId, sliderName, boxId, boxName, fractionDigits,
+            [this, value](double v) { OnSliderChanged(value, v); },
+            [this, value](double v) { OnNumberBoxChanged(value, v); });
     };
     pair(Value::Angle, kAngleSlider, "AngleSlider", kAngleNumberBox, "AngleNumberBox", 2);
     pair(Value::CenterX, kCenterXSlider, "CenterXSlider", kCenterXNumberBox, "CenterXNumberBox", 2);
@@ -90,15 +70,6 @@ SymmetrySettingsPopup::SymmetrySettingsPopup(DrawingAidsEngine& engine, QObject*
 
 QString SymmetrySettingsPopup::TitleCaption() const {
     return markup::Text("AidSymmetryTitle_Cpp");
-}
-QString SymmetrySettingsPopup::AngleCaption() const {
-    return markup::Text("AidAngle_Cpp");
-}
-QString SymmetrySettingsPopup::CenterXCaption() const {
-    return markup::Text("AidCenterX_Cpp");
-}
-QString SymmetrySettingsPopup::CenterYCaption() const {
-    return markup::Text("AidCenterY_Cpp");
 }
 QString SymmetrySettingsPopup::CountCaption() const {
     return markup::Text("AidCount_Cpp");
@@ -189,8 +160,7 @@ void SymmetrySettingsPopup::ShowInSlider(Value value) {
 void SymmetrySettingsPopup::LoadSettings() {
     const Filling loading(*this);
     symmetry_.Load();
-    PopupBorder()->setSize(PopupBorder()->width(), engine_.WindowHeight());
-    ContentPanel()->setMinHeight(PopupBorder()->height());
+    FitToWindow();
     if (symmetry_.HasJournal()) {
         const AidPageSize size = symmetry_.Size();
         CenterXSlider()->setMaximum(size.width);

@@ -7,19 +7,15 @@
 #include <QString>
 #include <cstdint>
 
-#include "markup/ElementStates.h"
-#include "markup/PageBase.h"
-#include "pages/settings/DrawingAidsLink.h"
+#include "pages/settings/AidSettingsPage.h"
 #include "pages/settings/PageRecordPopup.h"
 
 namespace tamborelle::pages {
 
-class SymmetrySettingsPopup : public tamborelle::markup::PageBase {
+class SymmetrySettingsPopup : public tamborelle::pages::AidSettingsPage {
     Q_OBJECT
     QML_NAMED_ELEMENT(SymmetrySettingsPopup)
     QML_UNCREATABLE("pages are made by their hosts")
-    Q_PROPERTY(tamborelle::markup::ContainerState* PopupBorder READ PopupBorder NOTIFY elementsChanged)
-    Q_PROPERTY(tamborelle::markup::ContainerState* ContentPanel READ ContentPanel NOTIFY elementsChanged)
     Q_PROPERTY(tamborelle::markup::ButtonState* HorizontalButton READ HorizontalButton NOTIFY elementsChanged)
     Q_PROPERTY(tamborelle::markup::ButtonState* VerticalButton READ VerticalButton NOTIFY elementsChanged)
     Q_PROPERTY(tamborelle::markup::ButtonState* MirrorBothButton READ MirrorBothButton NOTIFY elementsChanged)
@@ -53,16 +49,11 @@ class SymmetrySettingsPopup : public tamborelle::markup::PageBase {
     Q_PROPERTY(tamborelle::markup::ButtonState* SymmetryRestoreButton READ SymmetryRestoreButton NOTIFY
                    elementsChanged)
     Q_PROPERTY(QString TitleCaption READ TitleCaption CONSTANT)
-    Q_PROPERTY(QString AngleCaption READ AngleCaption CONSTANT)
-    Q_PROPERTY(QString CenterXCaption READ CenterXCaption CONSTANT)
-    Q_PROPERTY(QString CenterYCaption READ CenterYCaption CONSTANT)
     Q_PROPERTY(QString CountCaption READ CountCaption CONSTANT)
 
   public:
     enum Connection {
-        kPopupBorder = 2,
-        kContentPanel,
-        kHorizontalButton,
+        kHorizontalButton = kFirstPageConnection,
         kVerticalButton,
         kMirrorBothButton,
         kRotationalButton,
@@ -94,8 +85,6 @@ class SymmetrySettingsPopup : public tamborelle::markup::PageBase {
 
     explicit SymmetrySettingsPopup(DrawingAidsEngine& engine, QObject* parent = nullptr);
 
-    markup::ContainerState* PopupBorder() const { return Named<markup::ContainerState>(kPopupBorder); }
-    markup::ContainerState* ContentPanel() const { return Named<markup::ContainerState>(kContentPanel); }
     markup::ButtonState* HorizontalButton() const { return Named<markup::ButtonState>(kHorizontalButton); }
     markup::ButtonState* VerticalButton() const { return Named<markup::ButtonState>(kVerticalButton); }
     markup::ButtonState* MirrorBothButton() const { return Named<markup::ButtonState>(kMirrorBothButton); }
@@ -134,9 +123,6 @@ class SymmetrySettingsPopup : public tamborelle::markup::PageBase {
         return Named<markup::ButtonState>(kSymmetryRestoreButton);
     }
     QString TitleCaption() const;
-    QString AngleCaption() const;
-    QString CenterXCaption() const;
-    QString CenterYCaption() const;
     QString CountCaption() const;
 
     const SymmetryParams& Working() const { return symmetry_.Working(); }
@@ -173,7 +159,6 @@ class SymmetrySettingsPopup : public tamborelle::markup::PageBase {
     void ShowCountRow();
     void AfterSwitch();
 
-    DrawingAidsEngine& engine_;
     PageRecordPopup<SymmetryParams> symmetry_;
 };
 

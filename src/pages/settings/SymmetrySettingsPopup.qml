@@ -22,62 +22,63 @@ Pane {
             clip: true
             TContainer {
                 el: root.page.ContentPanel
-                x: 12
-                width: 296
-                spacing: 8
+                x: 10
+                width: 300
+                spacing: 6
                 Label {
                     text: root.page.TitleCaption
                     font.bold: true
                     font.pixelSize: 16
+                    topPadding: 6
                 }
                 Flow {
-                    width: 290
+                    width: 296
                     spacing: 4
                     Row {
-                        spacing: 4
+                        spacing: 2
                         TText {
                             el: root.page.HorizontalIcon
-                            font.pixelSize: 22
+                            font.pixelSize: 20
                         }
                         TButton {
                             el: root.page.HorizontalButton
                         }
                     }
                     Row {
-                        spacing: 4
+                        spacing: 2
                         TText {
                             el: root.page.VerticalIcon
-                            font.pixelSize: 22
+                            font.pixelSize: 20
                         }
                         TButton {
                             el: root.page.VerticalButton
                         }
                     }
                     Row {
-                        spacing: 4
+                        spacing: 2
                         TText {
                             el: root.page.MirrorBothIcon
-                            font.pixelSize: 22
+                            font.pixelSize: 20
                         }
                         TButton {
                             el: root.page.MirrorBothButton
                         }
                     }
                     Row {
-                        spacing: 4
+                        spacing: 2
                         TText {
                             el: root.page.RotationalIcon
-                            font.pixelSize: 22
+                            font.pixelSize: 20
                         }
                         TButton {
                             el: root.page.RotationalButton
                         }
                     }
                     Row {
-                        spacing: 4
+                        spacing: 2
                         TText {
                             el: root.page.SnowflakeIcon
-                            font.pixelSize: 22
+                            font.pixelSize: 20
                         }
                         TButton {
                             el: root.page.SnowflakeButton
@@ -86,91 +87,95 @@ Pane {
                 }
                 TContainer {
                     el: root.page.SymmetryCountRow
-                    Label {
-                        text: root.page.CountCaption
-                    }
                     Row {
-                        spacing: 6
+                        spacing: 4
+                        Label {
+                            text: root.page.CountCaption
+                            width: 72
+                        }
                         TSlider {
                             el: root.page.CountSlider
-                            width: 180
+                            width: 124
                         }
                         TNumberBox {
                             el: root.page.CountNumberBox
-                            width: 96
+                            width: 92
                         }
                     }
                 }
-                Label {
-                    text: root.page.AngleCaption
-                }
                 Row {
-                    spacing: 6
+                    spacing: 4
+                    Label {
+                        text: root.page.AngleCaption
+                        width: 72
+                    }
                     TSlider {
                         el: root.page.AngleSlider
-                        width: 180
+                        width: 124
                     }
                     TNumberBox {
                         el: root.page.AngleNumberBox
-                        width: 96
+                        width: 92
                     }
                 }
-                Label {
-                    text: root.page.CenterXCaption
-                }
                 Row {
-                    spacing: 6
+                    spacing: 4
+                    Label {
+                        text: root.page.CenterXCaption
+                        width: 72
+                    }
                     TSlider {
                         el: root.page.CenterXSlider
-                        width: 180
+                        width: 124
                     }
                     TNumberBox {
                         el: root.page.CenterXNumberBox
-                        width: 96
+                        width: 92
                     }
                 }
-                Label {
-                    text: root.page.CenterYCaption
-                }
                 Row {
-                    spacing: 6
+                    spacing: 4
+                    Label {
+                        text: root.page.CenterYCaption
+                        width: 72
+                    }
                     TSlider {
                         el: root.page.CenterYSlider
-                        width: 180
+                        width: 124
                     }
                     TNumberBox {
                         el: root.page.CenterYNumberBox
-                        width: 96
+                        width: 92
                     }
                 }
                 Flow {
-                    width: 290
+                    width: 296
                     spacing: 4
                     Row {
-                        spacing: 4
+                        spacing: 2
                         TText {
                             el: root.page.VisibilityIcon
-                            font.pixelSize: 22
+                            font.pixelSize: 20
                         }
                         TButton {
                             el: root.page.VisibilityButton
                         }
                     }
                     Row {
-                        spacing: 4
+                        spacing: 2
                         TText {
                             el: root.page.LockIcon
-                            font.pixelSize: 22
+                            font.pixelSize: 20
                         }
                         TButton {
                             el: root.page.LockButton
                         }
                     }
                     Row {
-                        spacing: 4
+                        spacing: 2
                         TText {
                             el: root.page.ClipIcon
-                            font.pixelSize: 22
+                            font.pixelSize: 20
                         }
                         TButton {
                             el: root.page.ClipButton
