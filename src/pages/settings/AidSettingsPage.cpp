@@ -45,9 +45,11 @@ markup::TextState* AidSettingsPage::DeclareIcon(int id, const char* name, const 
     return icon;
 }
 
-void AidSettingsPage::DeclareValuePair(int sliderId, const char* sliderName, int boxId, const char* boxName,
-                                       int fractionDigits, std::function<void(double)> onSlider,
+void AidSettingsPage::DeclareValuePair(int value, int sliderId, const char* sliderName, int boxId,
+                                       const char* boxName, int fractionDigits,
+                                       std::function<void(double)> onSlider,
                                        std::function<void(double)> onBox) {
+    pairs_[value] = {sliderId, boxId};
     Declare<markup::SliderState>(sliderId, QString::fromLatin1(sliderName),
                                  [this, onSlider = std::move(onSlider)](markup::SliderState& s) {
                                      Hook(s, &markup::SliderState::valueChanged, HandlerKind::Value,
@@ -61,6 +63,16 @@ void AidSettingsPage::DeclareValuePair(int sliderId, const char* sliderName, int
     box->setMinimum(0.0);
     box->SetFractionDigits(fractionDigits);
     box->SetIncrement(fractionDigits == 0 ? 1.0 : 0.01);
+}
+
+markup::SliderState* AidSettingsPage::PairSlider(int value) const {
+    const auto pair = pairs_.find(value);
+    return pair != pairs_.end() ? Named<markup::SliderState>(pair->second.first) : nullptr;
+}
+
+markup::NumberBoxState* AidSettingsPage::PairNumberBox(int value) const {
+    const auto pair = pairs_.find(value);
+    return pair != pairs_.end() ? Named<markup::NumberBoxState>(pair->second.second) : nullptr;
 }
 
 }  // namespace tamborelle::pages

@@ -8,6 +8,8 @@
 #include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <functional>
+#include <map>
+#include <utility>
 
 #include "markup/ElementStates.h"
 #include "markup/PageBase.h"
@@ -48,13 +50,21 @@ class AidSettingsPage : public tamborelle::markup::PageBase {
     markup::ButtonState* DeclareButton(int id, const char* name, const QString& content,
                                        std::function<void()> action);
     markup::TextState* DeclareIcon(int id, const char* name, const char* glyph);
-    // A slider and a number box showing one value from 0: each hands the
-    // value the user gave it to its handler (not while the page fills itself).
-    void DeclareValuePair(int sliderId, const char* sliderName, int boxId, const char* boxName,
+    // A slider and a number box showing one value from 0 (value: the page's
+    // own number for it): each hands the value the user gave it to its
+    // handler (not while the page fills itself).
+    void DeclareValuePair(int value, int sliderId, const char* sliderName, int boxId, const char* boxName,
                           int fractionDigits, std::function<void(double)> onSlider,
                           std::function<void(double)> onBox);
+    // The slider and the box of a value (null for a value not declared).
+    markup::SliderState* PairSlider(int value) const;
+    markup::NumberBoxState* PairNumberBox(int value) const;
 
     DrawingAidsEngine& engine_;
+
+  private:
+    // Each value's slider and box connection ids.
+    std::map<int, std::pair<int, int>> pairs_;
 };
 
 }  // namespace tamborelle::pages

@@ -109,49 +109,18 @@ QString ShapeSettingsPopup::HeightCaption() const {
 
 void ShapeSettingsPopup::DeclarePair(Value value, int sliderId, const char* sliderName, int boxId,
                                      const char* boxName) {
-    if (value == Value::Feather) {
-        featherSlider_ = sliderId;
-        featherBox_ = boxId;
-    }
     DeclareValuePair(
-        sliderId, sliderName, boxId, boxName, 2, [this, value](double v) { OnSliderChanged(value, v); },
+        static_cast<int>(value), sliderId, sliderName, boxId, boxName, 2,
+        [this, value](double v) { OnSliderChanged(value, v); },
         [this, value](double v) { OnNumberBoxChanged(value, v); });
 }
 
 markup::SliderState* ShapeSettingsPopup::SliderOf(Value value) const {
-    switch (value) {
-        case Value::Angle:
-            return AngleSlider();
-        case Value::CenterX:
-            return CenterXSlider();
-        case Value::CenterY:
-            return CenterYSlider();
-        case Value::Size:
-            return SizeSlider();
-        case Value::Height:
-            return HeightSlider();
-        case Value::Feather:
-            return Named<markup::SliderState>(featherSlider_);
-    }
-    return nullptr;
+    return PairSlider(static_cast<int>(value));
 }
 
 markup::NumberBoxState* ShapeSettingsPopup::NumberBoxOf(Value value) const {
-    switch (value) {
-        case Value::Angle:
-            return AngleNumberBox();
-        case Value::CenterX:
-            return CenterXNumberBox();
-        case Value::CenterY:
-            return CenterYNumberBox();
-        case Value::Size:
-            return SizeNumberBox();
-        case Value::Height:
-            return HeightNumberBox();
-        case Value::Feather:
-            return Named<markup::NumberBoxState>(featherBox_);
-    }
-    return nullptr;
+    return PairNumberBox(static_cast<int>(value));
 }
 
 float* ShapeSettingsPopup::Field(Value value) {

@@ -235,8 +235,6 @@ class ShapeSettingsPopup : public tamborelle::pages::AidSettingsPage {
     float* Field(Value value);
     void SetField(Value value, double shown);
 
-    int featherSlider_ = 0;
-    int featherBox_ = 0;
     AidSwitch visibleSwitch_;
     AidSwitch lockedSwitch_;
     bool infiniteLine_ = false;

@@ -47,7 +47,7 @@ SymmetrySettingsPopup::SymmetrySettingsPopup(DrawingAidsEngine& engine, QObject*
     const auto pair = [this](Value value, int sliderId, const char* sliderName, int boxId,
                              const char* boxName, int fractionDigits) {
         DeclareValuePair(
-            sliderId, sliderName, boxId, boxName, fractionDigits,
+            static_cast<int>(value), sliderId, sliderName, boxId, boxName, fractionDigits,
             [this, value](double v) { OnSliderChanged(value, v); },
             [this, value](double v) { OnNumberBoxChanged(value, v); });
     };
@@ -76,31 +76,11 @@ QString SymmetrySettingsPopup::CountCaption() const {
 }
 
 markup::SliderState* SymmetrySettingsPopup::SliderOf(Value value) const {
-    switch (value) {
-        case Value::Angle:
-            return AngleSlider();
-        case Value::CenterX:
-            return CenterXSlider();
-        case Value::CenterY:
-            return CenterYSlider();
-        case Value::Count:
-            break;
-    }
-    return CountSlider();
+    return PairSlider(static_cast<int>(value));
 }
 
 markup::NumberBoxState* SymmetrySettingsPopup::NumberBoxOf(Value value) const {
-    switch (value) {
-        case Value::Angle:
-            return AngleNumberBox();
-        case Value::CenterX:
-            return CenterXNumberBox();
-        case Value::CenterY:
-            return CenterYNumberBox();
-        case Value::Count:
-            break;
-    }
-    return CountNumberBox();
+    return PairNumberBox(static_cast<int>(value));
 }
 
 double SymmetrySettingsPopup::ShownValue(Value value) const {
