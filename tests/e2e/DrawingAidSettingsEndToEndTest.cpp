@@ -4,7 +4,8 @@
 // settings icon opens the symmetry's popup, whose snowflake of three arms
 // turns one stroke into six; the grid palette's settings icon opens the grid's
 // popup, where a cell of 10 mm makes the page's grid five times as fine as the
-// 50 mm it starts with. Every value is typed or clicked in the popups (their
+// 50 mm it starts with; the stencil palette's settings icon opens the
+// stencil's popup, whose rectangle shows on the page. Every value is typed or clicked in the popups (their
 // items found through the test socket); the screen is checked.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -332,6 +333,28 @@ TEST_F(DrawingAidSettingsEndToEndTest, ThePopupsSetTheMaskTheSymmetryAndTheGridB
                                         ? std::string()
                                         : "cells of " + std::to_string(fine) + " pixels after " +
                                               std::to_string(coarse);
+                         }),
+              "");
+
+    // ---- The stencil: its palette's settings icon, the rectangle chosen in its popup ----
+    Key(*window, "ctrl+g");
+    const int stencilY = bar.MiddleY(test::EditingBarLayout::kStencil);
+    ClickAt(barX, stencilY);
+    std::this_thread::sleep_for(500ms);
+    const Screen line = test::SettledScreenshot(Png("aids-stencil-line"), page);
+    // The controls' settings icon, the seventh of eight.
+    ClickAt(subX, subY(stencilY, 6, 8));
+    ASSERT_EQ(WaitFor(socket, "query open StencilSettingsPopupHost", "true"), "true") << ReadFile(Log());
+    ASSERT_TRUE(ClickItem(socket, g, "RectangleButton"));
+    std::this_thread::sleep_for(300ms);
+    test::Screenshot(Png("aids-stencil-popup"));
+    Key(*window, "Escape");
+    ASSERT_EQ(WaitFor(socket, "query open StencilSettingsPopupHost", "false"), "false");
+    // The rectangle's sides stand 100 pixels either side of the page's middle.
+    EXPECT_EQ(PollScreen(Png("aids-stencil-rectangle"),
+                         [&](const Screen& s) {
+                             return PaintAt(line, s, screenX(cx - 100), screenY(cy), true, "its left side") +
+                                    PaintAt(line, s, screenX(cx + 100), screenY(cy), true, "its right side");
                          }),
               "");
 
