@@ -85,13 +85,10 @@ class FrisketSettingsPopup : public tamborelle::pages::ShapeSettingsPopup {
     QString SymmetryTitleCaption() const;
     QString FeatherCaption() const;
 
-    const FrisketParams& Working() const { return mask_.Working(); }
-
     void RefreshVisibilityIcon() override;
     void RefreshLockIcons() override;
     void RefreshApplySymmetryIcon();
     void RefreshClippingIcons();
-    void ToggleMaskVisibility() { OnVisibilityClicked(); }
     void OnClippingChosen(std::int32_t mode);
     void OnApplySymmetryClicked();
 

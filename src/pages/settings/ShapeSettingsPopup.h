@@ -199,8 +199,6 @@ class ShapeSettingsPopup : public tamborelle::pages::AidSettingsPage {
     void OnVisibilityClicked();
     void OnLockClicked();
 
-    bool InfiniteLineChosen() const { return infiniteLine_; }
-
   protected:
     ShapeSettingsPopup(const QString& pageName, DrawingAidsEngine& engine, DrawingAid aid,
                        PageRecordSession& record, AidSwitch visible, AidSwitch locked,

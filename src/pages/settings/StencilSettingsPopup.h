@@ -17,7 +17,6 @@ class StencilSettingsPopup : public tamborelle::pages::ShapeSettingsPopup {
     explicit StencilSettingsPopup(DrawingAidsEngine& engine, QObject* parent = nullptr);
 
     QString TitleCaption() const;
-    const StencilParams& Working() const { return stencil_.Working(); }
 
   protected:
     ShapeFields Shape() override { return ShapeFieldsOf(stencil_.Working()); }

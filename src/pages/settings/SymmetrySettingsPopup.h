@@ -125,8 +125,6 @@ class SymmetrySettingsPopup : public tamborelle::pages::AidSettingsPage {
     QString TitleCaption() const;
     QString CountCaption() const;
 
-    const SymmetryParams& Working() const { return symmetry_.Working(); }
-
     // The opening (Loaded): journal, page and record taken, every control filled.
     void LoadSettings();
     void RefreshTypeIcons();
