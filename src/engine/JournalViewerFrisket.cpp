@@ -90,7 +90,9 @@ void JournalViewer::CentreFrisket() {
 }
 
 void JournalViewer::ShowFrisketSettings() {
-    shell_->ShowFrisketSettingsPopup();
+    if (shell_) {
+        shell_->ShowFrisketSettingsPopup();
+    }
 }
 
 void JournalViewer::ToggleFrisketEditing() {

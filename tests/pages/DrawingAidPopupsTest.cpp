@@ -462,18 +462,33 @@ TEST(GridSettingsPopupTest, APickedColourKeepsItsOpacity) {
     EXPECT_EQ(g.popup.PrimaryColorPicker()->color().alpha(), 63);
 }
 
-TEST(GridSettingsPopupTest, ClosingLetsThePageGoAndTheNextOpeningShowsTheNewPage) {
+TEST(GridSettingsPopupTest, TheNextOpeningShowsTheNewPage) {
     Opened<GridSettingsPopup> g(1000, 500);
     g.Page().grid.subdivisionsX = 3.0;
     g.Open();
-    EXPECT_TRUE(g.popup.HoldsPage());
     g.popup.NotifyUnloaded();
-    EXPECT_FALSE(g.popup.HoldsPage());
     auto other = std::make_shared<FakeAidPage>();
     other->grid.subdivisionsX = 5.0;
     g.engine.page = other;
     g.popup.NotifyLoaded();
     EXPECT_EQ(g.popup.GridDivisionsBox()->value(), 5.0);
+}
+
+template <typename Popup>
+long PageHoldersAfterClosing() {
+    Opened<Popup> o(1000, 500);
+    o.Open();
+    const long open = o.engine.page.use_count();
+    o.popup.NotifyUnloaded();
+    return open * 100 + o.engine.page.use_count();
+}
+
+TEST(DrawingAidPopupsTest, AClosedPopupHoldsNothingOfThePage) {
+    // Held by the engine and the popup while open, by the engine alone once closed.
+    EXPECT_EQ(PageHoldersAfterClosing<FrisketSettingsPopup>(), 201);
+    EXPECT_EQ(PageHoldersAfterClosing<StencilSettingsPopup>(), 201);
+    EXPECT_EQ(PageHoldersAfterClosing<SymmetrySettingsPopup>(), 201);
+    EXPECT_EQ(PageHoldersAfterClosing<GridSettingsPopup>(), 201);
 }
 
 }  // namespace

@@ -101,9 +101,6 @@ class GridSettingsPopup : public tamborelle::markup::PageBase {
     QString SecondaryCaption() const;
     QString OpacityCaption() const;
 
-    // Whether the popup holds a journal and page (it lets them go when it closes).
-    bool HoldsPage() const { return grid_.HasPage(); }
-
     void LoadSettings();
     void ShowCellSize();
     void ShowUnits();

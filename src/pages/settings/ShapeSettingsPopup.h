@@ -205,7 +205,8 @@ class ShapeSettingsPopup : public tamborelle::pages::AidSettingsPage {
                        QObject* parent = nullptr);
 
     void OnLoaded() override { LoadSettings(); }
-    void OnUnloaded() override {}
+    // A closed popup holds nothing of the journal and page.
+    void OnUnloaded() override { record_.Release(); }
 
     // The shape fields of the working copy.
     virtual ShapeFields Shape() = 0;

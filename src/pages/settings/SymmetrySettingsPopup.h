@@ -145,7 +145,8 @@ class SymmetrySettingsPopup : public tamborelle::pages::AidSettingsPage {
 
   protected:
     void OnLoaded() override { LoadSettings(); }
-    void OnUnloaded() override {}
+    // A closed popup holds nothing of the journal and page.
+    void OnUnloaded() override { symmetry_.Release(); }
 
   private:
     markup::SliderState* SliderOf(Value value) const;
