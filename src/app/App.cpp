@@ -238,6 +238,7 @@ App::~App() {
     if (mainPage_) {
         mainPage_->SetSpokenCommandTarget(nullptr);
     }
+    drawingAids_.reset();
     layersEditor_.reset();
     layersEngine_.reset();
     mainPage_.reset();
@@ -408,6 +409,7 @@ bool App::LoadMainPage() {
     }
     brushParameters_ = std::make_unique<pages::BrushParametersPopup>(MakeBrushControlEngineLink());
     mainPage_->InstallPage(Host::BrushEditor, brushParameters_.get());
+    drawingAids_ = std::make_unique<DrawingAidPages>(*mainPage_);
     InstallSpokenCommands(*mainPage_, layersEditor_.get(), shell_);
     return true;
 }

@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/DrawingAidsEngineLink.h"
 #include "app/LayersEngineLink.h"
 #include "app/LimitedGpuCheck.h"
 #include "app/SamplePageHost.h"
@@ -187,6 +188,8 @@ class App final : public QObject {
     std::unique_ptr<pages::InfoLayerPopup> infoLayer_;
     // The brush editor's place until the editor is built.
     std::unique_ptr<pages::BrushParametersPopup> brushParameters_;
+    // The mask shape's, stencil's, symmetry's and grid's settings popups.
+    std::unique_ptr<DrawingAidPages> drawingAids_;
     // Made right after the viewer; published for the engine's threads.
     std::shared_ptr<JournalViewerGopher> gopher_;
     // Only when TAMBORELLE_SAMPLE_PAGE asks for the sample page.

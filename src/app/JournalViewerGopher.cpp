@@ -627,6 +627,12 @@ void PublishedGopherLink::ShowStencilSettingsPopup() {
     }
 }
 
+void PublishedGopherLink::ShowFrisketSettingsPopup() {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowFrisketSettingsPopup();
+    }
+}
+
 void PublishedGopherLink::ShowBrushParameterMenuAt(double x, double y) {
     if (const auto g = GetJournalViewerGopher()) {
         g->ShowBrushParameterMenuAt(x, y);

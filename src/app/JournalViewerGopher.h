@@ -68,7 +68,7 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     void HideColorSwatchPopup();
     void ShowSymmetrySettingsPopup() override;
     void ShowStencilSettingsPopup() override;
-    void ShowFrisketSettingsPopup();
+    void ShowFrisketSettingsPopup() override;
     void ShowLeashSettingsPopup(float x, float y);
     void ShowSmoothingSettingsPopup(float x, float y);
     void ShowInfoPagePopup() override;
@@ -255,6 +255,7 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void ShowBrushParameterMenuAt(double x, double y) override;
     void ShowBrushEditorPopup(double x, double y) override;
     void ShowStencilSettingsPopup() override;
+    void ShowFrisketSettingsPopup() override;
     bool WindowIsFullScreen() const override;
     void ToggleWindowFullScreen() override;
     void ShowSymmetrySettingsPopup() override;

@@ -32,7 +32,7 @@ const std::array<HostedPage, 28> kHostedPages = {{
     {51, "FrisketSettingsPopup", 320.0, 480.0},
     {50, "SmoothingSettingsPopup", 300.0, 200.0},
     {49, "LeashSettingsPopup", 300.0, 200.0},
-    {48, "GridSettingsPopup", 300.0, 360.0},
+    {48, "GridSettingsPopup", 420.0, 480.0},
     {47, "InfoJournalPopup", 400.0, 600.0},
     {46, "AddJournalPopup", 400.0, 600.0},
     {45, "SelectCoverPopup", 355.0, 600.0},

@@ -138,6 +138,9 @@ void ViewerShortcuts::ToggleFrisketGestures() {
 void ViewerShortcuts::CentreFrisket() {
     viewer_->CentreFrisket();
 }
+void ViewerShortcuts::ShowFrisketSettings() {
+    viewer_->ShowFrisketSettings();
+}
 std::int32_t ViewerShortcuts::GetFrisketClippingMode() {
     return viewer_->GetFrisketClippingMode();
 }

@@ -103,6 +103,7 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
     void ToggleFrisketVisibility() override;
     void ToggleFrisketGestures() override;
     void CentreFrisket() override;
+    void ShowFrisketSettings() override;
     std::int32_t GetFrisketClippingMode() override;
     void SetFrisketClippingMode(std::int32_t mode) override;
     bool IsSymmetryVisible() override;

@@ -471,6 +471,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void CentreFrisket();
     bool FrisketEditingEnabled() const { return frisketEditing_; }
     void ToggleFrisketEditing();
+    // The mask shape's settings popup, through the shell.
+    void ShowFrisketSettings();
     // The page's stencil (JournalViewerStencil.cpp): the record clamped as it is
     // read; every store brings each view's stencil overlay up to date. Its
     // visibility, kind, snap behaviour, centre, lock and mask link.

@@ -89,6 +89,12 @@ void JournalViewer::CentreFrisket() {
     PageModes().SetFrisketParams(params, nullptr);
 }
 
+void JournalViewer::ShowFrisketSettings() {
+    if (shell_) {
+        shell_->ShowFrisketSettingsPopup();
+    }
+}
+
 void JournalViewer::ToggleFrisketEditing() {
     frisketEditing_ = !frisketEditing_;
     // Every mask overlay lays its handles out again.

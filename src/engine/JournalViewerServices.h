@@ -148,8 +148,9 @@ class ViewerShellLink {
         (void)x;
         (void)y;
     }
-    // The stencil settings popup at the window's right edge.
+    // The stencil's and the mask shape's settings popups at the window's right edge.
     virtual void ShowStencilSettingsPopup() {}
+    virtual void ShowFrisketSettingsPopup() {}
     // The window around the canvas: in full screen, and the switch between
     // full screen and a window. Without a window: windowed, and nothing switches.
     virtual bool WindowIsFullScreen() const { return false; }

@@ -229,6 +229,10 @@ Outcome MaskClipping(Key, Target t) {
     t.RefreshFrisketControls();
     return Outcome::Handled;
 }
+Outcome MaskSettings(Key, Target t) {
+    t.ShowFrisketSettings();
+    return Outcome::Handled;
+}
 Outcome Mirror(Key, Target t) {
     t.ToggleMirrorView();
     t.RefreshViewFilters();
@@ -367,6 +371,7 @@ constexpr KeyRow kKeyMap[] = {
     {{VK::Letter('K'), M::Alt, PageEditing, "ShortcutMaskGestures"}, MaskGestures},
     {{VK::Letter('K'), M::Shift, PageEditing, "ShortcutMaskCentre"}, MaskCentre},
     {{VK::Letter('K'), M::ControlAlt, PageEditing, "ShortcutMaskClipping"}, MaskClipping},
+    {{VK::Letter('K'), M::ShiftControl, PageEditing, "ShortcutMaskSettings"}, MaskSettings},
     {{VK::Letter('R'), M::Alt, PageEditing, "ShortcutMirror"}, Mirror},
     {{VK::Letter('S'), M::Control, PageEditing, "ShortcutSave"}, Save},
     {{VK::Letter('T'), M::Control, PageEditing, "ShortcutTransform"}, Transform},

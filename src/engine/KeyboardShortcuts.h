@@ -172,6 +172,8 @@ class KeyboardShortcutTarget {
     virtual void ToggleFrisketVisibility() = 0;
     virtual void ToggleFrisketGestures() = 0;
     virtual void CentreFrisket() = 0;
+    // The mask shape's settings popup.
+    virtual void ShowFrisketSettings() = 0;
     virtual std::int32_t GetFrisketClippingMode() = 0;
     virtual void SetFrisketClippingMode(std::int32_t mode) = 0;
     virtual bool IsSymmetryVisible() = 0;

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "TestApplication.h"
+#include "app/DrawingAidsEngineLink.h"
 #include "app/JournalViewerGopher.h"
 #include "app/LayersEngineLink.h"
 #include "app/StartupContent.h"
@@ -54,6 +55,7 @@
 #include "layers/VirtualCPUGPUImage.h"
 #include "overlays/SymmetryCanvasOverlay.h"
 #include "pages/layers/InfoLayerPopup.h"
+#include "pages/settings/FrisketSettingsPopup.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/storage/StorageFolders.h"
 #include "platform/threading/Resume.h"
@@ -1177,6 +1179,51 @@ TEST_F(JournalViewerTest, TheLayerRowAndCommandsOnTheRealJournal) {
     viewer_->Undo();
     EXPECT_FLOAT_EQ(journal->GetLayerOpacity(kept, page), opacityBefore);
     info.NotifyUnloaded();
+    SetJournalViewerGopher(nullptr);
+    dispatcher_->RunPending();
+}
+
+// The mask shape's settings popup over the program's own journal, headless:
+// the circle typed in it is the page's record and the viewer's, the journal
+// marked modified; the follow-symmetry switch flipped through the viewer is
+// not written back by the next change; the radius the page's mask clamps is
+// what the popup shows when it opens again.
+TEST_F(JournalViewerTest, TheMaskSettingsPopupOnTheRealJournal) {
+    test::TestApplication();
+    StartProgram();
+    DrawUntilEditing();
+    WaitUntilEditable();
+    SetJournalViewerGopher(
+        JournalViewerGopher::Create(viewer_, renderer_, renderer_->Resources(), dispatcher_, false));
+    const auto journal = viewer_->CurrentJournal();
+    const auto page = viewer_->CurrentPage();
+    ASSERT_TRUE(journal && page);
+    DrawingAidsEngineLink link;
+    pages::FrisketSettingsPopup popup(link);
+    popup.NotifyLoaded();
+    EXPECT_EQ(popup.CenterXSlider()->maximum(), static_cast<double>(journal->Width()));
+    journal->SetModificationTime(0);
+    popup.CircleButton()->userClick();
+    popup.SizeNumberBox()->userSetValue(200.0);
+    popup.CenterXNumberBox()->userSetValue(512.0);
+    EXPECT_EQ(journal->GetPageFrisketParams(page).kind, FrisketParams::kCircle);
+    EXPECT_EQ(journal->GetPageFrisketParams(page).width, 200.0f);
+    EXPECT_EQ(viewer_->PageModes().GetFrisketParams().centreX, 512.0f);
+    EXPECT_NE(journal->ModificationTime(), 0);
+
+    const bool follows = journal->GetPageFrisketParams(page).applySymmetry;
+    popup.ApplySymmetryButton()->userClick();
+    popup.AngleSlider()->userSetValue(30.0);
+    EXPECT_EQ(journal->GetPageFrisketParams(page).applySymmetry, !follows);
+    EXPECT_EQ(journal->GetPageFrisketParams(page).angle, 30.0f);
+
+    // Below the smallest radius the page's mask keeps: clamped when stored.
+    popup.SizeNumberBox()->userSetValue(1.0);
+    popup.NotifyUnloaded();
+    popup.NotifyLoaded();
+    EXPECT_EQ(popup.SizeNumberBox()->value(), static_cast<double>(journal->GetPageFrisketParams(page).width));
+    EXPECT_GE(journal->GetPageFrisketParams(page).width, 3.0f);
+    popup.NotifyUnloaded();
     SetJournalViewerGopher(nullptr);
     dispatcher_->RunPending();
 }

@@ -105,11 +105,11 @@ TEST_F(MainPageTest, ShowMembersPlaceTheirHostsByThePagesDeclaredSizes) {
         double y;
     };
     const std::vector<Row> rows = {
-        // Grid page 300 × 360, palette 80.
-        {"grid, left-handed", true, [&] { page.ShowGridSettingsPopup(900, 400); }, Host::GridSettings, 515,
-         220},
+        // Grid page 420 × 480, palette 80.
+        {"grid, left-handed", true, [&] { page.ShowGridSettingsPopup(900, 400); }, Host::GridSettings, 395,
+         160},
         {"grid, right-handed", false, [&] { page.ShowGridSettingsPopup(900, 400); }, Host::GridSettings, 905,
-         220},
+         160},
         // Smoothing page 300 × 200; without a Gopher the palette is left out.
         {"smoothing at the top", false, [&] { page.ShowSmoothingSettingsPopup(600, 10); },
          Host::SmoothingSettings, 300, 0},

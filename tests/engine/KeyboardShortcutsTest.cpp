@@ -126,6 +126,7 @@ class RecordingTarget final : public KeyboardShortcutTarget {
     void ToggleFrisketVisibility() override { Record("toggle frisket"); }
     void ToggleFrisketGestures() override { Record("frisket gestures"); }
     void CentreFrisket() override { Record("centre frisket"); }
+    void ShowFrisketSettings() override { Record("mask settings"); }
     std::int32_t GetFrisketClippingMode() override { return clipping; }
     void SetFrisketClippingMode(std::int32_t mode) override { Record("clipping " + std::to_string(mode)); }
     bool IsSymmetryVisible() override { return symmetry; }
@@ -491,6 +492,12 @@ TEST(KeyboardShortcutsTest, KeyMapOfPageEditing) {
          true,
          {"clipping 0", "frisket controls"}},
         {"Alt+K without the frisket", VK::Letter('K'), kAlt, Nothing, false, {"editing bar", "app bar"}},
+        {"Control+Shift+K opens the mask settings",
+         VK::Letter('K'),
+         kCtrl | kShift,
+         Nothing,
+         true,
+         {"mask settings"}},
         {"Control+Y goes on to the default",
          VK::Letter('Y'),
          kCtrl,
