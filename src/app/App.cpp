@@ -30,6 +30,7 @@
 #include "app/JournalViewerGopher.h"
 #include "app/LimitedGpuCheck.h"
 #include "app/MainPage.h"
+#include "app/PaperEditorEngineLink.h"
 #include "app/SamplePageHost.h"
 #include "app/ShellNotices.h"
 #include "app/SpeechCommandTarget.h"
@@ -53,6 +54,7 @@
 #include "modes/transform/TransformTool.h"
 #include "overlays/strokepreview/StrokePreviewPopup.h"
 #include "pages/PageTypes.h"
+#include "pages/brush/PaperTextureEditorPopup.h"
 #include "platform/app/PowerSupplyMonitor.h"
 #include "platform/app/ToastPoster.h"
 #include "platform/diagnostics/DebugOutput.h"
@@ -391,6 +393,10 @@ bool App::LoadMainPage() {
     }
     brushParameters_ = std::make_unique<pages::BrushParametersPopup>(MakeBrushControlEngineLink());
     mainPage_->InstallPage(Host::BrushEditor, brushParameters_.get());
+    // A child of its host, as the journal pages are: the host's end is the page's.
+    auto* paperEditor = new pages::PaperTextureEditorPopup(&mainPage_->HostState(Host::PaperTextureEditor));
+    paperEditor->SetLink(MakePaperEditorEngineLink(*mainPage_));
+    mainPage_->InstallPage(Host::PaperTextureEditor, paperEditor);
     InstallSpokenCommands(*mainPage_, layersEditor_.get(), shell_);
     return true;
 }

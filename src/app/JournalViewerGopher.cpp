@@ -627,6 +627,12 @@ void PublishedGopherLink::ShowStencilSettingsPopup() {
     }
 }
 
+void PublishedGopherLink::ShowPaperTextureEditorPopup(int textureType, float x, float y) {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowPaperTextureEditorPopup(textureType, x, y);
+    }
+}
+
 void PublishedGopherLink::ShowBrushParameterMenuAt(double x, double y) {
     if (const auto g = GetJournalViewerGopher()) {
         g->ShowBrushParameterMenuAt(x, y);

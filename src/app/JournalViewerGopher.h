@@ -255,6 +255,7 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void ShowBrushParameterMenuAt(double x, double y) override;
     void ShowBrushEditorPopup(double x, double y) override;
     void ShowStencilSettingsPopup() override;
+    void ShowPaperTextureEditorPopup(int textureType, float x, float y) override;
     bool WindowIsFullScreen() const override;
     void ToggleWindowFullScreen() override;
     void ShowSymmetrySettingsPopup() override;
