@@ -13,19 +13,8 @@ ImageTipViewModel::ImageTipViewModel(std::shared_ptr<PaintSpec> preset, QObject*
     }
     const std::shared_ptr<BaseBrushShape> shape = preset_->Shape();
     const Uuid wanted = shape ? shape->GetTipId() : kNilUuid;
-    const std::vector<TexturePreviewEntry> tips = ListTipPreviews();
-    for (std::size_t i = 0; i < tips.size(); ++i) {
-        if (tips[i].id == wanted) {
-            current_ = static_cast<std::int32_t>(i);
-        }
-        auto* model = new ImageTipModel(this);
-        last_ = model;
-        model->SetImageBrushTipGUID(tips[i].id);
-        model->SetImage(tips[i].image);
-        model->SetTitle(tips[i].title);
-        model->SetPosition(static_cast<std::int32_t>(i));
-        data_.Append(model);
-    }
+    FillPictureList(data_, ListTipPreviews(), wanted, this, &ImageTipModel::SetImageBrushTipGUID, current_,
+                    last_);
 }
 
 ImageTipModel* ImageTipViewModel::At(std::size_t index) const {

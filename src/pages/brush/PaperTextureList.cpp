@@ -18,19 +18,8 @@ PaperTextureViewModel::PaperTextureViewModel(std::shared_ptr<PaperTexture> curre
     if (IsNilUuid(wanted)) {
         PaperTexture::GetBuiltInPaperId(kPaperOfNilIdentifier, wanted);
     }
-    const std::vector<TexturePreviewEntry> papers = ListPaperPreviews();
-    for (std::size_t i = 0; i < papers.size(); ++i) {
-        if (papers[i].id == wanted) {
-            current_ = static_cast<std::int32_t>(i);
-        }
-        auto* model = new PaperTextureDataModel(this);
-        last_ = model;
-        model->SetPaperTextureGUID(papers[i].id);
-        model->SetImage(papers[i].image);
-        model->SetTitle(papers[i].title);
-        model->SetPosition(static_cast<std::int32_t>(i));
-        data_.Append(model);
-    }
+    FillPictureList(data_, ListPaperPreviews(), wanted, this, &PaperTextureDataModel::SetPaperTextureGUID,
+                    current_, last_);
 }
 
 PaperTextureDataModel* PaperTextureViewModel::At(std::size_t index) const {

@@ -10,10 +10,12 @@
 #include <QString>
 #include <QUrl>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
 #include "core/system/Uuid.h"
+#include "markup/ObservableVector.h"
 
 namespace tamborelle::pages {
 
@@ -22,6 +24,28 @@ struct TexturePreviewEntry {
     QString title;
     QUrl image;
 };
+
+// The list a view model shows: one new Model (a child of parent) per entry, in
+// order, given its identifier (setId), picture, title and place, in that order.
+// current becomes the place of wanted (unchanged when it is not listed); last
+// the last entry built.
+template <class Model>
+void FillPictureList(markup::ObservableVector<QObject*>& list,
+                     const std::vector<TexturePreviewEntry>& entries, const Uuid& wanted, QObject* parent,
+                     void (Model::*setId)(const Uuid&), std::int32_t& current, Model*& last) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].id == wanted) {
+            current = static_cast<std::int32_t>(i);
+        }
+        auto* model = new Model(parent);
+        last = model;
+        (model->*setId)(entries[i].id);
+        model->SetImage(entries[i].image);
+        model->SetTitle(entries[i].title);
+        model->SetPosition(static_cast<std::int32_t>(i));
+        list.Append(model);
+    }
+}
 
 // Every registered paper that has an image, in the registry's order.
 std::vector<TexturePreviewEntry> ListPaperPreviews();
