@@ -1,6 +1,6 @@
 // The main page's menus without a display: the main menu's shown and enabled
 // rules by view mode against the add-layer and GPU tests, the entries hidden
-// where nothing here can run them, the zoom and view entries, help without a
+// where nothing here can run them, the zoom, view and paper entries, help without a
 // connection, the brush-parameter menu against the tool's parameters, and the
 // busy screen's requests (types, no Gopher, the order they were asked in).
 #include <gtest/gtest.h>
