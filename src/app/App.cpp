@@ -32,6 +32,7 @@
 #include "app/JournalViewerGopher.h"
 #include "app/LimitedGpuCheck.h"
 #include "app/MainPage.h"
+#include "app/PaperEditorEngineLink.h"
 #include "app/SamplePageHost.h"
 #include "app/ShareWindow.h"
 #include "app/ShellNotices.h"
@@ -57,6 +58,7 @@
 #include "overlays/strokepreview/StrokePreviewPopup.h"
 #include "pages/PageTypes.h"
 #include "platform/app/ApplicationService.h"
+#include "pages/brush/PaperTextureEditorPopup.h"
 #include "platform/app/PowerSupplyMonitor.h"
 #include "platform/app/ToastPoster.h"
 #include "platform/diagnostics/DebugOutput.h"
@@ -410,6 +412,10 @@ bool App::LoadMainPage() {
     brushParameters_ = std::make_unique<pages::BrushParametersPopup>(MakeBrushControlEngineLink());
     mainPage_->InstallPage(Host::BrushEditor, brushParameters_.get());
     drawingAids_ = std::make_unique<DrawingAidPages>(*mainPage_);
+    // A child of its host, as the journal pages are: the host's end is the page's.
+    auto* paperEditor = new pages::PaperTextureEditorPopup(&mainPage_->HostState(Host::PaperTextureEditor));
+    paperEditor->SetLink(MakePaperEditorEngineLink(*mainPage_));
+    mainPage_->InstallPage(Host::PaperTextureEditor, paperEditor);
     InstallSpokenCommands(*mainPage_, layersEditor_.get(), shell_);
     return true;
 }

@@ -633,6 +633,12 @@ void PublishedGopherLink::ShowFrisketSettingsPopup() {
     }
 }
 
+void PublishedGopherLink::ShowPaperTextureEditorPopup(int textureType, float x, float y) {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowPaperTextureEditorPopup(textureType, x, y);
+    }
+}
+
 void PublishedGopherLink::ShowBrushParameterMenuAt(double x, double y) {
     if (const auto g = GetJournalViewerGopher()) {
         g->ShowBrushParameterMenuAt(x, y);

@@ -256,6 +256,7 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void ShowBrushEditorPopup(double x, double y) override;
     void ShowStencilSettingsPopup() override;
     void ShowFrisketSettingsPopup() override;
+    void ShowPaperTextureEditorPopup(int textureType, float x, float y) override;
     bool WindowIsFullScreen() const override;
     void ToggleWindowFullScreen() override;
     void ShowSymmetrySettingsPopup() override;

@@ -26,7 +26,7 @@ const std::array<HostedPage, 28> kHostedPages = {{
     {57, "BaseBrushEditorPopup", 420.0, 720.0},
     {56, "InfoPagePopup", 400.0, 300.0},
     {55, "InfoDevicePopup", 480.0, 400.0},
-    {54, "PaperTextureEditorPopup", 360.0, 420.0},
+    {54, "PaperTextureEditorPopup", 420.0, 640.0},
     {53, "SymmetrySettingsPopup", 320.0, 440.0},
     {52, "StencilSettingsPopup", 320.0, 480.0},
     {51, "FrisketSettingsPopup", 320.0, 480.0},
@@ -191,6 +191,12 @@ MainPage::MainPage(QObject* parent)
         } else {
             Declare<MenuItemState>(entry.id, QString::fromLatin1(entry.name));
         }
+    }
+    Declare<ContainerState>(kPaperMenuGroup, QStringLiteral("PapersGroup"));
+    constexpr const char* kPaperEntries[] = {"BrushPaperMenuItem", "CanvasPaperOneMenuItem",
+                                             "CanvasPaperTwoMenuItem"};
+    for (int slot = 0; slot < 3; ++slot) {
+        Declare<MenuItemState>(kFirstPaperMenuEntry + slot, QString::fromLatin1(kPaperEntries[slot]));
     }
     auto* toggle = Declare<ToggleSwitchState>(kDeleteConfirmToggle, QStringLiteral("DeleteConfirmToggle"));
     // The tick holds the delete button back; every dialog shown starts unticked.

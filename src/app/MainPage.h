@@ -85,6 +85,9 @@ struct MenuLink {
     std::function<void(CanvasCommand command, float zoom)> canvasCommand;
     // The network is up for the help page.
     std::function<bool()> internetAvailable;
+    // The slot (0 the brush's paper, 1 and 2 the canvas papers) becomes the
+    // paper painted with and its editor opens, placed from that point (DIPs).
+    std::function<void(int slot, float x, float y)> editPaper;
 };
 
 // What placement reads: the window's size, the hand, the view mode and the
@@ -160,8 +163,12 @@ class MainPage final : public tamborelle::markup::PageBase {
   public:
     static constexpr int kFirstHost = 6;
     static constexpr int kLastHost = 33;
-    static constexpr int kMaxConnectionId = 129;
+    static constexpr int kMaxConnectionId = 130;
     static constexpr int kDeleteConfirmToggle = 126;
+    // The main menu's paper entries: their group, then one entry per slot of
+    // the texture palette (the brush's paper, canvas papers 1 and 2).
+    static constexpr int kPaperMenuGroup = 127;
+    static constexpr int kFirstPaperMenuEntry = 128;
 
     // The process-wide main page: set by the first page made, never cleared
     // while it lives. Followed on the interface thread only (other threads
@@ -272,6 +279,8 @@ class MainPage final : public tamborelle::markup::PageBase {
     // A main-menu entry chosen (its connection id): the menu closes and its command runs.
     void RunMainMenuEntry(int id);
     void RunBrushParameterEntry(int id);
+    // A paper entry of the main menu (its slot).
+    void RunPaperMenuEntry(int slot);
     void SetMenuLink(MenuLink link) { menuLink_ = std::move(link); }
     pages::KeyboardShortcutsPopup& KeyboardShortcuts() const { return *keyboardShortcuts_; }
     pages::AboutPopup& About() const { return *about_; }
@@ -335,6 +344,8 @@ class MainPage final : public tamborelle::markup::PageBase {
     void DeleteConfirmed(const DeleteTarget& target);
     // freeBytes: the journals' volume's free bytes, shown in MiB for a page, in GiB for a journal.
     void ShowStorageWarningPopup(std::uint64_t freeBytes, bool forJournal, std::uint32_t maximumSide);
+    // Asks before a paper goes (question names it): yes runs on Delete.
+    void ConfirmPaperDeletion(const QString& question, std::function<void()> yes);
     void ShowPalmRejectionMessageDialog();
     void OpenPalmRejectionHelp();
     void ShowNoInternetDialog();

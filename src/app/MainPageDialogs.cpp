@@ -112,6 +112,24 @@ void MainPage::ShowDeleteMessageDialog(const DeleteTarget& target) {
     });
 }
 
+void MainPage::ConfirmPaperDeletion(const QString& question, std::function<void()> yes) {
+    const platform::LocalizedStrings& strings = Strings();
+    DialogSpec spec;
+    spec.kind = DialogKind::Confirmation;
+    spec.title = Text(strings, "DeletePaperTitle_Cpp");
+    spec.content = question;
+    spec.firstButton = Text(strings, "Delete_Cpp");
+    spec.secondButton = Text(strings, "Cancel_Cpp");
+    if (auto* toggle = Named<markup::ToggleSwitchState>(kDeleteConfirmToggle)) {
+        toggle->setVisible(false);
+    }
+    ShowDialog(std::move(spec), [yes = std::move(yes)](DialogAnswer answer) {
+        if (answer == DialogAnswer::First && yes) {
+            yes();
+        }
+    });
+}
+
 void MainPage::DeleteConfirmed(const DeleteTarget& target) {
     // By the mode the dialog was shown in, never the mode now.
     switch (target.viewMode) {

@@ -178,6 +178,12 @@ MenuLink ProgramMenuLink() {
     link.engineCommand = &RunMenuEngineCommand;
     link.canvasCommand = &RunMenuCanvasCommand;
     link.internetAvailable = &IsInternetAvailable;
+    link.editPaper = [](int slot, float x, float y) {
+        if (const auto viewer = MenuPublishedViewer()) {
+            viewer->SelectPaperSlot(static_cast<std::size_t>(slot));
+            viewer->ShowPaperEditor(slot, x, y);
+        }
+    };
     return link;
 }
 
@@ -219,6 +225,12 @@ void MainPage::InstallMenusAndSmallPages() {
             Hook(*item, &MenuItemState::click, markup::HandlerKind::Action,
                  [this, id] { RunMainMenuEntry(id); });
         }
+    }
+    for (int slot = 0; slot < 3; ++slot) {
+        auto* item = Named<MenuItemState>(kFirstPaperMenuEntry + slot);
+        item->setText(markup::Text((item->objectName() + QStringLiteral("_Cpp")).toUtf8().constData()));
+        Hook(*item, &MenuItemState::click, markup::HandlerKind::Action,
+             [this, slot] { RunPaperMenuEntry(slot); });
     }
     Hook(*Named<FlyoutState>(kMainMenu), &FlyoutState::opening, markup::HandlerKind::Action,
          [this] { OnMainMenuOpening(); });
@@ -321,6 +333,7 @@ void MainPage::OnMainMenuOpening() {
     show(98, editing);
     enable(98, canAddLayer);
     show(100, editing);
+    show(kPaperMenuGroup, editing);
     show(102, editing);
     enable(79, AskLink(menuLink_.hasSelection, false));
     show(83, false);
@@ -334,6 +347,14 @@ void MainPage::OnMainMenuOpening() {
 void MainPage::OnBrushParameterMenuOpening() {
     for (int id = kFirstBrushParameterEntry; id <= kLastBrushParameterEntry; ++id) {
         Named<MenuItemState>(id)->setVisible(AskLink(menuLink_.toolSupports, false, RingItemOf(id)));
+    }
+}
+
+void MainPage::RunPaperMenuEntry(int slot) {
+    Named<FlyoutState>(kMainMenu)->setIsOpen(false);
+    if (menuLink_.editPaper) {
+        // The editor opens above the window's middle, as from a swatch there.
+        menuLink_.editPaper(slot, readings_.windowWidth() / 2.0f, readings_.windowHeight() / 2.0f);
     }
 }
 

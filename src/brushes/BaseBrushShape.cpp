@@ -151,6 +151,10 @@ std::vector<std::uint8_t> CircleTipBitmap() {
 
 }  // namespace
 
+std::vector<std::uint8_t> BaseBrushShape::CircleTipPreview() {
+    return CircleTipBitmap();
+}
+
 void BaseBrushShape::GetTipChoices(TextureChoiceList& choices, const Uuid& selectedId) {
     choices = {};
     choices.Bitmaps.push_back(CircleTipBitmap());

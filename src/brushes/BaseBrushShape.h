@@ -127,6 +127,8 @@ class BaseBrushShape : public std::enable_shared_from_this<BaseBrushShape> {
     // The procedural "Circle Tip" first, then every registered tip in
     // identifier order, its preview inverted so covered parts show dark.
     static void GetTipChoices(TextureChoiceList& choices, const Uuid& selectedId);
+    // The procedural tip's 128 x 128 BGRA preview: a dark disc on white.
+    static std::vector<std::uint8_t> CircleTipPreview();
     static void ReleaseAllTipGPUTextures();
 
     // Tip files, runs and archives (TextureFiles.h on the tip registry).

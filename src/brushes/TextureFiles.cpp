@@ -18,6 +18,7 @@
 #include "core/system/AppLaunchState.h"
 #include "gpu/GPUCPUTexture1D.h"
 #include "gpu/GPUCPUTexture2D.h"
+#include "platform/diagnostics/DebugOutput.h"
 #include "platform/diagnostics/FailureReport.h"
 #include "platform/storage/AtomicFileReplacement.h"
 #include "platform/storage/FileCalls.h"
@@ -260,8 +261,12 @@ std::size_t LoadFolder(TextureKind kind, const fs::path& folder, bool builtIn) {
         work();
     }
     std::size_t registered = 0;
-    for (std::optional<RegisteredTexture>& entry : built) {
-        if (entry && Register(kind, std::move(*entry))) {
+    for (std::size_t i = 0; i < built.size(); ++i) {
+        if (!built[i]) {
+            // A file whose head is refused (damaged, or not a texture) is left out, and said so.
+            platform::DebugOutput::Printf("texture load: %s failed: not a %s file\n", files[i].c_str(),
+                                          kind == TextureKind::Tip ? "tip" : "paper");
+        } else if (Register(kind, std::move(*built[i]))) {
             ++registered;
         }
     }

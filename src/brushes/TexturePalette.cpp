@@ -74,6 +74,11 @@ void TexturePalette::SetPaperParams(const std::vector<PaperParams>& list) {
     }
     for (std::size_t k = 1; k <= n && k < records_.size(); ++k) {
         records_[k] = list[k - 1];
+        // A texture made before follows its record: the paper painted with and
+        // the paper editor's are the page's, not the page before's.
+        if (k < textures_.size()) {
+            textures_[k]->SetParams(records_[k]);
+        }
     }
     Notify();
 }

@@ -443,7 +443,16 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void HandleDefaultPaperParamsChanged();
     void RefreshBrushOverlays();
     void ShowPaperEditorForTool(float x, float y);
-    static void ShowPaperEditor(int textureType, float x, float y);
+    // The paper texture editor for a slot of the texture palette (0 the
+    // preset's paper, 1 and 2 the canvas papers), placed from (x, y) in DIPs:
+    // what the on-canvas paper swatch calls when its selected swatch is
+    // tapped again. The editor edits the slot it names.
+    void ShowPaperEditor(int textureType, float x, float y);
+    // Makes the slot the palette's selected paper (the one strokes paint
+    // with) and hands it on as a paper change; out of range: nothing.
+    void SelectPaperSlot(std::size_t slot);
+    // The viewer's texture palette (slot 0 the preset's paper, 1 and 2 the canvas papers).
+    const std::shared_ptr<TexturePalette>& PaperPalette() const { return texturePalette_; }
     void CountColorWellChange();
     void ResetColorSwatchesFireForget();
     void HideUIForStroke(const PointerSample& sample);

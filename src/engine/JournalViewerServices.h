@@ -151,6 +151,14 @@ class ViewerShellLink {
     // The stencil's and the mask shape's settings popups at the window's right edge.
     virtual void ShowStencilSettingsPopup() {}
     virtual void ShowFrisketSettingsPopup() {}
+    // The paper texture editor for one slot of the texture palette (0 the
+    // brush preset's paper, 1 and 2 the canvas papers), placed from that
+    // point of the window (DIPs).
+    virtual void ShowPaperTextureEditorPopup(int textureType, float x, float y) {
+        (void)textureType;
+        (void)x;
+        (void)y;
+    }
     // The window around the canvas: in full screen, and the switch between
     // full screen and a window. Without a window: windowed, and nothing switches.
     virtual bool WindowIsFullScreen() const { return false; }

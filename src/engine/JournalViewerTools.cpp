@@ -254,8 +254,18 @@ void JournalViewer::ShowPaperEditorForTool(float x, float y) {
     PaperChangeHandling::ShowPaperEditorForTool(host, {x, y});
 }
 
-// The paper editor is a popup of the main page; there is none to open yet.
-void JournalViewer::ShowPaperEditor(int, float, float) {}
+void JournalViewer::ShowPaperEditor(int textureType, float x, float y) {
+    shell_->ShowPaperTextureEditorPopup(textureType, x, y);
+}
+
+void JournalViewer::SelectPaperSlot(std::size_t slot) {
+    texturePalette_->RebuildTextures();
+    if (slot >= texturePalette_->Textures().size()) {
+        return;
+    }
+    texturePalette_->Select(slot);
+    HandlePaperParamsChanged();
+}
 
 void JournalViewer::CountColorWellChange() {
     ToolHost host(*this);

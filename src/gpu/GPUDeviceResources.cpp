@@ -161,6 +161,21 @@ float ProfileCurveE(std::size_t entry) {
     return 0.0f;
 }
 
+char ProfileTableOf(std::int32_t profile) {
+    switch (profile) {
+        case 0:
+            return 'A';
+        case 1:
+            return 'B';
+        case 3:
+            return 'C';
+        case 4:
+            return 'D';
+        default:
+            return 'E';
+    }
+}
+
 std::array<std::uint8_t, 256> ProfileTableBytes(char table) {
     switch (table) {
         case 'A':

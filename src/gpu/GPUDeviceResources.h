@@ -58,6 +58,9 @@ struct GPUDeviceResources {
 // The five lookup tables' bytes (A to C are the package's look; D is 255 - i; E is
 // sampled from its 1024-entry curve).
 std::array<std::uint8_t, 256> ProfileTableBytes(char table);
+// The table a brush shape's profile number (0 Linear, 1 Pointy, 2 Gaussian,
+// 3 Dull, 4 Medium) draws with; any other number draws like 2.
+char ProfileTableOf(std::int32_t profile);
 // The curve behind table E: 1.0 at entry 0 falling to 0.0 at entry 1023.
 float ProfileCurveE(std::size_t entry);
 

@@ -181,17 +181,17 @@ void DabRenderer::Begin(const DabRendererSetup& setup, const PaintSpec& spec, GP
                 static_cast<std::int32_t>(sizeof(DabConstants) * kDabBatchesPerPass), hub_->Device());
         }
     }
-    switch (setup.tipProfile) {
-        case 0:
+    switch (ProfileTableOf(setup.tipProfile)) {
+        case 'A':
             tipProfile_ = objects.ProfileTextureA;
             break;
-        case 1:
+        case 'B':
             tipProfile_ = objects.ProfileTextureB;
             break;
-        case 3:
+        case 'C':
             tipProfile_ = objects.ProfileTextureC;
             break;
-        case 4:
+        case 'D':
             tipProfile_ = objects.ProfileTextureD;
             break;
         default:

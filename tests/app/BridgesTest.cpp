@@ -15,6 +15,7 @@
 #include "app/bridges/BridgeTable.h"
 #include "app/bridges/CommandBridges.h"
 #include "app/bridges/LayerBridges.h"
+#include "app/bridges/PaperBridges.h"
 #include "app/bridges/PreferenceBridges.h"
 #include "app/bridges/ToolOptionBridges.h"
 #include "gpu/GPUResources.h"
@@ -121,6 +122,9 @@ const std::map<std::string, Call>& BridgeCalls() {
         {"RequestHideColorSwatchOverlay", Void(RequestHideColorSwatchOverlay)},
         {"NotifyPageEdited", Void(NotifyPageEdited)},
         {"DeleteSelectionContents", Void(DeleteSelectionContents)},
+        {"HandleImportPaperTexturesCommand", Void(HandleImportPaperTexturesCommand)},
+        {"HandleExportPaperTexturesCommand", Void(HandleExportPaperTexturesCommand)},
+        {"HandleDeletePaperTextureCommand", Void([] { HandleDeletePaperTextureCommand(kNilUuid); })},
     };
     return calls;
 }

@@ -1,6 +1,6 @@
 // The main page's menus without a display: the main menu's shown and enabled
 // rules by view mode against the add-layer and GPU tests, the entries hidden
-// where nothing here can run them, the zoom and view entries, help without a
+// where nothing here can run them, the zoom, view and paper entries, help without a
 // connection, the brush-parameter menu against the tool's parameters, and the
 // busy screen's requests (types, no Gopher, the order they were asked in).
 #include <gtest/gtest.h>
@@ -50,6 +50,7 @@ class MainPageMenusTest : public ::testing::Test {
         link.engineCommand = [this](int id) { engine.push_back(id); };
         link.canvasCommand = [this](CanvasCommand c, float zoom) { canvas.emplace_back(c, zoom); };
         link.internetAvailable = [this] { return online; };
+        link.editPaper = [this](int slot, float x, float y) { papers.push_back({slot, x, y}); };
         page.SetMenuLink(std::move(link));
         page.SetDialogService(&dialogs);
         page.SetUriLauncher([this](const QUrl& url) {
@@ -78,6 +79,12 @@ class MainPageMenusTest : public ::testing::Test {
     std::vector<int> engine;
     std::vector<std::pair<CanvasCommand, float>> canvas;
     std::vector<QString> launched;
+    struct PaperAsked {
+        int slot;
+        float x, y;
+        bool operator==(const PaperAsked&) const = default;
+    };
+    std::vector<PaperAsked> papers;
 };
 
 // Each opening applies every rule anew: the journals view shows the journal
@@ -174,6 +181,25 @@ TEST_F(MainPageMenusTest, TheViewEntriesRunOnTheCanvasAndTheOthersReachTheirComm
         EXPECT_TRUE(page.HostState(host).isOpen()) << id;
         page.HostState(host).setIsOpen(false);
     }
+}
+
+// The paper entries show in page editing only; each asks for its slot's
+// editor above the window's middle and closes the menu.
+TEST_F(MainPageMenusTest, ThePaperEntriesOpenTheirSlotsEditorInPageEditing) {
+    for (const std::uint32_t mode : {0u, 2u, 4u}) {
+        viewMode = mode;
+        OpenMainMenu();
+        EXPECT_EQ(E(MainPage::kPaperMenuGroup).visible(), mode == 4) << mode;
+    }
+    for (int slot = 0; slot < 3; ++slot) {
+        OpenMainMenu();
+        Click(MainPage::kFirstPaperMenuEntry + slot);
+        EXPECT_FALSE(Menu(MainPage::kMainMenu).isOpen());
+    }
+    EXPECT_EQ(papers,
+              (std::vector<PaperAsked>{{0, 640.0f, 400.0f}, {1, 640.0f, 400.0f}, {2, 640.0f, 400.0f}}));
+    EXPECT_EQ(qobject_cast<markup::MenuItemState*>(page.element(MainPage::kFirstPaperMenuEntry + 1))->text(),
+              QStringLiteral("Canvas Paper 1…"));
 }
 
 TEST_F(MainPageMenusTest, HelpWithoutAConnectionShowsTheNoticeAndLeavesTheTutorialClosed) {

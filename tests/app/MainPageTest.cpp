@@ -128,7 +128,7 @@ TEST_F(MainPageTest, ShowMembersPlaceTheirHostsByThePagesDeclaredSizes) {
         {"brush editor", false, [&] { page.ShowBaseBrushEditorPopup(false); }, Host::BrushEditor, 860, 0},
         // No app bar yet: over the bottom edge, centred on x.
         {"paper editor, type 3", false, [&] { page.ShowPaperTextureEditorPopup(3, 640, 500); },
-         Host::PaperTextureEditor, 460, 295},
+         Host::PaperTextureEditor, 430, 75},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -104,5 +104,20 @@ TEST(TexturePalette, PapersGoToThePageAndComeBack) {
     EXPECT_TRUE(other->Records()[2] == palette->Records()[2]);
 }
 
+TEST(TexturePaletteTest, TexturesMadeBeforeAnotherPagesPapersFollowTheirRecords) {
+    auto palette = TexturePalette::Create();
+    palette->RebuildTextures();
+    const std::shared_ptr<PaperTexture> canvas = palette->Textures()[1];
+    std::vector<PaperParams> page(2);
+    page[0].Scale = 3.0f;
+    page[1].Intensity = 2.0f;
+    palette->SetPaperParams(page);
+    EXPECT_EQ(palette->Textures()[1], canvas) << "the texture painted with stays the same object";
+    EXPECT_TRUE(palette->Textures()[1]->GetPaperParams() == palette->Records()[1]);
+    EXPECT_TRUE(palette->Textures()[2]->GetPaperParams() == palette->Records()[2]);
+    EXPECT_FLOAT_EQ(canvas->GetPaperParams().Scale, 3.0f);
+    EXPECT_FALSE(palette->Textures()[0]->GetPaperParams() == page[0]);
+}
+
 }  // namespace
 }  // namespace tamborelle

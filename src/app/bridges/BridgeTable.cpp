@@ -75,6 +75,10 @@ constexpr std::array kBridgeRows = {
     BridgeRow{"RequestHideColorSwatchOverlay", G, 0, 0},
     BridgeRow{"NotifyPageEdited", G, 0, 0},
     BridgeRow{"DeleteSelectionContents", G, 0, 0},
+    // Papers.
+    BridgeRow{"HandleImportPaperTexturesCommand", G, 0, 0},
+    BridgeRow{"HandleExportPaperTexturesCommand", G, 0, 0},
+    BridgeRow{"HandleDeletePaperTextureCommand", G, 0, 0},
 };
 
 // name, kind (unused), unused, without viewer, without the object read.

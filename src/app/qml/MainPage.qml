@@ -495,6 +495,26 @@ Item {
                                 height: 32
                             }
                         }
+                        // The paper texture editor for each slot of the texture palette.
+                        TContainer {
+                            el: root.page.element(127)
+                            spacing: 0
+                            TMenuItem {
+                                el: root.page.element(128)
+                                width: 190
+                                height: 32
+                            }
+                            TMenuItem {
+                                el: root.page.element(129)
+                                width: 190
+                                height: 32
+                            }
+                            TMenuItem {
+                                el: root.page.element(130)
+                                width: 190
+                                height: 32
+                            }
+                        }
                     }
                     TContainer {
                         el: root.page.element(94)

@@ -1,0 +1,79 @@
+#include "app/PaperEditorEngineLink.h"
+
+#include "app/MainPage.h"
+#include "app/bridges/CommandBridges.h"
+#include "app/bridges/PaperBridges.h"
+#include "engine/JournalViewer.h"
+#include "tools/ImageTool.h"
+#include "tools/ToolStateBroker.h"
+#include "view/CanvasOverlayFactory.h"
+#include "view/CanvasView.h"
+#include "view/ViewOverlay.h"
+
+namespace tamborelle {
+
+namespace {
+
+std::shared_ptr<JournalViewer> ViewerNow() {
+    const auto gopher = GetJournalViewerGopher();
+    return gopher ? gopher->Viewer() : nullptr;
+}
+
+std::shared_ptr<ImageTool> BrushToolNow() {
+    const auto viewer = ViewerNow();
+    return viewer ? viewer->Tools().GetCurrentPaintTool() : nullptr;
+}
+
+// The paper overlay of the first canvas view, else of the second.
+std::shared_ptr<ViewOverlay> PaperOverlayNow() {
+    const auto viewer = ViewerNow();
+    if (!viewer) {
+        return nullptr;
+    }
+    for (const auto& view : {viewer->MainCanvasView(), viewer->MagnifierCanvasView()}) {
+        if (view && view->OverlayIn(CanvasOverlayRole::PaperTexture)) {
+            return view->OverlayIn(CanvasOverlayRole::PaperTexture);
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+pages::PaperEditorLink MakePaperEditorEngineLink(MainPage& page) {
+    pages::PaperEditorLink link;
+    link.currentPreset = []() -> std::shared_ptr<PaintSpec> {
+        const auto tool = BrushToolNow();
+        return tool && tool->GetPresetCount() > 0 ? tool->GetPreset(tool->GetCurrentPresetIndex()) : nullptr;
+    };
+    link.palette = []() -> std::shared_ptr<TexturePalette> {
+        const auto viewer = ViewerNow();
+        return viewer ? viewer->PaperPalette() : nullptr;
+    };
+    link.reselectPreset = [] {
+        if (const auto tool = BrushToolNow()) {
+            tool->SelectPreset(tool->GetCurrentPresetIndex());
+        }
+    };
+    link.brushParamsChanged = &NotifyBrushParamsChanged;
+    link.paperParamsChanged = [&page] { NotifyPaperParamsChanged(page); };
+    link.paperOverlayVisible = []() -> std::optional<bool> {
+        const auto overlay = PaperOverlayNow();
+        return overlay ? std::optional<bool>(overlay->Visible()) : std::nullopt;
+    };
+    link.showPaperOverlay = [](bool visible) {
+        if (const auto overlay = PaperOverlayNow()) {
+            overlay->SetVisible(visible);
+        }
+    };
+    link.redraw = &RequestRedraw;
+    link.importPapers = &HandleImportPaperTexturesCommand;
+    link.exportPapers = &HandleExportPaperTexturesCommand;
+    link.confirm = [&page](const QString& question, std::function<void()> yes) {
+        page.ConfirmPaperDeletion(question, std::move(yes));
+    };
+    link.deletePaper = &HandleDeletePaperTextureCommand;
+    return link;
+}
+
+}  // namespace tamborelle

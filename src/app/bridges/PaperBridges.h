@@ -1,0 +1,18 @@
+// The paper commands of the pages: import papers (pictures or ".ptj"
+// archives, through the file dialog), export them to an archive, and delete
+// one the user imported.
+#pragma once
+
+#include "core/system/Uuid.h"
+
+namespace tamborelle {
+
+void HandleImportPaperTexturesCommand();
+void HandleExportPaperTexturesCommand();
+// A paper that came with the package stays. Another is deleted from the
+// registry and its file; every palette entry that used it goes back to the
+// default paper and the page keeps that. In every case the brush overlays
+// are refreshed.
+void HandleDeletePaperTextureCommand(const Uuid& paper);
+
+}  // namespace tamborelle
