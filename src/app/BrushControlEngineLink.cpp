@@ -9,16 +9,6 @@
 
 namespace tamborelle {
 
-namespace {
-
-std::shared_ptr<ImageTool> BrushToolNow() {
-    const auto gopher = GetJournalViewerGopher();
-    const auto viewer = gopher ? gopher->Viewer() : nullptr;
-    return viewer ? viewer->Tools().GetCurrentPaintTool() : nullptr;
-}
-
-}  // namespace
-
 pages::BrushControlLink MakeBrushControlEngineLink() {
     pages::BrushControlLink link;
     link.currentPreset = []() -> std::shared_ptr<PaintSpec> {

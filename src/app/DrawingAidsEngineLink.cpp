@@ -22,11 +22,6 @@ using pages::DrawingAid;
 
 namespace {
 
-std::shared_ptr<JournalViewer> ViewerNow() {
-    const auto gopher = GetJournalViewerGopher();
-    return gopher ? gopher->Viewer() : nullptr;
-}
-
 bool SameMask(const FrisketParams& a, const FrisketParams& b) {
     return a.angle == b.angle && a.centreX == b.centreX && a.centreY == b.centreY && a.width == b.width &&
            a.height == b.height && std::memcmp(a.points, b.points, sizeof a.points) == 0 &&

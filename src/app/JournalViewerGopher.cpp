@@ -13,6 +13,8 @@
 #include "journal/JournalSaveSupport.h"
 #include "platform/diagnostics/DebugOutput.h"
 #include "platform/threading/Dispatcher.h"
+#include "tools/ImageTool.h"
+#include "tools/ToolStateBroker.h"
 
 namespace tamborelle {
 namespace {
@@ -28,6 +30,16 @@ PublishedPointer<JournalViewerGopher>& Published() {
 
 std::shared_ptr<JournalViewerGopher> GetJournalViewerGopher() {
     return Published().load();
+}
+
+std::shared_ptr<JournalViewer> ViewerNow() {
+    const auto gopher = GetJournalViewerGopher();
+    return gopher ? gopher->Viewer() : nullptr;
+}
+
+std::shared_ptr<ImageTool> BrushToolNow() {
+    const auto viewer = ViewerNow();
+    return viewer ? viewer->Tools().GetCurrentPaintTool() : nullptr;
 }
 
 void SetJournalViewerGopher(std::shared_ptr<JournalViewerGopher> gopher) {

@@ -223,6 +223,9 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
 std::shared_ptr<JournalViewerGopher> GetJournalViewerGopher();
 // Publishes it (once: a second Gopher replaces nothing); null clears it at teardown.
 void SetJournalViewerGopher(std::shared_ptr<JournalViewerGopher> gopher);
+// The published Gopher's viewer, and its current paint tool (null without either).
+std::shared_ptr<JournalViewer> ViewerNow();
+std::shared_ptr<ImageTool> BrushToolNow();
 
 // What the viewer is built with: forwards each request to the published
 // Gopher, and does what NullViewerShellLink does while there is none.

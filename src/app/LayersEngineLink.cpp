@@ -17,11 +17,6 @@ namespace tamborelle {
 
 namespace {
 
-std::shared_ptr<JournalViewer> ViewerNow() {
-    const auto gopher = GetJournalViewerGopher();
-    return gopher ? gopher->Viewer() : nullptr;
-}
-
 std::shared_ptr<GPUContext> ContextNow() {
     const auto viewer = ViewerNow();
     return viewer && viewer->Hub() ? viewer->Hub()->Device().ImmediateContext() : nullptr;

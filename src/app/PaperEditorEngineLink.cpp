@@ -14,16 +14,6 @@ namespace tamborelle {
 
 namespace {
 
-std::shared_ptr<JournalViewer> ViewerNow() {
-    const auto gopher = GetJournalViewerGopher();
-    return gopher ? gopher->Viewer() : nullptr;
-}
-
-std::shared_ptr<ImageTool> BrushToolNow() {
-    const auto viewer = ViewerNow();
-    return viewer ? viewer->Tools().GetCurrentPaintTool() : nullptr;
-}
-
 // The paper overlay of the first canvas view, else of the second.
 std::shared_ptr<ViewOverlay> PaperOverlayNow() {
     const auto viewer = ViewerNow();

@@ -40,7 +40,7 @@ TEST(JournalPagesQmlTest, EveryElementOfTheJournalPagesHasOneItemOfItsKind) {
         SCOPED_TRACE(page->PageName().toStdString());
         ASSERT_TRUE(page->InitializeComponent(engine)) << page->LoadErrors().toStdString();
         ASSERT_NE(page->Content(), nullptr);
-        EXPECT_EQ(test::MarkupCoverageProblems(*page, *page->Content()), "");
+        EXPECT_EQ(tamborelle::test::MarkupCoverageProblems(*page, *page->Content()), "");
     }
 }
 

@@ -18,7 +18,7 @@ TEST(PaperEditorQmlTest, EveryElementStateHasOneItemOfItsKind) {
     RegisterPageTypes(engine);
     PaperTextureEditorPopup popup;
     ASSERT_TRUE(popup.InitializeComponent(engine)) << popup.LoadErrors().toStdString();
-    EXPECT_EQ(test::MarkupCoverageProblems(popup, *popup.Content()), "");
+    EXPECT_EQ(tamborelle::test::MarkupCoverageProblems(popup, *popup.Content()), "");
 }
 
 }  // namespace
