@@ -627,6 +627,19 @@ void PublishedGopherLink::ShowStencilSettingsPopup() {
     }
 }
 
+void PublishedGopherLink::ToggleColorSwatchPopup() {
+    if (const auto g = GetJournalViewerGopher()) {
+        // The main page's swatch popup closes when it is open.
+        g->ShowColorSwatchPopup();
+    }
+}
+
+void PublishedGopherLink::ShowColorEditor() {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowColorEditorPopup(0.0f, 0.0f);
+    }
+}
+
 void PublishedGopherLink::ShowBrushParameterMenuAt(double x, double y) {
     if (const auto g = GetJournalViewerGopher()) {
         g->ShowBrushParameterMenuAt(x, y);

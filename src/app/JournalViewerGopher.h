@@ -255,6 +255,8 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void ShowBrushParameterMenuAt(double x, double y) override;
     void ShowBrushEditorPopup(double x, double y) override;
     void ShowStencilSettingsPopup() override;
+    void ToggleColorSwatchPopup() override;
+    void ShowColorEditor() override;
     bool WindowIsFullScreen() const override;
     void ToggleWindowFullScreen() override;
     void ShowSymmetrySettingsPopup() override;

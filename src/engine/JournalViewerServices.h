@@ -150,6 +150,10 @@ class ViewerShellLink {
     }
     // The stencil settings popup at the window's right edge.
     virtual void ShowStencilSettingsPopup() {}
+    // The colour swatch popup (opened, or closed when open) and the colour
+    // editor popup, centred.
+    virtual void ToggleColorSwatchPopup() {}
+    virtual void ShowColorEditor() {}
     // The window around the canvas: in full screen, and the switch between
     // full screen and a window. Without a window: windowed, and nothing switches.
     virtual bool WindowIsFullScreen() const { return false; }

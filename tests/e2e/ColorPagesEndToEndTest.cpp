@@ -1,0 +1,220 @@
+// The colour pages as a person uses them, under an X server of their own: the
+// swatch popup opened by its key over a swatch file of the user's, a swatch
+// tapped and the current colour added, another tapped and painted with (the
+// stroke's pixels checked), the list kept at the quit; the bucket's options
+// popup from the editing bar's bucket icon.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/x/EditingBarLayout.h"
+#include "support/x/PaintChecks.h"
+#include "support/x/ProgramUnderX.h"
+
+namespace tamborelle::colorpages_e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using test::PageRect;
+using test::PollScreen;
+using test::Program;
+using test::ProgramOptions;
+using test::Screen;
+using test::Shell;
+using Rgb = std::array<int, 3>;
+
+constexpr double kMm = 96.0 / 25.4;
+
+void Key(const std::string& window, const std::string& keys) {
+    Shell("xdotool windowfocus --sync " + window + " key --clearmodifiers " + keys + " 2>/dev/null");
+}
+
+void Click(int x, int y) {
+    Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1 2>/dev/null");
+    test::PointerAway();
+}
+
+// A swatch file of the common layout: one version 2 section of RGB records with empty names.
+std::vector<std::uint8_t> SwatchFile(const std::vector<Rgb>& colours) {
+    std::vector<std::uint8_t> bytes{0, 2, 0, static_cast<std::uint8_t>(colours.size())};
+    for (const Rgb& c : colours) {
+        const std::uint8_t record[16] = {0,
+                                         0,
+                                         static_cast<std::uint8_t>(c[0]),
+                                         static_cast<std::uint8_t>(c[0]),
+                                         static_cast<std::uint8_t>(c[1]),
+                                         static_cast<std::uint8_t>(c[1]),
+                                         static_cast<std::uint8_t>(c[2]),
+                                         static_cast<std::uint8_t>(c[2]),
+                                         0,
+                                         0,
+                                         0,
+                                         0,
+                                         0,
+                                         1,
+                                         0,
+                                         0};
+        bytes.insert(bytes.end(), std::begin(record), std::end(record));
+    }
+    return bytes;
+}
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Most of the 9 x 9 pixels around (x, y) near the colour.
+bool ColourAround(const Screen& s, int x, int y, const Rgb& colour, int tolerance = 30) {
+    int near = 0;
+    for (int dy = -4; dy <= 4; ++dy) {
+        for (int dx = -4; dx <= 4; ++dx) {
+            near += test::Near(s.At(x + dx, y + dy), colour, tolerance) ? 1 : 0;
+        }
+    }
+    return near > 60;
+}
+
+class ColorPagesEndToEndTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("tamborelle-colorpages-e2e-" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(Local());
+        fs::create_directories(folder_ / "run");
+        fs::permissions(folder_ / "run", fs::perms::owner_all);
+    }
+    void TearDown() override {
+        const char* keep = std::getenv("TAMBORELLE_E2E_KEEP");
+        if (!HasFailure() && (keep == nullptr || std::string(keep) != "1")) {
+            fs::remove_all(folder_);
+        } else {
+            std::printf("screenshots and logs kept in %s\n", folder_.c_str());
+        }
+    }
+    fs::path Home() const { return folder_ / "home"; }
+    fs::path Local() const { return Home() / ".local" / "share" / "tamborelle"; }
+    fs::path Png(const std::string& name) const { return folder_ / (name + ".png"); }
+    ProgramOptions Options() const {
+        ProgramOptions options;
+        options.unset = {"TAMBORELLE_DATA_DIR"};
+        options.set = {{"HOME", Home().string()},
+                       {"XDG_DATA_HOME", (Home() / ".local" / "share").string()},
+                       {"XDG_CONFIG_HOME", (Home() / ".config").string()},
+                       {"XDG_CACHE_HOME", (Home() / ".cache").string()},
+                       {"XDG_RUNTIME_DIR", (folder_ / "run").string()}};
+        options.stderrFile = folder_ / "stderr.txt";
+        return options;
+    }
+
+    fs::path folder_;
+};
+
+// The swatch popup at the window's right edge, a 300 x 300 box centred down
+// it: its tiles 46 pixels apart, six to a row, below the title row.
+struct SwatchTiles {
+    int left = 0;
+    int top = 0;
+    int X(int i) const { return left + 8 + 23 + 46 * (i % 6); }
+    int Y(int i) const { return top + 42 + 23 + 46 * (i / 6); }
+};
+
+// A user with three swatches of their own opens the swatches (Control+F6),
+// taps the blue one and adds it again with "Add Swatch", taps the red one,
+// closes the popup and paints: the stroke is red. The quit keeps the four.
+TEST_F(ColorPagesEndToEndTest, ATappedSwatchPaintsAndTheAddedColourIsKept) {
+    const Rgb red{255, 0, 0};
+    const Rgb blue{0, 0, 255};
+    const Rgb green{0, 160, 0};
+    {
+        const std::vector<std::uint8_t> bytes = SwatchFile({red, blue, green});
+        std::ofstream(Local() / "colorSwatches.aco", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<std::string> window = program.Window();
+    ASSERT_TRUE(window.has_value());
+    const test::Geometry g = test::WindowGeometry(*window);
+    int probes = 0;
+    PageRect page;
+    ASSERT_EQ(test::WaitForPage(g, Png("swatches-start"), probes, &page), "");
+    ASSERT_EQ(test::WaitUntilAllPaper(Png("swatches-ready"), page), "");
+
+    const SwatchTiles tiles{g.x + g.width - 300, g.y + g.height / 2 - 150};
+    Key(*window, "ctrl+F6");
+    ASSERT_EQ(PollScreen(Png("swatches-open"),
+                         [&](const Screen& s) {
+                             std::string p;
+                             const Rgb want[] = {red, blue, green};
+                             for (int i = 0; i < 3; ++i) {
+                                 if (!ColourAround(s, tiles.X(i), tiles.Y(i), want[i])) {
+                                     p += "tile " + std::to_string(i) + " is not its swatch's colour; ";
+                                 }
+                             }
+                             return p;
+                         }),
+              "");
+    // Blue becomes the current colour, and "Add Swatch" keeps it as a fourth tile.
+    Click(tiles.X(1), tiles.Y(1));
+    Click(tiles.X(3), tiles.Y(3));
+    ASSERT_EQ(PollScreen(Png("swatches-added"),
+                         [&](const Screen& s) {
+                             return ColourAround(s, tiles.X(3), tiles.Y(3), blue)
+                                        ? std::string()
+                                        : std::string("no blue tile where Add Swatch was");
+                         }),
+              "");
+    Click(tiles.X(0), tiles.Y(0));
+    // The close button, last in the title row.
+    Click(tiles.left + 300 - 8 - 28, tiles.top + 8 + 14);
+    ASSERT_EQ(PollScreen(Png("swatches-closed"),
+                         [&](const Screen& s) {
+                             return ColourAround(s, tiles.X(0), tiles.Y(0), red)
+                                        ? std::string("the popup is still open")
+                                        : std::string();
+                         }),
+              "");
+
+    // The page right of the bar: a stroke across its middle is red.
+    const int left = std::max(page.left, static_cast<int>(g.x + 40.0 * kMm)) + 20;
+    const int right = std::min(page.right, tiles.left) - 20;
+    const int y = (page.top + page.bottom) / 2;
+    test::MouseDrag(left, right, y);
+    EXPECT_EQ(PollScreen(Png("swatches-painted"),
+                         [&](const Screen& s) {
+                             int reds = 0;
+                             int others = 0;
+                             for (int x = left + 10; x < right - 10; x += 4) {
+                                 for (int dy = -3; dy <= 3; ++dy) {
+                                     const Rgb c = s.At(x, y + dy);
+                                     if (!test::Painted(c)) {
+                                         continue;
+                                     }
+                                     (c[0] > 150 && c[0] - c[1] > 80 && c[0] - c[2] > 80 ? reds : others) +=
+                                         1;
+                                 }
+                             }
+                             return reds > 20 && others < reds / 4
+                                        ? std::string()
+                                        : "the stroke has " + std::to_string(reds) + " red and " +
+                                              std::to_string(others) + " other pixels";
+                         }),
+              "");
+
+    // Control+Q saves and quits: the user's file holds the four swatches.
+    Key(*window, "ctrl+q");
+    ASSERT_TRUE(program.WaitForExit(std::chrono::seconds{120}).has_value());
+    EXPECT_EQ(ReadBytes(Local() / "colorSwatches.aco"), SwatchFile({red, blue, green, blue}));
+}
+
+}  // namespace
+}  // namespace tamborelle::colorpages_e2e
