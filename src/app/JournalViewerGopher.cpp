@@ -640,6 +640,12 @@ void PublishedGopherLink::ShowColorEditor() {
     }
 }
 
+void PublishedGopherLink::ShowBucketOptionsPopup(float x, float y) {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowBucketToolPopup(x, y);
+    }
+}
+
 void PublishedGopherLink::ShowBrushParameterMenuAt(double x, double y) {
     if (const auto g = GetJournalViewerGopher()) {
         g->ShowBrushParameterMenuAt(x, y);

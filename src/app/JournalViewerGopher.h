@@ -257,6 +257,7 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void ShowStencilSettingsPopup() override;
     void ToggleColorSwatchPopup() override;
     void ShowColorEditor() override;
+    void ShowBucketOptionsPopup(float x, float y) override;
     bool WindowIsFullScreen() const override;
     void ToggleWindowFullScreen() override;
     void ShowSymmetrySettingsPopup() override;

@@ -154,6 +154,11 @@ class ViewerShellLink {
     // editor popup, centred.
     virtual void ToggleColorSwatchPopup() {}
     virtual void ShowColorEditor() {}
+    // The bucket fill's options beside that point of the window (DIPs).
+    virtual void ShowBucketOptionsPopup(float x, float y) {
+        (void)x;
+        (void)y;
+    }
     // The window around the canvas: in full screen, and the switch between
     // full screen and a window. Without a window: windowed, and nothing switches.
     virtual bool WindowIsFullScreen() const { return false; }

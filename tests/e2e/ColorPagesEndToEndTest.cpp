@@ -218,3 +218,82 @@ TEST_F(ColorPagesEndToEndTest, ATappedSwatchPaintsAndTheAddedColourIsKept) {
 
 }  // namespace
 }  // namespace tamborelle::colorpages_e2e
+
+namespace tamborelle::colorpages_e2e {
+namespace {
+
+// The bucket: a tap on its editing-bar icon makes it the tool, a second tap
+// opens its options beside the icon; the opacity slider set to half makes a
+// tap on the page fill it with the current colour (red, from the user's
+// swatches) at half strength (the paint model's blend: about 191, 133, 133).
+TEST_F(ColorPagesEndToEndTest, TheBucketsOptionsOpenFromItsIconAndSetTheFillsOpacity) {
+    {
+        const std::vector<std::uint8_t> bytes = SwatchFile({{255, 0, 0}});
+        std::ofstream(Local() / "colorSwatches.aco", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<std::string> window = program.Window();
+    ASSERT_TRUE(window.has_value());
+    const test::Geometry g = test::WindowGeometry(*window);
+    int probes = 0;
+    PageRect page;
+    ASSERT_EQ(test::WaitForPage(g, Png("bucket-start"), probes, &page), "");
+    ASSERT_EQ(test::WaitUntilAllPaper(Png("bucket-ready"), page), "");
+    // Red from the swatches.
+    const SwatchTiles tiles{g.x + g.width - 300, g.y + g.height / 2 - 150};
+    Key(*window, "ctrl+F6");
+    ASSERT_EQ(PollScreen(Png("bucket-swatches"),
+                         [&](const Screen& s) {
+                             return ColourAround(s, tiles.X(0), tiles.Y(0), {255, 0, 0})
+                                        ? std::string()
+                                        : std::string("no swatches");
+                         }),
+              "");
+    Click(tiles.X(0), tiles.Y(0));
+    Key(*window, "Escape");
+
+    const test::EditingBarLayout bar(g);
+    const int iconY = bar.MiddleY(test::EditingBarLayout::kBucket);
+    Click(bar.X(), iconY);
+    Click(bar.X(), iconY);
+    // The popup's light panel right of the bar, centred down on the icon.
+    const auto panelLeft = [&](const Screen& s) {
+        for (int x = bar.X(); x < g.x + 200; ++x) {
+            if (ColourAround(s, x + 5, iconY, {239, 239, 239}, 6) &&
+                ColourAround(s, x + 100, iconY, {239, 239, 239}, 6)) {
+                return x;
+            }
+        }
+        return -1;
+    };
+    int left = -1;
+    ASSERT_EQ(PollScreen(Png("bucket-options"),
+                         [&](const Screen& s) {
+                             left = panelLeft(s);
+                             return left >= 0 ? std::string()
+                                              : std::string("no options popup beside the icon");
+                         }),
+              "");
+    // The opacity slider (the second pair, 208 pixels below the popup's top)
+    // clicked at its middle: half.
+    Click(left + 95, iconY - 165 + 208);
+    Key(*window, "Escape");
+    const int cx = (page.left + page.right) / 2;
+    const int cy = (page.top + page.bottom) / 2;
+    Click(cx, cy);
+    EXPECT_EQ(PollScreen(Png("bucket-filled"),
+                         [&](const Screen& s) {
+                             const Rgb c = s.At(cx, cy);
+                             // Red laid over white at half strength: reddish, with half the
+                             // green and blue of the paper left (a whole fill leaves none).
+                             return c[0] - c[1] > 30 && c[1] > 80 && c[1] < 200 && std::abs(c[1] - c[2]) < 12
+                                        ? std::string()
+                                        : "the page is " + std::to_string(c[0]) + "," + std::to_string(c[1]) +
+                                              "," + std::to_string(c[2]) + ", not red at half strength";
+                         }),
+              "");
+}
+
+}  // namespace
+}  // namespace tamborelle::colorpages_e2e

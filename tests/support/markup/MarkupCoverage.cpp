@@ -75,7 +75,8 @@ std::string MarkupCoverageProblems(const QObject& page, const QObject& content) 
             problems += name + ": " + std::to_string(found->second.size()) + " items are bound to it\n";
         }
         for (const std::string& kind : found->second) {
-            if (kind != want) {
+            // A list state is shown as a list or as a grid of tiles.
+            if (kind != want && !(want == "TList" && kind == "TGrid")) {
                 problems +=
                     name + ": bound to a " + (kind.empty() ? "plain item" : kind) + ", not a " + want + "\n";
             }
