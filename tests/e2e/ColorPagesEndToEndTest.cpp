@@ -7,13 +7,16 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/x/EditingBarLayout.h"
@@ -68,9 +71,16 @@ std::vector<std::uint8_t> SwatchFile(const std::vector<Rgb>& colours) {
     return bytes;
 }
 
-std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+    const std::string text = ReadText(path);
+    return {text.begin(), text.end()};
 }
 
 // Most of the 9 x 9 pixels around (x, y) near the colour.
@@ -293,6 +303,105 @@ TEST_F(ColorPagesEndToEndTest, TheBucketsOptionsOpenFromItsIconAndSetTheFillsOpa
                                               "," + std::to_string(c[2]) + ", not red at half strength";
                          }),
               "");
+}
+
+}  // namespace
+}  // namespace tamborelle::colorpages_e2e
+
+namespace tamborelle::colorpages_e2e {
+namespace {
+
+// A damaged swatch file picked in the options menu's import is named in the
+// window's notice and adds nothing; "Delete All Swatches", confirmed in the
+// dialog, leaves the last swatch.
+TEST_F(ColorPagesEndToEndTest, ADamagedImportIsNamedAndKeepsTheListAndDeleteAllLeavesTheLast) {
+    const Rgb red{255, 0, 0};
+    const Rgb blue{0, 0, 255};
+    const Rgb green{0, 160, 0};
+    {
+        const std::vector<std::uint8_t> bytes = SwatchFile({red, blue, green});
+        std::ofstream(Local() / "colorSwatches.aco", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        fs::create_directories(Home() / "Documents");
+        // A section that claims five swatches and ends after half of one.
+        const std::uint8_t damaged[] = {0, 2, 0, 5, 0, 0, 0xFF, 0xFF, 0};
+        std::ofstream(Home() / "Documents" / "damaged.aco", std::ios::binary)
+            .write(reinterpret_cast<const char*>(damaged), sizeof damaged);
+    }
+    ProgramOptions options = Options();
+    options.set.emplace_back("TAMBORELLE_DEBUG_OUTPUT", "1");
+    options.set.emplace_back("TAMBORELLE_OWN_FILE_DIALOG", "1");
+    options.unset.push_back("DBUS_SESSION_BUS_ADDRESS");
+    Program program(TAMBORELLE_PROGRAM, options);
+    const std::optional<std::string> window = program.Window();
+    ASSERT_TRUE(window.has_value());
+    const test::Geometry g = test::WindowGeometry(*window);
+    int probes = 0;
+    PageRect page;
+    ASSERT_EQ(test::WaitForPage(g, Png("import-start"), probes, &page), "");
+    ASSERT_EQ(test::WaitUntilAllPaper(Png("import-ready"), page), "");
+    const SwatchTiles tiles{g.x + g.width - 300, g.y + g.height / 2 - 150};
+    const auto listShows = [&](const std::vector<Rgb>& colours) {
+        return [&, colours](const Screen& s) {
+            std::string p;
+            for (std::size_t i = 0; i < colours.size(); ++i) {
+                const int n = static_cast<int>(i);
+                if (!ColourAround(s, tiles.X(n), tiles.Y(n), colours[i])) {
+                    p += "tile " + std::to_string(i) + " is not its swatch's colour; ";
+                }
+            }
+            // "Add Swatch" next: no swatch colour there.
+            const int add = static_cast<int>(colours.size());
+            for (const Rgb& c : {red, blue, green}) {
+                if (ColourAround(s, tiles.X(add), tiles.Y(add), c)) {
+                    p += "a swatch where Add Swatch belongs; ";
+                }
+            }
+            return p;
+        };
+    };
+    // The options menu: its button in the title row, its entries 32 pixels apart.
+    const auto option = [&](int entry) {
+        Click(tiles.left + 189, tiles.top + 22);
+        Click(tiles.left + 169, tiles.top + 60 + 32 * entry);
+    };
+    Key(*window, "ctrl+F6");
+    ASSERT_EQ(PollScreen(Png("import-open"), listShows({red, blue, green})), "");
+    option(2);
+    const auto logHas = [&](const std::string& text) {
+        const auto limit = std::chrono::steady_clock::now() + test::kRedrawLimit;
+        std::string log;
+        while (std::chrono::steady_clock::now() < limit) {
+            log = ReadText(folder_ / "stderr.txt");
+            if (log.find(text) != std::string::npos) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        return false;
+    };
+    ASSERT_TRUE(logHas("QtFilePicker: the file dialog is open"));
+    test::Screenshot(Png("import-dialog"));
+    // Qt's own dialog, centred: the first file's row, then its accepting button.
+    const int cx = g.x + g.width / 2;
+    const int cy = g.y + g.height / 2;
+    Click(cx, cy - 72);
+    Click(cx + 116, cy + 172);
+    EXPECT_TRUE(logHas("damaged.aco holds no colour swatches that can be read"));
+    test::Screenshot(Png("import-notice"));
+    // Shown again, the list is as it was.
+    Key(*window, "Escape");
+    Key(*window, "ctrl+F6");
+    EXPECT_EQ(PollScreen(Png("import-kept"), listShows({red, blue, green})), "");
+
+    // Delete all, confirmed (the dialog's Delete button, left of its centre): the green swatch stays.
+    option(4);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    test::Screenshot(Png("deleteall-dialog"));
+    Click(cx - 81, cy + 38);
+    Key(*window, "Escape");
+    Key(*window, "ctrl+F6");
+    EXPECT_EQ(PollScreen(Png("deleteall-done"), listShows({green})), "");
 }
 
 }  // namespace
