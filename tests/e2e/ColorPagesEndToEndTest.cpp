@@ -406,3 +406,79 @@ TEST_F(ColorPagesEndToEndTest, ADamagedImportIsNamedAndKeepsTheListAndDeleteAllL
 
 }  // namespace
 }  // namespace tamborelle::colorpages_e2e
+
+namespace tamborelle::colorpages_e2e {
+namespace {
+
+// The colour editor from the swatch popup's "Edit…" button opens on the
+// current colour (red, a swatch tapped); a tap in its spectrum's blue makes
+// blue the current colour, and a stroke paints blue.
+TEST_F(ColorPagesEndToEndTest, TheColourEditorSetsTheColourAStrokePaints) {
+    {
+        const std::vector<std::uint8_t> bytes = SwatchFile({{255, 0, 0}});
+        std::ofstream(Local() / "colorSwatches.aco", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<std::string> window = program.Window();
+    ASSERT_TRUE(window.has_value());
+    const test::Geometry g = test::WindowGeometry(*window);
+    int probes = 0;
+    PageRect page;
+    ASSERT_EQ(test::WaitForPage(g, Png("editor-start"), probes, &page), "");
+    ASSERT_EQ(test::WaitUntilAllPaper(Png("editor-ready"), page), "");
+    const SwatchTiles tiles{g.x + g.width - 300, g.y + g.height / 2 - 150};
+    Key(*window, "ctrl+F6");
+    ASSERT_EQ(PollScreen(Png("editor-swatches"),
+                         [&](const Screen& s) {
+                             return ColourAround(s, tiles.X(0), tiles.Y(0), {255, 0, 0})
+                                        ? std::string()
+                                        : std::string("no swatches");
+                         }),
+              "");
+    Click(tiles.X(0), tiles.Y(0));
+    Click(tiles.left + 116, tiles.top + 22);
+    // The editor centred in the window as a 360 x 480 box: its spectrum (200 x
+    // 120, hue across, saturation down) 12 pixels in and 40 down; blue is at
+    // two thirds across, full saturation at the top.
+    const int left = g.x + g.width / 2 - 180;
+    const int top = g.y + g.height / 2 - 240;
+    test::Screenshot(Png("editor-open"));
+    Click(left + 12 + 133, top + 40 + 3);
+    test::Screenshot(Png("editor-blue"));
+    Key(*window, "Escape");
+    Key(*window, "Escape");
+    EXPECT_EQ(PollScreen(Png("editor-closed"),
+                         [&](const Screen& s) {
+                             return ColourAround(s, tiles.X(0), tiles.Y(0), {255, 0, 0})
+                                        ? std::string("the swatches are still open")
+                                        : std::string();
+                         }),
+              "");
+    const int x0 = std::max(page.left, static_cast<int>(g.x + 40.0 * kMm)) + 20;
+    const int x1 = std::min(page.right, tiles.left) - 20;
+    const int y = (page.top + page.bottom) / 2 + 100;
+    test::MouseDrag(x0, x1, y);
+    EXPECT_EQ(
+        PollScreen(Png("editor-painted"),
+                   [&](const Screen& s) {
+                       int blues = 0;
+                       int others = 0;
+                       for (int x = x0 + 10; x < x1 - 10; x += 4) {
+                           for (int dy = -3; dy <= 3; ++dy) {
+                               const Rgb c = s.At(x, y + dy);
+                               if (test::Painted(c)) {
+                                   (c[2] > 150 && c[2] - c[0] > 80 && c[2] - c[1] > 80 ? blues : others) += 1;
+                               }
+                           }
+                       }
+                       return blues > 20 && others < blues / 4
+                                  ? std::string()
+                                  : "the stroke has " + std::to_string(blues) + " blue and " +
+                                        std::to_string(others) + " other pixels";
+                   }),
+        "");
+}
+
+}  // namespace
+}  // namespace tamborelle::colorpages_e2e

@@ -16,7 +16,7 @@ Pane {
             el: root.page.ColorEditorTitleText
             font.pixelSize: 18
         }
-        TColorPicker {
+        TFullColorPicker {
             el: root.page.ColorPicker
         }
     }
