@@ -634,6 +634,12 @@ void PublishedGopherLink::ToggleColorSwatchPopup() {
     }
 }
 
+void PublishedGopherLink::CloseColorSwatchPopup() {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->HideColorSwatchPopup();
+    }
+}
+
 void PublishedGopherLink::ShowColorEditor() {
     if (const auto g = GetJournalViewerGopher()) {
         g->ShowColorEditorPopup(0.0f, 0.0f);

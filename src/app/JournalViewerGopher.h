@@ -256,6 +256,7 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void ShowBrushEditorPopup(double x, double y) override;
     void ShowStencilSettingsPopup() override;
     void ToggleColorSwatchPopup() override;
+    void CloseColorSwatchPopup() override;
     void ShowColorEditor() override;
     void ShowBucketOptionsPopup(float x, float y) override;
     bool WindowIsFullScreen() const override;

@@ -219,6 +219,7 @@ void JournalViewer::ToggleTransformOverlay() {
 }
 
 void JournalViewer::HideColorSwatchPopup() {
+    shell_->CloseColorSwatchPopup();
     RequestRedraw();
 }
 

@@ -153,6 +153,7 @@ class ViewerShellLink {
     // The colour swatch popup (opened, or closed when open) and the colour
     // editor popup, centred.
     virtual void ToggleColorSwatchPopup() {}
+    virtual void CloseColorSwatchPopup() {}
     virtual void ShowColorEditor() {}
     // The bucket fill's options beside that point of the window (DIPs).
     virtual void ShowBucketOptionsPopup(float x, float y) {
