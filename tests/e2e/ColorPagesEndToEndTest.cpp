@@ -313,7 +313,7 @@ namespace {
 
 // A damaged swatch file picked in the options menu's import is named in the
 // window's notice and adds nothing; "Delete All Swatches", confirmed in the
-// dialog, leaves the last swatch.
+// dialog, leaves the last swatch; a good file's swatch shows at the next opening.
 TEST_F(ColorPagesEndToEndTest, ADamagedImportIsNamedAndKeepsTheListAndDeleteAllLeavesTheLast) {
     const Rgb red{255, 0, 0};
     const Rgb blue{0, 0, 255};
@@ -327,6 +327,9 @@ TEST_F(ColorPagesEndToEndTest, ADamagedImportIsNamedAndKeepsTheListAndDeleteAllL
         const std::uint8_t damaged[] = {0, 2, 0, 5, 0, 0, 0xFF, 0xFF, 0};
         std::ofstream(Home() / "Documents" / "damaged.aco", std::ios::binary)
             .write(reinterpret_cast<const char*>(damaged), sizeof damaged);
+        const std::vector<std::uint8_t> good = SwatchFile({red});
+        std::ofstream(Home() / "Documents" / "good.aco", std::ios::binary)
+            .write(reinterpret_cast<const char*>(good.data()), static_cast<std::streamsize>(good.size()));
     }
     ProgramOptions options = Options();
     options.set.emplace_back("TAMBORELLE_DEBUG_OUTPUT", "1");
@@ -402,6 +405,28 @@ TEST_F(ColorPagesEndToEndTest, ADamagedImportIsNamedAndKeepsTheListAndDeleteAllL
     Key(*window, "Escape");
     Key(*window, "ctrl+F6");
     EXPECT_EQ(PollScreen(Png("deleteall-done"), listShows({green})), "");
+
+    // A good file (the dialog's second row) appends its swatch: shown at the next opening.
+    option(2);
+    const auto opened = [&] {
+        const std::string log = ReadText(folder_ / "stderr.txt");
+        int n = 0;
+        for (std::size_t at = log.find("QtFilePicker: the file dialog is open"); at != std::string::npos;
+             at = log.find("QtFilePicker: the file dialog is open", at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    for (int i = 0; i < 40 && opened() < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    ASSERT_EQ(opened(), 2);
+    Click(cx, cy - 72 + 39);
+    Click(cx + 116, cy + 172);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    Key(*window, "Escape");
+    Key(*window, "ctrl+F6");
+    EXPECT_EQ(PollScreen(Png("import-good"), listShows({green, red})), "");
 }
 
 }  // namespace
