@@ -384,27 +384,48 @@ TEST_F(ColorPagesEndToEndTest, ADamagedImportIsNamedAndKeepsTheListAndDeleteAllL
         return false;
     };
     ASSERT_TRUE(logHas("QtFilePicker: the file dialog is open"));
-    test::Screenshot(Png("import-dialog"));
-    // Qt's own dialog, centred: the first file's row, then its accepting button.
+    // Qt's own dialog, centred (its light body where the page's top was): the
+    // first file's row, then its accepting button.
     const int cx = g.x + g.width / 2;
     const int cy = g.y + g.height / 2;
+    const auto fileDialogShown = [&](const Screen& s) {
+        return test::Near(s.At(cx, cy - 180), {245, 245, 245}, 12) ? std::string() : std::string("no dialog");
+    };
+    ASSERT_EQ(PollScreen(Png("import-dialog"), fileDialogShown), "");
     Click(cx, cy - 72);
     Click(cx + 116, cy + 172);
     EXPECT_TRUE(logHas("damaged.aco holds no colour swatches that can be read"));
     test::Screenshot(Png("import-notice"));
+    // Closed (by its button, when open) and shown again until the check passes
+    // or ten showings went by: an import ends on the pool, after the dialog.
+    const auto reopenUntil = [&](const std::string& name, const auto& check) {
+        std::string problems;
+        for (int i = 0; i < 10; ++i) {
+            if (ColourAround(test::Screenshot(Png(name + "-before")), tiles.left + 150, tiles.top + 200,
+                             {239, 239, 239}, 6)) {
+                Click(tiles.left + 300 - 8 - 28, tiles.top + 8 + 14);
+            }
+            Key(*window, "ctrl+F6");
+            problems = PollScreen(Png(name), check, std::chrono::seconds(6));
+            if (problems.empty()) {
+                break;
+            }
+        }
+        return problems;
+    };
     // Shown again, the list is as it was.
-    Key(*window, "Escape");
-    Key(*window, "ctrl+F6");
-    EXPECT_EQ(PollScreen(Png("import-kept"), listShows({red, blue, green})), "");
+    EXPECT_EQ(reopenUntil("import-kept", listShows({red, blue, green})), "");
 
     // Delete all, confirmed (the dialog's Delete button, left of its centre): the green swatch stays.
     option(4);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    test::Screenshot(Png("deleteall-dialog"));
+    // The dialog dims the page around it.
+    ASSERT_EQ(PollScreen(Png("deleteall-dialog"),
+                         [&](const Screen& s) {
+                             return s.At(cx, cy - 150)[0] < 200 ? std::string() : std::string("no dialog");
+                         }),
+              "");
     Click(cx - 81, cy + 38);
-    Key(*window, "Escape");
-    Key(*window, "ctrl+F6");
-    EXPECT_EQ(PollScreen(Png("deleteall-done"), listShows({green})), "");
+    EXPECT_EQ(reopenUntil("deleteall-done", listShows({green})), "");
 
     // A good file (the dialog's second row) appends its swatch: shown at the next opening.
     option(2);
@@ -421,12 +442,10 @@ TEST_F(ColorPagesEndToEndTest, ADamagedImportIsNamedAndKeepsTheListAndDeleteAllL
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
     ASSERT_EQ(opened(), 2);
+    ASSERT_EQ(PollScreen(Png("import-good-dialog"), fileDialogShown), "");
     Click(cx, cy - 72 + 39);
     Click(cx + 116, cy + 172);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    Key(*window, "Escape");
-    Key(*window, "ctrl+F6");
-    EXPECT_EQ(PollScreen(Png("import-good"), listShows({green, red})), "");
+    EXPECT_EQ(reopenUntil("import-good", listShows({green, red})), "");
 }
 
 }  // namespace
