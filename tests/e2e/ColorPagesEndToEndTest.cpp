@@ -266,6 +266,12 @@ TEST_F(ColorPagesEndToEndTest, TheBucketsOptionsOpenFromItsIconAndSetTheFillsOpa
     const test::EditingBarLayout bar(g);
     const int iconY = bar.MiddleY(test::EditingBarLayout::kBucket);
     Click(bar.X(), iconY);
+    // The bucket is the tool (its icon on) before the second tap asks for its options.
+    ASSERT_EQ(PollScreen(Png("bucket-current"),
+                         [&](const Screen& s) {
+                             return test::IconShown(s, bar.X(), iconY, "the bucket icon", true);
+                         }),
+              "");
     Click(bar.X(), iconY);
     // The popup's light panel right of the bar, centred down on the icon.
     const auto panelLeft = [&](const Screen& s) {
