@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -126,17 +128,78 @@ class ColorPagesEndToEndTest : public ::testing::Test {
         return options;
     }
 
+    // The user's own swatch file, as the program finds it at its start.
+    void WriteUserSwatches(const std::vector<Rgb>& colours) const {
+        const std::vector<std::uint8_t> bytes = SwatchFile(colours);
+        std::ofstream(Local() / "colorSwatches.aco", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    // Starts the program and waits until its page takes strokes: what is wrong, or nothing.
+    std::string Start(const std::string& name, const ProgramOptions& options) {
+        program_ = std::make_unique<Program>(TAMBORELLE_PROGRAM, options);
+        const std::optional<std::string> window = program_->Window();
+        if (!window) {
+            return "no window";
+        }
+        window_ = window;
+        g_ = test::WindowGeometry(*window);
+        int probes = 0;
+        const std::string problems = test::WaitForPage(g_, Png(name + "-start"), probes, &page_);
+        return problems.empty() ? test::WaitUntilAllPaper(Png(name + "-ready"), page_) : problems;
+    }
+
+    // Started over one red swatch of the user's, the swatches open and the red
+    // one tapped: red is the current colour, the popup still open.
+    std::string StartWithRedCurrent(const std::string& name) {
+        WriteUserSwatches({{255, 0, 0}});
+        if (std::string problems = Start(name, Options()); !problems.empty()) {
+            return problems;
+        }
+        Key(*window_, "ctrl+F6");
+        const SwatchTiles tiles = Tiles();
+        const std::string problems = PollScreen(Png(name + "-swatches"), [&](const Screen& s) {
+            return ColourAround(s, tiles.X(0), tiles.Y(0), {255, 0, 0}) ? std::string()
+                                                                        : std::string("no swatches");
+        });
+        Click(tiles.X(0), tiles.Y(0));
+        return problems;
+    }
+    // The swatch popup at the window's right edge, a 300 x 300 box centred down
+    // it: its tiles 46 pixels apart, six to a row, below the title row.
+    struct SwatchTiles {
+        int left = 0;
+        int top = 0;
+        int X(int i) const { return left + 8 + 23 + 46 * (i % 6); }
+        int Y(int i) const { return top + 42 + 23 + 46 * (i / 6); }
+    };
+    SwatchTiles Tiles() const { return {g_.x + g_.width - 300, g_.y + g_.height / 2 - 150}; }
+
     fs::path folder_;
+    std::unique_ptr<Program> program_;
+    std::optional<std::string> window_;
+    test::Geometry g_;
+    PageRect page_;
 };
 
-// The swatch popup at the window's right edge, a 300 x 300 box centred down
-// it: its tiles 46 pixels apart, six to a row, below the title row.
-struct SwatchTiles {
-    int left = 0;
-    int top = 0;
-    int X(int i) const { return left + 8 + 23 + 46 * (i % 6); }
-    int Y(int i) const { return top + 42 + 23 + 46 * (i / 6); }
-};
+// What is wrong with a stroke along row y from x0 to x1: fewer than 20 of its
+// painted pixels of the wanted colour, or more than a quarter as many others.
+std::string StrokeProblems(const Screen& s, int x0, int x1, int y,
+                           const std::function<bool(const Rgb&)>& wanted) {
+    int good = 0;
+    int others = 0;
+    for (int x = x0 + 10; x < x1 - 10; x += 4) {
+        for (int dy = -3; dy <= 3; ++dy) {
+            const Rgb c = s.At(x, y + dy);
+            if (test::Painted(c)) {
+                (wanted(c) ? good : others) += 1;
+            }
+        }
+    }
+    return good > 20 && others < good / 4
+               ? std::string()
+               : "the stroke has " + std::to_string(good) + " pixels of its colour and " +
+                     std::to_string(others) + " others";
+}
 
 // A user with three swatches of their own opens the swatches (Control+F6),
 // taps the blue one and adds it again with "Add Swatch", taps the red one,
@@ -145,21 +208,13 @@ TEST_F(ColorPagesEndToEndTest, ATappedSwatchPaintsAndTheAddedColourIsKept) {
     const Rgb red{255, 0, 0};
     const Rgb blue{0, 0, 255};
     const Rgb green{0, 160, 0};
-    {
-        const std::vector<std::uint8_t> bytes = SwatchFile({red, blue, green});
-        std::ofstream(Local() / "colorSwatches.aco", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    Program program(TAMBORELLE_PROGRAM, Options());
-    const std::optional<std::string> window = program.Window();
-    ASSERT_TRUE(window.has_value());
-    const test::Geometry g = test::WindowGeometry(*window);
-    int probes = 0;
-    PageRect page;
-    ASSERT_EQ(test::WaitForPage(g, Png("swatches-start"), probes, &page), "");
-    ASSERT_EQ(test::WaitUntilAllPaper(Png("swatches-ready"), page), "");
+    WriteUserSwatches({red, blue, green});
+    ASSERT_EQ(Start("swatches", Options()), "");
+    const std::optional<std::string>& window = window_;
+    const test::Geometry& g = g_;
+    const PageRect& page = page_;
 
-    const SwatchTiles tiles{g.x + g.width - 300, g.y + g.height / 2 - 150};
+    const SwatchTiles tiles = Tiles();
     Key(*window, "ctrl+F6");
     ASSERT_EQ(PollScreen(Png("swatches-open"),
                          [&](const Screen& s) {
@@ -201,28 +256,15 @@ TEST_F(ColorPagesEndToEndTest, ATappedSwatchPaintsAndTheAddedColourIsKept) {
     test::MouseDrag(left, right, y);
     EXPECT_EQ(PollScreen(Png("swatches-painted"),
                          [&](const Screen& s) {
-                             int reds = 0;
-                             int others = 0;
-                             for (int x = left + 10; x < right - 10; x += 4) {
-                                 for (int dy = -3; dy <= 3; ++dy) {
-                                     const Rgb c = s.At(x, y + dy);
-                                     if (!test::Painted(c)) {
-                                         continue;
-                                     }
-                                     (c[0] > 150 && c[0] - c[1] > 80 && c[0] - c[2] > 80 ? reds : others) +=
-                                         1;
-                                 }
-                             }
-                             return reds > 20 && others < reds / 4
-                                        ? std::string()
-                                        : "the stroke has " + std::to_string(reds) + " red and " +
-                                              std::to_string(others) + " other pixels";
+                             return StrokeProblems(s, left, right, y, [](const Rgb& c) {
+                                 return c[0] > 150 && c[0] - c[1] > 80 && c[0] - c[2] > 80;
+                             });
                          }),
               "");
 
     // Control+Q saves and quits: the user's file holds the four swatches.
     Key(*window, "ctrl+q");
-    ASSERT_TRUE(program.WaitForExit(std::chrono::seconds{120}).has_value());
+    ASSERT_TRUE(program_->WaitForExit(std::chrono::seconds{120}).has_value());
     EXPECT_EQ(ReadBytes(Local() / "colorSwatches.aco"), SwatchFile({red, blue, green, blue}));
 }
 
@@ -237,30 +279,10 @@ namespace {
 // tap on the page fill it with the current colour (red, from the user's
 // swatches) at half strength (the paint model's blend: about 191, 133, 133).
 TEST_F(ColorPagesEndToEndTest, TheBucketsOptionsOpenFromItsIconAndSetTheFillsOpacity) {
-    {
-        const std::vector<std::uint8_t> bytes = SwatchFile({{255, 0, 0}});
-        std::ofstream(Local() / "colorSwatches.aco", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    Program program(TAMBORELLE_PROGRAM, Options());
-    const std::optional<std::string> window = program.Window();
-    ASSERT_TRUE(window.has_value());
-    const test::Geometry g = test::WindowGeometry(*window);
-    int probes = 0;
-    PageRect page;
-    ASSERT_EQ(test::WaitForPage(g, Png("bucket-start"), probes, &page), "");
-    ASSERT_EQ(test::WaitUntilAllPaper(Png("bucket-ready"), page), "");
-    // Red from the swatches.
-    const SwatchTiles tiles{g.x + g.width - 300, g.y + g.height / 2 - 150};
-    Key(*window, "ctrl+F6");
-    ASSERT_EQ(PollScreen(Png("bucket-swatches"),
-                         [&](const Screen& s) {
-                             return ColourAround(s, tiles.X(0), tiles.Y(0), {255, 0, 0})
-                                        ? std::string()
-                                        : std::string("no swatches");
-                         }),
-              "");
-    Click(tiles.X(0), tiles.Y(0));
+    ASSERT_EQ(StartWithRedCurrent("bucket"), "");
+    const std::optional<std::string>& window = window_;
+    const test::Geometry& g = g_;
+    const PageRect& page = page_;
     Key(*window, "Escape");
 
     const test::EditingBarLayout bar(g);
@@ -341,15 +363,10 @@ TEST_F(ColorPagesEndToEndTest, ADamagedImportIsNamedAndKeepsTheListAndDeleteAllL
     options.set.emplace_back("TAMBORELLE_DEBUG_OUTPUT", "1");
     options.set.emplace_back("TAMBORELLE_OWN_FILE_DIALOG", "1");
     options.unset.push_back("DBUS_SESSION_BUS_ADDRESS");
-    Program program(TAMBORELLE_PROGRAM, options);
-    const std::optional<std::string> window = program.Window();
-    ASSERT_TRUE(window.has_value());
-    const test::Geometry g = test::WindowGeometry(*window);
-    int probes = 0;
-    PageRect page;
-    ASSERT_EQ(test::WaitForPage(g, Png("import-start"), probes, &page), "");
-    ASSERT_EQ(test::WaitUntilAllPaper(Png("import-ready"), page), "");
-    const SwatchTiles tiles{g.x + g.width - 300, g.y + g.height / 2 - 150};
+    ASSERT_EQ(Start("import", options), "");
+    const std::optional<std::string>& window = window_;
+    const test::Geometry& g = g_;
+    const SwatchTiles tiles = Tiles();
     const auto listShows = [&](const std::vector<Rgb>& colours) {
         return [&, colours](const Screen& s) {
             std::string p;
@@ -464,29 +481,11 @@ namespace {
 // current colour (red, a swatch tapped); a tap in its spectrum's blue makes
 // blue the current colour, and a stroke paints blue.
 TEST_F(ColorPagesEndToEndTest, TheColourEditorSetsTheColourAStrokePaints) {
-    {
-        const std::vector<std::uint8_t> bytes = SwatchFile({{255, 0, 0}});
-        std::ofstream(Local() / "colorSwatches.aco", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    Program program(TAMBORELLE_PROGRAM, Options());
-    const std::optional<std::string> window = program.Window();
-    ASSERT_TRUE(window.has_value());
-    const test::Geometry g = test::WindowGeometry(*window);
-    int probes = 0;
-    PageRect page;
-    ASSERT_EQ(test::WaitForPage(g, Png("editor-start"), probes, &page), "");
-    ASSERT_EQ(test::WaitUntilAllPaper(Png("editor-ready"), page), "");
-    const SwatchTiles tiles{g.x + g.width - 300, g.y + g.height / 2 - 150};
-    Key(*window, "ctrl+F6");
-    ASSERT_EQ(PollScreen(Png("editor-swatches"),
-                         [&](const Screen& s) {
-                             return ColourAround(s, tiles.X(0), tiles.Y(0), {255, 0, 0})
-                                        ? std::string()
-                                        : std::string("no swatches");
-                         }),
-              "");
-    Click(tiles.X(0), tiles.Y(0));
+    ASSERT_EQ(StartWithRedCurrent("editor"), "");
+    const std::optional<std::string>& window = window_;
+    const test::Geometry& g = g_;
+    const PageRect& page = page_;
+    const SwatchTiles tiles = Tiles();
     Click(tiles.left + 116, tiles.top + 22);
     // The editor centred in the window as a 360 x 480 box: its spectrum (200 x
     // 120, hue across, saturation down) 12 pixels in and 40 down; blue is at
@@ -509,25 +508,13 @@ TEST_F(ColorPagesEndToEndTest, TheColourEditorSetsTheColourAStrokePaints) {
     const int x1 = std::min(page.right, tiles.left) - 20;
     const int y = (page.top + page.bottom) / 2 + 100;
     test::MouseDrag(x0, x1, y);
-    EXPECT_EQ(
-        PollScreen(Png("editor-painted"),
-                   [&](const Screen& s) {
-                       int blues = 0;
-                       int others = 0;
-                       for (int x = x0 + 10; x < x1 - 10; x += 4) {
-                           for (int dy = -3; dy <= 3; ++dy) {
-                               const Rgb c = s.At(x, y + dy);
-                               if (test::Painted(c)) {
-                                   (c[2] > 150 && c[2] - c[0] > 80 && c[2] - c[1] > 80 ? blues : others) += 1;
-                               }
-                           }
-                       }
-                       return blues > 20 && others < blues / 4
-                                  ? std::string()
-                                  : "the stroke has " + std::to_string(blues) + " blue and " +
-                                        std::to_string(others) + " other pixels";
-                   }),
-        "");
+    EXPECT_EQ(PollScreen(Png("editor-painted"),
+                         [&](const Screen& s) {
+                             return StrokeProblems(s, x0, x1, y, [](const Rgb& c) {
+                                 return c[2] > 150 && c[2] - c[0] > 80 && c[2] - c[1] > 80;
+                             });
+                         }),
+              "");
 }
 
 }  // namespace
