@@ -439,6 +439,12 @@ TEST_F(ColorPagesEndToEndTest, ADamagedImportIsNamedAndKeepsTheListAndDeleteAllL
     // Shown again, the list is as it was.
     EXPECT_EQ(reopenUntil("import-kept", listShows({red, blue, green})), "");
 
+    // A right click on the blue tile opens its menu at the pointer; its entry deletes it.
+    Shell("xdotool mousemove " + std::to_string(tiles.X(1)) + " " + std::to_string(tiles.Y(1)) +
+          " click 3 2>/dev/null");
+    Click(tiles.X(1) + 4 + 90, tiles.Y(1) + 4 + 16);
+    EXPECT_EQ(PollScreen(Png("context-deleted"), listShows({red, green})), "");
+
     // Delete all, confirmed (the dialog's Delete button, left of its centre): the green swatch stays.
     option(4);
     // The dialog dims the page around it.

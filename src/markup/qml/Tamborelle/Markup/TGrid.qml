@@ -3,7 +3,8 @@
 // an item whose markerRole property is true shows a "+" mark instead, made
 // only while it is (a Loader). A tap selects the tile and is the state's item
 // click; a right click (or the menu key on the current tile) selects it and
-// asks the state for its context menu at that point of the grid.
+// asks the state for its context menu at that point of the grid's parent
+// (where the page's menus are placed).
 import QtQuick
 import QtQuick.Controls.Basic
 import Tamborelle.Markup
@@ -87,7 +88,7 @@ GridView {
                 grid.forceActiveFocus()
                 grid.el.userSelect(cell.index)
                 if (mouse.button === Qt.RightButton) {
-                    const p = mapToItem(grid, mouse.x, mouse.y)
+                    const p = mapToItem(grid.parent, mouse.x, mouse.y)
                     grid.el.userRequestContext(cell.index, p.x, p.y)
                 } else {
                     grid.el.userClickItem(cell.index)
