@@ -651,6 +651,31 @@ void PublishedGopherLink::ShowPaperTextureEditorPopup(int textureType, float x, 
     }
 }
 
+void PublishedGopherLink::ToggleColorSwatchPopup() {
+    if (const auto g = GetJournalViewerGopher()) {
+        // The main page's swatch popup closes when it is open.
+        g->ShowColorSwatchPopup();
+    }
+}
+
+void PublishedGopherLink::CloseColorSwatchPopup() {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->HideColorSwatchPopup();
+    }
+}
+
+void PublishedGopherLink::ShowColorEditor() {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowColorEditorPopup(0.0f, 0.0f);
+    }
+}
+
+void PublishedGopherLink::ShowBucketOptionsPopup(float x, float y) {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowBucketToolPopup(x, y);
+    }
+}
+
 void PublishedGopherLink::ShowBrushParameterMenuAt(double x, double y) {
     if (const auto g = GetJournalViewerGopher()) {
         g->ShowBrushParameterMenuAt(x, y);

@@ -260,6 +260,10 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void ShowStencilSettingsPopup() override;
     void ShowFrisketSettingsPopup() override;
     void ShowPaperTextureEditorPopup(int textureType, float x, float y) override;
+    void ToggleColorSwatchPopup() override;
+    void CloseColorSwatchPopup() override;
+    void ShowColorEditor() override;
+    void ShowBucketOptionsPopup(float x, float y) override;
     bool WindowIsFullScreen() const override;
     void ToggleWindowFullScreen() override;
     void ShowSymmetrySettingsPopup() override;

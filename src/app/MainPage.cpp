@@ -40,7 +40,7 @@ const std::array<HostedPage, 28> kHostedPages = {{
     {43, "TransformSettingsPopup", 300.0, 260.0},
     {42, "InfoLayerPopup", 320.0, 300.0},
     {41, "MagicWandToolPopup", 300.0, 240.0},
-    {40, "BucketToolPopup", 300.0, 240.0},
+    {40, "BucketToolPopup", 300.0, 330.0},
     {39, "MagicEraserPopup", 300.0, 240.0},
     {38, "AppSettingsPopup", 420.0, 720.0},
     {37, "AboutPopup", 420.0, 560.0},
@@ -205,6 +205,7 @@ MainPage::MainPage(QObject* parent)
     addresses_ = LoadAddressTable(PackageAddressTablePath());
     InstallJournalPages();
     InstallMenusAndSmallPages();
+    InstallColorPages();
     InstallSpeech();
     MainPage* none = nullptr;
     CurrentPage().compare_exchange_strong(none, this, std::memory_order_acq_rel);

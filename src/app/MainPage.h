@@ -41,6 +41,9 @@ namespace tamborelle {
 class UserPreferences;
 
 namespace pages {
+class BucketToolPopup;
+class ColorEditorPopup;
+class ColorSwatchPaletteView;
 class AboutPopup;
 class BusyScreenUserControl;
 class AppSettingsPopup;
@@ -287,6 +290,9 @@ class MainPage final : public tamborelle::markup::PageBase {
     pages::BusyScreenUserControl& BusyScreen() const { return *busyScreen_; }
     pages::AppSettingsPopup& AppSettings() const { return *appSettings_; }
     pages::TutorialGrid& Tutorial() const { return *tutorial_; }
+    pages::ColorSwatchPaletteView& ColorSwatches() const { return *colorSwatches_; }
+    pages::ColorEditorPopup& ColorEditor() const { return *colorEditor_; }
+    pages::BucketToolPopup& BucketTool() const { return *bucketTool_; }
     // The settings' resets: the brush editor closes first. The packaged
     // brush presets are installed by what SetDefaultPresetInstaller gave
     // (the program's preset store); the colour wells take their defaults.
@@ -447,6 +453,9 @@ class MainPage final : public tamborelle::markup::PageBase {
     void InstallJournalPages();
     // Makes the about, shortcuts and busy pages in their hosts, and hooks the menus' entries.
     void InstallMenusAndSmallPages();
+    // The swatch palette, the colour editor and the bucket options over the
+    // viewer, the swatch list and the bucket tool (MainPageColors.cpp).
+    void InstallColorPages();
     void ShowSelectCoverPopup(Host asking);
     // The speech session over the page (MainPageSpeech.cpp).
     void InstallSpeech();
@@ -468,6 +477,9 @@ class MainPage final : public tamborelle::markup::PageBase {
     pages::BusyScreenUserControl* busyScreen_ = nullptr;
     pages::AppSettingsPopup* appSettings_ = nullptr;
     pages::TutorialGrid* tutorial_ = nullptr;
+    pages::ColorSwatchPaletteView* colorSwatches_ = nullptr;
+    pages::ColorEditorPopup* colorEditor_ = nullptr;
+    pages::BucketToolPopup* bucketTool_ = nullptr;
     std::shared_ptr<UserPreferences> preferencesDocument_;
     std::function<void()> presetInstaller_;
     std::shared_ptr<pages::JournalPagesLink> journalPagesLink_;

@@ -9,6 +9,7 @@
 
 #include "app/LimitedGpuCheck.h"
 #include "app/MainPage.h"
+#include "pages/color/ColorSwatchPaletteView.h"
 #include "platform/diagnostics/DebugOutput.h"
 #include "platform/storage/StorageFolders.h"
 #include "platform/strings/LocalizedStrings.h"
@@ -150,9 +151,8 @@ void MainPage::DeleteConfirmed(const DeleteTarget& target) {
         case 4:
             if (deleteActions_.swatches) {
                 deleteActions_.swatches();
-            } else {
-                platform::DebugOutput::Write(
-                    "main page: the swatch palette view is not built; no swatch deleted\n");
+            } else if (colorSwatches_ != nullptr) {
+                colorSwatches_->DeleteAllSwatches();
             }
             break;
         default:

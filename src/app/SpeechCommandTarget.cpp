@@ -443,17 +443,9 @@ void SpeechCommandTarget::RefreshEditingBar() {
 }
 void SpeechCommandTarget::SetCurrentColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     WithViewer([&](JournalViewer& v) {
-        const std::shared_ptr<ColorPalette>& palette = v.Colors();
-        if (!palette || palette->GetWellCount() == 0) {
-            return;
-        }
-        const auto& well = palette->GetWell(
-            std::min<std::size_t>(palette->GetCurrentWellIndex(), palette->GetWellCount() - 1));
         THSLColor hsl;
         TRGBColor(red, green, blue).ToHSL(hsl);
-        well->SetColor(hsl);
-        well->NotifyColorChanged(nullptr, 0);
-        v.RequestRedraw();
+        v.SetCurrentColorHSL(hsl);
     });
 }
 

@@ -14,7 +14,8 @@
 //   covers: JournalViewer's covers and Journal::OwnCoverTexture();
 //   preference file names: UserPreferences (engine/UserPreferences.h);
 //   brush-preset saving: BrushPresetStore (brushes/BrushPresetStore.h).
-// The about text, the swatch palette and the viewer gopher have no owner yet.
+//   swatches: ColorSwatchPalette (io/ColorSwatchPalette.h).
+// The about text and the viewer gopher have no owner yet.
 #pragma once
 
 #include <array>

@@ -191,6 +191,17 @@ std::optional<TRGBColor> JournalViewer::CurrentColor() const {
     return TRGBColor(argb.red, argb.green, argb.blue);
 }
 
+void JournalViewer::SetCurrentColorHSL(const THSLColor& color) {
+    if (!colorPalette_ || colorPalette_->GetWellCount() == 0) {
+        return;
+    }
+    const auto& well = colorPalette_->GetWell(
+        std::min<std::size_t>(colorPalette_->GetCurrentWellIndex(), colorPalette_->GetWellCount() - 1));
+    well->SetColor(color);
+    well->NotifyColorChanged(nullptr, 0);
+    RequestRedraw();
+}
+
 // ---- Frame composition ----
 
 void JournalViewer::SetFirstFrameCallback(std::function<void()> callback) {

@@ -29,6 +29,7 @@
 
 #include "core/StencilParams.h"
 #include "core/SymmetryParams.h"
+#include "core/color/THSLColor.h"
 #include "core/color/TRGBColor.h"
 #include "core/geometry/DoublePoint.h"
 #include "core/geometry/LongRect.h"
@@ -468,7 +469,10 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void ToggleSelectionToolOptions();
     void ToggleTransformOverlay();
     void HideColorSwatchPopup();
+    // Page editing only: opens the swatch popup, or closes it when open.
     void ToggleColorSwatchPopup();
+    // The colour editor popup, centred in the window.
+    void ShowColorEditor();
     void ToggleFrisketControls();
     // The page's mask shape (JournalViewerFrisket.cpp): shown or hidden, its
     // kind, side and centre, and whether its handles answer on the canvas.
@@ -773,6 +777,10 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::shared_ptr<CanvasView> MagnifierCanvasView() const { return magnifierView_; }
     const std::shared_ptr<ColorPalette>& Colors() const { return colorPalette_; }
     std::optional<TRGBColor> CurrentColor() const;
+    // Makes the colour the current well's (its observers told) and redraws;
+    // nothing without a well. The one way the colour pages and the spoken
+    // colours set the current colour.
+    void SetCurrentColorHSL(const THSLColor& color);
     bool GPUCapable() const;
     const ViewerPreferenceValues& Preferences() const { return prefs_; }
     ViewerPreferenceValues& Preferences() { return prefs_; }

@@ -199,7 +199,7 @@ void JournalViewer::ToggleSelectionToolOptions() {
     RequestRedraw();
 }
 
-// The mask controls and swatch palette overlays are not built yet.
+// The mask controls overlay is not built yet.
 
 // The transform palette shows while the transform tool is current: a call
 // shows it then (its switches read again) or hides it; otherwise it hides.
@@ -219,10 +219,21 @@ void JournalViewer::ToggleTransformOverlay() {
 }
 
 void JournalViewer::HideColorSwatchPopup() {
+    shell_->CloseColorSwatchPopup();
     RequestRedraw();
 }
 
-void JournalViewer::ToggleColorSwatchPopup() {}
+void JournalViewer::ToggleColorSwatchPopup() {
+    if (CurrentViewMode() == ViewMode::PageEditing) {
+        shell_->ToggleColorSwatchPopup();
+    }
+    StampActivity();
+}
+
+void JournalViewer::ShowColorEditor() {
+    shell_->ShowColorEditor();
+    StampActivity();
+}
 
 void JournalViewer::ToggleFrisketControls() {}
 

@@ -159,6 +159,16 @@ class ViewerShellLink {
         (void)x;
         (void)y;
     }
+    // The colour swatch popup (opened, or closed when open) and the colour
+    // editor popup, centred.
+    virtual void ToggleColorSwatchPopup() {}
+    virtual void CloseColorSwatchPopup() {}
+    virtual void ShowColorEditor() {}
+    // The bucket fill's options beside that point of the window (DIPs).
+    virtual void ShowBucketOptionsPopup(float x, float y) {
+        (void)x;
+        (void)y;
+    }
     // The window around the canvas: in full screen, and the switch between
     // full screen and a window. Without a window: windowed, and nothing switches.
     virtual bool WindowIsFullScreen() const { return false; }

@@ -156,7 +156,10 @@ void JournalViewer::ShowMagicEraserOptions(float x, float y) {
 
 void JournalViewer::ShowBucketOptions(float x, float y) {
     ToolHost host(*this);
-    ToolChangeHandling::ShowBucketOptions(host, {x, y});
+    // Without a main page of the tool host's the shell's popup shows them.
+    if (!ToolChangeHandling::ShowBucketOptions(host, {x, y})) {
+        shell_->ShowBucketOptionsPopup(x, y);
+    }
 }
 
 void JournalViewer::HandleInputAssignmentCommand(int command) {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "core/color/TRGB24Color.h"
 #include "journal/JournalSaveSupport.h"
 #include "platform/storage/AtomicFileReplacement.h"
 #include "platform/storage/FileCalls.h"
@@ -34,6 +35,9 @@ SwatchList& Swatches() {
 }
 
 std::atomic<bool> loaded{false};
+std::atomic<bool> popupShown{false};
+// Read and written under the swatch lock.
+std::size_t currentIndex = 0;
 
 ComRefAndTwoStrings FileRecord(const platform::StorageFile& file, const std::u16string& displayName) {
     return {file, displayName, platform::Utf8ToUtf16(file.string()), true};
@@ -72,8 +76,97 @@ void ColorSwatchPalette::ReplaceSwatches(const std::vector<SingleColorSwatch>& s
     for (const SingleColorSwatch& swatch : swatches) {
         list.push_back(std::make_shared<SingleColorSwatch>(swatch));
     }
+    if (list.empty()) {
+        return;
+    }
     std::lock_guard lock(SwatchLock());
     Swatches().swap(list);
+    currentIndex = std::min(currentIndex, Swatches().size() - 1);
+}
+
+void ColorSwatchPalette::ClearSwatches() {
+    std::lock_guard lock(SwatchLock());
+    Swatches().clear();
+    currentIndex = 0;
+}
+
+std::size_t ColorSwatchPalette::SwatchCount() {
+    std::lock_guard lock(SwatchLock());
+    return Swatches().size();
+}
+
+bool ColorSwatchPalette::AddSwatch(const IFWColor& color) {
+    auto swatch = std::make_shared<SingleColorSwatch>();
+    color.ToRGB(swatch->color);
+    swatch->name = u"default";
+    std::lock_guard lock(SwatchLock());
+    if (Swatches().size() >= kMaximumSwatches) {
+        return false;
+    }
+    Swatches().push_back(std::move(swatch));
+    return true;
+}
+
+void ColorSwatchPalette::GetSwatchColors(std::vector<std::uint32_t>& colors,
+                                         std::vector<std::u16string>& names) {
+    std::lock_guard lock(SwatchLock());
+    colors.clear();
+    names.clear();
+    colors.reserve(Swatches().size());
+    names.reserve(Swatches().size());
+    for (const auto& swatch : Swatches()) {
+        TRGB24Color bytes;
+        swatch->color.ToRGB24(bytes);
+        const auto byte = [](std::int32_t channel) { return static_cast<std::uint32_t>(channel) & 0xFFu; };
+        colors.push_back(255u | byte(bytes.red) << 8 | byte(bytes.green) << 16 | byte(bytes.blue) << 24);
+        names.push_back(swatch->name);
+    }
+}
+
+bool ColorSwatchPalette::DeleteColorSwatch(std::size_t index) {
+    std::lock_guard lock(SwatchLock());
+    SwatchList& list = Swatches();
+    if (list.size() < 2 || index >= list.size()) {
+        return false;
+    }
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index < currentIndex) {
+        --currentIndex;
+    }
+    currentIndex = std::min(currentIndex, list.size() - 1);
+    return true;
+}
+
+bool ColorSwatchPalette::DeleteAllColorSwatches() {
+    std::lock_guard lock(SwatchLock());
+    SwatchList& list = Swatches();
+    if (list.size() < 2) {
+        return false;
+    }
+    list.erase(list.begin(), list.end() - 1);
+    // Under the same lock: no reader sees an index past the one swatch left.
+    currentIndex = 0;
+    return true;
+}
+
+std::size_t ColorSwatchPalette::CurrentIndex() {
+    std::lock_guard lock(SwatchLock());
+    return currentIndex;
+}
+
+void ColorSwatchPalette::SetCurrentIndex(std::size_t index) {
+    std::lock_guard lock(SwatchLock());
+    if (index < Swatches().size()) {
+        currentIndex = index;
+    }
+}
+
+void ColorSwatchPalette::SetPopupShown(bool shown) {
+    popupShown.store(shown);
+}
+
+bool ColorSwatchPalette::PopupShown() {
+    return popupShown.load();
 }
 
 bool ColorSwatchPalette::ReplaceSwatchesFromFile(const platform::StorageFile& file) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/color/IFWColor.h"
 #include "io/ColorSwatchFile.h"
 #include "platform/storage/FilePicker.h"
 #include "platform/storage/StorageItem.h"
@@ -32,9 +33,34 @@ class ColorSwatchPalette {
     // Replaces the whole list with what the file gives; a file that gives
     // nothing leaves the list as it is. True when replaced.
     static bool ReplaceSwatchesFromFile(const platform::StorageFile& file);
+    // Replaces the whole list with new swatches made from the records; no
+    // record leaves the list as it is.
     static void ReplaceSwatches(const std::vector<SingleColorSwatch>& swatches);
+    // The empty list (the state the process starts in).
+    static void ClearSwatches();
     // Appends while the list holds fewer than 200; the number appended.
     static std::size_t AppendSwatches(const std::vector<SingleColorSwatch>& swatches);
+
+    // ---- What the swatch pages do (interface thread) ----
+    static std::size_t SwatchCount();
+    // Appends the colour (any colour model) as a swatch named "default"
+    // unless the list holds 200; true when added.
+    static bool AddSwatch(const IFWColor& color);
+    // The list in order: each colour packed as 255 + red * 2^8 + green * 2^16
+    // + blue * 2^24 (the 8-bit channels rounded), and each name.
+    static void GetSwatchColors(std::vector<std::uint32_t>& colors, std::vector<std::u16string>& names);
+    // Refused (false, nothing changed) with fewer than two swatches or an
+    // index outside the list; the current index follows the swatches it named.
+    static bool DeleteColorSwatch(std::size_t index);
+    // Every swatch but the last, the current index brought below the one
+    // left; refused (false) with fewer than two.
+    static bool DeleteAllColorSwatches();
+    // The swatch last made the current colour.
+    static std::size_t CurrentIndex();
+    static void SetCurrentIndex(std::size_t index);
+    // Whether the swatch popup is open (the swatch icon shows itself on while it is).
+    static void SetPopupShown(bool shown);
+    static bool PopupShown();
 
     // A load has filled the list (or found the user's empty one): only then
     // does save-all write it.

@@ -234,6 +234,10 @@ void ListState::userClickItem(int index) {
     emit itemClick(index);
 }
 
+void ListState::userRequestContext(int index, double x, double y) {
+    emit contextRequested(index, x, y);
+}
+
 void ListState::setReorderable(bool reorderable) {
     if (setIfChanged(reorderable_, reorderable)) {
         emit changed();

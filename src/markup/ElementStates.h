@@ -364,10 +364,14 @@ class ListState final : public tamborelle::markup::ElementState {
     bool reorderable() const { return reorderable_; }
     void setReorderable(bool reorderable);
     Q_INVOKABLE void userDrop(int from, int to);
+    // A context menu asked for on an item (a right click, or the menu key:
+    // at -1, -1), at that point of the list's parent.
+    Q_INVOKABLE void userRequestContext(int index, double x, double y);
   signals:
     void selectionChanged(int index);
     void itemClick(int index);
     void itemDropped(int from, int to);
+    void contextRequested(int index, double x, double y);
 
   private:
     void Store(int index, bool raise);

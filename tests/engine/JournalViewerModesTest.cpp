@@ -86,6 +86,18 @@ TEST_F(ViewerModes, EachChangeShowsAndHidesWhatItsModeShows) {
     }
 }
 
+TEST_F(ViewerModes, TheSwatchPopupOpensOnlyInPageEditingAndLeavingEditingClosesIt) {
+    viewer_->SetViewMode(ViewMode::Pages);
+    viewer_->ToggleColorSwatchPopup();
+    EXPECT_EQ(shell_->colourPopups, "");
+    viewer_->SetViewMode(ViewMode::PageEditing);
+    viewer_->ToggleColorSwatchPopup();
+    EXPECT_EQ(shell_->colourPopups, "(swatches)");
+    viewer_->SetViewMode(ViewMode::Pages);
+    viewer_->ApplyViewModeChange(ViewMode::PageEditing);
+    EXPECT_EQ(shell_->colourPopups, "(swatches)(swatches closed)");
+}
+
 TEST_F(ViewerModes, SwitchesLeaveTheModeAloneInTheirOwnModeAndWhileAToolIsAtWork) {
     ASSERT_EQ(viewer_->CurrentViewMode(), ViewMode::PageEditing);
     // A tool at work: neither switch happens.

@@ -71,6 +71,10 @@ class RecordingShell final : public NullViewerShellLink {
     }
     void ShowDeletePageDialog(std::uint32_t pageId) override { deletePageAsked = pageId; }
     bool LayersPageOpen() const override { return layersPageOpen; }
+    // The colour pages' popups, apart from the log of reports.
+    void ToggleColorSwatchPopup() override { colourPopups += "(swatches)"; }
+    void CloseColorSwatchPopup() override { colourPopups += "(swatches closed)"; }
+    void ShowColorEditor() override { colourPopups += "(colour editor)"; }
     void StartToolTipTimer() override { ++toolTipTimerStarts; }
     void StopToolTipTimer() override { ++toolTipTimerStops; }
     int toolTipTimerStarts = 0;
@@ -83,6 +87,7 @@ class RecordingShell final : public NullViewerShellLink {
     std::u16string deleteJournalAsked;
     std::uint32_t deletePageAsked = 0;
     std::string log;
+    std::string colourPopups;
     std::mutex busyMutex;
     std::string busyLog;
 };

@@ -56,7 +56,7 @@ std::vector<float> Reds(const std::vector<SingleColorSwatch>& swatches) {
 class SwatchStorage : public ::testing::Test {
   protected:
     void SetUp() override {
-        ColorSwatchPalette::ReplaceSwatches({});
+        ColorSwatchPalette::ClearSwatches();
         SetJournalToastPoster(toasts_);
         // A package of 40 defaults.
         WriteFile(package_ / "cannedcolorswatches" / "TamborelleDefaultSwatches.aco",
@@ -65,7 +65,7 @@ class SwatchStorage : public ::testing::Test {
     void TearDown() override {
         SetJournalToastPoster(nullptr);
         platform::ClearStorageFaults();
-        ColorSwatchPalette::ReplaceSwatches({});
+        ColorSwatchPalette::ClearSwatches();
     }
     void Load() { platform::SyncWait(ColorSwatchPalette::LoadSwatchesAsync(local_.Path(), package_.Path())); }
     fs::path LocalFile() const { return local_ / "colorSwatches.aco"; }
@@ -81,7 +81,7 @@ TEST_F(SwatchStorage, FirstStartLoadsTheDefaultsAndAnEmptyListStaysEmpty) {
     EXPECT_TRUE(ColorSwatchPalette::IsLoaded());
 
     // The user emptied the list: the next start keeps it empty.
-    ColorSwatchPalette::ReplaceSwatches({});
+    ColorSwatchPalette::ClearSwatches();
     platform::SyncWait(ColorSwatchPalette::SaveSwatchesAsync(local_.Path()));
     EXPECT_EQ(ReadFile(LocalFile()), (Bytes{0, 2, 0, 0}));
     ColorSwatchPalette::ReplaceSwatches(Greys(3));
@@ -120,7 +120,7 @@ TEST_F(SwatchStorage, SaveWritesTheNewestListAndAFailedSaveKeepsTheOldFile) {
     platform::SyncWait(ColorSwatchPalette::SaveSwatchesAsync(local_.Path()));
     EXPECT_EQ(ReadFile(LocalFile()), EncodeColorSwatchFile(Greys(7)));
 
-    ColorSwatchPalette::ReplaceSwatches({});
+    ColorSwatchPalette::ClearSwatches();
     Load();
     EXPECT_EQ(Reds(ColorSwatchPalette::SnapshotSwatches()), Reds(Greys(7)));
 

@@ -75,7 +75,10 @@ std::string MarkupCoverageProblems(const QObject& page, const QObject& content) 
             problems += name + ": " + std::to_string(found->second.size()) + " items are bound to it\n";
         }
         for (const std::string& kind : found->second) {
-            if (kind != want) {
+            // A list state is shown as a list or as a grid of tiles, a colour
+            // in the small picker or in the full one.
+            if (kind != want && !(want == "TList" && kind == "TGrid") &&
+                !(want == "TColorPicker" && kind == "TFullColorPicker")) {
                 problems +=
                     name + ": bound to a " + (kind.empty() ? "plain item" : kind) + ", not a " + want + "\n";
             }
