@@ -45,7 +45,7 @@ const std::array<HostedPage, 28> kHostedPages = {{
     {38, "AppSettingsPopup", 420.0, 720.0},
     {37, "AboutPopup", 420.0, 560.0},
     {36, "KeyboardShortcutsPopup", 520.0, 720.0},
-    {35, "SelectionControlsPopup", 760.0, 56.0},
+    {35, "SelectionControlsPopup", 800.0, 56.0},
     {34, "ColorSwatchPaletteView", 300.0, 300.0},
 }};
 

@@ -518,7 +518,7 @@ bool IsInternetAvailable();
 std::optional<std::string> MainPageTestQuery(std::string_view line);
 // The test socket's questions about the tool options ("query Selection": the
 // selection's page rectangle "left top right bottom" or "none"; "query
-// MagicWandColorTolerance"; "query StrokeSmoothing": "on|off <kind>"; "query
+// MagicWandColorTolerance", "query MagicEraserColorTolerance"; "query StrokeSmoothing": "on|off <kind>"; "query
 // LeashInUse"; "query halo": the stroke preview's row of icons); empty for
 // other lines.
 std::optional<std::string> ToolOptionsTestQuery(std::string_view line);

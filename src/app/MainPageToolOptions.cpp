@@ -282,6 +282,9 @@ std::optional<std::string> ToolOptionsTestQuery(std::string_view line) {
     if (line == "query MagicWandColorTolerance") {
         return std::to_string(GetMagicWandColorTolerance());
     }
+    if (line == "query MagicEraserColorTolerance") {
+        return std::to_string(GetMagicEraserColorTolerance());
+    }
     if (line == "query StrokeSmoothing") {
         if (!viewer) {
             return std::string("none");

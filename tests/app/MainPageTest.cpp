@@ -117,6 +117,12 @@ TEST_F(MainPageTest, ShowMembersPlaceTheirHostsByThePagesDeclaredSizes) {
          300, 630},
         {"smoothing at the left edge", false, [&] { page.ShowSmoothingSettingsPopup(100, 400); },
          Host::SmoothingSettings, 0, 190},
+        // The magic eraser's options 300 × 270: 5 right of the palette's edge,
+        // for a left-handed user left of it by their width, the palette and 5.
+        {"magic eraser", false, [&] { page.ShowMagicEraserToolPopup(900, 400); }, Host::MagicEraserTool, 905,
+         265},
+        {"magic eraser, left-handed", true, [&] { page.ShowMagicEraserToolPopup(900, 400); },
+         Host::MagicEraserTool, 515, 265},
         {"swatches", false, [&] { page.ShowColorSwatchPopup(); }, Host::ColorSwatches, 980, 250},
         {"swatches, left-handed", true, [&] { page.ShowColorSwatchPopup(); }, Host::ColorSwatches, 0, 250},
         {"layers editor", false, [&] { page.ShowLayersEditorPopup(); }, Host::LayersEditor, 960, 100},
@@ -165,20 +171,20 @@ TEST_F(MainPageTest, TheSelectionControlsOpenOnlyInPageEditingAndNotTwice) {
     viewMode = 4;
     page.ShowSelectionControlsPopup();
     ASSERT_TRUE(H(Host::SelectionControls).isOpen());
-    // The bar is 760 wide: centred in 1280, then in 1000.
-    EXPECT_DOUBLE_EQ(H(Host::SelectionControls).horizontalOffset(), 260.0);
+    // The bar is 800 wide: centred in 1280, then in 1000.
+    EXPECT_DOUBLE_EQ(H(Host::SelectionControls).horizontalOffset(), 240.0);
     int opened = 0;
     QObject::connect(&H(Host::SelectionControls), &markup::PopupHostState::opened, [&] { ++opened; });
     width = 1000.0f;
     page.ShowSelectionControlsPopup();
-    EXPECT_DOUBLE_EQ(H(Host::SelectionControls).horizontalOffset(), 260.0);
+    EXPECT_DOUBLE_EQ(H(Host::SelectionControls).horizontalOffset(), 240.0);
     page.RecenterSelectionControlsPopup();
-    EXPECT_DOUBLE_EQ(H(Host::SelectionControls).horizontalOffset(), 120.0);
+    EXPECT_DOUBLE_EQ(H(Host::SelectionControls).horizontalOffset(), 100.0);
     EXPECT_EQ(opened, 0);
     viewMode = 0;
     width = 1280.0f;
     page.RecenterSelectionControlsPopup();
-    EXPECT_DOUBLE_EQ(H(Host::SelectionControls).horizontalOffset(), 120.0);
+    EXPECT_DOUBLE_EQ(H(Host::SelectionControls).horizontalOffset(), 100.0);
 }
 
 TEST_F(MainPageTest, TheLayersEditorIsRePlacedWithoutClosing) {

@@ -144,6 +144,27 @@ std::optional<Rect> DarkBox(const Screen& s, const PageRect& page) {
     return n > 400 ? std::optional<Rect>(r) : std::nullopt;
 }
 
+// Where the transform palette's green accept (or red dismiss) icon is, left of the page.
+std::optional<std::pair<int, int>> FindTint(const Screen& s, int right, bool green) {
+    long sx = 0, sy = 0, n = 0;
+    for (int y = 0; y < s.height; ++y) {
+        for (int x = 0; x < std::min(right, s.width); ++x) {
+            const auto c = s.At(x, y);
+            const bool hit =
+                green ? (c[1] > 200 && c[0] < 140 && c[2] < 140) : (c[0] > 200 && c[1] < 140 && c[2] < 140);
+            if (hit) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+        }
+    }
+    if (n < 20) {
+        return std::nullopt;
+    }
+    return std::make_pair(static_cast<int>(sx / n), static_cast<int>(sy / n));
+}
+
 // The painted line's length between columns x0 and x1 within the rows
 // [y0, y1): column by column, the middle of the painted pixels, joined.
 double PathLength(const Screen& s, int x0, int x1, int y0, int y1) {
@@ -173,7 +194,10 @@ double PathLength(const Screen& s, int x0, int x1, int y0, int y1) {
 class ToolOptionsEndToEndTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("tamborelle-tooloptions-e2e-" + std::to_string(::getpid()));
+        // One folder per case: a kept case's screenshots outlive the next case.
+        folder_ =
+            fs::temp_directory_path() / ("tamborelle-tooloptions-e2e-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(folder_ / "home");
         fs::create_directories(folder_ / "run");
@@ -278,7 +302,7 @@ TEST_F(ToolOptionsEndToEndTest, TheWandsOptionsChangeWhatItSelectsAndTheSelectio
     const std::optional<std::pair<int, int>> box = ItemCentre(socket, g, "ColorToleranceNumberBox");
     ASSERT_TRUE(box);
     EXPECT_GT(box->first, wandX) << "the options open right of the palette";
-    test::Screenshot(Png("wand-options"));
+    test::SettledScreenshot(Png("wand-options"), page);
     TypeInto(*box, "35");
     EXPECT_EQ(AskUntil(socket, "query MagicWandColorTolerance", "0.350000"), "0.350000");
     Key(started->window, "Escape");
@@ -297,7 +321,7 @@ TEST_F(ToolOptionsEndToEndTest, TheWandsOptionsChangeWhatItSelectsAndTheSelectio
     ASSERT_TRUE(wide);
     EXPECT_GT(wide->Width(), narrow->Width() * 3 / 2)
         << "35 % should take the grey band: " << narrow->Width() << " then " << wide->Width();
-    test::Screenshot(Png("wand-wide"));
+    test::SettledScreenshot(Png("wand-wide"), page);
 }
 
 // A marquee drawn on the page opens the selection controls over it, its new
@@ -334,7 +358,7 @@ TEST_F(ToolOptionsEndToEndTest, TheSelectionControlsFollowAMarqueeSelection) {
     const std::optional<std::pair<int, int>> deselect = ItemCentre(socket, g, "DeselectButton");
     ASSERT_TRUE(deselect);
     EXPECT_LT(deselect->second, page.top + page.Height() / 4) << "the controls stand above the selection";
-    test::Screenshot(Png("marquee-controls"));
+    test::SettledScreenshot(Png("marquee-controls"), page);
 
     Click(deselect->first, deselect->second);
     EXPECT_EQ(AskUntil(socket, "query Selection", "none"), "none");
@@ -429,6 +453,85 @@ TEST_F(ToolOptionsEndToEndTest, SmoothingFromThePreviewsRowSteadiesAZigZagPenStr
                                               std::to_string(raw);
                          }),
               "");
+}
+
+// The magic eraser's icon tapped twice opens its options with the tool's
+// 20, 100 and 90 %; 35 typed reaches the eraser. The stroke preview's first
+// icon opens the leash's settings: its switch puts the leash in use, 22.5 mm
+// typed shows as 22.50. With a stroke on the page, Control+T and the
+// transform palette's settings icon open the transform settings, where a turn
+// of 370 degrees is kept as 10.
+TEST_F(ToolOptionsEndToEndTest, TheEraserLeashAndTransformSettingsOpenFromTheirIconsAndStore) {
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = Start(program);
+    ASSERT_TRUE(started);
+    const Geometry& g = started->g;
+    const PageRect& page = started->page;
+    ASSERT_EQ(test::WaitUntilAllPaper(Png("options-ready"), page), "");
+    test::TestSocketClient socket(Socket());
+    ASSERT_TRUE(socket.Connected());
+    const EditingBarLayout bar(g);
+
+    const int eraserY = bar.MiddleY(EditingBarLayout::kMagicEraser);
+    Click(bar.X(), eraserY);
+    ASSERT_EQ(AskUntil(socket, "query CurrentTool", "16"), "16");
+    Click(bar.X(), eraserY);
+    ASSERT_EQ(AskUntil(socket, "query open MagicEraserPopupHost", "true"), "true") << ReadText(Log());
+    const std::optional<std::pair<int, int>> tolerance = ItemCentre(socket, g, "ColorToleranceNumberBox");
+    ASSERT_TRUE(tolerance);
+    EXPECT_GT(tolerance->first, bar.X()) << "the options open right of the bar";
+    test::SettledScreenshot(Png("options-eraser"), page);
+    TypeInto(*tolerance, "35");
+    EXPECT_EQ(AskUntil(socket, "query MagicEraserColorTolerance", "0.350000"), "0.350000");
+    Key(started->window, "Escape");
+    ASSERT_EQ(AskUntil(socket, "query open MagicEraserPopupHost", "false"), "false");
+
+    Key(started->window, "b");
+    ASSERT_EQ(AskUntilNot(socket, "query CurrentTool", "16"), "1");
+    Key(started->window, "F5");
+    const std::string rowRect = AskUntilNot(socket, "query halo", "none", 30s);
+    std::istringstream in(rowRect);
+    int rx = 0, ry = 0, rw = 0, rh = 0;
+    ASSERT_TRUE(in >> rx >> ry >> rw >> rh) << "no row under the preview: " << rowRect;
+    Click(g.x + rx + rw / 18, g.y + ry + rh / 2);
+    ASSERT_EQ(AskUntil(socket, "query open LeashSettingsPopupHost", "true"), "true") << ReadText(Log());
+    EXPECT_EQ(socket.Send("query LeashInUse"), "false");
+    const std::optional<std::pair<int, int>> leash = ItemCentre(socket, g, "LeashToggle");
+    ASSERT_TRUE(leash);
+    Click(leash->first, leash->second);
+    EXPECT_EQ(AskUntil(socket, "query LeashInUse", "true"), "true");
+    const std::optional<std::pair<int, int>> length = ItemCentre(socket, g, "LeashLengthNumberBox");
+    ASSERT_TRUE(length);
+    TypeInto(*length, "22.5");
+    EXPECT_EQ(AskUntil(socket, "query text LeashLengthNumberBox", "22.50"), "22.50");
+    test::Screenshot(Png("options-leash"));
+    Key(started->window, "Escape");
+    ASSERT_EQ(AskUntil(socket, "query open LeashSettingsPopupHost", "false"), "false");
+    Key(started->window, "F5");
+
+    test::MouseDrag(page.left + page.Width() / 3, page.right - page.Width() / 3,
+                    page.top + page.Height() / 3);
+    Key(started->window, "ctrl+t");
+    ASSERT_EQ(AskUntil(socket, "query CurrentTool", "12"), "12");
+    std::optional<std::pair<int, int>> accept, dismiss;
+    ASSERT_EQ(PollScreen(Png("options-transform"),
+                         [&](const Screen& s) {
+                             accept = FindTint(s, page.left, true);
+                             dismiss = FindTint(s, page.left, false);
+                             return accept && dismiss ? std::string() : std::string("no transform palette");
+                         }),
+              "");
+    // Ten icons from accept to dismiss; the settings icon is the ninth.
+    const int pitch = (dismiss->second - accept->second) / 9;
+    ASSERT_GT(pitch, 10);
+    Click(accept->first, accept->second + 8 * pitch);
+    ASSERT_EQ(AskUntil(socket, "query open TransformSettingsPopupHost", "true"), "true") << ReadText(Log());
+    EXPECT_EQ(AskUntil(socket, "query text ScaleXNumberBox", "1.00"), "1.00");
+    const std::optional<std::pair<int, int>> turn = ItemCentre(socket, g, "RotationNumberBox");
+    ASSERT_TRUE(turn);
+    TypeInto(*turn, "370");
+    EXPECT_EQ(AskUntil(socket, "query text RotationNumberBox", "10.00"), "10.00");
+    test::Screenshot(Png("options-transform-turned"));
 }
 
 }  // namespace

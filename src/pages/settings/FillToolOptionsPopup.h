@@ -107,7 +107,7 @@ class FillToolOptionsPage : public tamborelle::markup::PageBase {
     std::shared_ptr<const OptionPagesContext> context_;
 };
 
-class MagicEraserPopup : public FillToolOptionsPage {
+class MagicEraserPopup : public tamborelle::pages::FillToolOptionsPage {
     Q_OBJECT
     QML_NAMED_ELEMENT(MagicEraserPopup)
     QML_UNCREATABLE("pages are made by their hosts")
@@ -119,7 +119,7 @@ class MagicEraserPopup : public FillToolOptionsPage {
     explicit MagicEraserPopup(QObject* parent = nullptr);
 };
 
-class MagicWandToolPopup : public FillToolOptionsPage {
+class MagicWandToolPopup : public tamborelle::pages::FillToolOptionsPage {
     Q_OBJECT
     QML_NAMED_ELEMENT(MagicWandToolPopup)
     QML_UNCREATABLE("pages are made by their hosts")

@@ -46,7 +46,7 @@ class SelectionControlsPopup : public tamborelle::markup::PageBase {
     };
     // The operation each button of ids 4 to 9 stores.
     static constexpr std::array<std::int32_t, 6> kOperationOfButton = {0, 1, 2, 4, 3, 5};
-    static constexpr double kWidth = 760.0;
+    static constexpr double kWidth = 800.0;
     static constexpr double kHeight = 56.0;
 
     explicit SelectionControlsPopup(QObject* parent = nullptr);

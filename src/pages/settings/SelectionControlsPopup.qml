@@ -17,68 +17,68 @@ Pane {
         Row {
             spacing: 4
             TButton {
-                width: 62
-                font.pixelSize: 12
+                width: 66
+                font.pixelSize: 11
                 focusPolicy: Qt.NoFocus
                 el: root.page.ReplaceButton
             }
             TButton {
-                width: 62
-                font.pixelSize: 12
+                width: 66
+                font.pixelSize: 11
                 focusPolicy: Qt.NoFocus
                 el: root.page.CombineButton
             }
             TButton {
-                width: 62
-                font.pixelSize: 12
+                width: 66
+                font.pixelSize: 11
                 focusPolicy: Qt.NoFocus
                 el: root.page.IntersectButton
             }
             TButton {
-                width: 62
-                font.pixelSize: 12
+                width: 66
+                font.pixelSize: 11
                 focusPolicy: Qt.NoFocus
                 el: root.page.OutsideButton
             }
             TButton {
-                width: 62
-                font.pixelSize: 12
+                width: 66
+                font.pixelSize: 11
                 focusPolicy: Qt.NoFocus
                 el: root.page.SubtractButton
             }
             TButton {
-                width: 62
-                font.pixelSize: 12
+                width: 66
+                font.pixelSize: 11
                 focusPolicy: Qt.NoFocus
                 el: root.page.ExclusiveButton
             }
             TButton {
-                width: 62
-                font.pixelSize: 12
+                width: 66
+                font.pixelSize: 11
                 focusPolicy: Qt.NoFocus
                 el: root.page.InvertSelectionButton
             }
             TButton {
-                width: 62
-                font.pixelSize: 12
+                width: 66
+                font.pixelSize: 11
                 focusPolicy: Qt.NoFocus
                 el: root.page.DeselectButton
             }
             TButton {
-                width: 62
-                font.pixelSize: 12
+                width: 66
+                font.pixelSize: 11
                 focusPolicy: Qt.NoFocus
                 el: root.page.CutButton
             }
             TButton {
-                width: 62
-                font.pixelSize: 12
+                width: 66
+                font.pixelSize: 11
                 focusPolicy: Qt.NoFocus
                 el: root.page.CopyButton
             }
             TButton {
-                width: 62
-                font.pixelSize: 12
+                width: 66
+                font.pixelSize: 11
                 focusPolicy: Qt.NoFocus
                 el: root.page.PasteButton
             }
