@@ -219,6 +219,9 @@ class MainPage final : public tamborelle::markup::PageBase {
     void CloseSelectionControlsPopup();
     // The highlight and the enabled buttons read again.
     void RefreshSelectionControlsPopup();
+    // The transform's resampling filter (1, 2, 5, 7 or 9), stored in the
+    // preferences document (nothing without one).
+    void SetTransformInterpolationFilter(std::int32_t filter);
     pages::SmoothingSettingsPopup& SmoothingSettings() const { return *smoothingSettings_; }
     pages::LeashSettingsPopup& LeashSettings() const { return *leashSettings_; }
     pages::MagicEraserPopup& MagicEraserOptions() const { return *magicEraser_; }
@@ -516,11 +519,11 @@ bool IsInternetAvailable();
 // "query open <name>", "query fullscreen", "query shortcuts", "busy <0|1>
 // <type>"); empty for other lines.
 std::optional<std::string> MainPageTestQuery(std::string_view line);
-// The test socket's questions about the tool options ("query Selection": the
-// selection's page rectangle "left top right bottom" or "none"; "query
-// MagicWandColorTolerance", "query MagicEraserColorTolerance"; "query StrokeSmoothing": "on|off <kind>"; "query
-// LeashInUse"; "query halo": the stroke preview's row of icons); empty for
-// other lines.
+// The test socket's questions about the tool options: "query Selection" (the
+// selection's page rectangle "left top right bottom", or "none"), "query
+// MagicWandColorTolerance", "query MagicEraserColorTolerance", "query
+// StrokeSmoothing" ("on|off <kind>"), "query LeashInUse", "query halo" (the
+// stroke preview's row of icons); empty for other lines.
 std::optional<std::string> ToolOptionsTestQuery(std::string_view line);
 
 }  // namespace tamborelle

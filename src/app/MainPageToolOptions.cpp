@@ -127,7 +127,7 @@ std::shared_ptr<TransformModel> OpenModel() {
 }
 
 std::shared_ptr<const pages::TransformSettingsLink> TransformLink(
-    std::function<std::shared_ptr<UserPreferences>()> document) {
+    MainPage& page, std::function<std::shared_ptr<UserPreferences>()> document) {
     auto link = std::make_shared<pages::TransformSettingsLink>();
     link->scale = [] {
         const auto model = OpenModel();
@@ -153,15 +153,7 @@ std::shared_ptr<const pages::TransformSettingsLink> TransformLink(
         return doc ? doc->General().TransformInterpolationFilter
                    : GeneralPreferences{}.TransformInterpolationFilter;
     };
-    link->setFilter = [document](std::int32_t filter) {
-        // The resampling filter of a transform (nothing resamples by it yet:
-        // the preview keeps its own).
-        if (const auto doc = document()) {
-            GeneralPreferences general = doc->General();
-            general.TransformInterpolationFilter = filter;
-            doc->SetGeneral(general);
-        }
-    };
+    link->setFilter = [&page](std::int32_t filter) { page.SetTransformInterpolationFilter(filter); };
     link->refreshOverlays = [] {
         // The overlays follow the model at every change; they only need drawing.
         RequestRedraw();
@@ -247,11 +239,20 @@ void MainPage::InstallToolOptionPages() {
     magicWand_->SetLink(MagicWandLink(), context);
     InstallPage(Host::MagicWandTool, magicWand_);
     transformSettings_ = new pages::TransformSettingsPopup(&HostState(Host::TransformSettings));
-    transformSettings_->SetLink(TransformLink([this] { return preferencesDocument_; }), context);
+    transformSettings_->SetLink(TransformLink(*this, [this] { return preferencesDocument_; }), context);
     InstallPage(Host::TransformSettings, transformSettings_);
     selectionControls_ = new pages::SelectionControlsPopup(&HostState(Host::SelectionControls));
     selectionControls_->SetLink(SelectionLink(*this), context);
     InstallPage(Host::SelectionControls, selectionControls_);
+}
+
+void MainPage::SetTransformInterpolationFilter(std::int32_t filter) {
+    // Nothing resamples by it yet: the live preview keeps its own filter.
+    if (preferencesDocument_) {
+        GeneralPreferences general = preferencesDocument_->General();
+        general.TransformInterpolationFilter = filter;
+        preferencesDocument_->SetGeneral(general);
+    }
 }
 
 bool MainPage::SelectionControlsAreIdle() const {

@@ -15,6 +15,7 @@
 #include "app/LayersEngineLink.h"
 #include "app/MainPage.h"
 #include "app/ViewerShortcuts.h"
+#include "engine/UserPreferences.h"
 #include "pages/journal/AddJournalPopup.h"
 #include "pages/journal/CoverTable.h"
 #include "pages/journal/InfoJournalPopup.h"
@@ -185,6 +186,17 @@ TEST_F(MainPageTest, TheSelectionControlsOpenOnlyInPageEditingAndNotTwice) {
     width = 1280.0f;
     page.RecenterSelectionControlsPopup();
     EXPECT_DOUBLE_EQ(H(Host::SelectionControls).horizontalOffset(), 100.0);
+}
+
+// The transform settings' filter list stores into the preferences document
+// (nothing to store into before the engine gives one).
+TEST_F(MainPageTest, TheTransformFilterIsAPreferenceOfTheDocument) {
+    page.SetTransformInterpolationFilter(9);
+    const auto document = std::make_shared<UserPreferences>();
+    page.SetPreferencesDocument(document);
+    EXPECT_EQ(document->General().TransformInterpolationFilter, 7);
+    page.SetTransformInterpolationFilter(5);
+    EXPECT_EQ(document->General().TransformInterpolationFilter, 5);
 }
 
 TEST_F(MainPageTest, TheLayersEditorIsRePlacedWithoutClosing) {

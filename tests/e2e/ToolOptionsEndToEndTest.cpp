@@ -194,10 +194,11 @@ double PathLength(const Screen& s, int x0, int x1, int y0, int y1) {
 class ToolOptionsEndToEndTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        // One folder per case: a kept case's screenshots outlive the next case.
-        folder_ =
-            fs::temp_directory_path() / ("tamborelle-tooloptions-e2e-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // One folder per case, kept short (the input socket's path must fit
+        // its 108 bytes): a kept case's screenshots outlive the next case.
+        static int cases = 0;
+        folder_ = fs::temp_directory_path() /
+                  ("tamborelle-options-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++cases));
         fs::remove_all(folder_);
         fs::create_directories(folder_ / "home");
         fs::create_directories(folder_ / "run");
