@@ -144,27 +144,6 @@ std::optional<Rect> DarkBox(const Screen& s, const PageRect& page) {
     return n > 400 ? std::optional<Rect>(r) : std::nullopt;
 }
 
-// Where the transform palette's green accept (or red dismiss) icon is, left of the page.
-std::optional<std::pair<int, int>> FindTint(const Screen& s, int right, bool green) {
-    long sx = 0, sy = 0, n = 0;
-    for (int y = 0; y < s.height; ++y) {
-        for (int x = 0; x < std::min(right, s.width); ++x) {
-            const auto c = s.At(x, y);
-            const bool hit =
-                green ? (c[1] > 200 && c[0] < 140 && c[2] < 140) : (c[0] > 200 && c[1] < 140 && c[2] < 140);
-            if (hit) {
-                sx += x;
-                sy += y;
-                ++n;
-            }
-        }
-    }
-    if (n < 20) {
-        return std::nullopt;
-    }
-    return std::make_pair(static_cast<int>(sx / n), static_cast<int>(sy / n));
-}
-
 // The painted line's length between columns x0 and x1 within the rows
 // [y0, y1): column by column, the middle of the painted pixels, joined.
 double PathLength(const Screen& s, int x0, int x1, int y0, int y1) {
@@ -517,8 +496,8 @@ TEST_F(ToolOptionsEndToEndTest, TheEraserLeashAndTransformSettingsOpenFromTheirI
     std::optional<std::pair<int, int>> accept, dismiss;
     ASSERT_EQ(PollScreen(Png("options-transform"),
                          [&](const Screen& s) {
-                             accept = FindTint(s, page.left, true);
-                             dismiss = FindTint(s, page.left, false);
+                             accept = test::FindTint(s, page.left, true);
+                             dismiss = test::FindTint(s, page.left, false);
                              return accept && dismiss ? std::string() : std::string("no transform palette");
                          }),
               "");
