@@ -605,6 +605,9 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
             if (auto answer = MainPageTestQuery(line)) {
                 return answer;
             }
+            if (auto answer = ToolOptionsTestQuery(line)) {
+                return answer;
+            }
             if (auto dropped = AnswerDropTestLine(*window, line)) {
                 return dropped;
             }

@@ -55,12 +55,12 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     void ShowBaseBrushEditorPopup(float x, float y, bool flag);
     void HideBaseBrushEditorPopup();
     void ShowLayersEditorPopup() override;
-    void ShowTransformSettingsPopup(float x, float y);
+    void ShowTransformSettingsPopup(float x, float y) override;
     void ShowInfoLayerPopup(float x, float y) override;
     void ShowGridSettingsPopup(float x, float y) override;
-    void ShowMagicEraserToolPopup(float x, float y);
-    void ShowBucketToolPopup(float x, float y);
-    void ShowMagicWandToolPopup(float x, float y);
+    void ShowMagicEraserToolPopup(float x, float y) override;
+    void ShowBucketToolPopup(float x, float y) override;
+    void ShowMagicWandToolPopup(float x, float y) override;
     // The position is not passed on: the editor opens centred.
     void ShowColorEditorPopup(float x, float y);
     void ShowPaperTextureEditorPopup(std::int32_t type, float x, float y);
@@ -69,8 +69,16 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     void ShowSymmetrySettingsPopup() override;
     void ShowStencilSettingsPopup() override;
     void ShowFrisketSettingsPopup() override;
-    void ShowLeashSettingsPopup(float x, float y);
-    void ShowSmoothingSettingsPopup(float x, float y);
+    void ShowLeashSettingsPopup(float x, float y) override;
+    void ShowSmoothingSettingsPopup(float x, float y) override;
+    // The selection controls (JournalViewerGopherToolPopups.cpp): the show
+    // and the refresh are marshalled; the questions read the main page on the
+    // interface thread and answer closed (and idle) elsewhere.
+    void ShowSelectionControlsPopup() override;
+    bool IsSelectionControlsPopupOpen() const override;
+    bool SelectionControlsAreIdle() const override;
+    void CloseSelectionControlsPopup() override;
+    void RefreshSelectionControlsPopup() override;
     void ShowInfoPagePopup() override;
     void ShowPageSelectionPopup() override;
     void ShowInfoJournalPopUp() override;
@@ -271,6 +279,18 @@ class PublishedGopherLink final : public NullViewerShellLink {
     bool SpeechOn() const override;
     bool SpeechDisabled() const override;
     void ToggleSpeech() override;
+    // The stroke and tool option popups (JournalViewerGopherToolPopups.cpp).
+    void ShowMagicEraserToolPopup(float x, float y) override;
+    void ShowMagicWandToolPopup(float x, float y) override;
+    void ShowBucketToolPopup(float x, float y) override;
+    void ShowSmoothingSettingsPopup(float x, float y) override;
+    void ShowLeashSettingsPopup(float x, float y) override;
+    void ShowTransformSettingsPopup(float x, float y) override;
+    void ShowSelectionControlsPopup() override;
+    bool IsSelectionControlsPopupOpen() const override;
+    bool SelectionControlsAreIdle() const override;
+    void CloseSelectionControlsPopup() override;
+    void RefreshSelectionControlsPopup() override;
 };
 
 // ---- What placement reads, through the published Gopher ----

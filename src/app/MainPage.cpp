@@ -30,22 +30,22 @@ const std::array<HostedPage, 28> kHostedPages = {{
     {53, "SymmetrySettingsPopup", 320.0, 440.0},
     {52, "StencilSettingsPopup", 320.0, 480.0},
     {51, "FrisketSettingsPopup", 320.0, 480.0},
-    {50, "SmoothingSettingsPopup", 300.0, 200.0},
-    {49, "LeashSettingsPopup", 300.0, 200.0},
+    {50, "SmoothingSettingsPopup", 320.0, 420.0},
+    {49, "LeashSettingsPopup", 300.0, 170.0},
     {48, "GridSettingsPopup", 420.0, 480.0},
     {47, "InfoJournalPopup", 400.0, 600.0},
     {46, "AddJournalPopup", 400.0, 600.0},
     {45, "SelectCoverPopup", 355.0, 600.0},
     {44, "LayersEditorPopup", 320.0, 600.0},
-    {43, "TransformSettingsPopup", 300.0, 260.0},
+    {43, "TransformSettingsPopup", 300.0, 300.0},
     {42, "InfoLayerPopup", 320.0, 300.0},
-    {41, "MagicWandToolPopup", 300.0, 240.0},
+    {41, "MagicWandToolPopup", 300.0, 210.0},
     {40, "BucketToolPopup", 300.0, 330.0},
-    {39, "MagicEraserPopup", 300.0, 240.0},
+    {39, "MagicEraserPopup", 300.0, 270.0},
     {38, "AppSettingsPopup", 420.0, 720.0},
     {37, "AboutPopup", 420.0, 560.0},
     {36, "KeyboardShortcutsPopup", 520.0, 720.0},
-    {35, "SelectionControlsPopup", 560.0, 64.0},
+    {35, "SelectionControlsPopup", 800.0, 56.0},
     {34, "ColorSwatchPaletteView", 300.0, 300.0},
 }};
 
@@ -207,6 +207,7 @@ MainPage::MainPage(QObject* parent)
     InstallMenusAndSmallPages();
     InstallColorPages();
     InstallSpeech();
+    InstallToolOptionPages();
     MainPage* none = nullptr;
     CurrentPage().compare_exchange_strong(none, this, std::memory_order_acq_rel);
 }
@@ -348,6 +349,7 @@ void MainPage::ShowSelectionControlsPopup() {
     if (BuiltPage(Host::SelectionControls, "ShowSelectionControlsPopup") == nullptr) {
         return;
     }
+    RefreshSelectionControlsPopup();
     PlaceAndOpen(Host::SelectionControls,
                  placement::CentredHorizontally(WindowSizeNow(), PageOf(Host::SelectionControls).width));
 }

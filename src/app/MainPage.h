@@ -56,6 +56,12 @@ class InfoPagePopup;
 class PageSelectionAppBar;
 class SelectCoverPopup;
 struct JournalPagesLink;
+class MagicEraserPopup;
+class MagicWandToolPopup;
+class SmoothingSettingsPopup;
+class LeashSettingsPopup;
+class TransformSettingsPopup;
+class SelectionControlsPopup;
 }  // namespace pages
 
 class SpokenCommandTarget;
@@ -213,9 +219,25 @@ class MainPage final : public tamborelle::markup::PageBase {
     void ShowKeyboardShortcutsPopup();
     void ShowInfoDevicePopup();
     void ShowColorEditorPopup();
+    // Opened in page editing when closed: refreshed, then centred horizontally.
     void ShowSelectionControlsPopup();
     void RecenterSelectionControlsPopup();
     bool IsSelectionControlsPopupOpen() const;
+    // ---- The stroke and tool option pages (MainPageToolOptions.cpp) ----
+    // No selection tool is current and nothing is selected.
+    bool SelectionControlsAreIdle() const;
+    void CloseSelectionControlsPopup();
+    // The highlight and the enabled buttons read again.
+    void RefreshSelectionControlsPopup();
+    // The transform's resampling filter (1, 2, 5, 7 or 9), stored in the
+    // preferences document (nothing without one).
+    void SetTransformInterpolationFilter(std::int32_t filter);
+    pages::SmoothingSettingsPopup& SmoothingSettings() const { return *smoothingSettings_; }
+    pages::LeashSettingsPopup& LeashSettings() const { return *leashSettings_; }
+    pages::MagicEraserPopup& MagicEraserOptions() const { return *magicEraser_; }
+    pages::MagicWandToolPopup& MagicWandOptions() const { return *magicWand_; }
+    pages::TransformSettingsPopup& TransformSettings() const { return *transformSettings_; }
+    pages::SelectionControlsPopup& SelectionControls() const { return *selectionControls_; }
     void ShowAddJournalPopup(std::uint32_t maximumSide, const std::u16string& proposedName);
 
     // ---- The journal pages (MainPageJournals.cpp) ----
@@ -459,6 +481,8 @@ class MainPage final : public tamborelle::markup::PageBase {
     void ShowSelectCoverPopup(Host asking);
     // The speech session over the page (MainPageSpeech.cpp).
     void InstallSpeech();
+    // The stroke and tool option pages in their hosts (MainPageToolOptions.cpp).
+    void InstallToolOptionPages();
     const platform::LocalizedStrings& Strings() const;
     void ShowDialog(DialogSpec spec, DialogService::Continuation done);
 
@@ -489,6 +513,12 @@ class MainPage final : public tamborelle::markup::PageBase {
     pages::InfoPagePopup* infoPage_ = nullptr;
     pages::InfoDevicePopup* infoDevice_ = nullptr;
     pages::PageSelectionAppBar* pageSelection_ = nullptr;
+    pages::SmoothingSettingsPopup* smoothingSettings_ = nullptr;
+    pages::LeashSettingsPopup* leashSettings_ = nullptr;
+    pages::MagicEraserPopup* magicEraser_ = nullptr;
+    pages::MagicWandToolPopup* magicWand_ = nullptr;
+    pages::TransformSettingsPopup* transformSettings_ = nullptr;
+    pages::SelectionControlsPopup* selectionControls_ = nullptr;
     QueuedDialogs dialogs_;
     DialogService* dialogService_ = &dialogs_;
     AddressTable addresses_;
@@ -512,5 +542,11 @@ bool IsInternetAvailable();
 // "query open <name>", "query fullscreen", "query shortcuts", "busy <0|1>
 // <type>"); empty for other lines.
 std::optional<std::string> MainPageTestQuery(std::string_view line);
+// The test socket's questions about the tool options: "query Selection" (the
+// selection's page rectangle "left top right bottom", or "none"), "query
+// MagicWandColorTolerance", "query MagicEraserColorTolerance", "query
+// StrokeSmoothing" ("on|off <kind>"), "query LeashInUse", "query halo" (the
+// stroke preview's row of icons); empty for other lines.
+std::optional<std::string> ToolOptionsTestQuery(std::string_view line);
 
 }  // namespace tamborelle

@@ -235,6 +235,14 @@ void ViewerShortcuts::SelectAll() {
 void ViewerShortcuts::Deselect() {
     viewer_->Deselect();
 }
+bool ViewerShortcuts::IsSelectionControlsOpen() {
+    return viewer_->IsSelectionControlsPopupOpen();
+}
+void ViewerShortcuts::CloseIdleSelectionControls() {
+    if (const auto& shell = viewer_->Shell(); shell && shell->SelectionControlsAreIdle()) {
+        shell->CloseSelectionControlsPopup();
+    }
+}
 void ViewerShortcuts::InvertSelection() {
     viewer_->InvertSelection();
 }

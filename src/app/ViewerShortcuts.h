@@ -69,10 +69,10 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
     void ToggleMirrorView() override;
     void RefreshViewFilters() override {}
 
-    bool IsSelectionControlsOpen() override { return false; }
+    bool IsSelectionControlsOpen() override;
     void SelectAll() override;
     void Deselect() override;
-    void CloseIdleSelectionControls() override {}
+    void CloseIdleSelectionControls() override;
     void InvertSelection() override;
     bool CopyPageToClipboard() override { return false; }
     void PasteFromClipboard() override;

@@ -244,6 +244,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void Deselect();
     // The current page holds a selection.
     bool HasSelection() const { return session_.CurrentSelection().hasSelection; }
+    // The selection's bounds in page pixels (empty without one).
+    LongRect SelectionBounds() const { return session_.CurrentSelection().bounds; }
     void InvertSelection();
     void UpdatePaletteIconStates();
 
@@ -313,7 +315,11 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // The same, then the page's files and the metadata saved in the background.
     void SaveCurrentPageState(bool first, bool second);
     void ThreadSafeUpdateSelectJournal();
+    // Any thread: the session's selection, then (on the interface thread) the
+    // selection controls follow it.
     void ThreadSafeSelectionHasChanged(bool hasSelection, bool second, const LongRect& bounds);
+    // A page's selection changed: the current page's is read again (interface thread).
+    void CurrentSelectionDidChange();
     void ImportDeferredImageFiles();
     void ImportDeferredArchivesAsync();
     void StartClipboardCheck();
@@ -703,6 +709,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // it as a new layer in page editing. An empty clipboard changes nothing;
     // of two pastes in flight only the later one lands.
     void PasteClipboardImage();
+    // The clipboard holds something PasteClipboardImage would place (interface thread).
+    bool ClipboardHoldsPicture() const;
     // Drops on the window: the first acceptable file (by kind: a journal
     // archive from where it lies, a paper, tip or preset archive or a picture
     // from a temporary copy); folders, other files and the rest are passed
@@ -846,6 +854,9 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // The pages view's move to the last page after pictures became pages.
     void JumpToLastPageIfAsked();
     bool OnInterfaceThread() const;
+    // The journal's pages tell this viewer of their selection changes.
+    void WatchSelectionOf(const std::shared_ptr<Journal>& journal);
+    void FollowSelectionWithControls();
     // Defined in JournalViewerPost.h, which the viewer's sources that post include.
     template <typename F>
     void PostToInterface(F work);

@@ -238,15 +238,20 @@ void JournalViewer::ShowColorEditor() {
 void JournalViewer::ToggleFrisketControls() {}
 
 // The magic wand's options popup belongs to the main page.
-void JournalViewer::ShowMagicWandOptions(float, float) {
+void JournalViewer::ShowMagicWandOptions(float x, float y) {
+    shell_->ShowMagicWandToolPopup(x, y);
     StampActivity();
 }
 
 bool JournalViewer::IsSelectionControlsPopupOpen() const {
-    return false;
+    return shell_->IsSelectionControlsPopupOpen();
 }
 
-void JournalViewer::UpdateSelectionControlsPopup() {}
+void JournalViewer::UpdateSelectionControlsPopup() {
+    if (shell_->IsSelectionControlsPopupOpen()) {
+        shell_->RefreshSelectionControlsPopup();
+    }
+}
 
 void JournalViewer::HandleCanvasFocusCommand(int command) {
     // The dial menus that would hear of the origin's move are never built (no

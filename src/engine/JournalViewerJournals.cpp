@@ -15,6 +15,7 @@
 #include "journal/Journal.h"
 #include "journal/JournalList.h"
 #include "journal/TamborelleDocument.h"
+#include "layers/LayerStackSelectionObserver.h"
 #include "platform/diagnostics/FailureReport.h"
 #include "platform/storage/FreeSpace.h"
 #include "platform/threading/Dispatcher.h"
@@ -211,6 +212,7 @@ void JournalViewer::CopyPagePapersAndColors(const std::shared_ptr<TamborelleDocu
 
 void JournalViewer::SetCurrentJournal(std::shared_ptr<Journal> journal) {
     const std::shared_ptr<Journal> old = session_.SetJournal(journal);
+    WatchSelectionOf(journal);
     if (old && old != journal) {
         old->SaveFireForget(hub_->Device().ImmediateContext());
     }
@@ -279,8 +281,88 @@ void JournalViewer::SwitchToPage(std::shared_ptr<TamborelleDocument> page) {
     ShowCurrentOnNavigator();
 }
 
+namespace {
+
+// Hears every page's selection change (the journals keep a plain pointer to
+// it, so it outlives every viewer) and tells the viewer of the moment on the
+// interface thread; a change after the viewer went does nothing.
+class SelectionChangeRelay final : public LayerStackSelectionObserver {
+  public:
+    static SelectionChangeRelay& Instance() {
+        static auto* relay = new SelectionChangeRelay();
+        return *relay;
+    }
+    void SetViewer(std::weak_ptr<JournalViewer> viewer) {
+        std::lock_guard lock(mutex_);
+        viewer_ = std::move(viewer);
+    }
+    // Under the page's layer-stack lock, on any thread.
+    void SelectionChanged(bool, bool, const LongRect&) override {
+        std::weak_ptr<JournalViewer> viewer;
+        {
+            std::lock_guard lock(mutex_);
+            viewer = viewer_;
+        }
+        const auto dispatcher = platform::Dispatcher::Interface();
+        if (!dispatcher) {
+            return;
+        }
+        dispatcher->Post(platform::DispatchPriority::High, [viewer] {
+            if (const auto v = viewer.lock()) {
+                v->CurrentSelectionDidChange();
+            }
+        });
+    }
+
+  private:
+    platform::LeafMutex mutex_;
+    std::weak_ptr<JournalViewer> viewer_;
+};
+
+}  // namespace
+
+void JournalViewer::WatchSelectionOf(const std::shared_ptr<Journal>& journal) {
+    SelectionChangeRelay::Instance().SetViewer(weak_from_this());
+    if (journal) {
+        journal->SetSelectionChangedParticipant(&SelectionChangeRelay::Instance());
+    }
+}
+
+void JournalViewer::CurrentSelectionDidChange() {
+    const std::shared_ptr<Journal> journal = session_.CurrentJournal();
+    const std::shared_ptr<TamborelleDocument> page = session_.CurrentPage();
+    if (!journal || !page) {
+        return;
+    }
+    session_.ReadSelectionOf(page);
+    const CurrentPageSession::Selection selection = session_.CurrentSelection();
+    ThreadSafeSelectionHasChanged(selection.hasSelection, selection.second, selection.bounds);
+}
+
 void JournalViewer::ThreadSafeSelectionHasChanged(bool hasSelection, bool second, const LongRect& bounds) {
     session_.SetSelection({hasSelection, second, bounds});
+    if (!OnInterfaceThread()) {
+        PostToInterface([](JournalViewer& viewer) { viewer.FollowSelectionWithControls(); });
+        return;
+    }
+    FollowSelectionWithControls();
+}
+
+// The selection controls open when the edited page gains a selection; while
+// open they close once idle and show the new state otherwise.
+void JournalViewer::FollowSelectionWithControls() {
+    if (CurrentViewMode() != ViewMode::PageEditing) {
+        return;
+    }
+    if (!shell_->IsSelectionControlsPopupOpen()) {
+        if (HasSelection()) {
+            shell_->ShowSelectionControlsPopup();
+        }
+    } else if (shell_->SelectionControlsAreIdle()) {
+        shell_->CloseSelectionControlsPopup();
+    } else {
+        shell_->RefreshSelectionControlsPopup();
+    }
 }
 
 void JournalViewer::StopViewAnimations(bool complete) {

@@ -302,6 +302,19 @@ void JournalViewer::PasteClipboardImage() {
     platform::DebugOutput::Write("tamborelle: the clipboard holds no picture to paste\n");
 }
 
+bool JournalViewer::ClipboardHoldsPicture() const {
+    if (!clipboard_) {
+        return false;
+    }
+    const platform::ClipboardContent content = clipboard_->Read();
+    if (content.files.empty()) {
+        return !content.picture.empty();
+    }
+    return std::any_of(content.files.begin(), content.files.end(), [](const platform::StorageFile& file) {
+        return IncomingKindOfFile(file) == IncomingKind::Picture;
+    });
+}
+
 platform::Task<void> JournalViewer::PasteClipboardPictureAsync(std::uint64_t read, platform::StorageFile file,
                                                                std::vector<std::uint8_t> bytes) {
     const std::shared_ptr<JournalViewer> self = LockedSelf();

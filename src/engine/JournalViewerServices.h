@@ -185,6 +185,41 @@ class ViewerShellLink {
     virtual bool SpeechOn() const { return false; }
     virtual bool SpeechDisabled() const { return true; }
     virtual void ToggleSpeech() {}
+
+    // ---- The stroke and tool option popups, each beside that point of the
+    // window (DIPs) ----
+    virtual void ShowMagicEraserToolPopup(float x, float y) {
+        (void)x;
+        (void)y;
+    }
+    virtual void ShowMagicWandToolPopup(float x, float y) {
+        (void)x;
+        (void)y;
+    }
+    virtual void ShowBucketToolPopup(float x, float y) {
+        (void)x;
+        (void)y;
+    }
+    virtual void ShowSmoothingSettingsPopup(float x, float y) {
+        (void)x;
+        (void)y;
+    }
+    virtual void ShowLeashSettingsPopup(float x, float y) {
+        (void)x;
+        (void)y;
+    }
+    virtual void ShowTransformSettingsPopup(float x, float y) {
+        (void)x;
+        (void)y;
+    }
+    // The selection controls over the page: opened (page editing only),
+    // whether open, closed, and shown again from the engine's state.
+    virtual void ShowSelectionControlsPopup() {}
+    virtual bool IsSelectionControlsPopupOpen() const { return false; }
+    // No selection tool is current and nothing is selected.
+    virtual bool SelectionControlsAreIdle() const { return true; }
+    virtual void CloseSelectionControlsPopup() {}
+    virtual void RefreshSelectionControlsPopup() {}
 };
 
 // No main page around the canvas: nothing is shown, no popup is open, a

@@ -35,9 +35,35 @@
 
 namespace tamborelle {
 
+namespace {
+
+// The main page's tool popups and selection controls, through the shell link.
+class ShellMainPageLink final : public ViewerMainPageLink {
+  public:
+    explicit ShellMainPageLink(ViewerShellLink& shell) : shell_(shell) {}
+    bool IsSelectionControlsPopupOpen() override { return shell_.IsSelectionControlsPopupOpen(); }
+    bool SelectionControlsAreIdle() override { return shell_.SelectionControlsAreIdle(); }
+    void CloseSelectionControls() override { shell_.CloseSelectionControlsPopup(); }
+    void RefreshSelectionControls() override { shell_.RefreshSelectionControlsPopup(); }
+    void ShowMagicEraserToolPopup(const std::shared_ptr<Journal>&, const Journal::PagePtr&,
+                                  const DoublePoint& at) override {
+        shell_.ShowMagicEraserToolPopup(static_cast<float>(at.x), static_cast<float>(at.y));
+    }
+    void ShowBucketToolPopup(const std::shared_ptr<Journal>&, const Journal::PagePtr&,
+                             const DoublePoint& at) override {
+        shell_.ShowBucketToolPopup(static_cast<float>(at.x), static_cast<float>(at.y));
+    }
+    void ShowPaperTextureEditorPopup(int, const DoublePoint&) override {}
+
+  private:
+    ViewerShellLink& shell_;
+};
+
+}  // namespace
+
 class JournalViewer::ToolHost final : public ViewerToolHost {
   public:
-    explicit ToolHost(JournalViewer& viewer) : viewer_(viewer) {}
+    explicit ToolHost(JournalViewer& viewer) : viewer_(viewer), mainPage_(*viewer.shell_) {}
 
     ToolStateBroker* Tools() override { return viewer_.tools_.get(); }
     TexturePalette* Papers() override { return viewer_.texturePalette_.get(); }
@@ -49,7 +75,7 @@ class JournalViewer::ToolHost final : public ViewerToolHost {
     ViewOverlay* EditingBar() override { return viewer_.OverlayOf(ViewerOverlayKind::EditingBar).get(); }
     std::vector<ToolChangeListener*> IconPalettes() override { return {}; }
     ViewerDialMenus DialMenus() override { return {}; }
-    ViewerMainPageLink* MainPage() override { return nullptr; }
+    ViewerMainPageLink* MainPage() override { return &mainPage_; }
     void ShowLayersEditorPopup() override { viewer_.shell_->ShowLayersEditorPopup(); }
     void RefreshStrokePreviewPaper() override {}
     void ReloadStrokePreviewPreset() override {
@@ -71,6 +97,7 @@ class JournalViewer::ToolHost final : public ViewerToolHost {
 
   private:
     JournalViewer& viewer_;
+    ShellMainPageLink mainPage_;
 };
 
 // ---- Tool change handling and tool popups ----
@@ -223,11 +250,13 @@ void JournalViewer::EnableLeash() {
 }
 
 // The settings popups belong to the main page.
-void JournalViewer::ShowSmoothingSettingsPopup(float, float) {
+void JournalViewer::ShowSmoothingSettingsPopup(float x, float y) {
+    shell_->ShowSmoothingSettingsPopup(x, y);
     StampActivity();
 }
 
-void JournalViewer::ShowLeashSettingsPopup(float, float) {
+void JournalViewer::ShowLeashSettingsPopup(float x, float y) {
+    shell_->ShowLeashSettingsPopup(x, y);
     StampActivity();
 }
 

@@ -93,6 +93,14 @@ class ViewerStrokePreviewHost final : public StrokePreviewHost {
             viewer_.Shell()->ShowBrushEditorPopup(x, y);
         }
     }
+    bool LeashInUse() const override { return viewer_.Preferences().leashInUse; }
+    bool StrokeSmoothingOn() const override { return viewer_.Preferences().applyStrokeSmoothing; }
+    void ShowLeashSettings(double x, double y) override {
+        viewer_.ShowLeashSettingsPopup(static_cast<float>(x), static_cast<float>(y));
+    }
+    void ShowSmoothingSettings(double x, double y) override {
+        viewer_.ShowSmoothingSettingsPopup(static_cast<float>(x), static_cast<float>(y));
+    }
     DoubleRect AnchorFrameDips() const override {
         const std::shared_ptr<ViewOverlay>& bar = viewer_.OverlayOf(ViewerOverlayKind::AppBar);
         return bar ? bar->GetFrameDips() : DoubleRect{};

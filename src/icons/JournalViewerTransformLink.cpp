@@ -2,7 +2,6 @@
 
 #include "engine/JournalViewer.h"
 #include "engine/ViewerTransform.h"
-#include "platform/diagnostics/DebugOutput.h"
 #include "tools/ToolStateBroker.h"
 
 namespace tamborelle {
@@ -18,9 +17,10 @@ void JournalViewerTransformLink::EndTransform(bool keep) {
     viewer_.Tools().SetCurrentTool(ToolPosition::kTransform, true, keep);
 }
 
-void JournalViewerTransformLink::ShowSettings(const DoubleRect&) {
-    platform::DebugOutput::Write(
-        "transform: the settings popup waits for the shell's transform settings page\n");
+void JournalViewerTransformLink::ShowSettings(const DoubleRect& besideDips) {
+    // Beside the palette's edge, level with its middle.
+    viewer_.Shell()->ShowTransformSettingsPopup(
+        static_cast<float>(besideDips.right), static_cast<float>((besideDips.top + besideDips.bottom) / 2.0));
 }
 
 }  // namespace tamborelle

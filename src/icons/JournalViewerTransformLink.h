@@ -1,6 +1,6 @@
 // The transform palette's link to the journal viewer: the open transform's
 // model from the canvas views, the tool state's transform tool, and the
-// settings request (a page of the shell, not built yet: one debug line).
+// settings popup of the shell beside the palette.
 #pragma once
 
 #include "icons/TransformControlsOverlay.h"

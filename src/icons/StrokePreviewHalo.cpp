@@ -23,6 +23,12 @@ bool NeverOn(const StrokePreviewPopup&) {
 
 const std::vector<HaloIconSpec>& StrokePreviewHaloIcons() {
     static const std::vector<HaloIconSpec> icons = {
+        {"StrokeLeashSettings_Cpp", "imageassets/LeashIcon.png",
+         [](const StrokePreviewPopup& p) { return p.LeashInUse(); }, NeverOn,
+         [](StrokePreviewPopup& p) { p.OpenLeashSettings(); }},
+        {"StrokeStabilizationSettings_Cpp", "imageassets/ZD_Icons/ZD_StrokePreviewStabilization.png",
+         [](const StrokePreviewPopup& p) { return p.StrokeSmoothingOn(); }, NeverOn,
+         [](StrokePreviewPopup& p) { p.OpenSmoothingSettings(); }},
         {"LockPaintPreset_Cpp", "imageassets/ZD_Icons/Dial_Brush_Lock.png",
          [](const StrokePreviewPopup& p) { return p.PresetLocked(); }, NeverOn,
          [](StrokePreviewPopup& p) { p.TogglePresetLock(); }},

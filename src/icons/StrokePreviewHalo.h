@@ -1,6 +1,7 @@
-// The row of preset icons under the stroke preview: lock, revert, duplicate
-// and delete the preset, and the two switches that let the pen's pressure
-// vary the size and the opacity. The popup shows, hides, lays out, draws and
+// The row of icons under the stroke preview: the leash's and the smoothing's
+// settings (drawn on while each is in use), lock, revert, duplicate and delete
+// the preset, the two switches that let the pen's pressure vary the size and
+// the opacity, and the brush editor. The popup shows, hides, lays out, draws and
 // hands presses to it; each icon reads and acts through the popup.
 #pragma once
 
@@ -40,8 +41,8 @@ class StrokePreviewHaloIcon final : public DockableIcon {
     HaloIconSpec spec_;
 };
 
-// The icons in their order: lock, revert, duplicate, delete, pressure varies
-// opacity, pressure varies size.
+// The icons in their order: leash, smoothing, lock, revert, duplicate,
+// delete, pressure varies opacity, pressure varies size, brush editor.
 const std::vector<HaloIconSpec>& StrokePreviewHaloIcons();
 
 class StrokePreviewHaloOverlay final : public DockableIconPaletteOverlay {

@@ -157,3 +157,29 @@ bool PageBase::RunHandler(const QPointer<PageBase>& page, HandlerKind kind,
 }
 
 }  // namespace tamborelle::markup
+
+namespace tamborelle::markup {
+
+void PageBase::DeclareValuePair(int sliderId, int boxId, const QString& base, const PairRange& range,
+                                std::function<void(double)> onSlider, std::function<void(double)> onBox) {
+    auto* slider = Declare<SliderState>(sliderId, base + QStringLiteral("Slider"),
+                                        [this, onSlider = std::move(onSlider)](SliderState& s) {
+                                            Hook(s, &SliderState::valueChanged, HandlerKind::Value,
+                                                 [onSlider](double, double v) { onSlider(v); });
+                                        });
+    slider->setMaximum(range.maximum);
+    slider->setMinimum(range.minimum);
+    slider->setStepFrequency(range.step);
+    auto* box = Declare<NumberBoxState>(boxId, base + QStringLiteral("NumberBox"),
+                                        [this, onBox = std::move(onBox)](NumberBoxState& b) {
+                                            Hook(b, &NumberBoxState::valueChanged, HandlerKind::Value,
+                                                 [onBox](double, double v) { onBox(v); });
+                                        });
+    const std::pair<double, double> boxRange = range.box.value_or(std::pair{range.minimum, range.maximum});
+    box->setMaximum(boxRange.second);
+    box->setMinimum(boxRange.first);
+    box->SetFractionDigits(2);
+    box->SetIncrement(0.01);
+}
+
+}  // namespace tamborelle::markup

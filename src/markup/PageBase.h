@@ -16,6 +16,8 @@
 #include <QUrl>
 #include <functional>
 #include <map>
+#include <optional>
+#include <utility>
 
 class QQmlEngine;
 
@@ -113,6 +115,20 @@ class PageBase : public QObject {
         Connect(connectionId, state);
         return state;
     }
+    // The range of a value shown by a slider and a number box; the box takes
+    // its own range where one is given, else the slider's.
+    struct PairRange {
+        double minimum = 0.0;
+        double maximum = 100.0;
+        double step = 1.0;
+        std::optional<std::pair<double, double>> box;
+    };
+    // Declares the slider and the number box of one value, <base>Slider and
+    // <base>NumberBox: the box shows two decimals rounded to 0.01; each raises
+    // its value handler with the new value (a box emptied raises NaN).
+    void DeclareValuePair(int sliderId, int boxId, const QString& base, const PairRange& range,
+                          std::function<void(double)> onSlider, std::function<void(double)> onBox);
+
     template <typename State>
     State* Named(int connectionId) const {
         return qobject_cast<State*>(Element(connectionId));

@@ -15,6 +15,7 @@
 #include "app/LayersEngineLink.h"
 #include "app/MainPage.h"
 #include "app/ViewerShortcuts.h"
+#include "engine/UserPreferences.h"
 #include "pages/journal/AddJournalPopup.h"
 #include "pages/journal/CoverTable.h"
 #include "pages/journal/InfoJournalPopup.h"
@@ -110,13 +111,19 @@ TEST_F(MainPageTest, ShowMembersPlaceTheirHostsByThePagesDeclaredSizes) {
          160},
         {"grid, right-handed", false, [&] { page.ShowGridSettingsPopup(900, 400); }, Host::GridSettings, 905,
          160},
-        // Smoothing page 300 × 200; without a Gopher the palette is left out.
+        // Smoothing page 320 × 420, leash 300 × 170; without a Gopher the palette is left out.
         {"smoothing at the top", false, [&] { page.ShowSmoothingSettingsPopup(600, 10); },
-         Host::SmoothingSettings, 300, 0},
+         Host::SmoothingSettings, 280, 0},
         {"leash near the bottom", true, [&] { page.ShowLeashSettingsPopup(600, 790); }, Host::LeashSettings,
-         300, 600},
+         300, 630},
         {"smoothing at the left edge", false, [&] { page.ShowSmoothingSettingsPopup(100, 400); },
-         Host::SmoothingSettings, 0, 300},
+         Host::SmoothingSettings, 0, 190},
+        // The magic eraser's options 300 × 270: 5 right of the palette's edge,
+        // for a left-handed user left of it by their width, the palette and 5.
+        {"magic eraser", false, [&] { page.ShowMagicEraserToolPopup(900, 400); }, Host::MagicEraserTool, 905,
+         265},
+        {"magic eraser, left-handed", true, [&] { page.ShowMagicEraserToolPopup(900, 400); },
+         Host::MagicEraserTool, 515, 265},
         {"swatches", false, [&] { page.ShowColorSwatchPopup(); }, Host::ColorSwatches, 980, 250},
         {"swatches, left-handed", true, [&] { page.ShowColorSwatchPopup(); }, Host::ColorSwatches, 0, 250},
         {"layers editor", false, [&] { page.ShowLayersEditorPopup(); }, Host::LayersEditor, 960, 100},
@@ -165,19 +172,31 @@ TEST_F(MainPageTest, TheSelectionControlsOpenOnlyInPageEditingAndNotTwice) {
     viewMode = 4;
     page.ShowSelectionControlsPopup();
     ASSERT_TRUE(H(Host::SelectionControls).isOpen());
-    EXPECT_DOUBLE_EQ(H(Host::SelectionControls).horizontalOffset(), 360.0);
+    // The bar is 800 wide: centred in 1280, then in 1000.
+    EXPECT_DOUBLE_EQ(H(Host::SelectionControls).horizontalOffset(), 240.0);
     int opened = 0;
     QObject::connect(&H(Host::SelectionControls), &markup::PopupHostState::opened, [&] { ++opened; });
     width = 1000.0f;
     page.ShowSelectionControlsPopup();
-    EXPECT_DOUBLE_EQ(H(Host::SelectionControls).horizontalOffset(), 360.0);
+    EXPECT_DOUBLE_EQ(H(Host::SelectionControls).horizontalOffset(), 240.0);
     page.RecenterSelectionControlsPopup();
-    EXPECT_DOUBLE_EQ(H(Host::SelectionControls).horizontalOffset(), 220.0);
+    EXPECT_DOUBLE_EQ(H(Host::SelectionControls).horizontalOffset(), 100.0);
     EXPECT_EQ(opened, 0);
     viewMode = 0;
     width = 1280.0f;
     page.RecenterSelectionControlsPopup();
-    EXPECT_DOUBLE_EQ(H(Host::SelectionControls).horizontalOffset(), 220.0);
+    EXPECT_DOUBLE_EQ(H(Host::SelectionControls).horizontalOffset(), 100.0);
+}
+
+// The transform settings' filter list stores into the preferences document
+// (nothing to store into before the engine gives one).
+TEST_F(MainPageTest, TheTransformFilterIsAPreferenceOfTheDocument) {
+    page.SetTransformInterpolationFilter(9);
+    const auto document = std::make_shared<UserPreferences>();
+    page.SetPreferencesDocument(document);
+    EXPECT_EQ(document->General().TransformInterpolationFilter, 7);
+    page.SetTransformInterpolationFilter(5);
+    EXPECT_EQ(document->General().TransformInterpolationFilter, 5);
 }
 
 TEST_F(MainPageTest, TheLayersEditorIsRePlacedWithoutClosing) {

@@ -4074,7 +4074,7 @@ TEST_F(EndToEndTest, TheStrokePreviewOpensChangesTheBrushStepsMovesClosesAndIsSa
                          }),
               "");
 
-    // The first icon under the popup locks the preset: the size slider then
+    // The lock icon under the popup locks the preset: the size slider then
     // leaves its stroke as it is.
     std::optional<PageRect> halo;
     const auto dark = [](const std::array<int, 3>& c) { return c[0] < 90 && c[1] < 90 && c[2] < 90; };
@@ -4088,10 +4088,11 @@ TEST_F(EndToEndTest, TheStrokePreviewOpensChangesTheBrushStepsMovesClosesAndIsSa
                                   : std::string("no icons under the preview");
                    }),
         "");
-    ClickAt(halo->left + halo->Width() / 10, (halo->top + halo->bottom) / 2);
+    // The lock: the third of the row's nine icons (after the leash and the smoothing).
+    const int lockX = halo->left + halo->Width() * 5 / 18;
+    ClickAt(lockX, (halo->top + halo->bottom) / 2);
     test::PointerAway();
     // The lock is drawn on: the highlight's blue.
-    const int lockX = halo->left + halo->Width() / 10;
     EXPECT_EQ(PollScreen(Png("preview-lock-on"),
                          [&](const Screen& s) {
                              for (int y = halo->top; y < halo->bottom; ++y) {

@@ -153,27 +153,6 @@ bool FrameCrosses(const Screen& s, int x, int y0, int y1) {
     return false;
 }
 
-// Where the palette's green accept (or red dismiss) icon is, left of the page.
-std::optional<std::pair<int, int>> FindTint(const Screen& s, int right, bool green) {
-    long sx = 0, sy = 0, n = 0;
-    for (int y = 0; y < s.height; ++y) {
-        for (int x = 0; x < std::min(right, s.width); ++x) {
-            const auto c = s.At(x, y);
-            const bool hit =
-                green ? (c[1] > 200 && c[0] < 140 && c[2] < 140) : (c[0] > 200 && c[1] < 140 && c[2] < 140);
-            if (hit) {
-                sx += x;
-                sy += y;
-                ++n;
-            }
-        }
-    }
-    if (n < 20) {
-        return std::nullopt;
-    }
-    return std::make_pair(static_cast<int>(sx / n), static_cast<int>(sy / n));
-}
-
 // A new user paints a band of three strokes, selects its left half with the
 // marquee (M) and takes the transform tool (Control+T): the frame shows around
 // the selection. A mouse drag inside it moves the half down while the button
@@ -262,8 +241,8 @@ TEST_F(TransformEndToEndTest, AMovedSelectionIsCommittedUndoneRedoneAndKept) {
         ASSERT_TRUE(WaitForLog(program, "transform: opened on page", 2)) << ReadText(Log());
         std::optional<std::pair<int, int>> accept, dismiss;
         PollScreen(Png("transform-palette"), [&](const Screen& s) {
-            accept = FindTint(s, page.left, true);
-            dismiss = FindTint(s, page.left, false);
+            accept = test::FindTint(s, page.left, true);
+            dismiss = test::FindTint(s, page.left, false);
             return accept && dismiss ? std::string() : std::string("no palette");
         });
         ASSERT_TRUE(accept && dismiss) << "the palette's accept and dismiss icons were not found";
@@ -293,7 +272,8 @@ TEST_F(TransformEndToEndTest, AMovedSelectionIsCommittedUndoneRedoneAndKept) {
         const Screen flipped = test::SettledScreenshot(Png("transform-accepted"), page);
         EXPECT_TRUE(test::PaintedNear(flipped, x0 - 12, movedRow));
         EXPECT_FALSE(test::PaintedNear(flipped, mid - 8, movedRow));
-        EXPECT_FALSE(FindTint(flipped, page.left, true).has_value()) << "the palette stayed after accept";
+        EXPECT_FALSE(test::FindTint(flipped, page.left, true).has_value())
+            << "the palette stayed after accept";
 
         // A tool key in the middle of a drag commits what the drag had reached;
         // the drag's end changes nothing afterwards.

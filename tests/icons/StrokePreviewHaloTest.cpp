@@ -55,24 +55,27 @@ class StrokePreviewHaloTest : public ::testing::Test {
     std::shared_ptr<StrokePreviewHaloOverlay> halo;
 };
 
-constexpr std::size_t kHaloLock = 0;
-constexpr std::size_t kHaloRevert = 1;
-constexpr std::size_t kHaloDuplicate = 2;
-constexpr std::size_t kHaloDelete = 3;
-constexpr std::size_t kHaloOpacity = 4;
-constexpr std::size_t kHaloSize = 5;
-constexpr std::size_t kHaloBrushEditor = 6;
+constexpr std::size_t kHaloLeash = 0;
+constexpr std::size_t kHaloSmoothing = 1;
+constexpr std::size_t kHaloLock = 2;
+constexpr std::size_t kHaloRevert = 3;
+constexpr std::size_t kHaloDuplicate = 4;
+constexpr std::size_t kHaloDelete = 5;
+constexpr std::size_t kHaloOpacity = 6;
+constexpr std::size_t kHaloSize = 7;
+constexpr std::size_t kHaloBrushEditor = 8;
+constexpr std::size_t kHaloIcons = 9;
 
 TEST_F(StrokePreviewHaloTest, TheRowHangsUnderThePopupWhichStandsOnItAboveTheBar) {
     Open(3);
-    ASSERT_EQ(halo->Elements().size(), 7u);
+    ASSERT_EQ(halo->Elements().size(), kHaloIcons);
     EXPECT_TRUE(halo->Visible());
     const DoubleRect& row = halo->GetFrameDips();
     const DoubleRect& frame = popup->CurrentLayout().frameDips;
     EXPECT_DOUBLE_EQ(row.top, frame.bottom);
     EXPECT_NEAR(row.Center().x, frame.Center().x, 1e-9);
     EXPECT_DOUBLE_EQ(row.bottom, host->anchor.top);  // docked: the row between popup and bar
-    for (std::size_t i = 0; i < 7; ++i) {
+    for (std::size_t i = 0; i < kHaloIcons; ++i) {
         EXPECT_FALSE(Icon(i).ToolTipText().empty()) << i;
     }
     popup->SetVisible(false);
@@ -138,6 +141,27 @@ TEST_F(StrokePreviewHaloTest, WhatEachIconShowsAndDoes) {
     Click(kHaloDelete);
     EXPECT_EQ(host->presets.size(), 3u);
     EXPECT_EQ(popup->CurrentPreset(), host->presets[host->current]);
+}
+
+// The leash's and the smoothing's icons show whether each is in use (a
+// locked preset changes nothing of theirs) and open their settings left of
+// the popup, level with its middle.
+TEST_F(StrokePreviewHaloTest, TheStrokeAidIconsShowTheirSwitchAndOpenTheirSettings) {
+    Open(3);
+    EXPECT_FALSE(Icon(kHaloLeash).IsOn());
+    EXPECT_FALSE(Icon(kHaloSmoothing).IsOn());
+    host->smoothingOn = true;
+    EXPECT_FALSE(Icon(kHaloLeash).IsOn());
+    EXPECT_TRUE(Icon(kHaloSmoothing).IsOn());
+    Click(kHaloLock);
+    EXPECT_FALSE(Icon(kHaloLeash).IsDisabled());
+    EXPECT_FALSE(Icon(kHaloSmoothing).IsDisabled());
+    Click(kHaloLeash);
+    Click(kHaloSmoothing);
+    const DoubleRect frame = popup->GetFrameDips();
+    const std::vector<std::pair<double, double>> at = {{frame.left, (frame.top + frame.bottom) / 2.0}};
+    EXPECT_EQ(host->leashSettingsAt, at);
+    EXPECT_EQ(host->smoothingSettingsAt, at);
 }
 
 TEST_F(StrokePreviewHaloTest, ThirtySixPresetsAllowNoDuplicate) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/bridges/BridgeCall.h"
+#include "modes/selection/SelectionTools.h"
 #include "tools/SeedFillTools.h"
 #include "tools/ToolStateBroker.h"
 
@@ -18,11 +19,12 @@ std::shared_ptr<SeedFillTool> FillTool(JournalViewer& viewer, ToolType type) {
     return std::dynamic_pointer_cast<SeedFillTool>(viewer.Tools().GetToolOfType(type));
 }
 
-float ReadFillOption(std::string_view name, ToolType type, float (SeedFillTool::*getter)() const) {
+template <class T>
+T ReadFillOption(std::string_view name, ToolType type, T (SeedFillTool::*getter)() const) {
     const auto& row = BridgeRowOf(name);
-    return CallBridge<float>(row, [&](JournalViewerGopher&, JournalViewer& viewer) {
+    return CallBridge<T>(row, [&](JournalViewerGopher&, JournalViewer& viewer) {
         const auto tool = FillTool(viewer, type);
-        return tool ? ((*tool).*getter)() : static_cast<float>(row.withoutObject);
+        return tool ? ((*tool).*getter)() : static_cast<T>(row.withoutObject);
     });
 }
 
@@ -30,6 +32,29 @@ template <class T>
 void WriteFillOption(std::string_view name, ToolType type, void (SeedFillTool::*setter)(T), T value) {
     CallBridge<void>(BridgeRowOf(name), [&](JournalViewerGopher&, JournalViewer& viewer) {
         if (const auto tool = FillTool(viewer, type)) {
+            ((*tool).*setter)(value);
+        }
+    });
+}
+
+// The wand is a selection tool, no seed-fill tool: its options are its own.
+std::shared_ptr<MagicWandTool> WandTool(JournalViewer& viewer) {
+    return std::dynamic_pointer_cast<MagicWandTool>(viewer.Tools().GetToolOfType(ToolType::MagicWand));
+}
+
+template <class T>
+T ReadWandOption(std::string_view name, T (MagicWandTool::*getter)() const) {
+    const auto& row = BridgeRowOf(name);
+    return CallBridge<T>(row, [&](JournalViewerGopher&, JournalViewer& viewer) {
+        const auto tool = WandTool(viewer);
+        return tool ? ((*tool).*getter)() : static_cast<T>(row.withoutObject);
+    });
+}
+
+template <class T>
+void WriteWandOption(std::string_view name, void (MagicWandTool::*setter)(T), T value) {
+    CallBridge<void>(BridgeRowOf(name), [&](JournalViewerGopher&, JournalViewer& viewer) {
+        if (const auto tool = WandTool(viewer)) {
             ((*tool).*setter)(value);
         }
     });
@@ -61,15 +86,19 @@ float GetMagicEraserAlphaTolerance() { return ReadFillOption("GetMagicEraserAlph
 void SetMagicEraserAlphaTolerance(float value) { WriteFillOption("SetMagicEraserAlphaTolerance", ToolType::MagicEraser, &SeedFillTool::SetAlphaTolerance, value); }
 float GetMagicEraserFillAmount() { return ReadFillOption("GetMagicEraserFillAmount", ToolType::MagicEraser, &SeedFillTool::opacity); }
 void SetMagicEraserFillAmount(float value) { WriteFillOption("SetMagicEraserFillAmount", ToolType::MagicEraser, &SeedFillTool::SetOpacity, value); }
+bool GetMagicEraserSmoothEdges() { return ReadFillOption("GetMagicEraserSmoothEdges", ToolType::MagicEraser, &SeedFillTool::smoothEdges); }
 void SetMagicEraserSmoothEdges(bool on) { WriteFillOption("SetMagicEraserSmoothEdges", ToolType::MagicEraser, &SeedFillTool::SetSmoothEdges, on); }
+bool GetMagicEraserSampleAllLayers() { return ReadFillOption("GetMagicEraserSampleAllLayers", ToolType::MagicEraser, &SeedFillTool::sampleAllLayers); }
 void SetMagicEraserSampleAllLayers(bool on) { WriteFillOption("SetMagicEraserSampleAllLayers", ToolType::MagicEraser, &SeedFillTool::SetSampleAllLayers, on); }
 
-float GetMagicWandColorTolerance() { return ReadFillOption("GetMagicWandColorTolerance", ToolType::MagicWand, &SeedFillTool::colorTolerance); }
-void SetMagicWandColorTolerance(float value) { WriteFillOption("SetMagicWandColorTolerance", ToolType::MagicWand, &SeedFillTool::SetColorTolerance, value); }
-float GetMagicWandAlphaTolerance() { return ReadFillOption("GetMagicWandAlphaTolerance", ToolType::MagicWand, &SeedFillTool::alphaTolerance); }
-void SetMagicWandAlphaTolerance(float value) { WriteFillOption("SetMagicWandAlphaTolerance", ToolType::MagicWand, &SeedFillTool::SetAlphaTolerance, value); }
-void SetMagicWandSmoothEdges(bool on) { WriteFillOption("SetMagicWandSmoothEdges", ToolType::MagicWand, &SeedFillTool::SetSmoothEdges, on); }
-void SetMagicWandSampleAllLayers(bool on) { WriteFillOption("SetMagicWandSampleAllLayers", ToolType::MagicWand, &SeedFillTool::SetSampleAllLayers, on); }
+float GetMagicWandColorTolerance() { return ReadWandOption("GetMagicWandColorTolerance", &MagicWandTool::colorTolerance); }
+void SetMagicWandColorTolerance(float value) { WriteWandOption("SetMagicWandColorTolerance", &MagicWandTool::SetColorTolerance, value); }
+float GetMagicWandAlphaTolerance() { return ReadWandOption("GetMagicWandAlphaTolerance", &MagicWandTool::alphaTolerance); }
+void SetMagicWandAlphaTolerance(float value) { WriteWandOption("SetMagicWandAlphaTolerance", &MagicWandTool::SetAlphaTolerance, value); }
+bool GetMagicWandSmoothEdges() { return ReadWandOption("GetMagicWandSmoothEdges", &MagicWandTool::smoothEdges); }
+void SetMagicWandSmoothEdges(bool on) { WriteWandOption("SetMagicWandSmoothEdges", &MagicWandTool::SetSmoothEdges, on); }
+bool GetMagicWandSampleAllLayers() { return ReadWandOption("GetMagicWandSampleAllLayers", &MagicWandTool::sampleAllLayers); }
+void SetMagicWandSampleAllLayers(bool on) { WriteWandOption("SetMagicWandSampleAllLayers", &MagicWandTool::SetSampleAllLayers, on); }
 
 float GetBucketColorTolerance() { return ReadFillOption("GetBucketColorTolerance", ToolType::Bucket, &SeedFillTool::colorTolerance); }
 void SetBucketColorTolerance(float value) { WriteFillOption("SetBucketColorTolerance", ToolType::Bucket, &SeedFillTool::SetColorTolerance, value); }

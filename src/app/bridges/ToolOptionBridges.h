@@ -20,14 +20,18 @@ float GetMagicEraserAlphaTolerance();
 void SetMagicEraserAlphaTolerance(float value);
 float GetMagicEraserFillAmount();
 void SetMagicEraserFillAmount(float value);
+bool GetMagicEraserSmoothEdges();
 void SetMagicEraserSmoothEdges(bool on);
+bool GetMagicEraserSampleAllLayers();
 void SetMagicEraserSampleAllLayers(bool on);
 
 float GetMagicWandColorTolerance();
 void SetMagicWandColorTolerance(float value);
 float GetMagicWandAlphaTolerance();
 void SetMagicWandAlphaTolerance(float value);
+bool GetMagicWandSmoothEdges();
 void SetMagicWandSmoothEdges(bool on);
+bool GetMagicWandSampleAllLayers();
 void SetMagicWandSampleAllLayers(bool on);
 
 float GetBucketColorTolerance();

@@ -103,13 +103,22 @@ void NumberBoxBase::commitText(const QString& typed) {
         // Nothing is written: the box shows its value again and tells of the empty text.
         emit textUpdated();
         emit valueChanged(value_, parsed);
+        emit edited(value_, parsed);
         return;
     }
-    Take(Clamp(formatter.Round(parsed)));
+    TakeEdit(Clamp(formatter.Round(parsed)));
 }
 
 void NumberBoxBase::spin(int steps) {
-    Take(Clamp(DecimalFormatter(digits_, increment_).Round(value_ + steps * smallChange_)));
+    TakeEdit(Clamp(DecimalFormatter(digits_, increment_).Round(value_ + steps * smallChange_)));
+}
+
+void NumberBoxBase::TakeEdit(double value) {
+    const double old = value_;
+    Take(value);
+    if (value_ != old) {
+        emit edited(old, value_);
+    }
 }
 
 // --- ColorMath ---

@@ -60,6 +60,9 @@ class NumberBoxBase : public QQuickItem {
 
   signals:
     void valueChanged(double oldValue, double newValue);
+    // The user's typing or spin changed the value (or emptied the box: NaN);
+    // never raised by a set or a range that moves the value.
+    void edited(double oldValue, double newValue);
     void valueUpdated();
     void rangeUpdated();
     void formatUpdated();
@@ -67,6 +70,8 @@ class NumberBoxBase : public QQuickItem {
 
   private:
     void Take(double value);
+    // Take, then edited when the value changed.
+    void TakeEdit(double value);
     double Clamp(double value) const;
 
     double value_ = 0.0;

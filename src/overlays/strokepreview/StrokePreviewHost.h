@@ -50,6 +50,19 @@ class StrokePreviewHost {
         (void)x;
         (void)y;
     }
+    // The stroke aids the row under the popup shows and opens: the leash and
+    // stroke smoothing, each in use or not, and the settings of each beside a
+    // point (DIPs; the popup's right edge left of it).
+    virtual bool LeashInUse() const { return false; }
+    virtual bool StrokeSmoothingOn() const { return false; }
+    virtual void ShowLeashSettings(double x, double y) {
+        (void)x;
+        (void)y;
+    }
+    virtual void ShowSmoothingSettings(double x, double y) {
+        (void)x;
+        (void)y;
+    }
     // The app bar's frame in window DIPs (empty before it is laid out): the
     // docked popup stands on it.
     virtual DoubleRect AnchorFrameDips() const = 0;

@@ -816,6 +816,28 @@ void StrokePreviewPopup::OpenBrushEditor() {
     host_->ShowBrushEditor(frame.right, frame.top);
 }
 
+bool StrokePreviewPopup::LeashInUse() const {
+    return host_ && host_->LeashInUse();
+}
+
+bool StrokePreviewPopup::StrokeSmoothingOn() const {
+    return host_ && host_->StrokeSmoothingOn();
+}
+
+void StrokePreviewPopup::OpenLeashSettings() {
+    if (host_) {
+        const DoubleRect frame = GetFrameDips();
+        host_->ShowLeashSettings(frame.left, (frame.top + frame.bottom) / 2.0);
+    }
+}
+
+void StrokePreviewPopup::OpenSmoothingSettings() {
+    if (host_) {
+        const DoubleRect frame = GetFrameDips();
+        host_->ShowSmoothingSettings(frame.left, (frame.top + frame.bottom) / 2.0);
+    }
+}
+
 void StrokePreviewPopup::ToggleSizeVariations() {
     if (!host_ || PresetLocked()) {
         return;

@@ -129,6 +129,11 @@ class StrokePreviewPopup final : public ViewOverlay {
     void DeletePreset();
     // The brush editor beside the popup (an unlocked preset only).
     void OpenBrushEditor();
+    // The leash and the smoothing: in use, and their settings left of the popup.
+    bool LeashInUse() const;
+    bool StrokeSmoothingOn() const;
+    void OpenLeashSettings();
+    void OpenSmoothingSettings();
     void ToggleSizeVariations();
     void ToggleOpacityVariations();
 

@@ -80,6 +80,11 @@ class Setup final : public QObject {
                 box_.setValue(12.344);
             }
         });
+        // A box whose range starts above 0: made, it must hand nothing back.
+        rangedBox_.setMaximum(100.0);
+        rangedBox_.setMinimum(0.01);
+        rangedBox_.setValue(1.0);
+        engine->rootContext()->setContextProperty(QStringLiteral("rangedBox"), &rangedBox_);
         engine->rootContext()->setContextProperty(QStringLiteral("cappedSlider"), &slider_);
         engine->rootContext()->setContextProperty(QStringLiteral("storedBox"), &box_);
         engine->rootContext()->setContextProperty(QStringLiteral("plainToggle"), &toggle_);
@@ -92,6 +97,7 @@ class Setup final : public QObject {
     Probe probe_;
     tamborelle::markup::SliderState slider_{QStringLiteral("CappedSlider")};
     tamborelle::markup::NumberBoxState box_{QStringLiteral("StoredBox")};
+    tamborelle::markup::NumberBoxState rangedBox_{QStringLiteral("RangedBox")};
     tamborelle::markup::ToggleSwitchState toggle_{QStringLiteral("PlainToggle")};
     tamborelle::markup::ComboBoxState combo_{QStringLiteral("ShapeCombo")};
 };

@@ -35,6 +35,19 @@ Item {
             width: 200
         }
     }
+    Component {
+        id: rangedBoxItem
+        TNumberBox {
+            el: rangedBox
+            y: 240
+            width: 200
+        }
+    }
+    SignalSpy {
+        id: rangedBoxChanged
+        target: rangedBox
+        signalName: "valueChanged"
+    }
     SignalSpy {
         id: dropDownClosed
         target: shapeCombo
@@ -60,6 +73,18 @@ Item {
             keyClick(Qt.Key_Return)
             compare(storedBox.value, 12.344)
             compare(box.text, Number(12.34).toLocaleString(Qt.locale(), 'f', 2))
+        }
+
+        // The box's own range is bound after its value when it is made: the
+        // clamp that gives must not reach the state (it wrote 0.01 into a
+        // transform's scale once).
+        function test_aBoxMadeOverARangeAboveZeroHandsNothingBack() {
+            const item = createTemporaryObject(rangedBoxItem, root)
+            verify(item !== null)
+            wait(0)
+            compare(rangedBoxChanged.count, 0)
+            compare(rangedBox.value, 1)
+            compare(item.box.value, 1)
         }
 
         function test_aTapTogglesTheState() {

@@ -90,6 +90,10 @@ class PreviewHost final : public StrokePreviewHost {
     }
     void RefreshBrushOverlays() override { ++refreshes; }
     void ShowBrushEditor(double x, double y) override { brushEditorAt.push_back({x, y}); }
+    bool LeashInUse() const override { return leashOn; }
+    bool StrokeSmoothingOn() const override { return smoothingOn; }
+    void ShowLeashSettings(double x, double y) override { leashSettingsAt.push_back({x, y}); }
+    void ShowSmoothingSettings(double x, double y) override { smoothingSettingsAt.push_back({x, y}); }
     DoubleRect AnchorFrameDips() const override { return anchor; }
     double NowSeconds() const override { return now; }
 
@@ -100,6 +104,10 @@ class PreviewHost final : public StrokePreviewHost {
     int refreshes = 0;
     // Where each request for the brush editor stood (the frame's right edge and top).
     std::vector<std::pair<double, double>> brushEditorAt;
+    bool leashOn = false;
+    bool smoothingOn = false;
+    std::vector<std::pair<double, double>> leashSettingsAt;
+    std::vector<std::pair<double, double>> smoothingSettingsAt;
     TRGBColor colour{0.1f, 0.2f, 0.7f};
     // The app bar of a 640 x 480 window: the popup docks 425 x 200 above it.
     DoubleRect anchor{107.5, 420.0, 532.5, 480.0};

@@ -59,6 +59,26 @@ IconPixels IconAt(const Screen& s, int x, int y) {
     return p;
 }
 
+std::optional<std::pair<int, int>> FindTint(const Screen& s, int right, bool green) {
+    long sx = 0, sy = 0, n = 0;
+    for (int y = 0; y < s.height; ++y) {
+        for (int x = 0; x < std::min(right, s.width); ++x) {
+            const auto c = s.At(x, y);
+            const bool hit =
+                green ? (c[1] > 200 && c[0] < 140 && c[2] < 140) : (c[0] > 200 && c[1] < 140 && c[2] < 140);
+            if (hit) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+        }
+    }
+    if (n < 20) {
+        return std::nullopt;
+    }
+    return std::make_pair(static_cast<int>(sx / n), static_cast<int>(sy / n));
+}
+
 std::string IconShown(const Screen& s, int x, int y, const std::string& name, bool on) {
     const IconPixels p = IconAt(s, x, y);
     if (on ? p.highlight < 15 : p.white < 15 || p.highlight > 5) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,6 +73,9 @@ IconPixels IconAt(const Screen& s, int x, int y);
 // What is wrong with the icon at (x, y) by name: not on, or not shown plain
 // (white, not highlighted) when off; nothing when it is as asked.
 std::string IconShown(const Screen& s, int x, int y, const std::string& name, bool on);
+// Where a palette's green accept (or red dismiss) icon is, left of column
+// right: the middle of its tinted pixels; none with fewer than 20.
+std::optional<std::pair<int, int>> FindTint(const Screen& s, int right, bool green);
 
 // A left-button mouse drag along row y from x0 to x1 (screen pixels), then the pointer away.
 void MouseDrag(int x0, int x1, int y);

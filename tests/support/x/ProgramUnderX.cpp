@@ -270,6 +270,14 @@ std::optional<PageRect> FindPage(const Screen& screen, const Geometry& g) {
     page.dockBottom = g.y + g.height / 4 + 48 + 6 + 2;
     page.columnLeft = g.x;
     page.columnRight = g.x + kColumnWidth;
+    // The selection controls: 800 px wide, centred at the window's top, 56 high
+    // with 2 px to spare (shown while the page holds a selection).
+    constexpr int kSelectionBarWidth = 800;
+    constexpr int kSelectionBarHeight = 58;
+    page.selectionBarLeft = g.x + (g.width - kSelectionBarWidth) / 2;
+    page.selectionBarRight = page.selectionBarLeft + kSelectionBarWidth;
+    page.selectionBarTop = g.y;
+    page.selectionBarBottom = g.y + kSelectionBarHeight;
     if (page.left <= page.columnRight + 1) {
         page.left = std::min(page.left, 2 * g.x + g.width - page.right);
     }

@@ -107,19 +107,24 @@ class Program {
 struct PageRect {
     int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
     // The window's own controls drawn over the page, which the page checks
-    // pass over: the app bar at the window's bottom centre and the on-screen
-    // dial in its dock at the window's right. Empty unless FindPage set them.
+    // pass over: the app bar at the window's bottom centre, the on-screen
+    // dial in its dock at the window's right and the selection controls at
+    // the window's top centre. Empty unless FindPage set them.
     int barLeft = 0, barTop = 0, barRight = 0, barBottom = 0;
     int dockLeft = 0, dockTop = 0, dockRight = 0, dockBottom = 0;
     // The editing bar's column along the window's left edge (page editing),
     // also drawn over a page that reaches under it: x below columnRight.
     int columnLeft = 0, columnRight = 0;
+    // The selection controls floating at the window's top centre.
+    int selectionBarLeft = 0, selectionBarTop = 0, selectionBarRight = 0, selectionBarBottom = 0;
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
     bool UnderControls(int x, int y) const {
         return (x >= barLeft && x < barRight && y >= barTop && y < barBottom) ||
                (x >= dockLeft && x < dockRight && y >= dockTop && y < dockBottom) ||
-               (x >= columnLeft && x < columnRight);
+               (x >= columnLeft && x < columnRight) ||
+               (x >= selectionBarLeft && x < selectionBarRight && y >= selectionBarTop &&
+                y < selectionBarBottom);
     }
 };
 

@@ -9,5 +9,7 @@ Button {
     enabled: el.enabled
     visible: el.visible
     text: el.content
+    // The option the button stands for is on or current.
+    highlighted: el.highlight
     onClicked: el.userClick()
 }

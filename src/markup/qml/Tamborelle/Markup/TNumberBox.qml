@@ -27,9 +27,11 @@ Item {
         smallChange: wrapper.el.stepFrequency
         increment: wrapper.el.increment
         fractionDigits: wrapper.el.fractionDigits
-        // The box raises its event for the values the binding above gives it too:
-        // those the state holds already are not handed back (that made a binding loop).
-        onValueChanged: (oldValue, newValue) => {
+        // Only what the user typed or spun goes to the state: the values
+        // the bindings above give the box, and the clamps of a range bound
+        // after the value, are the state's already (handing those back wrote
+        // a value the page never chose when the box was made).
+        onEdited: (oldValue, newValue) => {
             if (newValue !== wrapper.el.value) {
                 wrapper.el.userSetValue(newValue);
             }

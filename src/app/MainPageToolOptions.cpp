@@ -1,0 +1,312 @@
+// The stroke and tool option pages in their hosts: smoothing, leash, the magic
+// eraser's and the magic wand's options, the transform settings and the
+// selection controls, each over its link to the engine (the published
+// Gopher's viewer and the bridges). One context serves them all.
+#include <QUrl>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/JournalViewerGopher.h"
+#include "app/MainPage.h"
+#include "app/bridges/CommandBridges.h"
+#include "app/bridges/PreferenceBridges.h"
+#include "app/bridges/ToolOptionBridges.h"
+#include "engine/JournalViewer.h"
+#include "engine/StrokePreviewLinks.h"
+#include "engine/UserPreferences.h"
+#include "engine/ViewerTransform.h"
+#include "overlays/strokepreview/StrokePreviewPopup.h"
+#include "overlays/transform/TransformModel.h"
+#include "pages/settings/FillToolOptionsPopup.h"
+#include "pages/settings/LeashSettingsPopup.h"
+#include "pages/settings/SelectionControlsPopup.h"
+#include "pages/settings/SmoothingSettingsPopup.h"
+#include "pages/settings/TransformSettingsPopup.h"
+#include "platform/diagnostics/DebugOutput.h"
+#include "platform/storage/StorageFolders.h"
+#include "tools/ToolStateBroker.h"
+
+namespace tamborelle {
+
+namespace {
+
+std::shared_ptr<JournalViewer> Viewer() {
+    const std::shared_ptr<JournalViewerGopher> gopher = GetJournalViewerGopher();
+    return gopher ? gopher->Viewer() : nullptr;
+}
+
+std::shared_ptr<const pages::OptionPagesContext> MakeContext() {
+    auto context = std::make_shared<pages::OptionPagesContext>();
+    context->mainPageExists = [] { return MainPage::Current() != nullptr; };
+    context->hasCurrentJournal = [] {
+        const auto viewer = Viewer();
+        return viewer && viewer->CurrentJournal() != nullptr;
+    };
+    context->requestRedraw = [] { RequestRedraw(); };
+    context->notifyBrushParamsChanged = [] { NotifyBrushParamsChanged(); };
+    context->packagePicture = [](const char* relative) {
+        return QUrl::fromLocalFile(QString::fromStdString(platform::PackageFile(relative).string()));
+    };
+    return context;
+}
+
+std::shared_ptr<const pages::FillToolOptionsLink> MagicEraserLink() {
+    auto link = std::make_shared<pages::FillToolOptionsLink>();
+    link->colorTolerance = &GetMagicEraserColorTolerance;
+    link->setColorTolerance = &SetMagicEraserColorTolerance;
+    link->alphaTolerance = &GetMagicEraserAlphaTolerance;
+    link->setAlphaTolerance = &SetMagicEraserAlphaTolerance;
+    link->amount = &GetMagicEraserFillAmount;
+    link->setAmount = &SetMagicEraserFillAmount;
+    link->smoothEdges = &GetMagicEraserSmoothEdges;
+    link->setSmoothEdges = &SetMagicEraserSmoothEdges;
+    link->sampleAllLayers = &GetMagicEraserSampleAllLayers;
+    link->setSampleAllLayers = &SetMagicEraserSampleAllLayers;
+    return link;
+}
+
+std::shared_ptr<const pages::FillToolOptionsLink> MagicWandLink() {
+    auto link = std::make_shared<pages::FillToolOptionsLink>();
+    link->colorTolerance = &GetMagicWandColorTolerance;
+    link->setColorTolerance = &SetMagicWandColorTolerance;
+    link->alphaTolerance = &GetMagicWandAlphaTolerance;
+    link->setAlphaTolerance = &SetMagicWandAlphaTolerance;
+    link->smoothEdges = &GetMagicWandSmoothEdges;
+    link->setSmoothEdges = &SetMagicWandSmoothEdges;
+    link->sampleAllLayers = &GetMagicWandSampleAllLayers;
+    link->setSampleAllLayers = &SetMagicWandSampleAllLayers;
+    return link;
+}
+
+std::shared_ptr<const pages::StrokeAidsLink> StrokeAidsLink() {
+    auto link = std::make_shared<pages::StrokeAidsLink>();
+    link->hasViewer = [] { return Viewer() != nullptr; };
+    link->smoothing = [] {
+        const auto viewer = Viewer();
+        return viewer ? viewer->Preferences().smoothing : SmoothingSettings{};
+    };
+    link->setSmoothing = [](const SmoothingSettings& settings) { SetSmoothingSettings(settings); };
+    link->applyStrokeSmoothing = [] {
+        const auto viewer = Viewer();
+        return viewer && viewer->Preferences().applyStrokeSmoothing;
+    };
+    link->setApplyStrokeSmoothing = [](bool on) { on ? TurnStrokeSmoothingOn() : TurnStrokeSmoothingOff(); };
+    link->leashInUse = [] {
+        const auto viewer = Viewer();
+        return viewer && viewer->Preferences().leashInUse;
+    };
+    link->setLeashInUse = [](bool on) {
+        const auto viewer = Viewer();
+        if (!viewer) {
+            return;
+        }
+        if (on) {
+            viewer->EnableLeash();
+        } else {
+            viewer->Preferences().leashInUse = false;
+        }
+        // Either way the same: the overlays that show the leash read it again.
+        viewer->RefreshBrushOverlays();
+        viewer->RequestRedraw();
+    };
+    link->leashLength = [] {
+        const auto viewer = Viewer();
+        return viewer ? viewer->Preferences().leashLengthInMM
+                      : pages::LeashSettingsPopup::kLengthWithoutViewer;
+    };
+    link->setLeashLength = [](float millimetres) { SetLeashLength(millimetres); };
+    return link;
+}
+
+std::shared_ptr<TransformModel> OpenModel() {
+    const auto viewer = Viewer();
+    return viewer ? OpenTransformModel(*viewer) : nullptr;
+}
+
+std::shared_ptr<const pages::TransformSettingsLink> TransformLink(
+    MainPage& page, std::function<std::shared_ptr<UserPreferences>()> document) {
+    auto link = std::make_shared<pages::TransformSettingsLink>();
+    link->scale = [] {
+        const auto model = OpenModel();
+        return model ? std::pair{model->Scale().x, model->Scale().y} : std::pair{1.0, 1.0};
+    };
+    link->setScale = [](double x, double y) {
+        if (const auto model = OpenModel()) {
+            model->SetScale({x, y});
+        }
+    };
+    link->rotation = [] {
+        const auto model = OpenModel();
+        return model ? model->Rotation() : 0.0;
+    };
+    link->setRotation = [](double degrees) {
+        if (const auto viewer = Viewer()) {
+            viewer->SetTransformRotationAngle(degrees);
+        }
+    };
+    link->hasViewer = [] { return Viewer() != nullptr; };
+    link->filter = [document] {
+        const auto doc = document();
+        return doc ? doc->General().TransformInterpolationFilter
+                   : GeneralPreferences{}.TransformInterpolationFilter;
+    };
+    link->setFilter = [&page](std::int32_t filter) { page.SetTransformInterpolationFilter(filter); };
+    link->refreshOverlays = [] {
+        // The overlays follow the model at every change; they only need drawing.
+        RequestRedraw();
+    };
+    return link;
+}
+
+std::shared_ptr<const pages::SelectionControlsLink> SelectionLink(MainPage& page) {
+    auto link = std::make_shared<pages::SelectionControlsLink>();
+    link->selectionToolCurrent = [] {
+        const auto viewer = Viewer();
+        return viewer && viewer->IsSelectionToolCurrent();
+    };
+    link->transformToolCurrent = [] {
+        const auto viewer = Viewer();
+        return viewer && viewer->Tools().GetCurrentToolType() == ToolType::Transform;
+    };
+    link->hasSelection = [] {
+        const auto viewer = Viewer();
+        return viewer && viewer->HasSelection();
+    };
+    link->operation = [] {
+        const auto viewer = Viewer();
+        return viewer ? viewer->SelectionOperation() : 0;
+    };
+    link->setOperation = [](std::int32_t operation) {
+        if (const auto viewer = Viewer()) {
+            viewer->SetSelectionOperation(operation);
+        }
+    };
+    link->makeSelectionToolCurrent = [] {
+        const auto viewer = Viewer();
+        if (const auto tool = viewer ? viewer->GetActiveSelectionTool() : nullptr) {
+            // A selection tool's position is its type.
+            SetCurrentTool(static_cast<int>(tool->GetToolType()));
+        }
+    };
+    link->invertSelection = [] {
+        if (const auto viewer = Viewer()) {
+            viewer->InvertSelection();
+        }
+    };
+    link->deselect = [] {
+        if (const auto viewer = Viewer()) {
+            viewer->Deselect();
+        }
+    };
+    link->idle = [&page] { return page.SelectionControlsAreIdle(); };
+    // Nothing is cut while nothing can be copied: the pixels would be lost.
+    link->copy = [] {
+        platform::DebugOutput::Write("selection controls: copying waits for the clipboard's copy\n");
+    };
+    link->cut = [] {
+        platform::DebugOutput::Write("selection controls: cutting waits for the clipboard's copy\n");
+    };
+    link->paste = [] {
+        if (const auto viewer = Viewer()) {
+            viewer->PasteClipboardImage();
+        }
+    };
+    link->canPaste = [] {
+        const auto viewer = Viewer();
+        return viewer && CanAddLayerNow() && viewer->ClipboardHoldsPicture();
+    };
+    return link;
+}
+
+}  // namespace
+
+void MainPage::InstallToolOptionPages() {
+    const std::shared_ptr<const pages::OptionPagesContext> context = MakeContext();
+    const auto aids = StrokeAidsLink();
+    smoothingSettings_ = new pages::SmoothingSettingsPopup(&HostState(Host::SmoothingSettings));
+    smoothingSettings_->SetLink(aids, context);
+    InstallPage(Host::SmoothingSettings, smoothingSettings_);
+    leashSettings_ = new pages::LeashSettingsPopup(&HostState(Host::LeashSettings));
+    leashSettings_->SetLink(aids, context);
+    InstallPage(Host::LeashSettings, leashSettings_);
+    magicEraser_ = new pages::MagicEraserPopup(&HostState(Host::MagicEraserTool));
+    magicEraser_->SetLink(MagicEraserLink(), context);
+    InstallPage(Host::MagicEraserTool, magicEraser_);
+    magicWand_ = new pages::MagicWandToolPopup(&HostState(Host::MagicWandTool));
+    magicWand_->SetLink(MagicWandLink(), context);
+    InstallPage(Host::MagicWandTool, magicWand_);
+    transformSettings_ = new pages::TransformSettingsPopup(&HostState(Host::TransformSettings));
+    transformSettings_->SetLink(TransformLink(*this, [this] { return preferencesDocument_; }), context);
+    InstallPage(Host::TransformSettings, transformSettings_);
+    selectionControls_ = new pages::SelectionControlsPopup(&HostState(Host::SelectionControls));
+    selectionControls_->SetLink(SelectionLink(*this), context);
+    InstallPage(Host::SelectionControls, selectionControls_);
+}
+
+void MainPage::SetTransformInterpolationFilter(std::int32_t filter) {
+    // Nothing resamples by it yet: the live preview keeps its own filter.
+    if (preferencesDocument_) {
+        GeneralPreferences general = preferencesDocument_->General();
+        general.TransformInterpolationFilter = filter;
+        preferencesDocument_->SetGeneral(general);
+    }
+}
+
+bool MainPage::SelectionControlsAreIdle() const {
+    const auto viewer = Viewer();
+    return !viewer || (!viewer->IsSelectionToolCurrent() && !viewer->HasSelection());
+}
+
+void MainPage::CloseSelectionControlsPopup() {
+    HostState(Host::SelectionControls).setIsOpen(false);
+}
+
+void MainPage::RefreshSelectionControlsPopup() {
+    if (selectionControls_ != nullptr) {
+        selectionControls_->Refresh();
+    }
+}
+
+std::optional<std::string> ToolOptionsTestQuery(std::string_view line) {
+    const auto viewer = Viewer();
+    if (line == "query Selection") {
+        if (!viewer || !viewer->HasSelection()) {
+            return std::string("none");
+        }
+        const LongRect r = viewer->SelectionBounds();
+        return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+               std::to_string(r.bottom);
+    }
+    if (line == "query MagicWandColorTolerance") {
+        return std::to_string(GetMagicWandColorTolerance());
+    }
+    if (line == "query MagicEraserColorTolerance") {
+        return std::to_string(GetMagicEraserColorTolerance());
+    }
+    if (line == "query StrokeSmoothing") {
+        if (!viewer) {
+            return std::string("none");
+        }
+        return std::string(viewer->Preferences().applyStrokeSmoothing ? "on " : "off ") +
+               std::to_string(viewer->Preferences().smoothing.InputSmoothingType);
+    }
+    // "query halo": the stroke preview's row of icons in the window ("x y width height"), "none" unshown.
+    if (line == "query halo") {
+        const StrokePreviewPopup* popup = viewer ? StrokePreviewOf(*viewer) : nullptr;
+        if (popup == nullptr || !popup->Visible() || !popup->Halo() || !popup->Halo()->Visible()) {
+            return std::string("none");
+        }
+        const DoubleRect r = popup->Halo()->GetFrameDips();
+        return std::to_string(std::lround(r.left)) + " " + std::to_string(std::lround(r.top)) + " " +
+               std::to_string(std::lround(r.Width())) + " " + std::to_string(std::lround(r.Height()));
+    }
+    if (line == "query LeashInUse") {
+        return std::string(viewer && viewer->Preferences().leashInUse ? "true" : "false");
+    }
+    return std::nullopt;
+}
+
+}  // namespace tamborelle
