@@ -35,9 +35,8 @@
 
 namespace tamborelle {
 
-namespace {
-
-// The main page's tool popups and selection controls, through the shell link.
+// The main page's tool popups and selection controls, through the shell link
+// (a member of the viewer's tool host, so not file-local).
 class ShellMainPageLink final : public ViewerMainPageLink {
   public:
     explicit ShellMainPageLink(ViewerShellLink& shell) : shell_(shell) {}
@@ -58,8 +57,6 @@ class ShellMainPageLink final : public ViewerMainPageLink {
   private:
     ViewerShellLink& shell_;
 };
-
-}  // namespace
 
 class JournalViewer::ToolHost final : public ViewerToolHost {
   public:
