@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "app/BrushControlEngineLink.h"
+#include "app/BrushEditorEngineLink.h"
 #include "app/DialBridge.h"
 #include "app/DisplayLanguage.h"
 #include "app/DropTestCommands.h"
@@ -389,8 +389,10 @@ bool App::LoadMainPage() {
         infoLayer_ = std::make_unique<pages::InfoLayerPopup>(*layersEngine_);
         mainPage_->InstallPage(Host::InfoLayer, infoLayer_.get());
     }
-    brushParameters_ = std::make_unique<pages::BrushParametersPopup>(MakeBrushControlEngineLink());
-    mainPage_->InstallPage(Host::BrushEditor, brushParameters_.get());
+    brushEditor_ = std::make_unique<BrushEditorHost>(
+        MakeBrushEditorEngineLink([this] { return window_ ? static_cast<double>(window_->height()) : 0.0; },
+                                  [this] { return startup_.get(); }));
+    mainPage_->InstallPage(Host::BrushEditor, brushEditor_.get());
     InstallSpokenCommands(*mainPage_, layersEditor_.get(), shell_);
     return true;
 }

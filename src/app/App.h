@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/BrushEditorEngineLink.h"
 #include "app/LayersEngineLink.h"
 #include "app/LimitedGpuCheck.h"
 #include "app/SamplePageHost.h"
@@ -26,7 +27,6 @@
 #include "app/WindowFrameBench.h"
 #include "app/WindowPlacement.h"
 #include "core/geometry/DoubleRect.h"
-#include "pages/brush/BrushParametersPopup.h"
 #include "pages/layers/InfoLayerPopup.h"
 #include "platform/input/PlatformDial.h"
 
@@ -156,7 +156,7 @@ class App final : public QObject {
     std::unique_ptr<LayersEditorHost> layersEditor_;
     std::unique_ptr<pages::InfoLayerPopup> infoLayer_;
     // The brush editor's place until the editor is built.
-    std::unique_ptr<pages::BrushParametersPopup> brushParameters_;
+    std::unique_ptr<BrushEditorHost> brushEditor_;
     // Made right after the viewer; published for the engine's threads.
     std::shared_ptr<JournalViewerGopher> gopher_;
     // Only when TAMBORELLE_SAMPLE_PAGE asks for the sample page.

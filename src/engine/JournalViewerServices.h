@@ -148,6 +148,8 @@ class ViewerShellLink {
         (void)x;
         (void)y;
     }
+    // An open brush editor shows the current preset again (the stroke preview changed it).
+    virtual void UpdateBrushEditorPopup() {}
     // The stencil settings popup at the window's right edge.
     virtual void ShowStencilSettingsPopup() {}
     // The window around the canvas: in full screen, and the switch between
