@@ -225,14 +225,20 @@ std::optional<PageRect> OpenEditor(const std::string& window, const Geometry& g,
     }
     // The brush settings icon: the last of the seven.
     Click(halo->left + halo->Width() * 13 / 14, (halo->top + halo->bottom) / 2);
-    // At the window's right edge: in the editor's left half, the first filled
-    // track (a run longer than an option's dot) is the diameter's slider.
+    // At the window's right edge: the preset row's Revert at its bottom, and in
+    // its left half the first filled track (a run longer than an option's dot),
+    // the diameter's slider, when the diameter fills a run.
     const int popupLeft = g.x + g.width - 420;
+    const int bottom = g.y + g.height - 12;
     std::optional<PageRect> track;
     problems = PollScreen(png, [&](const Screen& s) {
+        const auto revert = Band(s, popupLeft + 12, popupLeft + 120, bottom - 60, bottom, 40, ButtonFace);
         track = Band(s, popupLeft, popupLeft + 200, g.y, g.y + 160, 14, Accent);
-        return track ? std::string() : std::string("no diameter slider at the right edge");
+        return revert && revert->Height() > 12 ? std::string() : std::string("no editor at the right edge");
     });
+    if (problems.empty() && !track) {
+        problems = "no diameter slider at the top";
+    }
     return track;
 }
 

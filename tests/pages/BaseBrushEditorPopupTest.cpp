@@ -143,6 +143,21 @@ TEST_F(BaseBrushEditorPopupTest, EachOpeningTakesThePresetOfThatMomentAndGivesTh
     EXPECT_EQ(notices, 0);
 }
 
+TEST_F(BaseBrushEditorPopupTest, AReloadShowsThePresetTheStrokePreviewMadeCurrentAndAClosedEditorStaysEmpty) {
+    Open();
+    auto next = std::make_shared<PaintSpec>();
+    next->SetName(u"Next");
+    preset = next;
+    editor->Reload();
+    EXPECT_EQ(editor->EditedPreset(), next);
+    EXPECT_EQ(editor->PresetNameBox()->text(), QStringLiteral("Next"));
+    EXPECT_EQ(editor->Control(Editor::kFlowSlot).Preset(), next);
+    EXPECT_EQ(notices, 0);
+    editor->NotifyUnloaded();
+    editor->Reload();
+    EXPECT_EQ(editor->EditedPreset(), nullptr);
+}
+
 TEST_F(BaseBrushEditorPopupTest, TheBracketKeysStepTheDiameterAndWithShiftTheFeatherWithinTheirBounds) {
     Open();
     for (int i = 0; i < 60; ++i) {
