@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "PageBenchSupport.h"
 #include "markup/ElementStates.h"
 #include "markup/PageBase.h"
 #include "markup/PageContent.h"
@@ -25,20 +26,10 @@
 namespace tamborelle::markup {
 namespace {
 
-constexpr int kElements = 250;
+using bench::FrameWatch;
+using bench::ResidentKilobytes;
 
-QGuiApplication& App() {
-    static int argc = 1;
-    static char name[] = "pages_bench";
-    static char* argv[] = {name, nullptr};
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("QT_QUICK_BACKEND", "software", 1);
-    }
-    // Never destroyed: Qt Quick Controls' exit routines must not run after static destructors.
-    static auto* app = new QGuiApplication(argc, argv);
-    return *app;
-}
+constexpr int kElements = 250;
 
 class SyntheticPage final : public PageBase {
     Q_OBJECT
@@ -103,50 +94,10 @@ QUrl WritePageQml(const QTemporaryDir& dir) {
     return QUrl::fromLocalFile(path);
 }
 
-long ResidentKilobytes() {
-    long pages = 0;
-    long resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) {
-            resident = 0;
-        }
-        std::fclose(f);
-    }
-    return resident * 4;
-}
-
 struct Shown {
     std::unique_ptr<SyntheticPage> page;
     bool ok = false;
     double createSeconds = 0.0;  // of that, making the element tree
-};
-
-// Watches a window for its next swapped frame from the moment it is made.
-class FrameWatch {
-  public:
-    explicit FrameWatch(QQuickWindow& window)
-        : window_(window),
-          connection_(QObject::connect(&window, &QQuickWindow::frameSwapped, [this] { swapped_ = true; })) {}
-    ~FrameWatch() { QObject::disconnect(connection_); }
-    FrameWatch(const FrameWatch&) = delete;
-    FrameWatch& operator=(const FrameWatch&) = delete;
-
-    // Asks for a frame and runs the event loop until one was swapped since
-    // the watch began, or for limitMs; whether one was.
-    bool RequestAndWait(qint64 limitMs) {
-        window_.requestUpdate();
-        QElapsedTimer limit;
-        limit.start();
-        while (!swapped_ && limit.elapsed() < limitMs) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        }
-        return swapped_;
-    }
-
-  private:
-    QQuickWindow& window_;
-    std::atomic<bool> swapped_{false};
-    QMetaObject::Connection connection_;
 };
 
 // Loads one page into the window and waits for the frame that shows it.
@@ -178,7 +129,7 @@ void SettleWindow(QQuickWindow& window) {
 }
 
 struct Setting {
-    QGuiApplication& app = App();  // before every Qt object
+    QGuiApplication& app = bench::BenchApp();  // before every Qt object
     QTemporaryDir dir;
     QUrl url;
     QQmlEngine engine;

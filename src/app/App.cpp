@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "app/Activation.h"
-#include "app/BrushControlEngineLink.h"
+#include "app/BrushEditorEngineLink.h"
 #include "app/DialBridge.h"
 #include "app/DisplayLanguage.h"
 #include "app/DropTestCommands.h"
@@ -57,8 +57,8 @@
 #include "modes/transform/TransformTool.h"
 #include "overlays/strokepreview/StrokePreviewPopup.h"
 #include "pages/PageTypes.h"
-#include "platform/app/ApplicationService.h"
 #include "pages/brush/PaperTextureEditorPopup.h"
+#include "platform/app/ApplicationService.h"
 #include "platform/app/PowerSupplyMonitor.h"
 #include "platform/app/ToastPoster.h"
 #include "platform/diagnostics/DebugOutput.h"
@@ -409,8 +409,10 @@ bool App::LoadMainPage() {
         infoLayer_ = std::make_unique<pages::InfoLayerPopup>(*layersEngine_);
         mainPage_->InstallPage(Host::InfoLayer, infoLayer_.get());
     }
-    brushParameters_ = std::make_unique<pages::BrushParametersPopup>(MakeBrushControlEngineLink());
-    mainPage_->InstallPage(Host::BrushEditor, brushParameters_.get());
+    brushEditor_ = std::make_unique<BrushEditorHost>(
+        MakeBrushEditorEngineLink([this] { return window_ ? static_cast<double>(window_->height()) : 0.0; },
+                                  [this] { return startup_.get(); }));
+    mainPage_->InstallPage(Host::BrushEditor, brushEditor_.get());
     drawingAids_ = std::make_unique<DrawingAidPages>(*mainPage_);
     // A child of its host, as the journal pages are: the host's end is the page's.
     auto* paperEditor = new pages::PaperTextureEditorPopup(&mainPage_->HostState(Host::PaperTextureEditor));

@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/BrushEditorEngineLink.h"
 #include "app/DrawingAidsEngineLink.h"
 #include "app/LayersEngineLink.h"
 #include "app/LimitedGpuCheck.h"
@@ -29,7 +30,6 @@
 #include "app/WindowFrameBench.h"
 #include "app/WindowPlacement.h"
 #include "core/geometry/DoubleRect.h"
-#include "pages/brush/BrushParametersPopup.h"
 #include "pages/layers/InfoLayerPopup.h"
 #include "platform/app/ApplicationService.h"
 #include "platform/input/PlatformDial.h"
@@ -187,7 +187,7 @@ class App final : public QObject {
     std::unique_ptr<LayersEditorHost> layersEditor_;
     std::unique_ptr<pages::InfoLayerPopup> infoLayer_;
     // The brush editor's place until the editor is built.
-    std::unique_ptr<pages::BrushParametersPopup> brushParameters_;
+    std::unique_ptr<BrushEditorHost> brushEditor_;
     // The mask shape's, stencil's, symmetry's and grid's settings popups.
     std::unique_ptr<DrawingAidPages> drawingAids_;
     // Made right after the viewer; published for the engine's threads.

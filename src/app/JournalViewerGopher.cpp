@@ -101,6 +101,10 @@ void JournalViewerGopher::ShowBaseBrushEditorPopup(float, float, bool flag) {
     Marshal([flag](JournalViewerGopher&) { OnPage([&](MainPage& p) { p.ShowBaseBrushEditorPopup(flag); }); });
 }
 
+void JournalViewerGopher::UpdateBaseBrushEditorPopup() {
+    Marshal([](JournalViewerGopher&) { OnPage([](MainPage& p) { p.UpdateBaseBrushEditorPopup(); }); });
+}
+
 void JournalViewerGopher::HideBaseBrushEditorPopup() {
     popupOpen_.store(false, std::memory_order_release);
     Marshal([](JournalViewerGopher&) { OnPage([](MainPage& p) { p.HideBaseBrushEditorPopup(); }); });
@@ -507,6 +511,12 @@ void PublishedGopherLink::ShowPageSelectionPopup() {
 void PublishedGopherLink::ShowBrushEditorPopup(double x, double y) {
     if (const auto g = GetJournalViewerGopher()) {
         g->ShowBaseBrushEditorPopup(static_cast<float>(x), static_cast<float>(y), true);
+    }
+}
+
+void PublishedGopherLink::UpdateBrushEditorPopup() {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->UpdateBaseBrushEditorPopup();
     }
 }
 

@@ -54,6 +54,8 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     // ---- Popups of the main page ----
     void ShowBaseBrushEditorPopup(float x, float y, bool flag);
     void HideBaseBrushEditorPopup();
+    // An open brush editor shows the current brush tool's preset again.
+    void UpdateBaseBrushEditorPopup();
     void ShowLayersEditorPopup() override;
     void ShowTransformSettingsPopup(float x, float y) override;
     void ShowInfoLayerPopup(float x, float y) override;
@@ -265,6 +267,7 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void ShowMainMenuAt(double x, double y) override;
     void ShowBrushParameterMenuAt(double x, double y) override;
     void ShowBrushEditorPopup(double x, double y) override;
+    void UpdateBrushEditorPopup() override;
     void ShowStencilSettingsPopup() override;
     void ShowFrisketSettingsPopup() override;
     void ShowPaperTextureEditorPopup(int textureType, float x, float y) override;

@@ -6,6 +6,7 @@
 #include <span>
 #include <utility>
 
+#include "pages/brush/BaseBrushEditorPopup.h"
 #include "platform/diagnostics/DebugOutput.h"
 
 namespace tamborelle {
@@ -423,6 +424,15 @@ void MainPage::RepositionColorSwatchPopup() {
 
 void MainPage::HideColorSwatchPopup() {
     HostState(Host::ColorSwatches).setIsOpen(false);
+}
+
+void MainPage::UpdateBaseBrushEditorPopup() {
+    if (!HostState(Host::BrushEditor).isOpen()) {
+        return;
+    }
+    if (auto* editor = dynamic_cast<pages::BaseBrushEditorPopup*>(HostState(Host::BrushEditor).page())) {
+        editor->Reload();
+    }
 }
 
 void MainPage::HideBaseBrushEditorPopup() {

@@ -275,6 +275,8 @@ class MainPage final : public tamborelle::markup::PageBase {
     void RepositionColorSwatchPopup();
     void HideColorSwatchPopup();
     void HideBaseBrushEditorPopup();
+    // An open brush editor takes the current preset again.
+    void UpdateBaseBrushEditorPopup();
     void ShowInfoLayerPopup(float x, float y);
     void ShowMagicEraserToolPopup(float x, float y);
     void ShowMagicWandToolPopup(float x, float y);

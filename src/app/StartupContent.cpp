@@ -47,6 +47,7 @@ StartupContent::StartupContent(std::filesystem::path packageFolder, std::filesys
     services.packageFolder = std::move(packageFolder);
     services.installer = state_->installer.get();
     services.toasts = &state_->toasts;
+    services.picker = &state_->chosen;
     state_->store = std::make_unique<BrushPresetStore>(std::move(services));
 }
 

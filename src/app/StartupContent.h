@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "brushes/BrushPresetStore.h"
 #include "tools/JournalPresetToasts.h"
@@ -50,10 +53,27 @@ class StartupContent {
         return std::shared_ptr<ToolStateBroker>(state_, &state_->tools);
     }
     BrushPresetStore& Presets() { return *state_->store; }
+    // The file the store's next import or export uses (chosen by the
+    // interface's own dialog before it calls the store); taken once.
+    void ChoosePresetFile(std::filesystem::path file) { state_->chosen.Choose(std::move(file)); }
 
   private:
+    class ChosenPresetFile final : public BrushPresetFilePicker {
+      public:
+        void Choose(std::filesystem::path file) { file_ = std::move(file); }
+        std::optional<std::filesystem::path> PickFileToOpen() override { return Take(); }
+        std::optional<std::filesystem::path> PickFileToSave(const std::u16string&,
+                                                            const std::u16string&) override {
+            return Take();
+        }
+
+      private:
+        std::optional<std::filesystem::path> Take() { return std::exchange(file_, std::nullopt); }
+        std::optional<std::filesystem::path> file_;
+    };
     // Shared with the background install, which may outlive the owner.
     struct State {
+        ChosenPresetFile chosen;
         ToolStateBroker tools;
         std::unique_ptr<ToolPresetInstaller> installer;
         // The store's imports and exports tell their outcome in the window.

@@ -129,6 +129,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // Starts the journals' start-up load; returns at once.
     static void StartStartupLoad(std::shared_ptr<JournalViewer> viewer, bool flag);
     std::shared_ptr<PaperTexture> GetCurrentPaperTextureOrDefault();
+    // The papers the user chooses from while painting; slot 0 the current brush preset's (interface thread).
+    const std::shared_ptr<TexturePalette>& GetTexturePalette() const { return texturePalette_; }
 
     // ---- Frame composition (render thread) ----
     bool Render() override;

@@ -148,6 +148,8 @@ class ViewerShellLink {
         (void)x;
         (void)y;
     }
+    // An open brush editor shows the current preset again (the stroke preview changed it).
+    virtual void UpdateBrushEditorPopup() {}
     // The stencil's and the mask shape's settings popups at the window's right edge.
     virtual void ShowStencilSettingsPopup() {}
     virtual void ShowFrisketSettingsPopup() {}

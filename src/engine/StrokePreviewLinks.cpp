@@ -87,7 +87,12 @@ class ViewerStrokePreviewHost final : public StrokePreviewHost {
             tool->DeleteCurrentPreset();
         }
     }
-    void RefreshBrushOverlays() override { viewer_.RefreshBrushOverlays(); }
+    void RefreshBrushOverlays() override {
+        viewer_.RefreshBrushOverlays();
+        if (viewer_.Shell()) {
+            viewer_.Shell()->UpdateBrushEditorPopup();
+        }
+    }
     void ShowBrushEditor(double x, double y) override {
         if (viewer_.Shell()) {
             viewer_.Shell()->ShowBrushEditorPopup(x, y);

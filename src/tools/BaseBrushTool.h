@@ -36,7 +36,9 @@ class BaseBrushTool : public ImageTool {
     void SetIconPaths(std::u16string low, std::u16string high);
     const std::u16string& LowResolutionIconPath() const { return lowIconPath_; }
     bool IsEraser() const { return eraser_; }
+    // The stroke preview's background: 0 automatic, 1 light, 2 dark, 3 colour circles.
     int StrokePreviewBackgroundMode() const { return backgroundMode_; }
+    void SetStrokePreviewBackgroundMode(int mode) { backgroundMode_ = mode >= 0 && mode <= 3 ? mode : 0; }
     void SetSizeVariationsOff(bool off) { sizeVariationsOff_ = off; }
     void SetOpacityVariationsOff(bool off) { opacityVariationsOff_ = off; }
     bool SizeVariationsOff() const { return sizeVariationsOff_; }

@@ -139,14 +139,18 @@ TEST_F(StartupContentTest, SavedPresetsAreWhatTheToolsGet) {
 }
 
 // The program's preset store tells an import's outcome through the journals'
-// notice, which the shell shows in the window.
+// notice, which the shell shows in the window. The file is the one the
+// interface's dialog chose (the brush editor's import), taken once.
 TEST_F(StartupContentTest, AFailedPresetImportIsToldThroughTheJournalsNotice) {
     StartupContent content = MakeContent();
     const auto damaged = folder_ / "damaged.azb";
     std::ofstream(damaged, std::ios::binary) << "PK not a preset archive";
     const auto toasts = std::make_shared<test::RecordingToasts>();
     SetJournalToastPoster(toasts);
-    content.Presets().ImportBrushPresetsFromFileAsync(damaged, false, false);
+    content.ChoosePresetFile(damaged);
+    content.Presets().ImportBrushPresetsWithPickerFireForget(true);
+    // No file chosen since: nothing is read and nothing told.
+    content.Presets().ImportBrushPresetsWithPickerFireForget(true);
     SetJournalToastPoster(nullptr);
     EXPECT_EQ(toasts->Lines(), std::vector<std::u16string>{u"Import Failed|File format is corrupt"});
     EXPECT_EQ(PendingBrushPresetImports::Count(), 0u);

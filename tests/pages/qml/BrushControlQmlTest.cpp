@@ -1,7 +1,7 @@
-// The brush parameter control's QML and the brush parameters popup's on the
-// offscreen platform: every element state has one item of its kind, and the
-// popup opened in its host shows the control set up for the chosen parameter
-// over the link's preset, its items following the control's states.
+// The brush parameter control's QML and the brush editor's on the offscreen
+// platform: every element state has one item of its kind, and the editor
+// opened in its host shows its eleven controls set up over the link's preset,
+// the sections of the tool, and items that follow the states.
 #include <gtest/gtest.h>
 
 #include <QQmlComponent>
@@ -13,8 +13,8 @@
 #include "markup/ElementStates.h"
 #include "pages/PageTypes.h"
 #include "pages/PagesTestApp.h"
+#include "pages/brush/BaseBrushEditorPopup.h"
 #include "pages/brush/BrushControl.h"
-#include "pages/brush/BrushParametersPopup.h"
 #include "support/markup/MarkupCoverage.h"
 
 namespace tamborelle::pages {
@@ -31,21 +31,26 @@ TEST_F(BrushControlQmlTest, EveryElementStateHasOneItemOfItsKind) {
     BrushControl control;
     ASSERT_TRUE(control.InitializeComponent(engine_)) << control.LoadErrors().toStdString();
     EXPECT_EQ(test::MarkupCoverageProblems(control, *control.Content()), "");
-    BrushParametersPopup popup;
-    ASSERT_TRUE(popup.InitializeComponent(engine_)) << popup.LoadErrors().toStdString();
-    EXPECT_EQ(test::MarkupCoverageProblems(popup, *popup.Content()), "");
+    BaseBrushEditorPopup editor;
+    ASSERT_TRUE(editor.InitializeComponent(engine_)) << editor.LoadErrors().toStdString();
+    EXPECT_EQ(test::MarkupCoverageProblems(editor, *editor.Content()), "");
 }
 
-TEST_F(BrushControlQmlTest, ThePopupShowsTheControlForTheChosenParameter) {
+TEST_F(BrushControlQmlTest, TheEditorShowsItsControlsForTheToolAndTheirItemsWriteThePreset) {
     auto preset = std::make_shared<PaintSpec>();
     preset->Shape()->UpdateParams([](BrushShapeParameters& s) {
         s.MaxDiameter = 500.0f;
         s.Diameter = 100.0f;
     });
     int notices = 0;
-    BrushParametersPopup popup(BrushControlLink{[preset] { return preset; }, [&notices] { ++notices; }});
+    int tool = 1;
+    BrushEditorLink link;
+    link.control = BrushControlLink{[preset] { return preset; }, [&notices] { ++notices; }};
+    link.toolType = [&tool] { return tool; };
+    link.windowHeight = [] { return 800.0; };
+    BaseBrushEditorPopup editor(link);
     markup::PopupHostState host(QStringLiteral("Host"));
-    host.setPage(&popup);
+    host.setPage(&editor);
     QQmlComponent component(&engine_);
     component.setData(R"(
         import QtQuick
@@ -63,32 +68,39 @@ TEST_F(BrushControlQmlTest, ThePopupShowsTheControlForTheChosenParameter) {
     ASSERT_NE(window, nullptr) << component.errorString().toStdString();
     host.setIsOpen(true);
     QCoreApplication::processEvents();
-    ASSERT_TRUE(popup.Control().ComponentLoaded()) << popup.Control().LoadErrors().toStdString();
-    QObject* content = popup.Control().Content();
-    auto* slider = content->findChild<QQuickItem*>(QStringLiteral("ValueSlider"));
-    auto* tiltGroup = content->findChild<QQuickItem*>(QStringLiteral("TiltScaleGroup"));
-    auto* spacingGroup = content->findChild<QQuickItem*>(QStringLiteral("MinSpacingGroup"));
+    ASSERT_TRUE(editor.ComponentLoaded()) << editor.LoadErrors().toStdString();
+    BrushControl& diameter = editor.Control(BaseBrushEditorPopup::kDiameterSlot);
+    BrushControl& spacing = editor.Control(BaseBrushEditorPopup::kSpacingSlot);
+    ASSERT_TRUE(diameter.ComponentLoaded()) << diameter.LoadErrors().toStdString();
+    EXPECT_EQ(diameter.Mode(), 0);
+    EXPECT_EQ(spacing.Mode(), 4);
+    auto* slider = diameter.Content()->findChild<QQuickItem*>(QStringLiteral("ValueSlider"));
+    auto* spacingGroup = spacing.Content()->findChild<QQuickItem*>(QStringLiteral("MinSpacingGroup"));
+    auto* penetration = editor.Content()->findChild<QQuickItem*>(QStringLiteral("ToolSectionI"));
     ASSERT_NE(slider, nullptr);
-    ASSERT_NE(tiltGroup, nullptr);
     ASSERT_NE(spacingGroup, nullptr);
+    ASSERT_NE(penetration, nullptr);
     EXPECT_NE(slider->window(), nullptr);
-    EXPECT_EQ(popup.Control().Mode(), 0);
     EXPECT_NEAR(slider->property("value").toDouble(), 50.0, 1e-4);
-    EXPECT_TRUE(tiltGroup->isVisible());
-    EXPECT_FALSE(spacingGroup->isVisible());
-
-    // Spacing, the list's fifth parameter: its own group shows instead.
-    popup.ParameterList()->userSelect(4);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(popup.Control().Mode(), 4);
-    EXPECT_FALSE(tiltGroup->isVisible());
     EXPECT_TRUE(spacingGroup->isVisible());
-    // The slider item moved by a user reaches the preset once, and the box shows it.
+    EXPECT_TRUE(penetration->isVisible());
+
+    // The diameter's slider item moved by a user reaches the preset once, and its box shows it.
     slider->setProperty("value", 75.0);
     QMetaObject::invokeMethod(slider, "moved");
-    EXPECT_NEAR(preset->Shape()->Params().Spacing, 16.5f, 1e-4);
-    EXPECT_NEAR(popup.Control().ValueNumberBox()->value(), 1650.0, 1e-2);
+    EXPECT_NEAR(preset->Shape()->Params().Diameter, 250.0f, 1e-3);
+    EXPECT_NEAR(diameter.ValueNumberBox()->value(), 250.0, 1e-2);
     EXPECT_EQ(notices, 1);
+
+    // Opened again for the pencil: the media sections go.
+    host.setIsOpen(false);
+    QCoreApplication::processEvents();
+    tool = 3;
+    host.setIsOpen(true);
+    QCoreApplication::processEvents();
+    penetration = editor.Content()->findChild<QQuickItem*>(QStringLiteral("ToolSectionI"));
+    ASSERT_NE(penetration, nullptr);
+    EXPECT_FALSE(penetration->isVisible());
     host.setIsOpen(false);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

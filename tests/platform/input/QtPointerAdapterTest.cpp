@@ -270,7 +270,7 @@ TEST_F(QtPointerAdapterTest, MouseButtonsPressOnceAndReleaseAtTheLast) {
 
 // A contact that begins on the interface (x < 100 here) stays the
 // interface's until it ends, also where it leaves the covered area; one that
-// begins on the canvas reaches the sink whole.
+// begins on the canvas reaches the sink whole. So does a wheel step by where it is.
 TEST_F(QtPointerAdapterTest, ContactsThatBeginOnTheInterfaceAreNotTheCanvas) {
     QtPointerAdapter adapter(window, sink);
     adapter.SetInterfaceCovers([](QPointF at) { return at.x() < 100; });
@@ -291,6 +291,15 @@ TEST_F(QtPointerAdapterTest, ContactsThatBeginOnTheInterfaceAreNotTheCanvas) {
     ASSERT_EQ(sink.events.size(), 3u);
     EXPECT_EQ(sink.events[0].type, EventType::Pressed);
     EXPECT_EQ(sink.events[2].type, EventType::Released);
+
+    // A wheel over the interface scrolls the interface; over the canvas, the canvas.
+    for (const double x : {50.0, 200.0}) {
+        QWheelEvent wheel({x, 10}, {x, 10}, {}, {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false, Qt::MouseEventNotSynthesized, &mouse);
+        QCoreApplication::sendEvent(&window, &wheel);
+    }
+    ASSERT_EQ(sink.wheels.size(), 1u);
+    EXPECT_DOUBLE_EQ(sink.wheels[0].x, 200.0);
 }
 
 TEST_F(QtPointerAdapterTest, FocusLossEndsEveryPointerInContact) {

@@ -532,8 +532,11 @@ bool QtPointerAdapter::eventFilter(QObject* watched, QEvent* event) {
             const bool hover = !press && !end && mouse.buttons() == Qt::NoButton;
             return ForInterface(mouse, press, end, hover, mouseGrab_) ? false : HandleMouse(mouse);
         }
-        case QEvent::Wheel:
-            return HandleWheel(*static_cast<QWheelEvent*>(event));
+        case QEvent::Wheel: {
+            // A wheel over a popup scrolls the popup, not the canvas beneath.
+            auto& wheel = *static_cast<QWheelEvent*>(event);
+            return covers_ && covers_(wheel.position()) ? false : HandleWheel(wheel);
+        }
         case QEvent::Enter: {
             mouseInside_ = true;
             PlatformPointerPoint point;

@@ -1,7 +1,8 @@
-// The brush parameter control as a person reaches it, under an X server of its
-// own: the stroke preview's brush settings icon opens it, its diameter slider
-// dragged with the mouse widens the brush's next stroke, and the wider brush
-// is kept through a close and the next start.
+// The brush editor as a person reaches it, under an X server of its own: the
+// stroke preview's brush settings icon opens it at the window's right edge,
+// its diameter slider dragged and the bracket keys widen the next stroke, a
+// paper picked from its list reaches the preset, and Revert brings the
+// saved brush back. The wider brush is kept through a close and the next start.
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,7 +23,7 @@
 
 namespace tamborelle {
 namespace {
-namespace brush_parameter_e2e {
+namespace brush_editor_e2e {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -106,8 +107,13 @@ bool Dark(const std::array<int, 3>& c) {
 bool Accent(const std::array<int, 3>& c) {
     return c[2] > c[0] + 100;
 }
+// A button's face in the popup's palette.
+constexpr std::array<int, 3> kButtonFace = {217, 217, 217};
+bool ButtonFace(const std::array<int, 3>& c) {
+    return test::Near(c, kButtonFace, 6);
+}
 
-class BrushParameterEndToEndTest : public ::testing::Test {
+class BrushEditorEndToEndTest : public ::testing::Test {
   protected:
     void SetUp() override {
         folder_ =
@@ -195,12 +201,130 @@ class BrushParameterEndToEndTest : public ::testing::Test {
     fs::path folder_;
 };
 
+// Opens the stroke preview (F5) and clicks its last icon, the brush settings;
+// the editor is up once its diameter slider shows. The slider's filled track,
+// or nothing (problems says why). halo: the preview's row of icons, found
+// here when empty; when given, the preview is up there already (a wide
+// brush's sample stroke hides the preview's own grey).
+std::optional<PageRect> OpenEditor(const std::string& window, const Geometry& g, const fs::path& png,
+                                   std::string& problems, std::optional<PageRect>& halo) {
+    if (!halo) {
+        Key(window, "F5");
+    }
+    std::optional<PageRect> preview;
+    problems = halo ? std::string() : PollScreen(png, [&](const Screen& s) {
+        preview = Band(s, g.x, g.x + g.width, g.y + g.height - 300, g.y + g.height - 25, 60, PreviewGrey);
+        if (!preview || preview->Height() < 60) {
+            return std::string("no stroke preview above the bar");
+        }
+        halo = Band(s, preview->left, preview->right, preview->bottom, preview->bottom + 40, 80, Dark);
+        return halo && halo->Height() > 10 ? std::string() : std::string("no icons under the preview");
+    });
+    if (!problems.empty()) {
+        return std::nullopt;
+    }
+    // The brush settings icon: the last of the seven.
+    Click(halo->left + halo->Width() * 13 / 14, (halo->top + halo->bottom) / 2);
+    // At the window's right edge: the preset row's Revert at its bottom, and in
+    // its left half the first filled track (a run longer than an option's dot),
+    // the diameter's slider, when the diameter fills a run.
+    const int popupLeft = g.x + g.width - 420;
+    const int bottom = g.y + g.height - 12;
+    std::optional<PageRect> track;
+    problems = PollScreen(png, [&](const Screen& s) {
+        const auto revert = Band(s, popupLeft + 12, popupLeft + 120, bottom - 60, bottom, 40, ButtonFace);
+        track = Band(s, popupLeft, popupLeft + 200, g.y, g.y + 160, 14, Accent);
+        return revert && revert->Height() > 12 ? std::string() : std::string("no editor at the right edge");
+    });
+    if (problems.empty() && !track) {
+        problems = "no diameter slider at the top";
+    }
+    return track;
+}
+
+// A new user opens the brush editor, drags the diameter to the slider's
+// middle (about 100 pixels) and presses ']' five times (50 more): the next stroke is
+// some seven times as wide as the first. Reopened, Revert in its bottom row
+// brings the saved diameter back: the stroke after it is thin.
+TEST_F(BrushEditorEndToEndTest, TheEditorsDiameterAndKeysWidenTheStrokeAndRevertBringsTheBrushBack) {
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = StartAndWaitForPage(program, "editor-start");
+    ASSERT_TRUE(started.has_value());
+    const Geometry g = started->geometry;
+    const PageRect page = started->page;
+    ASSERT_EQ(test::WaitUntilAllPaper(Png("editor-ready"), page), "");
+    const int thin = StrokeRows(page, page.top + page.Height() / 8, "editor-thin");
+    ASSERT_GT(thin, 0);
+    ASSERT_LT(thin, 30);
+
+    std::string problems;
+    std::optional<PageRect> halo;
+    const std::optional<PageRect> track = OpenEditor(started->window, g, Png("editor-open"), problems, halo);
+    ASSERT_TRUE(track.has_value()) << problems << ReadText(Log());
+    const int trackY = (track->top + track->bottom) / 2;
+    SlowDrag(track->right + 4, trackY, track->left + 115, trackY);
+    ASSERT_TRUE(WaitForLog(program, "brush control: parameters changed")) << ReadText(Log());
+    const int popupLeft = g.x + g.width - 420;
+    const auto filledWidth = [&](const Screen& s) {
+        const auto filled = Band(s, popupLeft, popupLeft + 260, trackY, trackY + 1, 14, Accent);
+        return filled ? filled->Width() : 0;
+    };
+    int dragged = 0;
+    ASSERT_EQ(PollScreen(Png("editor-dragged"),
+                         [&](const Screen& s) {
+                             dragged = filledWidth(s);
+                             return dragged > 80 ? std::string() : std::string("the track is not filled");
+                         }),
+              "");
+    // Each ']' is 10 pixels more: 50 more on the curve's third quarter is some 20 slider pixels.
+    for (int i = 0; i < 5; ++i) {
+        Key(started->window, "bracketright");
+    }
+    EXPECT_EQ(PollScreen(Png("editor-keys"),
+                         [&](const Screen& s) {
+                             return filledWidth(s) > dragged + 12 ? std::string()
+                                                                  : std::string("the track did not grow");
+                         }),
+              "");
+    Key(started->window, "Escape");
+    const int wide = StrokeRows(page, page.top + page.Height() * 3 / 8, "editor-wide");
+    EXPECT_GT(wide, thin * 5) << "thin " << thin;
+
+    // The stroke preview is still up. Reopened, the editor's preset row stays
+    // in view below its scrolling sections; Revert is its last row's button.
+    ASSERT_TRUE(OpenEditor(started->window, g, Png("editor-reopen"), problems, halo).has_value()) << problems;
+    std::optional<PageRect> revert;
+    const int bottom = g.y + g.height - 12;
+    ASSERT_EQ(PollScreen(Png("editor-bottom"),
+                         [&](const Screen& s) {
+                             revert = Band(s, popupLeft + 12, popupLeft + 120, bottom - 60, bottom, 40,
+                                           ButtonFace);
+                             return revert && revert->Height() > 12 ? std::string()
+                                                                    : std::string("no Revert at the bottom");
+                         }),
+              "");
+    const std::string changed = "brush control: parameters changed";
+    int changes = 0;
+    const std::string log = ReadText(Log());
+    for (std::size_t at = log.find(changed); at != std::string::npos; at = log.find(changed, at + 1)) {
+        ++changes;
+    }
+    Click(revert->left + 20, (revert->top + revert->bottom) / 2);
+    ASSERT_TRUE(WaitForLog(program, changed, changes + 1)) << ReadText(Log());
+    Key(started->window, "Escape");
+    const int back = StrokeRows(page, page.top + page.Height() * 7 / 8, "editor-reverted");
+    EXPECT_NEAR(back, thin, 4);
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+}
+
 // A new user paints a thin stroke, opens the stroke preview (F5) and its brush
-// settings icon, the last under the preview: the brush parameters popup shows
-// the diameter's slider. Dragged to its middle (a diameter of 100), the next
+// settings icon, the last under the preview: the brush editor shows the
+// diameter's slider first. Dragged to its middle (a diameter of 100), the next
 // stroke is about 100 pixels wide; after a close and a new start the brush
 // still paints that wide.
-TEST_F(BrushParameterEndToEndTest, TheDiameterSliderWidensTheNextStrokeAndTheBrushIsKept) {
+TEST_F(BrushEditorEndToEndTest, TheDiameterSliderWidensTheNextStrokeAndTheBrushIsKept) {
     int wide = 0;
     {
         Program program(TAMBORELLE_PROGRAM, Options());
@@ -213,38 +337,12 @@ TEST_F(BrushParameterEndToEndTest, TheDiameterSliderWidensTheNextStrokeAndTheBru
         ASSERT_GT(thin, 0);
         ASSERT_LT(thin, 40);
 
-        Key(started->window, "F5");
-        std::optional<PageRect> preview;
+        std::string problems;
         std::optional<PageRect> halo;
-        ASSERT_EQ(PollScreen(Png("brush-preview"),
-                             [&](const Screen& s) {
-                                 preview = Band(s, g.x, g.x + g.width, g.y + g.height - 300,
-                                                g.y + g.height - 25, 60, PreviewGrey);
-                                 if (!preview || preview->Height() < 60) {
-                                     return std::string("no stroke preview above the bar");
-                                 }
-                                 halo = Band(s, preview->left, preview->right, preview->bottom,
-                                             preview->bottom + 40, 80, Dark);
-                                 return halo && halo->Height() > 10
-                                            ? std::string()
-                                            : std::string("no icons under the preview");
-                             }),
-                  "")
-            << ReadText(Log());
-        // The brush settings icon: the last of the seven.
-        Click(halo->left + halo->Width() * 13 / 14, (halo->top + halo->bottom) / 2);
-
-        // The popup at the window's right edge: in its left half, the first filled track
-        // (a run longer than an option's dot) is the diameter's slider.
+        const std::optional<PageRect> track =
+            OpenEditor(started->window, g, Png("brush-popup"), problems, halo);
+        ASSERT_TRUE(track.has_value()) << problems << ReadText(Log());
         const int popupLeft = g.x + g.width - 420;
-        std::optional<PageRect> track;
-        ASSERT_EQ(PollScreen(Png("brush-popup"),
-                             [&](const Screen& s) {
-                                 track = Band(s, popupLeft, popupLeft + 200, g.y, g.y + 160, 14, Accent);
-                                 return track ? std::string() : std::string("no slider at the right edge");
-                             }),
-                  "")
-            << ReadText(Log());
         // The track's middle row; the slider is 230 wide from the filled part's left end.
         const int trackY = (track->top + track->bottom) / 2;
         const int trackLeft = track->left;
@@ -279,6 +377,6 @@ TEST_F(BrushParameterEndToEndTest, TheDiameterSliderWidensTheNextStrokeAndTheBru
     EXPECT_EQ(*code, 0);
 }
 
-}  // namespace brush_parameter_e2e
+}  // namespace brush_editor_e2e
 }  // namespace
 }  // namespace tamborelle
