@@ -207,11 +207,12 @@ constexpr std::pair<int, const char*> kEditorTextKeys[] = {
     {BaseBrushEditorPopup::kRandomFlipVerticalCheckBox, "BrushEditorFlipVertical_Cpp"},
 };
 
-// What a value pair edits: a float of the preset, the preset's paper jitter
-// (which also needs the paper), or a value of the paper.
-enum class EditorPairKind { Preset, PaperJitter, Paper };
-
 }  // namespace
+
+// What a value pair edits: a float of the preset, the preset's paper jitter
+// (which also needs the paper), or a value of the paper (a member's type of
+// the popup's rows, so not file-local).
+enum class EditorPairKind { Preset, PaperJitter, Paper };
 
 struct BaseBrushEditorPopup::PairRow {
     int label;
