@@ -70,6 +70,8 @@
 #include "platform/quick/ShutdownSignals.h"
 #include "platform/quick/SingleInstance.h"
 #include "platform/quick/WindowFullScreen.h"
+#include "platform/storage/CameraService.h"
+#include "platform/storage/SharedFiles.h"
 #include "platform/storage/StorageFolders.h"
 #include "platform/threading/ThreadPool.h"
 
@@ -492,8 +494,10 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         services.popupMenus = std::make_shared<platform::QtPopupMenus>(*qml_, *canvas_);
         // Files are picked in the desktop's dialogs over the window.
         services.filePicker = std::make_shared<platform::QtFilePicker>(*qml_, *canvas_);
-        // Ctrl+V reads the desktop's clipboard.
+        // Ctrl+C, Ctrl+X and Ctrl+V use the desktop's clipboard.
         services.clipboard = std::make_shared<platform::QtClipboard>();
+        // The camera icon's camera: a still picture when one is named (tests, no camera at hand).
+        services.camera = platform::FakeCameraFromEnvironment();
         // The viewer's requests go to the Gopher, once it is published.
         services.shell = std::make_shared<PublishedGopherLink>();
         // The viewer's tool state makes the selection and transform tools through this maker.
@@ -875,6 +879,8 @@ int RunApplication(int argc, char** argv) {
         std::fprintf(stderr, "tamborelle: %s\n", claim.error.c_str());
         return 1;
     }
+    // What the last run handed to other programs (this data folder's only).
+    platform::PurgeSharedFiles();
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication application(argc, argv);
     if (std::string error; !claim.instance->Listen(error)) {

@@ -235,6 +235,9 @@ void ViewerShortcuts::Deselect() {
 void ViewerShortcuts::InvertSelection() {
     viewer_->InvertSelection();
 }
+bool ViewerShortcuts::CopyPageToClipboard() {
+    return viewer_->CopyPageToClipboard(true);
+}
 void ViewerShortcuts::PasteFromClipboard() {
     viewer_->PasteClipboardImage();
 }

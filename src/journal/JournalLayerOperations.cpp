@@ -233,13 +233,14 @@ std::shared_ptr<const LayerThumbnail> JournalPageEditor::MakeLayerThumbnail(
 }
 
 std::shared_ptr<const LayerThumbnail> JournalPageEditor::MakePageThumbnail(
-    const PagePtr& page, const std::shared_ptr<GPUContext>& context) {
+    const PagePtr& page, const std::shared_ptr<GPUContext>& context, bool checkerboard) {
     if (!page || !context) {
         return nullptr;
     }
     PageEdit edit(journal_, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Nothing);
     std::shared_ptr<GPUTexture2D> image;
     MatteBackground background;
+    background.checkerboard = checkerboard;
     edit.LockPage();
     if (!page->GetLayerStack()) {
         return nullptr;

@@ -147,11 +147,12 @@ class JournalPageEditor {
                                                              const std::shared_ptr<GPUContext>& context,
                                                              std::uint64_t layerId);
     // The page's composite scaled to fit a 256-pixel square (never enlarged)
-    // over the page colour; a page being edited is recomposited first so the
-    // picture holds its latest strokes. Null without a layer stack or a
-    // composite the GPU can have. Takes G+J, P and S.
+    // over the page colour, or over a checkerboard; a page being edited is
+    // recomposited first so the picture holds its latest strokes. Null without
+    // a layer stack or a composite the GPU can have. Takes G+J, P and S.
     std::shared_ptr<const LayerThumbnail> MakePageThumbnail(const PagePtr& page,
-                                                            const std::shared_ptr<GPUContext>& context);
+                                                            const std::shared_ptr<GPUContext>& context,
+                                                            bool checkerboard = false);
     // One record and one thumbnail per layer, top layer first, and the current
     // layer's position from the top. False (the vectors empty) when refused or
     // when the stack cannot list them now.

@@ -48,6 +48,7 @@ class RecordingShell final : public NullViewerShellLink {
         log += "(too many " + std::to_string(excess) + ")";
     }
     void ReportPageImagesLost(std::size_t count) override { log += "(lost " + std::to_string(count) + ")"; }
+    void CompleteShare(const SharedPageImage& shared) override { shares.push_back(shared); }
     // Asked from the pool, where archive transfers end.
     void ShowBusyScreen(bool show, BusyType type) override {
         std::lock_guard lock(busyMutex);
@@ -83,6 +84,7 @@ class RecordingShell final : public NullViewerShellLink {
     std::u16string deleteJournalAsked;
     std::uint32_t deletePageAsked = 0;
     std::string log;
+    std::vector<SharedPageImage> shares;
     std::mutex busyMutex;
     std::string busyLog;
 };

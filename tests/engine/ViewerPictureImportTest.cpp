@@ -14,6 +14,7 @@
 #include "journal/JournalSaveSupport.h"
 #include "support/RecordingToasts.h"
 #include "support/ScopedEnvironment.h"
+#include "support/ScriptedClipboard.h"
 #include "tools/ToolStateBroker.h"
 
 namespace tamborelle {
@@ -80,16 +81,7 @@ TEST(IncomingFilesTest, FoldersAndMissingFilesAreNothing) {
     fs::remove_all(folder);
 }
 
-// A clipboard the test fills.
-class ScriptedClipboard final : public platform::ClipboardService {
-  public:
-    platform::ClipboardContent Read() override {
-        ++reads;
-        return content;
-    }
-    platform::ClipboardContent content;
-    int reads = 0;
-};
+using test::ScriptedClipboard;
 
 std::vector<std::uint8_t> FileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
