@@ -2,9 +2,9 @@
 // (TAMBORELLE_BENCH_PAGES) of 2048 x 2048, each fitted into 256 pixels over
 // the page colour and encoded, one after the other as the strip asks for
 // them. The first run takes the pages as a fresh journal holds them (the
-// cold opening); the later runs find the composites where the first left
-// them (a second opening with nothing changed). The strip's own QML and the
-// image decoding are not in it.
+// cold opening); the later runs are a second opening with nothing changed,
+// which finds every picture kept. The strip's own QML and the image decoding
+// are not in it.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -248,6 +248,16 @@ std::shared_ptr<const LayerThumbnail> JournalPageEditor::MakePageThumbnail(
     if (journal_.IsAlive()) {
         background.color = ByteColor(page->PageColor());
     }
+    // Read before anything is drawn: a change while the picture is made
+    // leaves it kept at the older count, so the next asking draws again.
+    const std::uint64_t changeCount = journal_.ChangeCount();
+    const std::uint32_t pageId = page->PageId();
+    const bool idle = !page->IsBusy();
+    if (idle) {
+        if (std::shared_ptr<const LayerThumbnail> kept = KeptPicture(pageId, changeCount, background)) {
+            return kept;
+        }
+    }
     LayerStack* stack = edit.LockStack();
     if (page->IsReadyForEditing()) {
         stack->UpdateComposite(true, false, context);
@@ -259,18 +269,46 @@ std::shared_ptr<const LayerThumbnail> JournalPageEditor::MakePageThumbnail(
     // A composite on the GPU is drawn from where it is, the page held meanwhile
     // (a copy of it would cost a pass over the whole page); any other is
     // brought there as a copy of its own.
+    std::shared_ptr<const LayerThumbnail> picture;
     if (const std::shared_ptr<GPUTexture2D> resident =
             composite->IsResidentOnGPU() ? composite->GPUTexture() : nullptr) {
-        return MakeThumbnailOfTexture(*resident, Journal::kPageThumbnailSide, Journal::kPageThumbnailSide,
-                                      background, page->Hub(), *context);
+        picture = MakeThumbnailOfTexture(*resident, Journal::kPageThumbnailSide, Journal::kPageThumbnailSide,
+                                         background, page->Hub(), *context);
+    } else {
+        image = composite->GetCloneOfGPUTexture(context);
+        edit.UnlockPage();
+        if (!image) {
+            return nullptr;
+        }
+        picture = MakeThumbnailOfTexture(*image, Journal::kPageThumbnailSide, Journal::kPageThumbnailSide,
+                                         background, page->Hub(), *context);
     }
-    image = composite->GetCloneOfGPUTexture(context);
-    edit.UnlockPage();
-    if (!image) {
+    if (idle && picture) {
+        KeepPicture(pageId, changeCount, background, picture);
+    }
+    return picture;
+}
+
+std::shared_ptr<const LayerThumbnail> JournalPageEditor::KeptPicture(std::uint32_t pageId,
+                                                                     std::uint64_t changeCount,
+                                                                     const MatteBackground& background) {
+    std::lock_guard lock(keptPicturesMutex_);
+    const auto found = keptPictures_.find(pageId);
+    if (found == keptPictures_.end() || found->second.changeCount != changeCount ||
+        !(found->second.background.color == background.color) ||
+        found->second.background.checkerboard != background.checkerboard) {
         return nullptr;
     }
-    return MakeThumbnailOfTexture(*image, Journal::kPageThumbnailSide, Journal::kPageThumbnailSide,
-                                  background, page->Hub(), *context);
+    return found->second.picture;
+}
+
+void JournalPageEditor::KeepPicture(std::uint32_t pageId, std::uint64_t changeCount,
+                                    const MatteBackground& background,
+                                    const std::shared_ptr<const LayerThumbnail>& picture) {
+    std::lock_guard lock(keptPicturesMutex_);
+    // Pictures kept at another count can never be given out again.
+    std::erase_if(keptPictures_, [&](const auto& entry) { return entry.second.changeCount != changeCount; });
+    keptPictures_[pageId] = KeptPagePicture{changeCount, background, picture};
 }
 
 bool JournalPageEditor::GetLayerItems(const PagePtr& page, std::vector<LayerRecord>& records,

@@ -6,13 +6,17 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "core/color/TRGB24Color.h"
 #include "core/geometry/DoublePoint.h"
 #include "core/geometry/DoubleRect.h"
 #include "core/geometry/LongRect.h"
+#include "gpu/MatteDrawInputs.h"
 #include "journal/TamborelleDocument.h"
 #include "journal/UserGridParams.h"
 #include "layers/LayerRecord.h"
@@ -149,7 +153,10 @@ class JournalPageEditor {
     // The page's composite scaled to fit a 256-pixel square (never enlarged)
     // over the page colour, or over a checkerboard; a page being edited is
     // recomposited first so the picture holds its latest strokes. Null without
-    // a layer stack or a composite the GPU can have. Takes G+J, P and S.
+    // a layer stack or a composite the GPU can have. Takes G+J, P and S. A
+    // picture made while the page was idle is kept until anything in the
+    // journal changes (every edit, undo and page operation counts one change)
+    // or its background does: asked again meanwhile, the page is not drawn again.
     std::shared_ptr<const LayerThumbnail> MakePageThumbnail(const PagePtr& page,
                                                             const std::shared_ptr<GPUContext>& context,
                                                             bool checkerboard = false);
@@ -165,7 +172,21 @@ class JournalPageEditor {
     bool InvalidateTransformBounds(const PagePtr& page, LongRect& bounds);
 
   private:
+    // A page's picture as it was made, and the journal's change count and
+    // the background (page colour or checkerboard) it was made at.
+    struct KeptPagePicture {
+        std::uint64_t changeCount = 0;
+        MatteBackground background;
+        std::shared_ptr<const LayerThumbnail> picture;
+    };
+    std::shared_ptr<const LayerThumbnail> KeptPicture(std::uint32_t pageId, std::uint64_t changeCount,
+                                                      const MatteBackground& background);
+    void KeepPicture(std::uint32_t pageId, std::uint64_t changeCount, const MatteBackground& background,
+                     const std::shared_ptr<const LayerThumbnail>& picture);
+
     Journal& journal_;
+    std::mutex keptPicturesMutex_;
+    std::map<std::uint32_t, KeptPagePicture> keptPictures_;  // by page id
 };
 
 }  // namespace tamborelle

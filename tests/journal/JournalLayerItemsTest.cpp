@@ -215,6 +215,35 @@ TEST_F(JournalLayerItemsTest, APagesThumbnailIsTheDownscaledRampOverColourOrChec
     }
 }
 
+// The strip asks for every page's picture each time it opens: a page nothing
+// changed is not drawn again, and any change of the journal, an undo among
+// them, or of the page colour gives a new picture of what the page shows.
+TEST_F(JournalLayerItemsTest, APagesPictureIsKeptUntilTheJournalOrThePageColourChanges) {
+    const Journal::PagePtr page = MakePage(kWidth, kHeight);
+    page->SetPageColor(TRGB24Color{255, 128, 0}, false);
+    const auto first = journal_->MakePageThumbnail(page, Ctx());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(journal_->MakePageThumbnail(page, Ctx()), first) << "nothing changed";
+
+    journal_->FillCurrentLayer(TRGBColor(0.0f, 0.0f, 1.0f), 1.0f, page, Ctx());
+    const auto filled = journal_->MakePageThumbnail(page, Ctx());
+    ASSERT_NE(filled, first);
+    ExpectAllPixels(*filled, Rgb{0, 0, 255}, "after the fill");
+    EXPECT_EQ(journal_->MakePageThumbnail(page, Ctx()), filled);
+
+    // The colour alone: the page is drawn again over it (the blue hides it).
+    page->SetPageColor(TRGB24Color{0, 255, 0}, false);
+    EXPECT_NE(journal_->MakePageThumbnail(page, Ctx()), filled);
+    const auto base = static_cast<std::uint64_t>(journal_->GetCurrentLayerId(page));
+    journal_->SetLayerVisibility(base, false, page);
+    ExpectAllPixels(*journal_->MakePageThumbnail(page, Ctx()), Rgb{0, 255, 0}, "layer hidden, page green");
+
+    // A change the journal only counts (as an undo replay does) is enough.
+    const auto beforeMark = journal_->MakePageThumbnail(page, Ctx());
+    journal_->MarkChanged();
+    EXPECT_NE(journal_->MakePageThumbnail(page, Ctx()), beforeMark);
+}
+
 TEST_F(JournalLayerItemsTest, LayerItemsListTheLayersTopFirst) {
     MakeJournal(1);
     const Journal::PagePtr page = Page(0);
