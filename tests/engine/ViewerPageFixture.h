@@ -128,6 +128,7 @@ class ViewerPageTest : public GLTest {
         services.popupMenus = popupMenus_;
         services.filePicker = filePicker_;
         services.clipboard = clipboard_;
+        services.camera = camera_;
         viewer_ = JournalViewer::Create(std::move(services));
         viewer_->HandleDeviceCreated(false);
         renderer_->SetComposer(viewer_);
@@ -257,6 +258,7 @@ class ViewerPageTest : public GLTest {
         std::make_shared<platform::ScriptedFilePicker>();
     // The viewer's clipboard; a test sets it before SetUp, else the viewer has none.
     std::shared_ptr<platform::ClipboardService> clipboard_;
+    std::shared_ptr<platform::CameraService> camera_;
     std::shared_ptr<JournalViewer> viewer_;
     std::array<std::uint8_t, 3> savedLaunch_{};
 };

@@ -12,6 +12,7 @@
 #include "gpu/GPUCPUTexture2D.h"
 #include "journal/JournalArchiveQueue.h"
 #include "journal/JournalSaveSupport.h"
+#include "platform/storage/CameraService.h"
 #include "support/RecordingToasts.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScriptedClipboard.h"
@@ -317,6 +318,55 @@ TEST_F(ViewerPictureImport, PasteTakesTheClipboardsPictureOrFirstPictureFile) {
     EXPECT_TRUE(
         PassUntil([&] { return ToastSaying(u"The clipboard's picture could not be read as a picture"); }));
     EXPECT_TRUE(LayersStay(before + 3));
+}
+
+// Without a camera the icon adds nothing.
+TEST_F(ViewerPictureImport, WithoutACameraTheIconAddsNothing) {
+    EXPECT_FALSE(viewer_->CameraAvailable());
+    const std::size_t before = Layers();
+    viewer_->CaptureCameraSnapshotFireForget();
+    EXPECT_TRUE(LayersStay(before));
+}
+
+// A camera that answers the picture file at each photo.
+class ViewerCamera : public ViewerPictureImport {
+  protected:
+    void SetUp() override {
+        test::Gradient::Write(Photo());
+        camera_ = std::make_shared<platform::StillPictureCamera>(Photo());
+        ViewerPictureImport::SetUp();
+    }
+    void TearDown() override {
+        ViewerPictureImport::TearDown();
+        fs::remove(Photo());
+    }
+    static fs::path Photo() { return platform::TemporaryFolder() / "camera-photo.bmp"; }
+};
+
+// The camera icon in page editing: the photo becomes a layer fitted and
+// centred with the transform tool current (against the CPU resampling); a
+// camera that answers a damaged picture or none adds nothing and tells the
+// user nothing.
+TEST_F(ViewerCamera, ThePhotoBecomesALayerAndAFailedOneAddsNothing) {
+    ASSERT_TRUE(viewer_->CameraAvailable());
+    const std::size_t before = Layers();
+    viewer_->CaptureCameraSnapshotFireForget();
+    ASSERT_TRUE(PassUntil([&] { return Layers() == before + 1; }));
+    EXPECT_EQ(viewer_->Tools().CurrentPosition(), ToolPosition::kTransform);
+    std::size_t rowBytes = 0;
+    const std::vector<std::uint8_t> pixels =
+        test::LayerPixels(viewer_->CurrentPage(), before, Hub(), rowBytes);
+    ASSERT_FALSE(pixels.empty());
+    std::string where;
+    EXPECT_LE(test::Gradient::WorstOffsetOnPage(pixels, rowBytes, where, kPlacementBleed), 3) << where;
+
+    std::ofstream(Photo(), std::ios::binary | std::ios::trunc) << "\x89PNG\r\n\x1a\n torn";
+    viewer_->CaptureCameraSnapshotFireForget();
+    EXPECT_TRUE(LayersStay(before + 1));
+    fs::remove(Photo());
+    viewer_->CaptureCameraSnapshotFireForget();
+    EXPECT_TRUE(LayersStay(before + 1));
+    EXPECT_TRUE(toasts_->Lines().empty()) << "the camera reports nothing to the user";
 }
 
 TEST_F(ViewerPictureImport, PendingFilesAreImportedOnceAndLeaveTheFolder) {
