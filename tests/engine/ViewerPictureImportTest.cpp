@@ -127,6 +127,15 @@ class ViewerPictureImport : public test::ViewerPageTest {
         return page->GetLayerStack()->Layers().size();
     }
     bool ToastSaying(std::u16string_view text) { return toasts_->Saying(text); }
+    // The current page's layer at index holds the gradient picture, fitted and centred.
+    void ExpectGradientLayer(std::size_t index) {
+        std::size_t rowBytes = 0;
+        const std::vector<std::uint8_t> pixels =
+            test::LayerPixels(viewer_->CurrentPage(), index, Hub(), rowBytes);
+        ASSERT_FALSE(pixels.empty());
+        std::string where;
+        EXPECT_LE(test::Gradient::WorstOffsetOnPage(pixels, rowBytes, where, kPlacementBleed), 3) << where;
+    }
     // Runs the interface thread a while and tells whether the layers stayed as many.
     bool LayersStay(std::size_t count) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
@@ -167,12 +176,7 @@ TEST_F(ViewerPictureImport, APictureBecomesALayerFittedAndCentredWithTheTransfor
     EXPECT_EQ(TemporaryFiles("Harbour gradient"), 0u) << "the private copy is removed";
     EXPECT_TRUE(toasts_->Lines().empty());
 
-    std::size_t rowBytes = 0;
-    const std::vector<std::uint8_t> pixels =
-        test::LayerPixels(viewer_->CurrentPage(), before, Hub(), rowBytes);
-    ASSERT_FALSE(pixels.empty());
-    std::string where;
-    EXPECT_LE(test::Gradient::WorstOffsetOnPage(pixels, rowBytes, where, kPlacementBleed), 3) << where;
+    ExpectGradientLayer(before);
 
     // A titled page keeps its title.
     viewer_->CurrentPage()->SetTitle(u"Quay");
@@ -293,11 +297,7 @@ TEST_F(ViewerPictureImport, PasteTakesTheClipboardsPictureOrFirstPictureFile) {
     clipboard->content.files = {notes, user_ / "shot.bmp"};
     viewer_->PasteClipboardImage();
     ASSERT_TRUE(PassUntil([&] { return Layers() == before + 2; }));
-    std::size_t rowBytes = 0;
-    const std::vector<std::uint8_t> pixels =
-        test::LayerPixels(viewer_->CurrentPage(), before + 1, Hub(), rowBytes);
-    std::string where;
-    EXPECT_LE(test::Gradient::WorstOffsetOnPage(pixels, rowBytes, where, kPlacementBleed), 3) << where;
+    ExpectGradientLayer(before + 1);
     EXPECT_TRUE(fs::exists(user_ / "shot.bmp"));
 
     // A file list without a picture pastes nothing, though a picture is there.
@@ -353,12 +353,7 @@ TEST_F(ViewerCamera, ThePhotoBecomesALayerAndAFailedOneAddsNothing) {
     viewer_->CaptureCameraSnapshotFireForget();
     ASSERT_TRUE(PassUntil([&] { return Layers() == before + 1; }));
     EXPECT_EQ(viewer_->Tools().CurrentPosition(), ToolPosition::kTransform);
-    std::size_t rowBytes = 0;
-    const std::vector<std::uint8_t> pixels =
-        test::LayerPixels(viewer_->CurrentPage(), before, Hub(), rowBytes);
-    ASSERT_FALSE(pixels.empty());
-    std::string where;
-    EXPECT_LE(test::Gradient::WorstOffsetOnPage(pixels, rowBytes, where, kPlacementBleed), 3) << where;
+    ExpectGradientLayer(before);
 
     std::ofstream(Photo(), std::ios::binary | std::ios::trunc) << "\x89PNG\r\n\x1a\n torn";
     viewer_->CaptureCameraSnapshotFireForget();
@@ -390,11 +385,7 @@ TEST_F(ViewerPictureImport, PendingFilesAreImportedOnceAndLeaveTheFolder) {
         [&] { return !fs::exists(pending / "b.PNG") && !fs::exists(pending / "deeper" / "a.bmp"); }));
     EXPECT_TRUE(fs::exists(pending / "readme.txt"));
     // In name order: a.bmp (the gradient) first, b.PNG on top of it.
-    std::size_t rowBytes = 0;
-    const std::vector<std::uint8_t> pixels =
-        test::LayerPixels(viewer_->CurrentPage(), before, Hub(), rowBytes);
-    std::string where;
-    EXPECT_LE(test::Gradient::WorstOffsetOnPage(pixels, rowBytes, where, kPlacementBleed), 3) << where;
+    ExpectGradientLayer(before);
 
     // Nothing twice: a second scan finds nothing more.
     viewer_->ImportPendingFilesFireForget();
