@@ -13,6 +13,7 @@
 #include "journal/JournalArchiveQueue.h"
 #include "journal/JournalSaveSupport.h"
 #include "platform/storage/CameraService.h"
+#include "support/BmpFile.h"
 #include "support/RecordingToasts.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScriptedClipboard.h"
@@ -318,6 +319,34 @@ TEST_F(ViewerPictureImport, PasteTakesTheClipboardsPictureOrFirstPictureFile) {
     EXPECT_TRUE(
         PassUntil([&] { return ToastSaying(u"The clipboard's picture could not be read as a picture"); }));
     EXPECT_TRUE(LayersStay(before + 3));
+}
+
+// The picker's picture, twice the page's size, is placed at half its size
+// over the whole page (from the origin); the user's file stays, the private
+// copy goes.
+TEST_F(ViewerPictureImport, ThePickersPictureIsFittedIntoThePageFromTheOrigin) {
+    const fs::path picture = user_ / "double.bmp";
+    test::WriteSolidBmp(picture, 2 * kPageWidth, 2 * kPageHeight, {20, 200, 40});
+    const std::size_t before = Layers();
+    viewer_->ImportImageWithPickerFireForget();
+    ASSERT_EQ(filePicker_->Count(), 1u);
+    filePicker_->Answer({picture});
+    ASSERT_TRUE(PassUntil([&] { return Layers() == before + 1; }));
+    std::size_t rowBytes = 0;
+    const std::vector<std::uint8_t> pixels =
+        test::LayerPixels(viewer_->CurrentPage(), before, Hub(), rowBytes);
+    ASSERT_FALSE(pixels.empty());
+    int off = 0;
+    for (std::int32_t y = 0; y < kPageHeight; ++y) {
+        for (std::int32_t x = 0; x < kPageWidth; ++x) {
+            const std::uint8_t* p = pixels.data() + y * rowBytes + 4 * x;
+            off +=
+                std::abs(p[0] - 20) > 3 || std::abs(p[1] - 200) > 3 || std::abs(p[2] - 40) > 3 || p[3] != 255;
+        }
+    }
+    EXPECT_EQ(off, 0) << "the whole page, from the origin";
+    EXPECT_TRUE(fs::exists(picture));
+    EXPECT_EQ(TemporaryFiles("double"), 0u) << "the private copy is removed";
 }
 
 // Without a camera the icon adds nothing.
