@@ -76,6 +76,8 @@
 #include "platform/quick/ShutdownSignals.h"
 #include "platform/quick/SingleInstance.h"
 #include "platform/quick/WindowFullScreen.h"
+#include "platform/storage/CameraService.h"
+#include "platform/storage/SharedFiles.h"
 #include "platform/storage/StorageFolders.h"
 #include "platform/threading/ThreadPool.h"
 
@@ -519,8 +521,10 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         services.popupMenus = std::make_shared<platform::QtPopupMenus>(*qml_, *canvas_);
         // Files are picked in the desktop's dialogs over the window.
         services.filePicker = std::make_shared<platform::QtFilePicker>(*qml_, *canvas_);
-        // Ctrl+V reads the desktop's clipboard.
+        // Ctrl+C, Ctrl+X and Ctrl+V use the desktop's clipboard.
         services.clipboard = std::make_shared<platform::QtClipboard>();
+        // The camera icon's camera: a still picture when one is named (tests, no camera at hand).
+        services.camera = platform::FakeCameraFromEnvironment();
         // The viewer's requests go to the Gopher, once it is published.
         services.shell = std::make_shared<PublishedGopherLink>();
         // The viewer's tool state makes the selection and transform tools through this maker.
@@ -954,6 +958,8 @@ int RunApplication(int argc, char** argv) {
     }
     // Made now: the copies an earlier run left (killed before it removed its folder) go.
     (void)platform::TemporaryFolder();
+    // What the last run handed to other programs (this data folder's only).
+    platform::PurgeSharedFiles();
     if (std::string error; !claim.instance->Listen(error)) {
         std::fprintf(stderr, "tamborelle: a later start cannot reach this one (%s)\n", error.c_str());
     }

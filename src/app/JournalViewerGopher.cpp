@@ -12,6 +12,10 @@
 #include "journal/Journal.h"
 #include "journal/JournalSaveSupport.h"
 #include "platform/diagnostics/DebugOutput.h"
+#include "platform/quick/QtClipboard.h"
+#include "platform/storage/FileCalls.h"
+#include "platform/strings/LocalizedStrings.h"
+#include "platform/strings/Utf8.h"
 #include "platform/threading/Dispatcher.h"
 #include "tools/ImageTool.h"
 #include "tools/ToolStateBroker.h"
@@ -446,16 +450,38 @@ bool JournalViewerGopher::PopupHostOpen() const {
 }
 
 void JournalViewerGopher::ReportPageExceedsGPUResources() {
-    platform::DebugOutput::Write("main page: the \"Page Problems\" notice comes with the notices\n");
+    if (MainPage* page = MainPage::Current()) {
+        page->ShowPageReport(PageReport::ExceedsGPUResources, 0);
+    }
 }
 
 void JournalViewerGopher::ReportPageLoadingErrors() {
-    platform::DebugOutput::Write("main page: the page loading errors notice comes with the notices\n");
+    if (MainPage* page = MainPage::Current()) {
+        page->ShowPageReport(PageReport::LoadingErrors, 0);
+    }
 }
 
 void JournalViewerGopher::ShowTooManyLayersWarning(std::int32_t excess) {
-    platform::DebugOutput::Printf("main page: the too-many-layers warning (%d over) comes with the notices\n",
-                                  excess);
+    if (MainPage* page = MainPage::Current()) {
+        page->ShowPageReport(PageReport::TooManyLayers, excess);
+    }
+}
+
+void JournalViewerGopher::CompleteShare(const SharedPageImage& shared) {
+    const platform::LocalizedStrings& strings = platform::LocalizedStrings::Default();
+    if (shared.file.empty()) {
+        PostJournalToast(strings.Get(u"Warning_Cpp"), strings.Get(u"ShareFailed_Cpp"));
+        return;
+    }
+    platform::ClipboardContent offer;
+    offer.files.push_back(shared.file);
+    const platform::WholeFileResult png = platform::ReadBoundedFile(shared.file, std::uint64_t{1} << 31);
+    offer.picture = png.bytes;
+    platform::QtClipboard clipboard;
+    if (!clipboard.Write(offer)) {
+        platform::DebugOutput::Write("main page: the shared page could not be put on the clipboard\n");
+    }
+    PostJournalToast(strings.Get(u"ShareReady_Cpp"), platform::Utf8ToUtf16(shared.file.string()));
 }
 
 void JournalViewerGopher::ReportPageImagesLost(std::size_t count) {
@@ -628,6 +654,12 @@ void PublishedGopherLink::ShowTooManyLayersWarning(std::int32_t excess) {
 void PublishedGopherLink::ReportPageImagesLost(std::size_t count) {
     if (const auto g = GetJournalViewerGopher()) {
         g->ReportPageImagesLost(count);
+    }
+}
+
+void PublishedGopherLink::CompleteShare(const SharedPageImage& shared) {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->CompleteShare(shared);
     }
 }
 

@@ -150,6 +150,9 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     void ReportPageImagesLost(std::size_t count) override;
     void StartToolTipTimer() override;
     void StopToolTipTimer() override;
+    // There is no share contract on the desktop: the shared page's file and
+    // picture go on the clipboard, and a notice says where the file is.
+    void CompleteShare(const SharedPageImage& shared) override;
 
     // ---- Forwarders into the engine ----
     // They act on the calling thread (the interface thread) at once and do
@@ -264,6 +267,7 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void StartToolTipTimer() override;
     void StopToolTipTimer() override;
     void ShowBusyScreen(bool show, BusyType type) override;
+    void CompleteShare(const SharedPageImage& shared) override;
     void ShowMainMenuAt(double x, double y) override;
     void ShowBrushParameterMenuAt(double x, double y) override;
     void ShowBrushEditorPopup(double x, double y) override;

@@ -376,6 +376,12 @@ class MainPage final : public tamborelle::markup::PageBase {
     void ShowStorageWarningPopup(std::uint64_t freeBytes, bool forJournal, std::uint32_t maximumSide);
     // Asks before a paper goes (question names it): yes runs on Delete.
     void ConfirmPaperDeletion(const QString& question, std::function<void()> yes);
+    // The page-editing reports of a page that cannot be opened or is near
+    // the GPU's limit. The loading-errors report comes once at a time (one
+    // asked while it is open, or by its own Repair, is dropped); its Repair
+    // repairs the page and opens it, and says so when the page still does not
+    // open. The others show a dialog for every call.
+    void ShowPageReport(PageReport report, std::int32_t excess);
     void ShowPalmRejectionMessageDialog();
     void OpenPalmRejectionHelp();
     void ShowNoInternetDialog();
@@ -411,6 +417,9 @@ class MainPage final : public tamborelle::markup::PageBase {
     }
     void SetAddresses(AddressTable addresses) { addresses_ = std::move(addresses); }
     void SetDeleteActions(DeleteActions actions) { deleteActions_ = std::move(actions); }
+    // What the page-loading report's Repair runs (empty: the viewer's
+    // RepairCurrentPageAndEdit); true when the page opened.
+    void SetPageRepair(std::function<bool()> repair) { pageRepair_ = std::move(repair); }
     // The launcher answers whether something took the address (false: a notice says so).
     void SetUriLauncher(std::function<bool(const QUrl&)> launcher) { uriLauncher_ = std::move(launcher); }
     const AddressTable& Addresses() const { return addresses_; }
@@ -525,6 +534,9 @@ class MainPage final : public tamborelle::markup::PageBase {
     DialogService* dialogService_ = &dialogs_;
     AddressTable addresses_;
     DeleteActions deleteActions_;
+    // A page-loading report is open or its repair runs.
+    bool pageProblemsDialogShowing_ = false;
+    std::function<bool()> pageRepair_;
     std::function<bool(const QUrl&)> uriLauncher_;
     std::function<void(const QString&)> languageSink_;
     DragCaptionSource dragCaptionSource_;

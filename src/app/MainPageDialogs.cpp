@@ -7,9 +7,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/JournalViewerGopher.h"
 #include "app/LimitedGpuCheck.h"
 #include "app/MainPage.h"
 #include "pages/color/ColorSwatchPaletteView.h"
+#include "engine/JournalViewer.h"
 #include "platform/diagnostics/DebugOutput.h"
 #include "platform/storage/StorageFolders.h"
 #include "platform/strings/LocalizedStrings.h"
@@ -45,6 +47,30 @@ QString FreeSpaceWarningText(std::uint64_t freeBytes, bool forJournal,
     return Text(strings, "FreeSpaceWarningIntro_Cpp") +
            QString::number(FreeSpaceFigure(freeBytes, forJournal)) +
            Text(strings, forJournal ? "FreeSpaceWarningJournal_Cpp" : "FreeSpaceWarningPage_Cpp");
+}
+
+PageReportTexts PageReportTextsFor(PageReport report, std::int32_t excess) {
+    PageReportTexts texts;
+    switch (report) {
+        case PageReport::ExceedsGPUResources:
+            texts.title = QStringLiteral("Page Problems");
+            texts.content =
+                QStringLiteral("The page contains more layers than current GPU Resources can edit");
+            break;
+        case PageReport::LoadingErrors:
+            texts.title = QStringLiteral("Page Problems");
+            // The wording is the program's own, its spelling included.
+            texts.content = QStringLiteral("An Error was encounted while loading this page.");
+            texts.primaryKey = "Repair_Cpp";
+            break;
+        case PageReport::TooManyLayers:
+            texts.title = QStringLiteral("Too many Layers Warning");
+            texts.content = QStringLiteral("Layer count exceeds safe limit by ") + QString::number(excess) +
+                            QStringLiteral(" Layers");
+            texts.closeKey = "Okay_Cpp";
+            break;
+    }
+    return texts;
 }
 
 bool IsLaunchableAddress(const QUrl& address) {
@@ -85,6 +111,46 @@ const platform::LocalizedStrings& MainPage::Strings() const {
 
 void MainPage::ShowDialog(DialogSpec spec, DialogService::Continuation done) {
     dialogService_->Show(std::move(spec), std::move(done));
+}
+
+void MainPage::ShowPageReport(PageReport report, std::int32_t excess) {
+    if (report == PageReport::LoadingErrors && pageProblemsDialogShowing_) {
+        return;
+    }
+    const platform::LocalizedStrings& strings = Strings();
+    const PageReportTexts texts = PageReportTextsFor(report, excess);
+    DialogSpec spec;
+    spec.kind = DialogKind::Notice;
+    spec.title = texts.title;
+    spec.content = texts.content;
+    if (texts.primaryKey != nullptr) {
+        spec.firstButton = Text(strings, texts.primaryKey);
+    }
+    spec.secondButton = Text(strings, texts.closeKey);
+    if (report != PageReport::LoadingErrors) {
+        ShowDialog(std::move(spec), [](DialogAnswer) {});
+        return;
+    }
+    pageProblemsDialogShowing_ = true;
+    ShowDialog(std::move(spec), [this](DialogAnswer answer) {
+        const auto repair = [this] {
+            if (pageRepair_) {
+                return pageRepair_();
+            }
+            const std::shared_ptr<JournalViewer> viewer = gopher_ ? gopher_->Viewer() : nullptr;
+            return viewer && viewer->RepairCurrentPageAndEdit();
+        };
+        if (answer == DialogAnswer::First && !repair()) {
+            // The renewed report is dropped by the guard: this says the repair did not help.
+            DialogSpec failed;
+            failed.kind = DialogKind::Notice;
+            failed.title = QStringLiteral("Page Problems");
+            failed.content = Text(Strings(), "RepairFailed_Cpp");
+            failed.secondButton = Text(Strings(), "Okay_Cpp");
+            ShowDialog(std::move(failed), [](DialogAnswer) {});
+        }
+        pageProblemsDialogShowing_ = false;
+    });
 }
 
 void MainPage::ShowDeleteMessageDialog(const DeleteTarget& target) {

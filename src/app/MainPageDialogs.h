@@ -51,6 +51,19 @@ std::uint64_t FreeSpaceFigure(std::uint64_t freeBytes, bool forJournal);
 QString FreeSpaceWarningText(std::uint64_t freeBytes, bool forJournal,
                              const platform::LocalizedStrings& strings);
 
+// The page-editing reports and what their dialogs say: the title and the
+// content as fixed English texts, the primary button's key (none: no primary
+// button), the close button's key. The excess is written in decimal, and
+// " Layers" stays for 1.
+enum class PageReport { ExceedsGPUResources, LoadingErrors, TooManyLayers };
+struct PageReportTexts {
+    QString title;
+    QString content;
+    const char* primaryKey = nullptr;
+    const char* closeKey = "Cancel_Cpp";
+};
+PageReportTexts PageReportTextsFor(PageReport report, std::int32_t excess);
+
 // Whether the page may open the address: http, https (with a host) and mailto only.
 bool IsLaunchableAddress(const QUrl& address);
 

@@ -67,9 +67,8 @@ struct WaitingEntry {
     const char* what;
 };
 constexpr WaitingEntry kWaitingEntries[] = {
-    {103, "the preset import"},  {104, "the preset import"}, {110, "the preset export"},
-    {111, "the preset export"},  {112, "the preset export"}, {113, "the clipboard copy"},
-    {114, "the clipboard copy"},
+    {103, "the preset import"}, {104, "the preset import"}, {110, "the preset export"},
+    {111, "the preset export"}, {112, "the preset export"},
 };
 
 std::shared_ptr<JournalViewer> MenuPublishedViewer() {
@@ -100,6 +99,11 @@ void RunMenuEngineCommand(int id) {
             return;
         case 93:
             viewer->PasteClipboardImage();
+            return;
+        case 113:
+        case 114:
+            // The page, or the current layer.
+            viewer->CopyPageToClipboardFireForget(id == 114);
             return;
         case 96:
             // The journals view's archive import, through the file dialog.
@@ -162,8 +166,10 @@ MenuLink ProgramMenuLink() {
         const auto viewer = MenuPublishedViewer();
         return viewer && viewer->HasSelection();
     };
-    // No capture on this platform yet: the camera entry stays hidden.
-    link.cameraAvailable = [] { return false; };
+    link.cameraAvailable = [] {
+        const auto viewer = MenuPublishedViewer();
+        return viewer && viewer->CameraAvailable();
+    };
     link.toolSupports = [](int item) {
         const auto viewer = MenuPublishedViewer();
         const std::shared_ptr<ImageTool> tool = viewer ? viewer->Tools().GetCurrentPaintTool() : nullptr;
@@ -431,7 +437,9 @@ void MainPage::RunMainMenuEntry(int id) {
 }
 
 void MainPage::ShowShareUI() {
-    platform::DebugOutput::Write("main page: ShowShareUI: the outgoing share is not built yet\n");
+    if (const std::shared_ptr<JournalViewer> viewer = MenuPublishedViewer()) {
+        viewer->ShareCurrentItem();
+    }
 }
 
 std::uint64_t MainPage::NextBusyScreenRequest() {

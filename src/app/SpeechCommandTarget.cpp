@@ -174,15 +174,16 @@ void SpeechCommandTarget::RequestImportImageAsLayer() {
     WithViewer([](JournalViewer& v) { v.ImportImageWithPickerFireForget(); });
 }
 void SpeechCommandTarget::CopyPageToClipboard() {
-    Waits("CopyPageToClipboard", "#81 copy and share");
+    WithViewer([](JournalViewer& v) { v.CopyPageToClipboardFireForget(false); });
 }
 void SpeechCommandTarget::PasteFromClipboard() {
     WithViewer([](JournalViewer& v) { v.PasteClipboardImage(); });
 }
 bool SpeechCommandTarget::CopySelectionToClipboard() {
-    // Nothing is cut until the selection can be copied.
-    Waits("CopySelectionToClipboard", "#81 copy and share");
-    return false;
+    // The current layer through the selection; a cut clears only what this copied.
+    bool copied = false;
+    WithViewer([&copied](JournalViewer& v) { copied = v.CopyPageToClipboard(true); });
+    return copied;
 }
 void SpeechCommandTarget::DeleteSelectionContents() {
     tamborelle::DeleteSelectionContents();

@@ -246,6 +246,9 @@ void ViewerShortcuts::CloseIdleSelectionControls() {
 void ViewerShortcuts::InvertSelection() {
     viewer_->InvertSelection();
 }
+bool ViewerShortcuts::CopyPageToClipboard() {
+    return viewer_->CopyPageToClipboard(true);
+}
 void ViewerShortcuts::PasteFromClipboard() {
     viewer_->PasteClipboardImage();
 }

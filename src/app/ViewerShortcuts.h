@@ -74,7 +74,7 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
     void Deselect() override;
     void CloseIdleSelectionControls() override;
     void InvertSelection() override;
-    bool CopyPageToClipboard() override { return false; }
+    bool CopyPageToClipboard() override;
     void PasteFromClipboard() override;
 
     void SelectBucketTool() override;

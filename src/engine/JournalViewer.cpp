@@ -55,6 +55,7 @@ JournalViewer::JournalViewer(Passkey, JournalViewerServices services)
       popupMenus_(std::move(services.popupMenus)),
       filePicker_(std::move(services.filePicker)),
       clipboard_(std::move(services.clipboard)),
+      camera_(std::move(services.camera)),
       colorPalette_(ColorPalette::Create()),
       texturePalette_(TexturePalette::Create()),
       overlayMakers_(std::move(services.overlayMakers)),

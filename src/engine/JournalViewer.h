@@ -420,7 +420,6 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void ShowHamburgerMenu(const DoublePoint& point);
     void ShowBrushSpeedDialMenu(const DoublePoint& point);
     void ShowShareUI();
-    void ShareCurrentItem();
     // The journal and page palettes' export, import and camera commands
     // (JournalViewerPaletteCommands.cpp). In the journals view the export
     // writes the current journal's archive to the file named in the save
@@ -698,17 +697,31 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // The shared picture as a new layer of the current page, in page editing
     // with a page that can take one; false otherwise (nothing changes).
     bool PasteSharedTexture();
+    // The picture as a new layer of the current page, fitted and centred, the
+    // transform tool current; false (nothing changes) outside page editing or
+    // when the page takes no layer. The picture is not used up.
+    bool PlaceAsNewLayer(const std::shared_ptr<GPUCPUTexture2D>& picture);
     // The shared picture as a new last page titled title, in the pages view of
     // a journal that can take a page; the view shows it. False otherwise.
     bool AddPageFromSharedTexture(const std::u16string& title);
     // What the last picture import decoded (its texture may be null).
     std::shared_ptr<GPUCPUTexture2D> SharedTexture() const { return sharedTexture_; }
     // The picture picker of the main menu and the spoken "Import": one picture,
-    // a layer in page editing, a page in the pages view; nothing elsewhere.
+    // a layer in page editing, a page in the pages view; nothing elsewhere, nor
+    // while a stroke is being painted.
     void ImportImageWithPickerFireForget();
-    // Ctrl+V, the menu's and the spoken paste: reads the clipboard now (a
-    // picture, else the first picture file of a copied file list) and places
-    // it as a new layer in page editing. An empty clipboard changes nothing;
+    // The camera icon: one photo from the camera, a new layer in page editing
+    // (fitted and centred, the transform tool current), a new last page titled
+    // "Snapshot" in the pages view. No camera: nothing, said once in the debug
+    // output; a photo refused, failed or unreadable adds nothing and is said
+    // there too. Decoded on the pool with the picture limits. Interface thread.
+    void CaptureCameraSnapshotFireForget();
+    bool CameraAvailable() const { return camera_ && camera_->Available(); }
+    platform::Task<void> PlaceCameraSnapshotAsync(ViewMode mode, std::vector<std::uint8_t> picture);
+    // Ctrl+V, the menu's and the spoken paste: the program's own last copy
+    // while the clipboard still holds it (waited for while it is encoded),
+    // else reads the clipboard now (a picture, else the first picture file of
+    // a copied file list) and places it as a new layer in page editing. An empty clipboard changes nothing;
     // of two pastes in flight only the later one lands.
     void PasteClipboardImage();
     // The clipboard holds something PasteClipboardImage would place (interface thread).
@@ -748,12 +761,55 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // Writes the request's file: ".psd" as a layered image of the current page,
     // a flat container from the picture. False when nothing was written.
     platform::Task<bool> ExportPageImageAsync(PageExportRequest request);
-    // The picture of page `number` (1-based) of the current journal for the
-    // page strip: its composite at most 256 pixels on the long side over the
-    // page colour, as PNG. Runs on the thread pool; null when there is no such
-    // page or its picture cannot be had. `reserved` must be 0.
+    // The page strip's picture of page `number` (1-based): MakePageThumbnailAsync
+    // over the page colour. `reserved` must be 0 (else null).
     platform::Task<std::shared_ptr<const LayerThumbnail>> CreatePageThumbnailAsync(std::uint32_t number,
                                                                                    std::uint32_t reserved);
+    // ---- Reports (JournalViewerReports.cpp): any thread, shown by the shell ----
+    // (A journal that did not load is reported by the journal list's
+    // JournalErrorsPresenter, "Journal Errors".)
+    // The page about to be edited holds more layers than the GPU budget of its
+    // size allows ("Page Problems"; the page is not opened).
+    void ThreadSafeReportJournalPageExceedsGPUResourcesFireForget();
+    // The page about to be edited did not load cleanly ("Page Problems" with
+    // Repair; the page is not opened).
+    void ThreadSafeReportJournalPageLoadingErrorsFireForget();
+    // The page fits the budget but holds excess layers above its safe limit.
+    void ThreadSafeShowCurrentJournalPageHasTooManyLayersFireForget(std::int32_t excess);
+    // The page-loading report's Repair: the current page repaired
+    // (Journal::RepairPage), then page editing entered again; true when it
+    // was. Interface thread.
+    bool RepairCurrentPageAndEdit();
+    // ---- Copy and share (JournalViewerShareCopy.cpp) ----
+    // Ctrl+C, Ctrl+X and the copy buttons: the current layer (else the page's
+    // composite), through the selection and over its bounds when there is one,
+    // read back now; true once its pixels are held, which is when a cut may
+    // clear the layer. On the pool they become the viewer's clipboard picture
+    // (its own paste takes that while the system clipboard still holds the
+    // copy), a PNG flattened over the page colour and a TIFF file keeping the
+    // transparency, both at the journal's resolution, offered on the system
+    // clipboard. False, both clipboards as they were, without a journal and a
+    // page whose current layer can be edited.
+    bool CopyPageToClipboard(bool currentLayer);
+    void CopyPageToClipboardFireForget(bool currentLayer) { (void)CopyPageToClipboard(currentLayer); }
+    // The last copy's picture, unflattened (null until a copy has been made).
+    std::shared_ptr<GPUCPUTexture2D> ClipboardTexture() const { return clipboardTexture_; }
+    // The page palette's share icon: with a journal and page that are loaded
+    // and idle, the current tool cancelled, then SharePageImageFireForget.
+    void ShareCurrentItem();
+    // The page (through the selection) as a PNG file at the journal's
+    // resolution, over the page colour when the page is opaque, its thumbnail,
+    // title and description, handed to the shell's CompleteShare, which every
+    // share reaches once (the file empty when none could be written). The file
+    // is named after the title made safe, in platform::SharedFilesFolder.
+    void SharePageImageFireForget();
+    // The page thumbnail of the page strip: page `number` (1-based) of the
+    // current journal, its composite scaled into a 256-pixel square (never
+    // enlarged) over the page colour or a checkerboard, as PNG. Null before
+    // the journals are ready, for a page number out of range, a busy page or
+    // one whose picture cannot be had. Runs on the thread pool.
+    platform::Task<std::shared_ptr<const LayerThumbnail>> MakePageThumbnailAsync(std::uint32_t number,
+                                                                                 bool checkerboard);
 
     // ---- The navigator, the canvas views' input and drawing aids ----
     // (JournalViewerNavigator.cpp, ViewerContactRouter.cpp, JournalViewerOverlays.cpp)
@@ -884,6 +940,9 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::shared_ptr<platform::PopupMenuService> popupMenus_;
     std::shared_ptr<platform::FilePickerService> filePicker_;
     std::shared_ptr<platform::ClipboardService> clipboard_;
+    std::shared_ptr<platform::CameraService> camera_;
+    // "No camera" is said once.
+    bool cameraMissingSaid_ = false;
     float colorPickerSizeMm_ = 26.0f;
     // 2. View state: the view mode and its overlays.
     ViewModeController modes_;
@@ -944,6 +1003,16 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::shared_ptr<ColorProfile> sharedProfile_;
     // Numbers the clipboard reads: a decode that ends after a later paste began is dropped.
     std::uint64_t clipboardReads_ = 0;
+    // The last copy (its picture, the TIFF file it offered), the copies still
+    // being encoded, and a paste asked for meanwhile (interface thread).
+    std::shared_ptr<GPUCPUTexture2D> clipboardTexture_;
+    platform::StorageFile lastCopyFile_;
+    std::uint32_t copiesInFlight_ = 0;
+    bool pasteAfterCopy_ = false;
+    platform::Task<void> PublishClipboardCopyAsync(std::shared_ptr<struct PageImageCapture> capture);
+    platform::Task<void> SharePageImageAsync(std::shared_ptr<struct PageImageCapture> capture);
+    // Takes the page image now (interface thread); null when there is none.
+    std::shared_ptr<struct PageImageCapture> CapturePageImage(bool currentLayer);
     // The picture imports' turns: taken when one starts, placed when it has
     // landed (interface thread).
     struct {

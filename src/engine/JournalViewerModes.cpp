@@ -161,7 +161,7 @@ void JournalViewer::EnterPageEditing() {
         fits = page->GetLayerStack() && page->GetLayerStack()->FitsGPUBudget(excess);
     }
     if (!fits) {
-        shell_->ReportPageExceedsGPUResources();
+        ThreadSafeReportJournalPageExceedsGPUResourcesFireForget();
         return;
     }
     journal->PreparePageForEditing(page, hub_->Device().ImmediateContext());
@@ -171,11 +171,11 @@ void JournalViewer::EnterPageEditing() {
         prepared = page->GetLayerStack() && page->GetLayerStack()->HasNoFileErrors();
     }
     if (!prepared) {
-        shell_->ReportPageLoadingErrors();
+        ThreadSafeReportJournalPageLoadingErrorsFireForget();
         return;
     }
     if (excess > 0) {
-        shell_->ShowTooManyLayersWarning(excess);
+        ThreadSafeShowCurrentJournalPageHasTooManyLayersFireForget(excess);
     }
     if (const std::optional<bool> left = shell_->LeftHandedPreference()) {
         devices_.SetLeftHanded(*left);

@@ -78,7 +78,7 @@ class JournalViewer::NavigatorLink final : public JournalNavigatorViewerLink {
     }
     void ReportPageExceedsGPUResources() override {
         if (const auto v = viewer_.lock()) {
-            v->shell_->ReportPageExceedsGPUResources();
+            v->ThreadSafeReportJournalPageExceedsGPUResourcesFireForget();
         }
     }
     bool ArchiveTransferIdle() const override { return Journal::IsArchiveTransferIdle(); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/JournalViewer.h"
+#include "engine/PageImagePixels.h"
 #include "gpu/GPUContext.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUTexture2D.h"
@@ -37,38 +38,6 @@ std::string LowerExtension(const platform::StorageFile& file) {
 
 std::u16string Text(std::u16string_view key) {
     return platform::LocalizedStrings::Default().Get(key);
-}
-
-// The clone's pixels as premultiplied RGBA rows without padding; empty when
-// its format is not an 8-bit colour one.
-std::vector<std::uint8_t> ReadBackRGBA(GPUTexture2D& texture, GPUContext& context) {
-    const GPUPixelFormat format = texture.Format();
-    const bool bgra = format == GPUPixelFormat::BGRA8 || format == GPUPixelFormat::BGRA8SRGB;
-    if (!bgra && format != GPUPixelFormat::RGBA8 && format != GPUPixelFormat::RGBA8SRGB) {
-        return {};
-    }
-    const std::uint64_t rowBytes = std::uint64_t{texture.Width()} * 4;
-    std::vector<std::uint8_t> pixels(rowBytes * texture.Height());
-    texture.ReadPixels(context, pixels.data(), rowBytes);
-    if (bgra) {
-        for (std::size_t i = 0; i < pixels.size(); i += 4) {
-            std::swap(pixels[i], pixels[i + 2]);
-        }
-    }
-    return pixels;
-}
-
-// Puts the page colour behind the picture; every pixel becomes opaque.
-void FlattenPixels(std::vector<std::uint8_t>& pixels, const TRGB24Color& color) {
-    const std::uint8_t background[3] = {static_cast<std::uint8_t>(color.red),
-                                        static_cast<std::uint8_t>(color.green),
-                                        static_cast<std::uint8_t>(color.blue)};
-    for (std::size_t i = 0; i < pixels.size(); i += 4) {
-        for (std::size_t c = 0; c < 3; ++c) {
-            pixels[i + c] = FlattenOverBackground(pixels[i + c], pixels[i + 3], background[c]);
-        }
-        pixels[i + 3] = 255;
-    }
 }
 
 // Encodes the clone's premultiplied pixels on the pool and replaces the file;
@@ -250,20 +219,36 @@ void JournalViewer::ExportCurrentPageFireForget() {
 
 platform::Task<std::shared_ptr<const LayerThumbnail>> JournalViewer::CreatePageThumbnailAsync(
     std::uint32_t number, std::uint32_t reserved) {
-    const std::shared_ptr<JournalViewer> self = LockedSelf();
+    if (reserved != 0) {
+        co_return nullptr;
+    }
+    co_return co_await MakePageThumbnailAsync(number, false);
+}
+
+platform::Task<std::shared_ptr<const LayerThumbnail>> JournalViewer::MakePageThumbnailAsync(
+    std::uint32_t number, bool checkerboard) {
     const std::shared_ptr<Journal> journal = CurrentJournal();
+    if (!AreJournalsReady() || !journal || number == 0 || number > journal->PageCount()) {
+        co_return nullptr;
+    }
+    const std::shared_ptr<JournalViewer> self = LockedSelf();
+    const std::shared_ptr<GPUResources> hub = hub_;
     co_await platform::ResumeOnPool();
-    if (!journal || reserved != 0 || !hub_ || !hub_->Device().ImmediateContext()) {
+    if (!hub || !hub->Device().ImmediateContext()) {
         co_return nullptr;
     }
     std::shared_ptr<TamborelleDocument> page;
     {
         std::lock_guard lock(journal->Mutex());
+        // A page still busy after the journal's wait gives no picture.
         if (journal->IsAlive()) {
             page = journal->GetPageById(journal->GetPageIdAtNumber(number));
         }
+        if (page && journal->WaitWhilePageBusy(page)) {
+            page.reset();
+        }
     }
-    co_return journal->MakePageThumbnail(page, hub_->Device().ImmediateContext());
+    co_return journal->MakePageThumbnail(page, hub->Device().ImmediateContext(), checkerboard);
 }
 
 }  // namespace tamborelle

@@ -216,7 +216,7 @@ void JournalViewer::PickAndExportColorSwatches() {
 }
 
 void JournalViewer::CaptureCameraSnapshot() {
-    platform::DebugOutput::Write("JournalViewer::CaptureCameraSnapshot: no camera yet\n");
+    CaptureCameraSnapshotFireForget();
 }
 
 }  // namespace tamborelle

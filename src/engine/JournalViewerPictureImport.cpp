@@ -223,15 +223,19 @@ PictureDestination JournalViewer::PictureDestinationNow() const {
 }
 
 bool JournalViewer::PasteSharedTexture() {
+    return PlaceAsNewLayer(sharedTexture_);
+}
+
+bool JournalViewer::PlaceAsNewLayer(const std::shared_ptr<GPUCPUTexture2D>& picture) {
     const std::shared_ptr<Journal> journal = session_.CurrentJournal();
     const std::shared_ptr<TamborelleDocument> page = session_.CurrentPage();
-    if (!sharedTexture_ || PictureDestinationNow() != PictureDestination::NewLayer) {
+    if (!picture || PictureDestinationNow() != PictureDestination::NewLayer) {
         return false;
     }
     CommitBusyMultiStepTool();
-    const DoubleRect placement = Journal::FitImageIntoPage(sharedTexture_->Width(), sharedTexture_->Height(),
+    const DoubleRect placement = Journal::FitImageIntoPage(picture->Width(), picture->Height(),
                                                            double(page->Width()), double(page->Height()));
-    if (!journal->AddLayerFromImage(sharedTexture_, placement, page, hub_->Device().ImmediateContext())) {
+    if (!journal->AddLayerFromImage(picture, placement, page, hub_->Device().ImmediateContext())) {
         return false;
     }
     // waits for: #73 the live transform — the placement stays open for moving
@@ -261,7 +265,7 @@ bool JournalViewer::AddPageFromSharedTexture(const std::u16string& title) {
 
 void JournalViewer::ImportImageWithPickerFireForget() {
     const ViewMode mode = CurrentViewMode();
-    if (!filePicker_ || (mode != ViewMode::PageEditing && mode != ViewMode::Pages)) {
+    if (!filePicker_ || (mode != ViewMode::PageEditing && mode != ViewMode::Pages) || IsToolBusy()) {
         return;
     }
     platform::FilePickerRequest request;
@@ -279,13 +283,82 @@ void JournalViewer::ImportImageWithPickerFireForget() {
     });
 }
 
+// ---- The camera ----
+
+void JournalViewer::CaptureCameraSnapshotFireForget() {
+    const ViewMode mode = CurrentViewMode();
+    if (mode != ViewMode::PageEditing && mode != ViewMode::Pages) {
+        return;
+    }
+    if (!camera_ || !camera_->Available()) {
+        if (!cameraMissingSaid_) {
+            platform::DebugOutput::Write("tamborelle: there is no camera; the camera icon does nothing\n");
+            cameraMissingSaid_ = true;
+        }
+        return;
+    }
+    if (IsToolBusy()) {
+        return;
+    }
+    std::weak_ptr<JournalViewer> weak = LockedSelf();
+    camera_->Capture([weak, mode](platform::CameraPhoto photo) {
+        const std::shared_ptr<JournalViewer> viewer = weak.lock();
+        if (!viewer) {
+            return;
+        }
+        if (photo.picture.empty()) {
+            platform::DebugOutput::Printf("tamborelle: no snapshot: %s\n", photo.failure.c_str());
+            return;
+        }
+        platform::FireForget(viewer->PlaceCameraSnapshotAsync(mode, std::move(photo.picture)),
+                             "camera snapshot");
+    });
+}
+
+platform::Task<void> JournalViewer::PlaceCameraSnapshotAsync(ViewMode mode,
+                                                             std::vector<std::uint8_t> picture) {
+    const std::shared_ptr<JournalViewer> self = LockedSelf();
+    const std::shared_ptr<GPUResources> hub = hub_;
+    co_await platform::ResumeOnPool();
+    pictureimport::LoadedPicture loaded = pictureimport::LoadPicture({}, picture, hub);
+    co_await platform::ResumeOnInterfaceThread();
+    if (!loaded.texture) {
+        platform::DebugOutput::Printf("tamborelle: the snapshot %s\n",
+                                      platform::Utf16ToUtf8(loaded.failure).c_str());
+        co_return;
+    }
+    if (CurrentViewMode() != mode) {
+        platform::DebugOutput::Write(
+            "tamborelle: the view changed while the snapshot was taken; it is dropped\n");
+        co_return;
+    }
+    sharedTexture_ = std::move(loaded.texture);
+    sharedProfile_ = std::move(loaded.profile);
+    const bool placed =
+        mode == ViewMode::PageEditing ? PasteSharedTexture() : AddPageFromSharedTexture(u"Snapshot");
+    if (!placed) {
+        platform::DebugOutput::Write(
+            "tamborelle: the snapshot found no room on the page or in the journal\n");
+    }
+}
+
 // ---- Paste ----
 
 void JournalViewer::PasteClipboardImage() {
     if (!clipboard_ || CurrentViewMode() != ViewMode::PageEditing) {
         return;
     }
+    if (copiesInFlight_ > 0) {
+        // The program's own copy is still being encoded: pasted once it is on the clipboard.
+        pasteAfterCopy_ = true;
+        return;
+    }
     const std::uint64_t read = ++clipboardReads_;
+    if (clipboardTexture_ && clipboard_->HoldsOwnContent()) {
+        // The clipboard holds the program's own copy: placed from the viewer's, nothing read.
+        PlaceAsNewLayer(clipboardTexture_);
+        return;
+    }
     platform::ClipboardContent content = clipboard_->Read();
     // A copied file list speaks first: its first picture file.
     for (const platform::StorageFile& file : content.files) {

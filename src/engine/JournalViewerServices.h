@@ -9,11 +9,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/color/TRGBColor.h"
 #include "engine/PenHapticsGate.h"
 #include "input/SmoothingSettings.h"
 #include "platform/input/PopupMenu.h"
+#include "platform/storage/CameraService.h"
 #include "platform/storage/ClipboardService.h"
 #include "platform/storage/FilePicker.h"
 
@@ -85,6 +87,15 @@ class NullViewerPreferencesLink final : public ViewerPreferencesLink {
 // What the busy screen says it waits for: saving, importing or exporting (the
 // screen keeps its text for any other value).
 enum class BusyType : std::int32_t { Saving = 0, Importing = 1, Exporting = 2 };
+
+// A page shared with other programs (the share icon).
+struct SharedPageImage {
+    platform::StorageFile file;
+    std::u16string title;
+    std::u16string description;
+    // PNG, at most 256 pixels a side, over the page colour.
+    std::vector<std::uint8_t> thumbnailPng;
+};
 
 class ViewerShellLink {
   public:
@@ -222,6 +233,10 @@ class ViewerShellLink {
     virtual bool SelectionControlsAreIdle() const { return true; }
     virtual void CloseSelectionControlsPopup() {}
     virtual void RefreshSelectionControlsPopup() {}
+    // A share of the page has ended: its PNG file (empty when none could be
+    // written), title, description and thumbnail, for the desktop. Every share
+    // ends here once. Interface thread.
+    virtual void CompleteShare(const SharedPageImage& shared) { (void)shared; }
 };
 
 // No main page around the canvas: nothing is shown, no popup is open, a
@@ -275,6 +290,8 @@ struct JournalViewerServices {
     std::shared_ptr<platform::FilePickerService> filePicker;
     // The desktop's clipboard; empty: nothing is ever pasted from outside.
     std::shared_ptr<platform::ClipboardService> clipboard;
+    // The desktop's camera; empty: there is none.
+    std::shared_ptr<platform::CameraService> camera;
 };
 
 }  // namespace tamborelle

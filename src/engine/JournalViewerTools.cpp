@@ -191,8 +191,7 @@ void JournalViewer::HandleInputAssignmentCommand(int command) {
     ToolChangeHandling::HandleInputAssignmentCommand(host, command);
 }
 
-// The main page's menu flyouts and the share interface come with the main
-// page; until then the icons only count as activity.
+// The main page's menu flyouts come with the main page.
 void JournalViewer::ShowHamburgerMenu(const DoublePoint& point) {
     shell_->ShowMainMenuAt(point.x, point.y);
     StampActivity();
@@ -203,12 +202,10 @@ void JournalViewer::ShowBrushSpeedDialMenu(const DoublePoint& point) {
     StampActivity();
 }
 
+// There is no system share interface: the share goes straight to the shell.
 void JournalViewer::ShowShareUI() {
+    SharePageImageFireForget();
     StampActivity();
-}
-
-void JournalViewer::ShareCurrentItem() {
-    ShowShareUI();
 }
 
 // The open transform's live turn, normalised; nothing without one.

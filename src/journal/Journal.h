@@ -147,6 +147,11 @@ class Journal : public std::enable_shared_from_this<Journal> {
     // ---- Modification tracking ----
     // Times now (the current page too), then MarkChanged. Never under a page lock.
     void MarkModified();
+    // The repair the page-loading report offers: a failed undo store load
+    // forgotten with its history, the images lost on load made transparent
+    // (LayerStack::RepairLostPixels), the journal marked modified. False
+    // without a page. Takes J and P.
+    bool RepairPage(const PagePtr& page);
     // Saved flag false, change counter + 1. Never under a page lock.
     void MarkChanged();
     bool IsSaved();
@@ -353,7 +358,8 @@ class Journal : public std::enable_shared_from_this<Journal> {
     // The box a page thumbnail fits in (both sides).
     static constexpr double kPageThumbnailSide = 256.0;
     std::shared_ptr<const LayerThumbnail> MakePageThumbnail(const PagePtr& page,
-                                                            const std::shared_ptr<GPUContext>& context);
+                                                            const std::shared_ptr<GPUContext>& context,
+                                                            bool checkerboard = false);
     bool GetLayerItems(const PagePtr& page, std::vector<LayerRecord>& records,
                        std::vector<std::shared_ptr<const LayerThumbnail>>& thumbnails,
                        std::uint64_t& currentIndexOut, const std::shared_ptr<GPUContext>& context);

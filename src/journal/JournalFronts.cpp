@@ -3,6 +3,9 @@
 #include <utility>
 
 #include "journal/Journal.h"
+#include "journal/TamborelleDocument.h"
+#include "layers/LayerStack.h"
+#include "undo/UndoSupervisor.h"
 
 namespace tamborelle {
 
@@ -294,8 +297,9 @@ std::shared_ptr<const LayerThumbnail> Journal::MakeLayerThumbnail(const PagePtr&
 }
 
 std::shared_ptr<const LayerThumbnail> Journal::MakePageThumbnail(const PagePtr& page,
-                                                                 const std::shared_ptr<GPUContext>& context) {
-    return pageEditor_.MakePageThumbnail(page, context);
+                                                                 const std::shared_ptr<GPUContext>& context,
+                                                                 bool checkerboard) {
+    return pageEditor_.MakePageThumbnail(page, context, checkerboard);
 }
 
 bool Journal::GetLayerItems(const PagePtr& page, std::vector<LayerRecord>& records,
@@ -306,6 +310,24 @@ bool Journal::GetLayerItems(const PagePtr& page, std::vector<LayerRecord>& recor
 
 bool Journal::InvalidateTransformBounds(const PagePtr& page, LongRect& bounds) {
     return pageEditor_.InvalidateTransformBounds(page, bounds);
+}
+
+bool Journal::RepairPage(const PagePtr& page) {
+    if (!page) {
+        return false;
+    }
+    {
+        std::lock_guard journalLock(Mutex());
+        std::lock_guard pageLock(page->Mutex());
+        if (const std::shared_ptr<UndoSupervisor>& undo = page->GetUndoSupervisor()) {
+            undo->ClearLoadFailure();
+        }
+        if (const std::shared_ptr<LayerStack>& stack = page->GetLayerStack()) {
+            stack->RepairLostPixels();
+        }
+    }
+    MarkModified();
+    return true;
 }
 
 }  // namespace tamborelle

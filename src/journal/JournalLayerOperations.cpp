@@ -233,13 +233,14 @@ std::shared_ptr<const LayerThumbnail> JournalPageEditor::MakeLayerThumbnail(
 }
 
 std::shared_ptr<const LayerThumbnail> JournalPageEditor::MakePageThumbnail(
-    const PagePtr& page, const std::shared_ptr<GPUContext>& context) {
+    const PagePtr& page, const std::shared_ptr<GPUContext>& context, bool checkerboard) {
     if (!page || !context) {
         return nullptr;
     }
     PageEdit edit(journal_, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Nothing);
     std::shared_ptr<GPUTexture2D> image;
     MatteBackground background;
+    background.checkerboard = checkerboard;
     edit.LockPage();
     if (!page->GetLayerStack()) {
         return nullptr;
@@ -253,7 +254,7 @@ std::shared_ptr<const LayerThumbnail> JournalPageEditor::MakePageThumbnail(
     const std::uint32_t pageId = page->PageId();
     const bool idle = !page->IsBusy();
     if (idle) {
-        if (std::shared_ptr<const LayerThumbnail> kept = KeptPicture(pageId, changeCount, background.color)) {
+        if (std::shared_ptr<const LayerThumbnail> kept = KeptPicture(pageId, changeCount, background)) {
             return kept;
         }
     }
@@ -283,25 +284,26 @@ std::shared_ptr<const LayerThumbnail> JournalPageEditor::MakePageThumbnail(
                                          background, page->Hub(), *context);
     }
     if (idle && picture) {
-        KeepPicture(pageId, changeCount, background.color, picture);
+        KeepPicture(pageId, changeCount, background, picture);
     }
     return picture;
 }
 
 std::shared_ptr<const LayerThumbnail> JournalPageEditor::KeptPicture(std::uint32_t pageId,
                                                                      std::uint64_t changeCount,
-                                                                     const TRGB24Color& background) {
+                                                                     const MatteBackground& background) {
     std::lock_guard lock(keptPicturesMutex_);
     const auto found = keptPictures_.find(pageId);
     if (found == keptPictures_.end() || found->second.changeCount != changeCount ||
-        !(found->second.background == background)) {
+        !(found->second.background.color == background.color) ||
+        found->second.background.checkerboard != background.checkerboard) {
         return nullptr;
     }
     return found->second.picture;
 }
 
 void JournalPageEditor::KeepPicture(std::uint32_t pageId, std::uint64_t changeCount,
-                                    const TRGB24Color& background,
+                                    const MatteBackground& background,
                                     const std::shared_ptr<const LayerThumbnail>& picture) {
     std::lock_guard lock(keptPicturesMutex_);
     // Pictures kept at another count can never be given out again.

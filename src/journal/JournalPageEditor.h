@@ -16,6 +16,7 @@
 #include "core/geometry/DoublePoint.h"
 #include "core/geometry/DoubleRect.h"
 #include "core/geometry/LongRect.h"
+#include "gpu/MatteDrawInputs.h"
 #include "journal/TamborelleDocument.h"
 #include "journal/UserGridParams.h"
 #include "layers/LayerRecord.h"
@@ -150,14 +151,15 @@ class JournalPageEditor {
                                                              const std::shared_ptr<GPUContext>& context,
                                                              std::uint64_t layerId);
     // The page's composite scaled to fit a 256-pixel square (never enlarged)
-    // over the page colour; a page being edited is recomposited first so the
-    // picture holds its latest strokes. Null without a layer stack or a
-    // composite the GPU can have. Takes G+J, P and S. A picture made while
-    // the page was idle is kept until anything in the journal changes (every
-    // edit, undo and page operation counts one change) or the page colour
-    // does: asked again meanwhile, the page is not drawn again.
+    // over the page colour, or over a checkerboard; a page being edited is
+    // recomposited first so the picture holds its latest strokes. Null without
+    // a layer stack or a composite the GPU can have. Takes G+J, P and S. A
+    // picture made while the page was idle is kept until anything in the
+    // journal changes (every edit, undo and page operation counts one change)
+    // or its background does: asked again meanwhile, the page is not drawn again.
     std::shared_ptr<const LayerThumbnail> MakePageThumbnail(const PagePtr& page,
-                                                            const std::shared_ptr<GPUContext>& context);
+                                                            const std::shared_ptr<GPUContext>& context,
+                                                            bool checkerboard = false);
     // One record and one thumbnail per layer, top layer first, and the current
     // layer's position from the top. False (the vectors empty) when refused or
     // when the stack cannot list them now.
@@ -171,15 +173,15 @@ class JournalPageEditor {
 
   private:
     // A page's picture as it was made, and the journal's change count and
-    // the page colour it was made at.
+    // the background (page colour or checkerboard) it was made at.
     struct KeptPagePicture {
         std::uint64_t changeCount = 0;
-        TRGB24Color background;
+        MatteBackground background;
         std::shared_ptr<const LayerThumbnail> picture;
     };
     std::shared_ptr<const LayerThumbnail> KeptPicture(std::uint32_t pageId, std::uint64_t changeCount,
-                                                      const TRGB24Color& background);
-    void KeepPicture(std::uint32_t pageId, std::uint64_t changeCount, const TRGB24Color& background,
+                                                      const MatteBackground& background);
+    void KeepPicture(std::uint32_t pageId, std::uint64_t changeCount, const MatteBackground& background,
                      const std::shared_ptr<const LayerThumbnail>& picture);
 
     Journal& journal_;

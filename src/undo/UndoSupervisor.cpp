@@ -93,6 +93,18 @@ void UndoSupervisor::Reset() {
     ClearStoreCurrent();
 }
 
+bool UndoSupervisor::ClearLoadFailure() {
+    {
+        std::lock_guard lock(mutex);
+        if (loadErrorCode.load() == 0) {
+            return false;
+        }
+        loadErrorCode = 0;
+    }
+    Reset();
+    return true;
+}
+
 void UndoSupervisor::UnloadHistory() {
     std::lock_guard lock(mutex);
     if (!storeIsCurrent) {

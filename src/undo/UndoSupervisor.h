@@ -68,6 +68,9 @@ class UndoSupervisor final : public UndoRecorder, public std::enable_shared_from
 
     // ---- History and pool ----
     void Reset();
+    // After a failed load of the store: the failure forgotten and the history
+    // emptied (Reset). False when the store had loaded.
+    bool ClearLoadFailure();
     void UnloadHistory();
     void EnsureTilePools();
     // Whether the layer's (or the mask's) packed read-back texture has been made.

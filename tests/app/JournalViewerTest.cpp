@@ -934,8 +934,8 @@ TEST_F(JournalViewerTest, PaintUndoRedoTurnSaveAndReload) {
 
 // The window's shortcuts over the viewer: Shift+Alt+M and Shift with '-' set
 // the current layer's blend mode, Ctrl+1 zooms the main view to 100 % and
-// Ctrl+0 fits it again, Ctrl+X clears nothing it did not copy (the stroke stays,
-// no undo step), while Ctrl+Delete does clear, and Ctrl+S saves the page.
+// Ctrl+0 fits it again, Ctrl+X copies the layer and then clears it (Ctrl+Z
+// brings it back), Ctrl+Delete clears, and Ctrl+S saves the page.
 TEST_F(JournalViewerTest, TheWindowShortcutsActOnTheEditedPage) {
     StartProgram();
     DrawUntilEditing();
@@ -974,9 +974,15 @@ TEST_F(JournalViewerTest, TheWindowShortcutsActOnTheEditedPage) {
     Drag(Line(60.0, 260.0, 120.0));
     ASSERT_TRUE(strokeShows(SettledFrame()));
     ASSERT_EQ(UndoCount(), 1u);
+    // Ctrl+X copies the layer, then clears it as one more step; Ctrl+Z brings the stroke back.
     EXPECT_TRUE(press(VK::Letter('X'), true, false, false));
-    EXPECT_TRUE(strokeShows(SettledFrame())) << "Ctrl+X cleared the layer";
-    EXPECT_EQ(UndoCount(), 1u);
+    EXPECT_FALSE(strokeShows(SettledFrame())) << "Ctrl+X left the layer";
+    EXPECT_EQ(UndoCount(), 2u);
+    EXPECT_TRUE(dispatcher_->RunUntil([&] { return viewer_->ClipboardTexture() != nullptr; }))
+        << "the cut layer is the viewer's copy";
+    WaitUntilEditable();
+    EXPECT_TRUE(press(VK::Letter('Z'), true, false, false));
+    EXPECT_TRUE(strokeShows(SettledFrame())) << "Ctrl+Z did not bring the cut stroke back";
 
     EXPECT_FALSE(journal->IsSaved());
     EXPECT_TRUE(press(VK::Letter('S'), true, false, false));

@@ -358,6 +358,69 @@ TEST_F(MainPageDialogsTest, TheNoInternetAndLanguageNoticesHaveOneButton) {
     EXPECT_TRUE(done);
 }
 
+// The page reports: the texts as given (the excess in decimal, " Layers"
+// kept for 1), the two that only inform shown for every call, the
+// loading-errors report once at a time, its Repair run, and a Repair that
+// does not open the page said in a short notice (the report it raises is
+// dropped by the guard).
+TEST_F(MainPageDialogsTest, ThePageReportsSayWhatHappenedAndTheRepairIsAskedOnceAtATime) {
+    const struct {
+        std::int32_t excess;
+        const char* content;
+    } counts[] = {{1, "Layer count exceeds safe limit by 1 Layers"},
+                  {12, "Layer count exceeds safe limit by 12 Layers"},
+                  {1000, "Layer count exceeds safe limit by 1000 Layers"}};
+    for (const auto& c : counts) {
+        page.ShowPageReport(PageReport::TooManyLayers, c.excess);
+        ASSERT_FALSE(fake.shown.empty());
+        EXPECT_EQ(fake.shown.back().spec.title, QStringLiteral("Too many Layers Warning"));
+        EXPECT_EQ(fake.shown.back().spec.content, QString::fromUtf8(c.content));
+        EXPECT_TRUE(fake.shown.back().spec.firstButton.isEmpty());
+    }
+    page.ShowPageReport(PageReport::ExceedsGPUResources, 0);
+    page.ShowPageReport(PageReport::ExceedsGPUResources, 0);
+    ASSERT_EQ(fake.shown.size(), 5u) << "every call asks for its dialog";
+    EXPECT_EQ(fake.shown[4].spec.title, QStringLiteral("Page Problems"));
+    EXPECT_EQ(fake.shown[4].spec.content,
+              QStringLiteral("The page contains more layers than current GPU Resources can edit"));
+    EXPECT_TRUE(fake.shown[4].spec.firstButton.isEmpty());
+    EXPECT_EQ(fake.shown[4].spec.secondButton, T("Cancel_Cpp"));
+    for (int i = 0; i < 5; ++i) {
+        fake.Answer(DialogAnswer::Second);
+    }
+
+    int repairs = 0;
+    bool opens = true;
+    page.SetPageRepair([&] {
+        ++repairs;
+        // The renewed attempt reports again while the first report is still answered.
+        page.ShowPageReport(PageReport::LoadingErrors, 0);
+        return opens;
+    });
+    page.ShowPageReport(PageReport::LoadingErrors, 0);
+    page.ShowPageReport(PageReport::LoadingErrors, 0);
+    ASSERT_EQ(fake.shown.size(), 6u) << "one loading report at a time";
+    EXPECT_EQ(fake.shown[5].spec.content, QStringLiteral("An Error was encounted while loading this page."));
+    EXPECT_EQ(fake.shown[5].spec.firstButton, T("Repair_Cpp"));
+    EXPECT_EQ(fake.shown[5].spec.secondButton, T("Cancel_Cpp"));
+    fake.Answer(DialogAnswer::Second);
+    EXPECT_EQ(repairs, 0) << "Cancel repairs nothing";
+
+    page.ShowPageReport(PageReport::LoadingErrors, 0);
+    ASSERT_EQ(fake.shown.size(), 7u) << "asked again once the first closed";
+    fake.Answer(DialogAnswer::First);
+    EXPECT_EQ(repairs, 1);
+    EXPECT_EQ(fake.shown.size(), 7u) << "a page that opens says nothing more";
+
+    opens = false;
+    page.ShowPageReport(PageReport::LoadingErrors, 0);
+    fake.Answer(DialogAnswer::First);
+    EXPECT_EQ(repairs, 2);
+    ASSERT_EQ(fake.shown.size(), 9u);
+    EXPECT_EQ(fake.shown[8].spec.content, T("RepairFailed_Cpp"));
+    EXPECT_EQ(fake.shown[8].spec.content, QStringLiteral("The page could not be repaired."));
+}
+
 TEST(AddressTableTest, EntriesWithoutAnAddressAreLeftOut) {
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / "tamborelle-addresses-test.txt";

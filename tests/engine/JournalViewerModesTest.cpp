@@ -3,8 +3,12 @@
 // editing checks and prepares.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine/ViewerPageFixture.h"
 #include "layers/LayerStack.h"
+#include "layers/PixelLayer.h"
+#include "layers/VirtualCPUGPUImage.h"
 #include "tools/ToolStateBroker.h"
 #include "view/ViewOverlay.h"
 
@@ -185,6 +189,40 @@ TEST_F(ViewerModes, LayerCountDecidesBetweenRefusalWarningAndEditing) {
         EXPECT_EQ(shell_->log, row.log) << row.videoMemory << " " << row.layersPerPass;
         EXPECT_EQ(viewer_->CurrentViewMode(), row.mode) << row.videoMemory << " " << row.layersPerPass;
     }
+}
+
+// A page one of whose painted layers lost its pixels on load is reported and
+// not opened, from any thread (a worker's report waits for the interface
+// thread); the repair makes the lost layer clear and the page opens.
+TEST_F(ViewerModes, APageThatDidNotLoadIsReportedAndTheRepairOpensIt) {
+    ASSERT_TRUE(WaitForCurrentPage());
+    const auto page = viewer_->CurrentPage();
+    journal_->FillCurrentLayer(TRGBColor(1.0f, 0.0f, 0.0f), 1.0f, page, Hub().Device().ImmediateContext());
+    std::shared_ptr<VirtualCPUGPUImage> lost;
+    {
+        std::lock_guard lock(page->Mutex());
+        lost = page->GetLayerStack()->Layers().front()->Image();
+    }
+    lost->SetLoadError(5);
+    viewer_->ShowJournalsView();
+    shell_->log.clear();
+    viewer_->EnterPageEditing();
+    EXPECT_EQ(shell_->log, "(errors)");
+    EXPECT_EQ(viewer_->CurrentViewMode(), ViewMode::Journals) << "the page is not opened";
+
+    shell_->log.clear();
+    std::thread worker([&] { viewer_->ThreadSafeShowCurrentJournalPageHasTooManyLayersFireForget(2); });
+    worker.join();
+    EXPECT_EQ(shell_->log, "") << "shown on the interface thread only";
+    dispatcher_->RunPending();
+    EXPECT_EQ(shell_->log, "(too many 2)");
+
+    shell_->log.clear();
+    EXPECT_TRUE(viewer_->RepairCurrentPageAndEdit());
+    EXPECT_EQ(shell_->log, "");
+    EXPECT_EQ(viewer_->CurrentViewMode(), ViewMode::PageEditing);
+    EXPECT_EQ(lost->LoadError(), 0);
+    EXPECT_FALSE(journal_->IsSaved()) << "the repaired page is written again";
 }
 
 TEST_F(ViewerModes, PageStateKeepsTheViewPlacementOnlyWhenEditing) {

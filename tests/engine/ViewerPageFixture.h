@@ -48,6 +48,7 @@ class RecordingShell final : public NullViewerShellLink {
         log += "(too many " + std::to_string(excess) + ")";
     }
     void ReportPageImagesLost(std::size_t count) override { log += "(lost " + std::to_string(count) + ")"; }
+    void CompleteShare(const SharedPageImage& shared) override { shares.push_back(shared); }
     // Asked from the pool, where archive transfers end.
     void ShowBusyScreen(bool show, BusyType type) override {
         std::lock_guard lock(busyMutex);
@@ -88,6 +89,7 @@ class RecordingShell final : public NullViewerShellLink {
     std::uint32_t deletePageAsked = 0;
     std::string log;
     std::string colourPopups;
+    std::vector<SharedPageImage> shares;
     std::mutex busyMutex;
     std::string busyLog;
 };
@@ -131,6 +133,7 @@ class ViewerPageTest : public GLTest {
         services.popupMenus = popupMenus_;
         services.filePicker = filePicker_;
         services.clipboard = clipboard_;
+        services.camera = camera_;
         viewer_ = JournalViewer::Create(std::move(services));
         viewer_->HandleDeviceCreated(false);
         renderer_->SetComposer(viewer_);
@@ -260,6 +263,7 @@ class ViewerPageTest : public GLTest {
         std::make_shared<platform::ScriptedFilePicker>();
     // The viewer's clipboard; a test sets it before SetUp, else the viewer has none.
     std::shared_ptr<platform::ClipboardService> clipboard_;
+    std::shared_ptr<platform::CameraService> camera_;
     std::shared_ptr<JournalViewer> viewer_;
     std::array<std::uint8_t, 3> savedLaunch_{};
 };

@@ -12,8 +12,11 @@
 #include "gpu/GPUCPUTexture2D.h"
 #include "journal/JournalArchiveQueue.h"
 #include "journal/JournalSaveSupport.h"
+#include "platform/storage/CameraService.h"
+#include "support/BmpFile.h"
 #include "support/RecordingToasts.h"
 #include "support/ScopedEnvironment.h"
+#include "support/ScriptedClipboard.h"
 #include "tools/ToolStateBroker.h"
 
 namespace tamborelle {
@@ -80,16 +83,7 @@ TEST(IncomingFilesTest, FoldersAndMissingFilesAreNothing) {
     fs::remove_all(folder);
 }
 
-// A clipboard the test fills.
-class ScriptedClipboard final : public platform::ClipboardService {
-  public:
-    platform::ClipboardContent Read() override {
-        ++reads;
-        return content;
-    }
-    platform::ClipboardContent content;
-    int reads = 0;
-};
+using test::ScriptedClipboard;
 
 std::vector<std::uint8_t> FileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -134,6 +128,15 @@ class ViewerPictureImport : public test::ViewerPageTest {
         return page->GetLayerStack()->Layers().size();
     }
     bool ToastSaying(std::u16string_view text) { return toasts_->Saying(text); }
+    // The current page's layer at index holds the gradient picture, fitted and centred.
+    void ExpectGradientLayer(std::size_t index) {
+        std::size_t rowBytes = 0;
+        const std::vector<std::uint8_t> pixels =
+            test::LayerPixels(viewer_->CurrentPage(), index, Hub(), rowBytes);
+        ASSERT_FALSE(pixels.empty());
+        std::string where;
+        EXPECT_LE(test::Gradient::WorstOffsetOnPage(pixels, rowBytes, where, kPlacementBleed), 3) << where;
+    }
     // Runs the interface thread a while and tells whether the layers stayed as many.
     bool LayersStay(std::size_t count) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
@@ -174,12 +177,7 @@ TEST_F(ViewerPictureImport, APictureBecomesALayerFittedAndCentredWithTheTransfor
     EXPECT_EQ(TemporaryFiles("Harbour gradient"), 0u) << "the private copy is removed";
     EXPECT_TRUE(toasts_->Lines().empty());
 
-    std::size_t rowBytes = 0;
-    const std::vector<std::uint8_t> pixels =
-        test::LayerPixels(viewer_->CurrentPage(), before, Hub(), rowBytes);
-    ASSERT_FALSE(pixels.empty());
-    std::string where;
-    EXPECT_LE(test::Gradient::WorstOffsetOnPage(pixels, rowBytes, where, kPlacementBleed), 3) << where;
+    ExpectGradientLayer(before);
 
     // A titled page keeps its title.
     viewer_->CurrentPage()->SetTitle(u"Quay");
@@ -300,11 +298,7 @@ TEST_F(ViewerPictureImport, PasteTakesTheClipboardsPictureOrFirstPictureFile) {
     clipboard->content.files = {notes, user_ / "shot.bmp"};
     viewer_->PasteClipboardImage();
     ASSERT_TRUE(PassUntil([&] { return Layers() == before + 2; }));
-    std::size_t rowBytes = 0;
-    const std::vector<std::uint8_t> pixels =
-        test::LayerPixels(viewer_->CurrentPage(), before + 1, Hub(), rowBytes);
-    std::string where;
-    EXPECT_LE(test::Gradient::WorstOffsetOnPage(pixels, rowBytes, where, kPlacementBleed), 3) << where;
+    ExpectGradientLayer(before + 1);
     EXPECT_TRUE(fs::exists(user_ / "shot.bmp"));
 
     // A file list without a picture pastes nothing, though a picture is there.
@@ -325,6 +319,78 @@ TEST_F(ViewerPictureImport, PasteTakesTheClipboardsPictureOrFirstPictureFile) {
     EXPECT_TRUE(
         PassUntil([&] { return ToastSaying(u"The clipboard's picture could not be read as a picture"); }));
     EXPECT_TRUE(LayersStay(before + 3));
+}
+
+// The picker's picture, twice the page's size, is placed at half its size
+// over the whole page (from the origin); the user's file stays, the private
+// copy goes.
+TEST_F(ViewerPictureImport, ThePickersPictureIsFittedIntoThePageFromTheOrigin) {
+    const fs::path picture = user_ / "double.bmp";
+    test::WriteSolidBmp(picture, 2 * kPageWidth, 2 * kPageHeight, {20, 200, 40});
+    const std::size_t before = Layers();
+    viewer_->ImportImageWithPickerFireForget();
+    ASSERT_EQ(filePicker_->Count(), 1u);
+    filePicker_->Answer({picture});
+    ASSERT_TRUE(PassUntil([&] { return Layers() == before + 1; }));
+    std::size_t rowBytes = 0;
+    const std::vector<std::uint8_t> pixels =
+        test::LayerPixels(viewer_->CurrentPage(), before, Hub(), rowBytes);
+    ASSERT_FALSE(pixels.empty());
+    int off = 0;
+    for (std::int32_t y = 0; y < kPageHeight; ++y) {
+        for (std::int32_t x = 0; x < kPageWidth; ++x) {
+            const std::uint8_t* p = pixels.data() + y * rowBytes + 4 * x;
+            off +=
+                std::abs(p[0] - 20) > 3 || std::abs(p[1] - 200) > 3 || std::abs(p[2] - 40) > 3 || p[3] != 255;
+        }
+    }
+    EXPECT_EQ(off, 0) << "the whole page, from the origin";
+    EXPECT_TRUE(fs::exists(picture));
+    EXPECT_EQ(TemporaryFiles("double"), 0u) << "the private copy is removed";
+}
+
+// Without a camera the icon adds nothing.
+TEST_F(ViewerPictureImport, WithoutACameraTheIconAddsNothing) {
+    EXPECT_FALSE(viewer_->CameraAvailable());
+    const std::size_t before = Layers();
+    viewer_->CaptureCameraSnapshotFireForget();
+    EXPECT_TRUE(LayersStay(before));
+}
+
+// A camera that answers the picture file at each photo.
+class ViewerCamera : public ViewerPictureImport {
+  protected:
+    void SetUp() override {
+        test::Gradient::Write(Photo());
+        camera_ = std::make_shared<platform::StillPictureCamera>(Photo());
+        ViewerPictureImport::SetUp();
+    }
+    void TearDown() override {
+        ViewerPictureImport::TearDown();
+        fs::remove(Photo());
+    }
+    static fs::path Photo() { return platform::TemporaryFolder() / "camera-photo.bmp"; }
+};
+
+// The camera icon in page editing: the photo becomes a layer fitted and
+// centred with the transform tool current (against the CPU resampling); a
+// camera that answers a damaged picture or none adds nothing and tells the
+// user nothing.
+TEST_F(ViewerCamera, ThePhotoBecomesALayerAndAFailedOneAddsNothing) {
+    ASSERT_TRUE(viewer_->CameraAvailable());
+    const std::size_t before = Layers();
+    viewer_->CaptureCameraSnapshotFireForget();
+    ASSERT_TRUE(PassUntil([&] { return Layers() == before + 1; }));
+    EXPECT_EQ(viewer_->Tools().CurrentPosition(), ToolPosition::kTransform);
+    ExpectGradientLayer(before);
+
+    std::ofstream(Photo(), std::ios::binary | std::ios::trunc) << "\x89PNG\r\n\x1a\n torn";
+    viewer_->CaptureCameraSnapshotFireForget();
+    EXPECT_TRUE(LayersStay(before + 1));
+    fs::remove(Photo());
+    viewer_->CaptureCameraSnapshotFireForget();
+    EXPECT_TRUE(LayersStay(before + 1));
+    EXPECT_TRUE(toasts_->Lines().empty()) << "the camera reports nothing to the user";
 }
 
 TEST_F(ViewerPictureImport, PendingFilesAreImportedOnceAndLeaveTheFolder) {
@@ -348,11 +414,7 @@ TEST_F(ViewerPictureImport, PendingFilesAreImportedOnceAndLeaveTheFolder) {
         [&] { return !fs::exists(pending / "b.PNG") && !fs::exists(pending / "deeper" / "a.bmp"); }));
     EXPECT_TRUE(fs::exists(pending / "readme.txt"));
     // In name order: a.bmp (the gradient) first, b.PNG on top of it.
-    std::size_t rowBytes = 0;
-    const std::vector<std::uint8_t> pixels =
-        test::LayerPixels(viewer_->CurrentPage(), before, Hub(), rowBytes);
-    std::string where;
-    EXPECT_LE(test::Gradient::WorstOffsetOnPage(pixels, rowBytes, where, kPlacementBleed), 3) << where;
+    ExpectGradientLayer(before);
 
     // Nothing twice: a second scan finds nothing more.
     viewer_->ImportPendingFilesFireForget();

@@ -6,7 +6,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
+#include "core/image/PixelBuffer.h"
+#include "core/image/TRGBA32Image.h"
+#include "gpu/GPUCPUTexture2D.h"
 #include "journal/JournalFixture.h"
 #include "layers/LayerStack.h"
 #include "layers/PixelLayer.h"
@@ -118,7 +122,8 @@ TEST_F(JournalLayerItemsTest, APagesPictureIsItsCompositeFittedOverThePageColour
         std::int32_t width, height;
         std::uint32_t pictureWidth, pictureHeight;
     };
-    for (const Case c : {Case{1024, 512, 256, 128}, Case{100, 60, 100, 60}, Case{300, 600, 128, 256}}) {
+    for (const Case c : {Case{1024, 512, 256, 128}, Case{100, 60, 100, 60}, Case{300, 600, 128, 256},
+                         Case{1024, 700, 256, 175}, Case{4962, 2000, 256, 104}}) {
         const Journal::PagePtr page = MakePage(c.width, c.height);
         const auto picture = journal_->MakePageThumbnail(page, Ctx());
         ASSERT_NE(picture, nullptr) << c.width << "x" << c.height;
@@ -137,6 +142,77 @@ TEST_F(JournalLayerItemsTest, APagesPictureIsItsCompositeFittedOverThePageColour
     journal_->SetLayerVisibility(base, false, page);
     ExpectAllPixels(*journal_->MakePageThumbnail(page, Ctx()), Rgb{255, 128, 0}, "hidden layer");
     EXPECT_EQ(journal_->MakePageThumbnail(nullptr, Ctx()), nullptr);
+}
+
+// The thumbnail's downscale against a CPU reference: a page of a horizontal
+// and a vertical ramp (red and green), at half opacity, drawn over the page
+// colour and over the 10-pixel checkerboard (0.75 grey and white, the cell
+// at the picture's top left grey). A linear ramp keeps its value under any
+// smooth filter, so each thumbnail pixel is the ramp at its centre mapped
+// back into the page, blended over what is behind.
+TEST_F(JournalLayerItemsTest, APagesThumbnailIsTheDownscaledRampOverColourOrCheckerboard) {
+    constexpr std::int32_t kWide = 1024;
+    constexpr std::int32_t kHigh = 700;
+    const Journal::PagePtr page = MakePage(kWide, kHigh);
+    page->SetPageColor(TRGB24Color{0, 0, 255}, false);
+    const auto ramp = [](double at, std::int32_t size) { return at * 255.0 / size; };
+    {
+        PixelBuffer buffer = PixelBuffer::Allocate(std::uint64_t{kWide} * 4, kHigh);
+        for (std::int32_t y = 0; y < kHigh; ++y) {
+            std::uint8_t* row = buffer.Data() + std::uint64_t(y) * buffer.RowBytes();
+            for (std::int32_t x = 0; x < kWide; ++x) {
+                row[4 * x + 0] = static_cast<std::uint8_t>(ramp(x + 0.5, kWide));
+                row[4 * x + 1] = static_cast<std::uint8_t>(ramp(y + 0.5, kHigh));
+                row[4 * x + 2] = 0;
+                row[4 * x + 3] = 255;
+            }
+        }
+        GPUCPUTexture2D::Image image =
+            std::make_unique<TRGBA32Image>(LongRect{0, 0, kWide, kHigh}, std::move(buffer));
+        std::lock_guard gpu(Hub().Device().GPUMutex());
+        const auto texture = GPUCPUTexture2D::MakeFromImageWithGPUTexture(
+            image, Hub().ColorProfiles().SRGBProfile, *Ctx(), HubReference());
+        ASSERT_NE(texture, nullptr);
+        ASSERT_TRUE(journal_->AddLayerFromImage(texture, DoubleRect{0, 0, kWide, kHigh}, page, Ctx()));
+        journal_->SettlePlacedImage(page, Ctx());
+        journal_->SetLayerOpacity(static_cast<std::uint64_t>(journal_->GetCurrentLayerId(page)), 0.5f, page);
+    }
+    for (const bool checkerboard : {false, true}) {
+        SCOPED_TRACE(checkerboard ? "checkerboard" : "page colour");
+        const auto thumbnail = journal_->MakePageThumbnail(page, Ctx(), checkerboard);
+        ASSERT_NE(thumbnail, nullptr);
+        ASSERT_EQ(thumbnail->width, 256u);
+        ASSERT_EQ(thumbnail->height, 175u);
+        platform::ImageDecoder decoder = platform::ImageDecoder::OpenMemory(thumbnail->png);
+        EXPECT_NEAR(decoder.Source().dpiX, 96.0, 0.05) << "pHYs holds whole pixels per metre";
+        const platform::DecodedImage picture = decoder.Decode(platform::ImagePixelFormat::Rgba8);
+        const double scale = 256.0 / kWide;
+        int worst = 0;
+        std::string where;
+        for (std::uint32_t y = 1; y + 1 < picture.height; ++y) {
+            for (std::uint32_t x = 1; x + 1 < picture.width; ++x) {
+                int behind[3] = {0, 0, 255};
+                if (checkerboard) {
+                    const int grey = ((x / 10 + y / 10) & 1) == 0 ? 191 : 255;
+                    behind[0] = behind[1] = behind[2] = grey;
+                }
+                const double front[3] = {ramp((x + 0.5) / scale, kWide), ramp((y + 0.5) / scale, kHigh), 0.0};
+                const std::uint8_t* p = picture.pixels.data() + y * picture.stride + 4 * x;
+                for (int c = 0; c < 3; ++c) {
+                    const int want = static_cast<int>(std::lround(0.5 * front[c] + 0.5 * behind[c]));
+                    const int off = std::abs(p[c] - want);
+                    if (off > worst) {
+                        worst = off;
+                        where = std::to_string(x) + "," + std::to_string(y) + " channel " +
+                                std::to_string(c) + ": " + std::to_string(p[c]) + " for " +
+                                std::to_string(want);
+                    }
+                }
+                EXPECT_EQ(p[3], 255);
+            }
+        }
+        EXPECT_LE(worst, 3) << where;
+    }
 }
 
 // The strip asks for every page's picture each time it opens: a page nothing

@@ -37,4 +37,34 @@ ClipboardContent QtClipboard::Read() {
     return content;
 }
 
+bool QtClipboard::Write(const ClipboardContent& content) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr) {
+        return false;
+    }
+    auto* data = new QMimeData;
+    if (!content.picture.empty()) {
+        data->setData(QStringLiteral("image/png"),
+                      QByteArray(reinterpret_cast<const char*>(content.picture.data()),
+                                 static_cast<qsizetype>(content.picture.size())));
+    }
+    QList<QUrl> urls;
+    for (const StorageFile& file : content.files) {
+        urls.append(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    }
+    if (!urls.isEmpty()) {
+        data->setUrls(urls);
+    }
+    // The clipboard owns the offer from here on.
+    clipboard->setMimeData(data, QClipboard::Clipboard);
+    offered_ = data;
+    return clipboard->mimeData(QClipboard::Clipboard) == data;
+}
+
+bool QtClipboard::HoldsOwnContent() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard != nullptr && offered_ != nullptr && clipboard->ownsClipboard() &&
+           clipboard->mimeData(QClipboard::Clipboard) == offered_;
+}
+
 }  // namespace tamborelle::platform
