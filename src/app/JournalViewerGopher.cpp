@@ -498,6 +498,18 @@ void PublishedGopherLink::ShowBrushEditorPopup(double x, double y) {
     }
 }
 
+void PublishedGopherLink::ShowColorEditorPopup(float x, float y) {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowColorEditorPopup(x, y);
+    }
+}
+
+void PublishedGopherLink::ShowPaperTextureEditorPopup(int textureType, float x, float y) {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowPaperTextureEditorPopup(textureType, x, y);
+    }
+}
+
 void PublishedGopherLink::ShowLayersEditorPopup() {
     if (const auto g = GetJournalViewerGopher()) {
         g->ShowLayersEditorPopup();

@@ -254,6 +254,8 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void ShowMainMenuAt(double x, double y) override;
     void ShowBrushParameterMenuAt(double x, double y) override;
     void ShowBrushEditorPopup(double x, double y) override;
+    void ShowColorEditorPopup(float x, float y) override;
+    void ShowPaperTextureEditorPopup(int textureType, float x, float y) override;
     void ShowStencilSettingsPopup() override;
     bool WindowIsFullScreen() const override;
     void ToggleWindowFullScreen() override;

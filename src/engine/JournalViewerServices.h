@@ -148,6 +148,18 @@ class ViewerShellLink {
         (void)x;
         (void)y;
     }
+    // The colour editor popup for the current well, opened at that window point (DIPs).
+    virtual void ShowColorEditorPopup(float x, float y) {
+        (void)x;
+        (void)y;
+    }
+    // The paper texture editor popup for the tool's paper (type 0) or page
+    // paper 1 or 2, at that window point (DIPs).
+    virtual void ShowPaperTextureEditorPopup(int textureType, float x, float y) {
+        (void)textureType;
+        (void)x;
+        (void)y;
+    }
     // The stencil settings popup at the window's right edge.
     virtual void ShowStencilSettingsPopup() {}
     // The window around the canvas: in full screen, and the switch between

@@ -249,13 +249,19 @@ void JournalViewer::RefreshBrushOverlays() {
     PaperChangeHandling::RefreshBrushOverlays(host);
 }
 
+// The paper editors are the shell's popup (the main page's paper texture editor).
 void JournalViewer::ShowPaperEditorForTool(float x, float y) {
-    ToolHost host(*this);
-    PaperChangeHandling::ShowPaperEditorForTool(host, {x, y});
+    const auto tool = tools_ ? tools_->GetCurrentTool() : nullptr;
+    if (tool && tool->IsPaintTool() && tool->UsesPaperTexture() && shell_) {
+        shell_->ShowPaperTextureEditorPopup(0, x, y);
+    }
 }
 
-// The paper editor is a popup of the main page; there is none to open yet.
-void JournalViewer::ShowPaperEditor(int, float, float) {}
+void JournalViewer::ShowPaperEditor(int textureType, float x, float y) {
+    if (shell_ && (textureType == 1 || textureType == 2)) {
+        shell_->ShowPaperTextureEditorPopup(textureType, x, y);
+    }
+}
 
 void JournalViewer::CountColorWellChange() {
     ToolHost host(*this);

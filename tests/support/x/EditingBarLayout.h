@@ -37,7 +37,8 @@ struct EditingBarLayout {
     // The centre of the middle group's icon j: the group is 2 mm of margin
     // and kMiddleCount cells, centred below the bar's 2 mm top margin.
     double MiddleYExact(int j) const {
-        const double start = g_.y + 2.0 * kMm + (g_.height - (2.0 + 8.0 * kMiddleCount) * kMm) / 2.0;
+        const double start =
+            g_.y + 2.0 * kMm + (g_.height - (2.0 + 8.0 * static_cast<double>(kMiddleCount)) * kMm) / 2.0;
         return start + (3.0 + 8.0 * j) * kMm;
     }
     int MiddleY(int j) const { return Round(MiddleYExact(j)); }

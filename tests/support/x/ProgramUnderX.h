@@ -112,12 +112,17 @@ struct PageRect {
     // The editing bar's column along the window's left edge (page editing),
     // also drawn over a page that reaches under it: x below columnRight.
     int columnLeft = 0, columnRight = 0;
+    // In a narrow window the materials column at the right edge, below the
+    // dial's dock; in a wide one the bar's band reaches across the window (its
+    // colour and paper palettes hang beside it).
+    int materialsLeft = 0, materialsTop = 0, materialsRight = 0, materialsBottom = 0;
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
     bool UnderControls(int x, int y) const {
         return (x >= barLeft && x < barRight && y >= barTop && y < barBottom) ||
                (x >= dockLeft && x < dockRight && y >= dockTop && y < dockBottom) ||
-               (x >= columnLeft && x < columnRight);
+               (x >= columnLeft && x < columnRight) ||
+               (x >= materialsLeft && x < materialsRight && y >= materialsTop && y < materialsBottom);
     }
 };
 
