@@ -225,8 +225,8 @@ std::vector<Probe> ProbesFor(const Geometry& g, const PageRect& page) {
     }
     std::erase_if(probes, inColumn);
     // What the bar's palettes and the materials column cover is not looked
-    // at either: a probe there moves up above them (or, of the paper, left of
-    // the column) while it stays beside or inside the page; one that cannot goes.
+    // at either: a probe there moves up above them while it stays beside or
+    // inside the page, or left of the column; one that cannot goes.
     const auto inBand = [&](const Probe& p) {
         return p.y >= page.barTop && p.y < page.barBottom && p.x >= page.barLeft && p.x < page.barRight;
     };
@@ -240,10 +240,10 @@ std::vector<Probe> ProbesFor(const Geometry& g, const PageRect& page) {
             p.y = page.barTop - 3;
         }
         if (inMaterials(p)) {
-            if (p.want == kPaper) {
-                p.x = page.materialsLeft - 3;
-            } else if (beside) {
+            if (beside) {
                 p.y = page.materialsTop - 3;
+            } else {
+                p.x = page.materialsLeft - 3;
             }
         }
     }
