@@ -106,7 +106,7 @@ void DockableColorWellsTwo::OnColorPaletteChanged() {
     if (palette_ && colourNotifier_) {
         palette_->AddColorParticipantToAllWells(colourNotifier_);
     }
-    Refresh();
+    RefreshSoon();
 }
 
 bool DockableColorWellsTwo::BuildPictures(std::vector<PotPicture>& pictures) {

@@ -33,7 +33,7 @@ class DockableColorWellsTwo final : public DockablePotStrip {
                           std::shared_ptr<MaterialsViewer> viewer);
     ~DockableColorWellsTwo() override;
 
-    void OnWellColorChanged() { Refresh(); }
+    void OnWellColorChanged() { RefreshSoon(); }
     void OnColorPaletteChanged();
 
   protected:

@@ -39,7 +39,7 @@ class DockablePaperSwatch final : public DockablePotStrip {
 
     void ResetInteractionState() override;
     void CurrentToolDidChange() override { Refresh(); }
-    void OnTexturePaletteChanged() { Refresh(); }
+    void OnTexturePaletteChanged() { RefreshSoon(); }
 
   protected:
     bool BuildPictures(std::vector<PotPicture>& pictures) override;

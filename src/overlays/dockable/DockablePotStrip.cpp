@@ -2,6 +2,7 @@
 
 #include "gpu/GPUResources.h"
 #include "overlays/dockable/DockableElementGestureRouter.h"
+#include "platform/threading/Dispatcher.h"
 #include "view/ViewOverlay.h"
 
 namespace tamborelle {
@@ -61,6 +62,24 @@ void DockablePotStrip::Refresh() {
     if (const auto owner = Owner()) {
         owner->Layout();
     }
+}
+
+void DockablePotStrip::RefreshSoon() {
+    const std::shared_ptr<platform::Dispatcher> dispatcher = platform::Dispatcher::Interface();
+    if (!dispatcher) {
+        Refresh();
+        return;
+    }
+    if (refreshPosted_.exchange(true)) {
+        return;
+    }
+    std::weak_ptr<DockableUIElement> weak = weak_from_this();
+    dispatcher->Post(platform::DispatchPriority::Normal, [weak] {
+        if (const auto self = std::static_pointer_cast<DockablePotStrip>(weak.lock())) {
+            self->refreshPosted_ = false;
+            self->Refresh();
+        }
+    });
 }
 
 PotStripLayout DockablePotStrip::CurrentLayout() const {

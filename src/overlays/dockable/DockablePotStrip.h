@@ -54,6 +54,10 @@ class DockablePotStrip : public DockableUIElement {
 
     // Publishes, then lays the owner palette out again.
     void Refresh();
+    // Refresh, posted to the interface thread (once for any number of asks):
+    // for the palettes' notifications, which may come under another lock.
+    // Without an interface dispatcher it refreshes at once.
+    void RefreshSoon();
     std::size_t PotCount() const { return potCount_; }
     // The pots over the element's pixel frame (interface thread).
     PotStripLayout CurrentLayout() const;
@@ -85,6 +89,7 @@ class DockablePotStrip : public DockableUIElement {
     bool paperPots_;
     std::size_t pressedPot_ = 0;
     bool gestureInProgress_ = false;
+    std::atomic<bool> refreshPosted_{false};
     std::atomic<std::shared_ptr<const std::vector<PotPicture>>> pictures_;
 };
 
