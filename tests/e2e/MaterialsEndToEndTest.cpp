@@ -243,7 +243,8 @@ TEST_F(MaterialsEndToEndTest, WellsPaintFillAndUndoBesideTheBarAndThePapersAreKe
         };
         ASSERT_EQ(PollScreen(Png("chalk"),
                              [&](const Screen& s) {
-                                 return marked(s, 0) ? std::string() : std::string("the first paper pot is not marked");
+                                 return marked(s, 0) ? std::string()
+                                                     : std::string("the first paper pot is not marked");
                              }),
                   "");
         Click(h.paperX[1], h.y);
@@ -285,9 +286,6 @@ TEST_F(MaterialsEndToEndTest, WellsPaintFillAndUndoBesideTheBarAndThePapersAreKe
         ASSERT_TRUE(window.has_value());
         const test::Geometry g = test::WindowGeometry(*window);
         ASSERT_EQ(g.width, 1200);
-        PageRect page;
-        int probes = 0;
-        (void)probes;
         ASSERT_EQ(
             PollScreen(Png("restarted"),
                        [&](const Screen& s) {
@@ -300,7 +298,6 @@ TEST_F(MaterialsEndToEndTest, WellsPaintFillAndUndoBesideTheBarAndThePapersAreKe
                            return std::string();
                        }),
             "");
-        (void)page;
     }
 }
 
