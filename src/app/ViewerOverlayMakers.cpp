@@ -45,6 +45,14 @@ EditingBarExtraIcons ModeBarIcons(JournalViewer& viewer) {
     return extras;
 }
 
+// The dropper of the materials palette and the colour halo, over the editing bar's viewer.
+HaloElementMaker DropperMaker(JournalViewer& viewer, std::shared_ptr<OverlayViewerLink> overlays) {
+    return [&viewer, overlays](std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub) {
+        return std::shared_ptr<DockableUIElement>(CreateEditingIcon<DockableDropperToolIcon>(
+            std::move(owner), std::move(hub), std::make_shared<JournalViewerEditingLink>(viewer, overlays)));
+    };
+}
+
 // The window less the editing bar's column, when the bar is shown.
 DoubleRect BesideEditingBar(const JournalViewer& viewer, const DoubleRect& window) {
     const std::shared_ptr<ViewOverlay>& bar = viewer.OverlayOf(ViewerOverlayKind::EditingBar);
@@ -78,7 +86,9 @@ std::shared_ptr<const ViewerOverlayMakers> ProgramViewerOverlayMakers() {
                 {TextureAndUndoAppBarHaloOverlay::Make(context.viewer, bar, context.hub,
                                                        TextureAndUndoHaloElements(materials), beside),
                  ColorWellsAndToolsAppBarHaloOverlay::Make(
-                     context.viewer, bar, context.hub, ColorWellsAndToolsHaloElements(materials), beside)});
+                     context.viewer, bar, context.hub,
+                     ColorWellsAndToolsHaloElements(materials, DropperMaker(*viewer, context.viewer)),
+                     beside)});
         }
         return bar;
     });
@@ -99,16 +109,17 @@ std::shared_ptr<const ViewerOverlayMakers> ProgramViewerOverlayMakers() {
                          return popup;
                      });
     // The colour and paper column opposite the editing bar (narrow windows).
-    makers->Register(ViewerOverlayKind::Materials,
-                     [](const ViewerOverlayMakerContext& context) -> std::shared_ptr<ViewOverlay> {
-                         if (context.journalViewer == nullptr) {
-                             return nullptr;
-                         }
-                         JournalViewer* viewer = context.journalViewer;
-                         return MaterialsOverlay::Make(context.viewer, context.hub,
-                                                       std::make_shared<JournalViewerMaterialsLink>(*viewer),
-                                                       [viewer] { return viewer->LeftHanded(); });
-                     });
+    makers->Register(
+        ViewerOverlayKind::Materials,
+        [](const ViewerOverlayMakerContext& context) -> std::shared_ptr<ViewOverlay> {
+            if (context.journalViewer == nullptr) {
+                return nullptr;
+            }
+            JournalViewer* viewer = context.journalViewer;
+            return MaterialsOverlay::Make(
+                context.viewer, context.hub, std::make_shared<JournalViewerMaterialsLink>(*viewer),
+                [viewer] { return viewer->LeftHanded(); }, DropperMaker(*viewer, context.viewer));
+        });
     // The journal and page palettes, over the viewer that makes them.
     makers->Register(ViewerOverlayKind::JournalCommands,
                      [](const ViewerOverlayMakerContext& context) -> std::shared_ptr<ViewOverlay> {

@@ -160,10 +160,12 @@ std::vector<HaloElement> TextureAndUndoHaloElements(std::shared_ptr<MaterialsVie
             {IconMaker<DockableStrokePreviewToggleIcon>(viewer), G::Trailing}};
 }
 
-std::vector<HaloElement> ColorWellsAndToolsHaloElements(std::shared_ptr<MaterialsViewer> viewer) {
+std::vector<HaloElement> ColorWellsAndToolsHaloElements(std::shared_ptr<MaterialsViewer> viewer,
+                                                        HaloElementMaker dropper) {
     using G = IconPaletteGroup;
     return {{StripMaker<DockableColorWellsTwo>(viewer), G::Middle},
             {IconMaker<DockableColorPickerToggleIcon>(viewer), G::Middle},
+            {std::move(dropper), G::Middle},
             {IconMaker<DockableColorSwatchIcon>(viewer), G::Middle}};
 }
 
@@ -175,19 +177,22 @@ DoubleRect BelowDialDock(const DoubleRect& window) {
 std::shared_ptr<MaterialsOverlay> MaterialsOverlay::Make(std::shared_ptr<ViewOverlayHost> host,
                                                          std::shared_ptr<GPUResources> hub,
                                                          std::shared_ptr<MaterialsViewer> viewer,
-                                                         std::function<bool()> leftHanded) {
+                                                         std::function<bool()> leftHanded,
+                                                         HaloElementMaker dropper) {
     auto palette = std::make_shared<MaterialsOverlay>(std::move(host), std::move(hub), std::move(viewer),
-                                                      std::move(leftHanded));
+                                                      std::move(leftHanded), std::move(dropper));
     palette->Redock();
     palette->Build();
     return palette;
 }
 
 MaterialsOverlay::MaterialsOverlay(std::shared_ptr<ViewOverlayHost> host, std::shared_ptr<GPUResources> hub,
-                                   std::shared_ptr<MaterialsViewer> viewer, std::function<bool()> leftHanded)
+                                   std::shared_ptr<MaterialsViewer> viewer, std::function<bool()> leftHanded,
+                                   HaloElementMaker dropper)
     : DockableIconPaletteOverlay("MaterialsOverlay", std::move(host), std::move(hub), kMaterialsColumn),
       viewer_(std::move(viewer)),
-      leftHanded_(std::move(leftHanded)) {}
+      leftHanded_(std::move(leftHanded)),
+      dropper_(std::move(dropper)) {}
 
 void MaterialsOverlay::BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) {
     using G = IconPaletteGroup;
@@ -195,12 +200,16 @@ void MaterialsOverlay::BuildIcons(std::vector<std::shared_ptr<DockableUIElement>
         {IconMaker<DockableColorSwatchIcon>(viewer_), G::Leading},
         {IconMaker<DockableColorPickerToggleIcon>(viewer_), G::Leading},
         {IconMaker<DockableStrokePreviewToggleIcon>(viewer_), G::Leading},
+        {dropper_, G::Leading},
         {StripMaker<DockableColorWellsTwo>(viewer_), G::Middle},
         {StripMaker<DockablePaperSwatch>(viewer_), G::Middle},
         {IconMaker<DockableUndoIcon>(viewer_), G::Trailing},
         {IconMaker<DockableRedoIcon>(viewer_), G::Trailing},
     };
     for (const HaloElement& maker : makers) {
+        if (!maker.make) {
+            continue;  // no dropper without the editing bar's viewer
+        }
         std::shared_ptr<DockableUIElement> element = maker.make(weak_from_this(), Hub());
         element->SetPlacementGroup(maker.group);
         elements.push_back(std::move(element));

@@ -104,7 +104,9 @@ class DockableColorSwatchIcon final : public MaterialsCommandIcon {
 
 // The elements of the two halos, in their order and groups.
 std::vector<HaloElement> TextureAndUndoHaloElements(std::shared_ptr<MaterialsViewer> viewer);
-std::vector<HaloElement> ColorWellsAndToolsHaloElements(std::shared_ptr<MaterialsViewer> viewer);
+// The colour row's dropper comes from the editing bar's icons (dropper: its maker).
+std::vector<HaloElement> ColorWellsAndToolsHaloElements(std::shared_ptr<MaterialsViewer> viewer,
+                                                        HaloElementMaker dropper = {});
 
 // The window (DIPs) a column docked at the right edge may take: below the
 // on-screen dial's dock.
@@ -115,9 +117,11 @@ class MaterialsOverlay final : public DockableIconPaletteOverlay {
     static std::shared_ptr<MaterialsOverlay> Make(std::shared_ptr<ViewOverlayHost> host,
                                                   std::shared_ptr<GPUResources> hub,
                                                   std::shared_ptr<MaterialsViewer> viewer,
-                                                  std::function<bool()> leftHanded);
+                                                  std::function<bool()> leftHanded,
+                                                  HaloElementMaker dropper = {});
     MaterialsOverlay(std::shared_ptr<ViewOverlayHost> host, std::shared_ptr<GPUResources> hub,
-                     std::shared_ptr<MaterialsViewer> viewer, std::function<bool()> leftHanded);
+                     std::shared_ptr<MaterialsViewer> viewer, std::function<bool()> leftHanded,
+                     HaloElementMaker dropper);
     // Docks on the side opposite the editing bar: 2 (left) for a left hand, else 3.
     void CurrentPageDidChange() override;
     void HandPreferenceDidChange() override;
@@ -130,6 +134,7 @@ class MaterialsOverlay final : public DockableIconPaletteOverlay {
     void Redock();
     std::shared_ptr<MaterialsViewer> viewer_;
     std::function<bool()> leftHanded_;
+    HaloElementMaker dropper_;
 };
 
 }  // namespace tamborelle

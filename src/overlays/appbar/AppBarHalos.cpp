@@ -1,5 +1,7 @@
 #include "overlays/appbar/AppBarHalos.h"
 
+#include <algorithm>
+
 namespace tamborelle {
 
 namespace {
@@ -22,11 +24,12 @@ std::shared_ptr<Halo> MakeHalo(Args&&... args) {
 AppBarHaloOverlay::AppBarHaloOverlay(std::string name, std::shared_ptr<ViewOverlayHost> host,
                                      std::shared_ptr<GPUResources> hub, Placement placement,
                                      std::weak_ptr<ViewOverlay> appBar, std::vector<HaloElement> elements,
-                                     HaloDockArea area)
+                                     HaloDockArea area, bool endsWithItsElements)
     : DockableIconPaletteOverlay(std::move(name), std::move(host), std::move(hub), placement),
       appBar_(std::move(appBar)),
       makers_(std::move(elements)),
-      area_(std::move(area)) {}
+      area_(std::move(area)),
+      endsWithItsElements_(endsWithItsElements) {}
 
 void AppBarHaloOverlay::BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) {
     for (const HaloElement& maker : makers_) {
@@ -41,7 +44,22 @@ void AppBarHaloOverlay::BuildIcons(std::vector<std::shared_ptr<DockableUIElement
 }
 
 DoubleRect AppBarHaloOverlay::DockArea(const DoubleRect& window) const {
-    return area_ ? area_(window) : window;
+    DoubleRect area = area_ ? area_(window) : window;
+    const std::shared_ptr<ViewOverlay> bar = appBar_.lock();
+    if (endsWithItsElements_ && bar) {
+        const IconPaletteSizes sizes = IconPaletteCellSizes(Dpi(), 1.0, false);
+        int cells = 0;
+        for (const auto& element : Elements()) {
+            int columns = 1;
+            int rows = 1;
+            element->GetCellCount(true, columns, rows);
+            cells += element->Visible() ? std::max(columns, rows) : 0;
+        }
+        const double end =
+            bar->GetFrameDips().right + cells * (sizes.cellDips + sizes.gapDips) + sizes.gapDips;
+        area.right = std::min(area.right, end);
+    }
+    return area;
 }
 
 std::optional<DoubleRect> AppBarHaloOverlay::OwnerReference() const {
@@ -77,6 +95,6 @@ ColorWellsAndToolsAppBarHaloOverlay::ColorWellsAndToolsAppBarHaloOverlay(
     std::shared_ptr<ViewOverlayHost> host, std::weak_ptr<ViewOverlay> appBar,
     std::shared_ptr<GPUResources> hub, std::vector<HaloElement> elements, HaloDockArea area)
     : AppBarHaloOverlay("ColorWellsAndToolsAppBarHaloOverlay", std::move(host), std::move(hub), kColourRow,
-                        std::move(appBar), std::move(elements), std::move(area)) {}
+                        std::move(appBar), std::move(elements), std::move(area), true) {}
 
 }  // namespace tamborelle

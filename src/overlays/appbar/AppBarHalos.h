@@ -31,8 +31,8 @@ class AppBarHaloOverlay : public DockableIconPaletteOverlay {
   public:
     AppBarHaloOverlay(std::string name, std::shared_ptr<ViewOverlayHost> host,
                       std::shared_ptr<GPUResources> hub, Placement placement,
-                      std::weak_ptr<ViewOverlay> appBar, std::vector<HaloElement> elements,
-                      HaloDockArea area);
+                      std::weak_ptr<ViewOverlay> appBar, std::vector<HaloElement> elements, HaloDockArea area,
+                      bool endsWithItsElements = false);
 
   protected:
     void BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) override;
@@ -44,6 +44,8 @@ class AppBarHaloOverlay : public DockableIconPaletteOverlay {
     std::weak_ptr<ViewOverlay> appBar_;
     std::vector<HaloElement> makers_;
     HaloDockArea area_;
+    // The row reaches no further from the bar than its elements do.
+    bool endsWithItsElements_;
 };
 
 // A row docked left of the bar, full length: undo and redo lead, the swatch

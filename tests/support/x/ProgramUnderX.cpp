@@ -300,8 +300,9 @@ std::optional<PageRect> FindPage(const Screen& screen, const Geometry& g) {
     // along the bottom; otherwise the materials column (10 mm and a pixel)
     // stands at the right edge from below the dial's dock down.
     if (g.width * 3 > (kBarWidth - 2) * 10) {
+        // From the left edge to the colour row's end: nine 8 mm cells and a gap right of the bar.
         page.barLeft = g.x;
-        page.barRight = g.x + g.width;
+        page.barRight = std::min(g.x + g.width, page.barRight + kBarWidth);
     } else {
         page.materialsLeft = g.x + g.width - kColumnWidth;
         page.materialsRight = g.x + g.width;
