@@ -546,6 +546,12 @@ void PublishedGopherLink::UpdateBrushEditorPopup() {
     }
 }
 
+void PublishedGopherLink::ShowColorEditorPopup(float x, float y) {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowColorEditorPopup(x, y);
+    }
+}
+
 void PublishedGopherLink::ShowLayersEditorPopup() {
     if (const auto g = GetJournalViewerGopher()) {
         g->ShowLayersEditorPopup();

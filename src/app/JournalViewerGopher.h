@@ -272,6 +272,7 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void ShowBrushParameterMenuAt(double x, double y) override;
     void ShowBrushEditorPopup(double x, double y) override;
     void UpdateBrushEditorPopup() override;
+    void ShowColorEditorPopup(float x, float y) override;
     void ShowStencilSettingsPopup() override;
     void ShowFrisketSettingsPopup() override;
     void ShowPaperTextureEditorPopup(int textureType, float x, float y) override;

@@ -10,9 +10,11 @@
 #include "icons/EditingBarOverlay.h"
 #include "icons/JournalPalettes.h"
 #include "icons/JournalViewerEditingLink.h"
+#include "icons/JournalViewerMaterialsLink.h"
 #include "icons/JournalViewerModeLink.h"
 #include "icons/JournalViewerPaletteLink.h"
 #include "icons/JournalViewerTransformLink.h"
+#include "icons/MaterialsIcons.h"
 #include "icons/ModeIcons.h"
 #include "icons/SelectionIcons.h"
 #include "icons/StencilIcons.h"
@@ -20,6 +22,7 @@
 #include "overlays/CustomAppBar.h"
 #include "overlays/HideShowChromeOverlay.h"
 #include "overlays/SingleIconOverlays.h"
+#include "overlays/appbar/AppBarHalos.h"
 #include "overlays/strokepreview/StrokePreviewPopup.h"
 
 namespace tamborelle {
@@ -42,12 +45,52 @@ EditingBarExtraIcons ModeBarIcons(JournalViewer& viewer) {
     return extras;
 }
 
+// The dropper of the materials palette and the colour halo, over the editing bar's viewer.
+HaloElementMaker DropperMaker(JournalViewer& viewer, std::shared_ptr<OverlayViewerLink> overlays) {
+    return [&viewer, overlays](std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub) {
+        return std::shared_ptr<DockableUIElement>(CreateEditingIcon<DockableDropperToolIcon>(
+            std::move(owner), std::move(hub), std::make_shared<JournalViewerEditingLink>(viewer, overlays)));
+    };
+}
+
+// The window less the editing bar's column, when the bar is shown.
+DoubleRect BesideEditingBar(const JournalViewer& viewer, const DoubleRect& window) {
+    const std::shared_ptr<ViewOverlay>& bar = viewer.OverlayOf(ViewerOverlayKind::EditingBar);
+    if (!bar || !bar->Visible()) {
+        return window;
+    }
+    const DoubleRect& column = bar->GetFrameDips();
+    if (column.IsEmpty()) {
+        return window;
+    }
+    if (column.left <= window.left + 1.0) {
+        return {std::max(window.left, column.right), window.top, window.right, window.bottom};
+    }
+    return {window.left, window.top, std::min(window.right, column.left), window.bottom};
+}
+
 }  // namespace
 
 std::shared_ptr<const ViewerOverlayMakers> ProgramViewerOverlayMakers() {
     auto makers = std::make_shared<ViewerOverlayMakers>();
+    // The app bar with its two halos, which keep clear of the editing bar's column.
     makers->Register(ViewerOverlayKind::AppBar, [](const ViewerOverlayMakerContext& context) {
-        return CustomAppBar::Make(context.viewer, context.hub);
+        auto bar = CustomAppBar::Make(context.viewer, context.hub);
+        if (context.journalViewer != nullptr) {
+            JournalViewer* viewer = context.journalViewer;
+            const auto materials = std::make_shared<JournalViewerMaterialsLink>(*viewer);
+            const HaloDockArea beside = [viewer](const DoubleRect& window) {
+                return BesideEditingBar(*viewer, window);
+            };
+            bar->SetHalos(
+                {TextureAndUndoAppBarHaloOverlay::Make(context.viewer, bar, context.hub,
+                                                       TextureAndUndoHaloElements(materials), beside),
+                 ColorWellsAndToolsAppBarHaloOverlay::Make(
+                     context.viewer, bar, context.hub,
+                     ColorWellsAndToolsHaloElements(materials, DropperMaker(*viewer, context.viewer)),
+                     beside)});
+        }
+        return bar;
     });
     // The stroke preview, opened by the app bar made before it.
     makers->Register(ViewerOverlayKind::StrokePreview,
@@ -65,6 +108,18 @@ std::shared_ptr<const ViewerOverlayMakers> ProgramViewerOverlayMakers() {
                          }
                          return popup;
                      });
+    // The colour and paper column opposite the editing bar (narrow windows).
+    makers->Register(
+        ViewerOverlayKind::Materials,
+        [](const ViewerOverlayMakerContext& context) -> std::shared_ptr<ViewOverlay> {
+            if (context.journalViewer == nullptr) {
+                return nullptr;
+            }
+            JournalViewer* viewer = context.journalViewer;
+            return MaterialsOverlay::Make(
+                context.viewer, context.hub, std::make_shared<JournalViewerMaterialsLink>(*viewer),
+                [viewer] { return viewer->LeftHanded(); }, DropperMaker(*viewer, context.viewer));
+        });
     // The journal and page palettes, over the viewer that makes them.
     makers->Register(ViewerOverlayKind::JournalCommands,
                      [](const ViewerOverlayMakerContext& context) -> std::shared_ptr<ViewOverlay> {

@@ -10,6 +10,8 @@
 #include "core/system/KeyState.h"
 #include "engine/FrameStart.h"
 #include "engine/JournalViewerLinks.h"
+#include "engine/JournalViewerPost.h"
+#include "engine/PaperChangeHandling.h"
 #include "engine/ViewerContactRouter.h"
 #include "engine/ViewerOverlaySearch.h"
 #include "gpu/GPUContext.h"
@@ -68,9 +70,27 @@ JournalViewer::JournalViewer(Passkey, JournalViewerServices services)
         throw std::invalid_argument("the journal viewer needs the GPU hub");
     }
     lastActivity_ = hub_->Clock().NowSeconds();
+    pagePaperExchange_ = std::make_shared<PagePaperExchange>(*this);
+    texturePalette_->AddListener(pagePaperExchange_);
+}
+
+void JournalViewer::PagePaperExchange::TexturePaletteChanged(TexturePaletteChangeNotificationParticipant*,
+                                                             TexturePalette& palette, int) {
+    // A change may come under a leaf lock (a tool's presets): the page,
+    // under the journal lock, takes the papers on the interface thread.
+    if (viewer_.copyingPagePapers_ || viewer_.pagePapersPosted_.exchange(true)) {
+        return;
+    }
+    (void)palette;
+    viewer_.PostToInterface([](JournalViewer& viewer) {
+        viewer.pagePapersPosted_ = false;
+        PaperChangeHandling::StorePalettePapersInPage(
+            *viewer.texturePalette_, viewer.session_.CurrentJournal(), viewer.session_.CurrentPage());
+    });
 }
 
 JournalViewer::~JournalViewer() {
+    texturePalette_->RemoveListener(pagePaperExchange_);
     // The views hold GPU objects: they go under the GPU mutex.
     std::lock_guard gpu(hub_->Device().GPUMutex());
     magnifierView_.reset();

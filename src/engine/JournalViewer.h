@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "brushes/TexturePalette.h"
 #include "core/StencilParams.h"
 #include "core/SymmetryParams.h"
 #include "core/color/THSLColor.h"
@@ -842,6 +843,7 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::shared_ptr<CanvasView> MainCanvasView() const { return mainView_; }
     std::shared_ptr<CanvasView> MagnifierCanvasView() const { return magnifierView_; }
     const std::shared_ptr<ColorPalette>& Colors() const { return colorPalette_; }
+    const std::shared_ptr<TexturePalette>& Papers() const { return texturePalette_; }
     std::optional<TRGBColor> CurrentColor() const;
     // Makes the colour the current well's (its observers told) and redraws;
     // nothing without a well. The one way the colour pages and the spoken
@@ -862,6 +864,17 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void RequestRedraw();
 
   private:
+    // The page's side of the texture palette (JournalViewer.cpp).
+    class PagePaperExchange final : public TexturePaletteChangeNotificationParticipant {
+      public:
+        explicit PagePaperExchange(JournalViewer& viewer) : viewer_(viewer) {}
+        void TexturePaletteChanged(TexturePaletteChangeNotificationParticipant* origin,
+                                   TexturePalette& palette, int flag) override;
+
+      private:
+        JournalViewer& viewer_;
+    };
+
     class NavigatorLink;
     friend class ViewerContactRouter;
     // The contact router, made on first use.
@@ -963,6 +976,12 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::atomic<bool> chromeStepPosted_{false};
     std::shared_ptr<ColorPalette> colorPalette_;  // 3. Palettes.
     std::shared_ptr<TexturePalette> texturePalette_;
+    // Hands the palette's page papers to the current page at each palette
+    // change, except while the palette takes them from a page.
+    std::shared_ptr<TexturePaletteChangeNotificationParticipant> pagePaperExchange_;
+    bool copyingPagePapers_ = false;
+    std::atomic<bool> pagePapersPosted_{false};
+    bool papersSettledTold_ = false;
     // 4. The current page session: journal, page, page id, selection, page editing.
     CurrentPageSession session_;
     // 5-6. Overlays by kind, the list of all and the chrome list; the makers they come from.

@@ -34,6 +34,11 @@ CustomAppBar* AppBarIn(const JournalViewer& viewer) {
 
 // The editing bar slides in and out with the app bar.
 void SlideEditingBar(const JournalViewer& viewer, float fraction) {
+    // The materials column slides out of its edge with the editing bar.
+    if (auto* materials =
+            dynamic_cast<DockableIconPaletteOverlay*>(viewer.OverlayOf(ViewerOverlayKind::Materials).get())) {
+        materials->SetRevealFraction(fraction);
+    }
     if (auto* bar = dynamic_cast<DockableIconPaletteOverlay*>(
             viewer.OverlayOf(ViewerOverlayKind::EditingBar).get())) {
         bar->SetRevealFraction(fraction);

@@ -181,6 +181,11 @@ void JournalViewer::MakeJournalsReady() {
         }
         clipboardCheckStarted_ = true;
     }
+    // The papers loaded: the paper pots show their images from now on.
+    if (!papersSettledTold_ && StartupResourcesSettled()) {
+        papersSettledTold_ = true;
+        texturePalette_->NotifyListeners();
+    }
     // Every pass in page editing keeps the current page prepared: a layer
     // loaded from its file reaches the CPU only, and is uploaded when asked
     // again, so without this the page never becomes editable. A page that is
@@ -206,7 +211,9 @@ void JournalViewer::CopyPagePapersAndColors(const std::shared_ptr<TamborelleDocu
         papers = page->GetPaperParams();
         colors = page->WellColors();
     }
+    copyingPagePapers_ = true;
     texturePalette_->SetPaperParams(papers);
+    copyingPagePapers_ = false;
     session_.CurrentJournal()->CopyPagePaletteTo(page, colorPalette_);
 }
 

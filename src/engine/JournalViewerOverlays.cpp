@@ -32,7 +32,7 @@ namespace {
 bool ShownWhenMade(ViewerOverlayKind kind) {
     return kind == ViewerOverlayKind::JournalCommands || kind == ViewerOverlayKind::ChromeTab ||
            kind == ViewerOverlayKind::PageSelection || kind == ViewerOverlayKind::AppBar ||
-           kind == ViewerOverlayKind::EditingBar;
+           kind == ViewerOverlayKind::EditingBar || kind == ViewerOverlayKind::Materials;
 }
 
 }  // namespace

@@ -161,6 +161,11 @@ class ViewerShellLink {
     }
     // An open brush editor shows the current preset again (the stroke preview changed it).
     virtual void UpdateBrushEditorPopup() {}
+    // The colour editor popup for the current well, opened at that window point (DIPs).
+    virtual void ShowColorEditorPopup(float x, float y) {
+        (void)x;
+        (void)y;
+    }
     // The stencil's and the mask shape's settings popups at the window's right edge.
     virtual void ShowStencilSettingsPopup() {}
     virtual void ShowFrisketSettingsPopup() {}

@@ -275,9 +275,12 @@ void JournalViewer::RefreshBrushOverlays() {
     PaperChangeHandling::RefreshBrushOverlays(host);
 }
 
+// The paper editors are the shell's popup (the main page's paper texture editor).
 void JournalViewer::ShowPaperEditorForTool(float x, float y) {
-    ToolHost host(*this);
-    PaperChangeHandling::ShowPaperEditorForTool(host, {x, y});
+    const auto tool = tools_ ? tools_->GetCurrentTool() : nullptr;
+    if (tool && tool->IsPaintTool() && tool->UsesPaperTexture() && shell_) {
+        shell_->ShowPaperTextureEditorPopup(0, x, y);
+    }
 }
 
 void JournalViewer::ShowPaperEditor(int textureType, float x, float y) {

@@ -62,6 +62,27 @@ void HandlePaperParamsChanged(ViewerToolHost& host) {
     host.StampLastActivity();
 }
 
+bool StorePalettePapersInPage(const TexturePalette& palette, const std::shared_ptr<Journal>& journal,
+                              const Journal::PagePtr& page) {
+    if (!journal || !page) {
+        return false;
+    }
+    std::vector<PaperParams> papers;
+    palette.AppendPaperParams(papers);
+    if (papers.empty()) {
+        return false;
+    }
+    bool changed = false;
+    {
+        std::lock_guard lock(journal->Mutex());
+        changed = page->SetPaperParams(papers);
+    }
+    if (changed) {
+        journal->MarkModified();
+    }
+    return changed;
+}
+
 void HandleDefaultPaperParamsChanged(ViewerToolHost& host) {
     TexturePalette* palette = host.Papers();
     if (const auto journal = host.CurrentJournal()) {

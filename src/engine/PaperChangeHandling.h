@@ -23,6 +23,12 @@ PaperParams CurrentPaperParamsOrDefault(TexturePalette* palette);
 
 // The paper editor changed the palette's papers.
 void HandlePaperParamsChanged(ViewerToolHost& host);
+// Any change of the palette (a pot selected, a paper replaced): the page
+// takes the palette's page papers, records 1 to n-1 in order, under the
+// journal lock; a palette without page papers leaves the page's as they are.
+// True when the page's papers changed (the journal is then marked modified).
+bool StorePalettePapersInPage(const TexturePalette& palette, const std::shared_ptr<Journal>& journal,
+                              const Journal::PagePtr& page);
 // The paper editor made the current paper the journal's default.
 void HandleDefaultPaperParamsChanged(ViewerToolHost& host);
 // The brush preset changed: the previews and the dial menus follow.

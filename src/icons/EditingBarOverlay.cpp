@@ -84,8 +84,6 @@ void EditingBarOverlay::BuildIcons(std::vector<std::shared_ptr<DockableUIElement
     remember(EditingBarIcon::ViewFilters);
     add(CreateEditingIcon<DockableBucketToolIcon>(self, Hub(), viewer_), G::Middle);
     add(CreateEditingIcon<DockableMagicEraserToolIcon>(self, Hub(), viewer_), G::Middle);
-    // The dropper stays here until the materials palette takes it.
-    add(CreateEditingIcon<DockableDropperToolIcon>(self, Hub(), viewer_), G::Middle);
     extra(EditingBarPlace::Symmetry, EditingBarIcon::Symmetry, true);
     extra(EditingBarPlace::Mask, EditingBarIcon::Mask, true);
     extra(EditingBarPlace::Stencil, EditingBarIcon::Stencil, true);

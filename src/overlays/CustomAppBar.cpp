@@ -118,6 +118,7 @@ void CustomAppBar::Layout() {
     }
     const bool visible = Visible();
     if (!visible && publishedHidden_) {
+        LayoutHalos();
         return;  // one hidden snapshot is enough
     }
     publishedHidden_ = !visible;
@@ -158,6 +159,7 @@ void CustomAppBar::Layout() {
     queue_.Push(state);
     changeCounter_.fetch_add(1);
     RequestRedraw();
+    LayoutHalos();
 }
 
 void CustomAppBar::RefreshPictures() {
@@ -179,6 +181,58 @@ void CustomAppBar::RefreshPictures() {
     }
 }
 
+void CustomAppBar::SetHalos(std::vector<std::shared_ptr<ViewOverlay>> halos) {
+    halos_ = std::move(halos);
+    LayoutHalos();
+}
+
+bool CustomAppBar::HalosShown() const {
+    return Visible() && !hiddenBySlide_ && geometry_.palettesShown;
+}
+
+void CustomAppBar::LayoutHalos() {
+    if (!Hub() || !Hub()->IsInterfaceThread()) {
+        return;
+    }
+    const bool shown = HalosShown();
+    for (const auto& halo : halos_) {
+        halo->SetVisible(shown);
+        halo->Layout();
+    }
+}
+
+ViewOverlay* CustomAppBar::HaloAt(const DoublePoint& point) const {
+    for (const auto& halo : halos_) {
+        if (halo->Visible() && halo->HitTest(point)) {
+            return halo.get();
+        }
+    }
+    return nullptr;
+}
+
+bool CustomAppBar::HitTest(const DoublePoint& point) const {
+    return ViewOverlay::HitTest(point) || HaloAt(point) != nullptr;
+}
+
+// The notices reach the halos' elements too.
+#define TAMBORELLE_APP_BAR_NOTICE(Notice) \
+    void CustomAppBar::Notice() {         \
+        for (const auto& halo : halos_) { \
+            halo->Notice();               \
+        }                                 \
+        Layout();                         \
+    }
+TAMBORELLE_APP_BAR_NOTICE(CurrentToolDidChange)
+TAMBORELLE_APP_BAR_NOTICE(RefreshToolIcons)
+TAMBORELLE_APP_BAR_NOTICE(LayersDidChange)
+TAMBORELLE_APP_BAR_NOTICE(CurrentPageDidChange)
+TAMBORELLE_APP_BAR_NOTICE(IconStatesDidChange)
+TAMBORELLE_APP_BAR_NOTICE(SettingsDidChange)
+TAMBORELLE_APP_BAR_NOTICE(ChromeVisibilityDidChange)
+TAMBORELLE_APP_BAR_NOTICE(WindowBoundsDidChange)
+TAMBORELLE_APP_BAR_NOTICE(HandPreferenceDidChange)
+#undef TAMBORELLE_APP_BAR_NOTICE
+
 AppBarState CustomAppBar::PendingState() const {
     std::lock_guard lock(mutex_);
     return pending_;
@@ -193,6 +247,9 @@ void CustomAppBar::SetVisible(bool visible) {
 }
 
 float CustomAppBar::HandleDpiChanged() {
+    for (const auto& halo : halos_) {
+        halo->HandleDpiChanged();
+    }
     const float scale = ViewOverlay::HandleDpiChanged();
     Layout();
     return scale;
@@ -230,6 +287,9 @@ bool CustomAppBar::OnPointerPressed(const PointerSample& sample, PointerEventCon
     }
     if (revealFraction_ != 1.0f) {
         return swallow();
+    }
+    if (ViewOverlay* halo = HaloAt(sample.Data.Position)) {
+        return halo->OnPointerPressed(sample, consumer);
     }
     if (buttonGestureActive_ && !(buttonRouter_ && buttonRouter_->IsActive())) {
         buttonGestureActive_ = false;
@@ -279,6 +339,10 @@ const std::u16string& CustomAppBar::ToolTipText(std::size_t index) {
 
 void CustomAppBar::GetToolTip(const PointerSample& sample, std::u16string& text, DoubleRect& area) {
     const DoublePoint p = sample.Data.Position;
+    if (ViewOverlay* halo = HaloAt(p)) {
+        halo->GetToolTip(sample, text, area);
+        return;
+    }
     const DoubleRect& frame = GetFrameDips();
     if (!Visible() || !(p.x >= frame.left && p.x < frame.right && p.y >= frame.top && p.y < frame.bottom)) {
         return;
@@ -301,6 +365,11 @@ void CustomAppBar::GetToolTip(const PointerSample& sample, std::u16string& text,
 }
 
 bool CustomAppBar::IsInteracting() const {
+    for (const auto& halo : halos_) {
+        if (halo->IsInteracting()) {
+            return true;
+        }
+    }
     return buttonRouter_ && buttonRouter_->IsActive();
 }
 
@@ -322,6 +391,9 @@ void CustomAppBar::ReleaseGestures() {
 }
 
 void CustomAppBar::CancelInteraction() {
+    for (const auto& halo : halos_) {
+        halo->CancelInteraction();
+    }
     if (buttonRouter_ && buttonRouter_->IsActive()) {
         buttonRouter_->CompleteGestures();
     }
@@ -513,11 +585,17 @@ bool CustomAppBar::HandleKey(const platform::AcceleratorKeyRecord& key) {
 }
 
 void CustomAppBar::CreateDeviceResources() {
+    for (const auto& halo : halos_) {
+        halo->CreateDeviceResources();
+    }
     std::lock_guard lock(mutex_);
     deviceReady_ = true;
 }
 
 void CustomAppBar::ReleaseDeviceResources() {
+    for (const auto& halo : halos_) {
+        halo->ReleaseDeviceResources();
+    }
     {
         std::lock_guard lock(mutex_);
         barTexture_.reset();
@@ -527,6 +605,9 @@ void CustomAppBar::ReleaseDeviceResources() {
 }
 
 void CustomAppBar::UpdateRenderState() {
+    for (const auto& halo : halos_) {
+        halo->UpdateRenderState();
+    }
     std::lock_guard lock(mutex_);
     if (queue_.ReadNewest(render_)) {
         snapshotReceived_ = true;
@@ -534,10 +615,24 @@ void CustomAppBar::UpdateRenderState() {
 }
 
 bool CustomAppBar::NeedsRedraw() const {
+    for (const auto& halo : halos_) {
+        if (halo->Visible() && halo->NeedsRedraw()) {
+            return true;
+        }
+    }
     return Visible() && drawnCounter_.load() != changeCounter_.load();
 }
 
 void CustomAppBar::Render(GPUContext& context) {
+    RenderBar(context);
+    for (const auto& halo : halos_) {
+        if (halo->Visible()) {
+            halo->Render(context);
+        }
+    }
+}
+
+void CustomAppBar::RenderBar(GPUContext& context) {
     std::lock_guard lock(mutex_);
     if (queue_.ReadNewest(render_)) {
         snapshotReceived_ = true;

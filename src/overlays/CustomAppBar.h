@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "overlays/AppBarLayout.h"
 #include "overlays/AppBarToolMenu.h"
@@ -80,13 +81,24 @@ class CustomAppBar final : public ViewOverlay {
     float HandleDpiChanged() override;
     bool IsOnCanvasOverlay() const override { return true; }
 
-    void CurrentToolDidChange() override { Layout(); }
-    void RefreshToolIcons() override { Layout(); }
-    void LayersDidChange() override { Layout(); }
-    void CurrentPageDidChange() override { Layout(); }
-    void IconStatesDidChange() override { Layout(); }
-    void ChromeVisibilityDidChange() override { Layout(); }
-    void WindowBoundsDidChange() override { Layout(); }
+    void CurrentToolDidChange() override;
+    void RefreshToolIcons() override;
+    void LayersDidChange() override;
+    void CurrentPageDidChange() override;
+    void IconStatesDidChange() override;
+    void SettingsDidChange() override;
+    void ChromeVisibilityDidChange() override;
+    void WindowBoundsDidChange() override;
+    void HandPreferenceDidChange() override;
+
+    // The palettes that hang beside the bar while the window is wide enough
+    // (AppBarHalos.h): shown, laid out, drawn and pressed through the bar.
+    // Set once, before the first frame.
+    void SetHalos(std::vector<std::shared_ptr<ViewOverlay>> halos);
+    const std::vector<std::shared_ptr<ViewOverlay>>& Halos() const { return halos_; }
+    // The halos are up: the bar is shown and narrower than 0.3 of the window.
+    bool HalosShown() const;
+    bool HitTest(const DoublePoint& point) const override;
 
     // Slides the bar: 1 shown, 0 below the window bottom (presses are
     // swallowed while it moves). slidingIn says which way the slide goes; at
@@ -149,6 +161,7 @@ class CustomAppBar final : public ViewOverlay {
     CustomAppBar(std::shared_ptr<OverlayViewerLink> viewer, std::shared_ptr<GPUResources> hub);
     OverlayViewerLink* Link() const { return link_.get(); }
     double Dpi() const;
+    void RenderBar(GPUContext& context);
     void ToolButtonTapped();
     void ToolButtonHeld();
     // The current tool, the last press's device and the finger's state.
@@ -162,7 +175,12 @@ class CustomAppBar final : public ViewOverlay {
     // The tool tip text of a button, looked up once and kept.
     const std::u16string& ToolTipText(std::size_t index);
 
+    // The halo under the point, when one is shown there.
+    ViewOverlay* HaloAt(const DoublePoint& point) const;
+    void LayoutHalos();
+
     std::shared_ptr<OverlayViewerLink> link_;
+    std::vector<std::shared_ptr<ViewOverlay>> halos_;
     std::weak_ptr<StrokePreviewPopup> strokePreview_;
     platform::GestureClock clock_;
     std::shared_ptr<OverlayGestureRouter> buttonRouter_;

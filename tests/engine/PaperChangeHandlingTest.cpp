@@ -134,5 +134,26 @@ TEST_F(PaperHandling, ColourWellChangesCountOnlyOnAFreePage) {
     journal_->SetImportState(0);
 }
 
+// A palette change (a pot picked, a paper replaced) hands the palette's page
+// papers to the page in order; an unchanged record marks nothing.
+TEST_F(PaperHandling, APaletteChangeKeepsThePagesPapersInStep) {
+    palette_->RebuildTextures();
+    palette_->Replace(2, PaperRotatedBy(77.0f));
+    const auto changes = journal_->ChangeCount();
+    EXPECT_TRUE(PaperChangeHandling::StorePalettePapersInPage(*palette_, journal_, page_));
+    EXPECT_EQ(page_->GetPaperParams().at(0), palette_->Records()[1]);
+    EXPECT_EQ(page_->GetPaperParams().at(1), palette_->Records()[2]);
+    EXPECT_GT(journal_->ChangeCount(), changes);
+    // Selecting a pot changes no record: nothing is stored, nothing marked.
+    palette_->Select(2);
+    const auto after = journal_->ChangeCount();
+    EXPECT_FALSE(PaperChangeHandling::StorePalettePapersInPage(*palette_, journal_, page_));
+    EXPECT_EQ(journal_->ChangeCount(), after);
+    // Without a journal nothing is stored.
+    const std::vector<PaperParams> kept = page_->GetPaperParams();
+    EXPECT_FALSE(PaperChangeHandling::StorePalettePapersInPage(*TexturePalette::Create(), nullptr, page_));
+    EXPECT_EQ(page_->GetPaperParams(), kept);
+}
+
 }  // namespace
 }  // namespace tamborelle

@@ -15,10 +15,12 @@
 #include "gpu/GPUResources.h"
 #include "gpu/TextureTestHub.h"
 #include "icons/EditingBarIcons.h"
+#include "icons/MaterialsIcons.h"
 #include "platform/strings/Utf8.h"
 #include "support/ContactScript.h"
 #include "support/DockableClick.h"
 #include "support/PictureCompare.h"
+#include "support/RecordingMaterialsViewer.h"
 
 namespace tamborelle {
 namespace {
@@ -179,7 +181,6 @@ TEST_F(EditingBarTest, TheBarHoldsItsIconsInOrderAndClosesUpOverTheHiddenSpeechI
         {"View filters", "Visibility", true, G::Middle},
         {"Paint bucket", "PaintBucket", true, G::Middle},
         {"Magic eraser", "MagicEraser", true, G::Middle},
-        {"Dropper: drag out to pick colours", "EyeDropper", true, G::Middle},
         {"Layer blend mode, opacity, clear and fill", "LayersInfo", true, G::Middle},
     };
     ASSERT_EQ(bar->Elements().size(), rows.size());
@@ -411,15 +412,25 @@ TEST_F(EditingBarTest, TheViewFilterIconsToggleTheirFlagsAndTheOwnerIconFollows)
     EXPECT_FALSE(views.IsOn());
 }
 
-// A drag of the dropper within the bar samples nothing; once it leaves the
-// bar the dropper's consumer gets copies of the press sample (its pressure
-// kept) at each new place, and the release ends it at the last one. The
-// icon's own tap does not fire, and the next press is its own again.
-TEST_F(EditingBarTest, DraggingTheDropperOutOfTheBarPicksColoursAlongTheWay) {
+// The dropper lives in the materials palette at the right edge. A drag of it
+// within the palette samples nothing; once it leaves the palette the
+// dropper's consumer gets copies of the press sample (its pressure kept) at
+// each new place, and the release ends it at the last one. The icon's own
+// tap does not fire, and the next press is its own again.
+TEST_F(EditingBarTest, DraggingTheDropperOutOfItsPalettePicksColoursAlongTheWay) {
     MakeAll();
     auto recording = std::make_shared<RecordingConsumer>();
     viewer->dropper = recording;
-    auto& dropper = Find<DockableDropperToolIcon>(*bar);
+    const auto materials = MaterialsOverlay::Make(
+        nullptr, hub, std::make_shared<test::RecordingMaterialsViewer>(), {},
+        [this](std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> h) {
+            return std::shared_ptr<DockableUIElement>(
+                CreateEditingIcon<DockableDropperToolIcon>(std::move(owner), std::move(h), viewer));
+        });
+    materials->HandleDpiChanged();
+    materials->SetVisible(true);
+    EXPECT_GT(materials->GetFrameDips().left, 1000.0) << "at the right edge";
+    auto& dropper = Find<DockableDropperToolIcon>(*materials);
     const DoublePoint c = dropper.GetCenter();
     PointerSample press =
         test::ContactSample(7, PointerDeviceKind::Mouse, c, true, PointerEventKind::Pressed, 1000);
@@ -434,7 +445,7 @@ TEST_F(EditingBarTest, DraggingTheDropperOutOfTheBarPicksColoursAlongTheWay) {
                           next);
     };
     move(c.x + 2.0, 1100);
-    EXPECT_TRUE(viewer->calls.empty()) << "still on the bar";
+    EXPECT_TRUE(viewer->calls.empty()) << "still on the palette";
     move(200.0, 1200);
     move(300.0, 1300);
     PointerEventConsumerRef next = consumer;

@@ -16,9 +16,12 @@
 #include "gpu/GPUTexture2D.h"
 #include "gpu/TextureTestHub.h"
 #include "overlays/AppBarToolMenu.h"
+#include "overlays/appbar/AppBarHalos.h"
+#include "overlays/dockable/DockablePaperSwatch.h"
 #include "platform/diagnostics/DebugOutputCapture.h"
 #include "platform/strings/LocalizedStrings.h"
 #include "support/ContactScript.h"
+#include "support/RecordingMaterialsViewer.h"
 #include "support/ScriptedPopupMenus.h"
 
 namespace tamborelle {
@@ -544,6 +547,103 @@ TEST_F(CustomAppBarDrawTest, TheBarOnScreenIsItsPictureAndIsPaintedOncePerChange
     bar->UpdateRenderState();
     bar->Render(Context());
     EXPECT_EQ(bar->PictureRenders(), painted + 1);
+}
+
+// A halo icon that counts its taps.
+class HaloTestIcon final : public DockableIcon {
+  public:
+    HaloTestIcon(std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub)
+        : DockableIcon(std::move(owner), std::move(hub), "imageassets/ZD_Icons/ZD_Undo.png",
+                       "imageassets/ZD_Icons/ZD_Undo.png", u"icon", DockableElementOptions::TapOnly()) {}
+    void ResetInteractionState() override {
+        DockableIcon::ResetInteractionState();
+        ShowAfterReset();
+    }
+    void OnTap(std::uint32_t, const DoublePoint&, bool) override { ++taps; }
+    int taps = 0;
+};
+
+class AppBarHalosTest : public CustomAppBarTest {
+  protected:
+    void SetUp() override {
+        CustomAppBarTest::SetUp();
+        const HaloElementMaker icon = [](std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> h) {
+            auto made = std::make_shared<HaloTestIcon>(std::move(owner), std::move(h));
+            made->ResetInteractionState();
+            made->InitializeGestures();
+            return std::shared_ptr<DockableUIElement>(made);
+        };
+        const HaloElementMaker swatch = [this](std::weak_ptr<ViewOverlay> owner,
+                                               std::shared_ptr<GPUResources> h) {
+            return std::shared_ptr<DockableUIElement>(
+                DockablePaperSwatch::Create(std::move(owner), std::move(h), materials));
+        };
+        using G = IconPaletteGroup;
+        texture = TextureAndUndoAppBarHaloOverlay::Make(
+            nullptr, bar, hub,
+            {{icon, G::Leading}, {icon, G::Leading}, {swatch, G::Trailing}, {icon, G::Trailing}}, leftColumn);
+        colour = ColorWellsAndToolsAppBarHaloOverlay::Make(
+            nullptr, bar, hub, {{icon, G::Middle}, {icon, G::Middle}}, leftColumn);
+        bar->SetHalos({texture, colour});
+    }
+    const DoubleRect& Cell(const DockableIconPaletteOverlay& halo, std::size_t i) const {
+        return halo.Elements().at(i)->DipFrame();
+    }
+
+    std::shared_ptr<test::RecordingMaterialsViewer> materials =
+        std::make_shared<test::RecordingMaterialsViewer>();
+    // The editing bar's column: the left 40 DIPs.
+    HaloDockArea leftColumn = [](const DoubleRect& w) { return DoubleRect{40.0, w.top, w.right, w.bottom}; };
+    std::shared_ptr<TextureAndUndoAppBarHaloOverlay> texture;
+    std::shared_ptr<ColorWellsAndToolsAppBarHaloOverlay> colour;
+};
+
+TEST_F(AppBarHalosTest, InAWideWindowTheRowsHangBesideTheBar) {
+    ASSERT_TRUE(bar->HalosShown());
+    EXPECT_TRUE(texture->Visible());
+    const DoubleRect& barFrame = bar->GetFrameDips();
+    const DoubleRect row = texture->GetFrameDips();
+    EXPECT_NEAR(row.left, 40.0, 1e-9) << "from the editing bar's column";
+    EXPECT_NEAR(row.right, barFrame.left, 1e-9) << "up to the bar";
+    EXPECT_NEAR((row.top + row.bottom) / 2.0, (barFrame.top + barFrame.bottom) / 2.0, 1e-9);
+    // Undo and redo from one gap after the left end; the swatch 4 pitches
+    // and the last icon 7 pitches from it.
+    const IconPaletteSizes& s = texture->Sizes();
+    const double pitch = s.cellDips + s.gapDips;
+    EXPECT_NEAR(Cell(*texture, 0).left, row.left + s.gapDips, 0.6);
+    EXPECT_NEAR(Cell(*texture, 1).left, row.left + s.gapDips + pitch, 0.6);
+    EXPECT_NEAR(Cell(*texture, 2).left, row.left + 4.0 * pitch, 0.6);
+    EXPECT_NEAR(Cell(*texture, 3).left, row.left + 7.0 * pitch, 0.6);
+    const DoubleRect right = colour->GetFrameDips();
+    EXPECT_NEAR(right.left, barFrame.right, 1e-9);
+    EXPECT_LT(Cell(*colour, 0).left, barFrame.right + pitch) << "its elements start beside the bar";
+}
+
+TEST_F(AppBarHalosTest, APressOnAHaloGoesThroughTheBarToItsElement) {
+    auto& icon = static_cast<HaloTestIcon&>(*texture->Elements().at(1));
+    const DoublePoint at = icon.GetCenter();
+    EXPECT_TRUE(bar->HitTest(at));
+    Click(at);
+    EXPECT_EQ(icon.taps, 1);
+    // A tap on the swatch's second pot selects it.
+    const DoublePoint pot = texture->Elements().at(2)->GetCenter();
+    Click(pot);
+    EXPECT_EQ(materials->papers->SelectedIndex(), 1u);
+}
+
+TEST_F(AppBarHalosTest, ANarrowWindowHidesTheRows) {
+    hub->Display().SetWindowBounds({0.0, 0.0, 900.0, 700.0});  // the bar is over 0.3 of it
+    bar->WindowBoundsDidChange();
+    EXPECT_FALSE(bar->HalosShown());
+    EXPECT_FALSE(texture->Visible());
+    EXPECT_FALSE(colour->Visible());
+    EXPECT_FALSE(bar->HitTest({60.0, 680.0}));
+    hub->Display().SetWindowBounds({0.0, 0.0, 1000.0, 700.0});
+    bar->WindowBoundsDidChange();
+    EXPECT_TRUE(texture->Visible());
+    // Hiding the bar hides them too.
+    bar->SetVisible(false);
+    EXPECT_FALSE(texture->Visible());
 }
 
 }  // namespace

@@ -91,11 +91,13 @@ void DockableIconPaletteOverlay::Layout() {
     if (!Hub()) {
         return;
     }
-    const DoubleRect window = Hub()->Display().WindowBounds();
+    const DoubleRect bounds = Hub()->Display().WindowBounds();
+    const DoubleRect window{0.0, 0.0, bounds.Width(), bounds.Height()};
+    const DoubleRect area = hasParent_ ? window : DockArea(window);
     const double dpi = Dpi();
     IconPaletteLayoutInput input;
-    input.viewWidth = window.Width();
-    input.viewHeight = window.Height();
+    input.viewWidth = area.Width();
+    input.viewHeight = area.Height();
     input.dpi = dpi;
     input.orientation = placement_.orientation;
     input.anchoring = placement_.anchoring;
@@ -124,6 +126,13 @@ void DockableIconPaletteOverlay::Layout() {
             input.anchorCentre = {(f.left + f.right) / 2.0, (f.top + f.bottom) / 2.0};
         }
     }
+    if (!hasParent_) {
+        if (const std::optional<DoubleRect> reference = OwnerReference()) {
+            input.hasReference = true;
+            input.referenceFrame = {reference->left - area.left, reference->top - area.top,
+                                    reference->right - area.left, reference->bottom - area.top};
+        }
+    }
     for (const auto& element : elements_) {
         int columns = 1;
         int rows = 1;
@@ -134,6 +143,9 @@ void DockableIconPaletteOverlay::Layout() {
     DoubleRect frame = layout_.frameDips;
     if (placement_.dockPosition == 4) {
         frame = PlaceFreely(frame);
+    } else if (!hasParent_ && !frame.IsEmpty()) {
+        frame = {frame.left + area.left, frame.top + area.top, frame.right + area.left,
+                 frame.bottom + area.top};
     }
     const double dx = (frame.left - layout_.frameDips.left) * dpi / 96.0;
     const double dy = (frame.top - layout_.frameDips.top) * dpi / 96.0;

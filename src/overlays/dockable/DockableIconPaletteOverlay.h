@@ -10,6 +10,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,12 @@ class DockableIconPaletteOverlay : public ViewOverlay {
     virtual void BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) = 0;
     // Dock 4: the subclass moves the laid-out frame (DIPs) where it belongs.
     virtual DoubleRect PlaceFreely(const DoubleRect& frame) { return frame; }
+    // The part of the window (DIPs) a palette without a parent lays itself
+    // out in: the whole window unless the subclass keeps clear of something.
+    virtual DoubleRect DockArea(const DoubleRect& window) const { return window; }
+    // The frame (window DIPs) docks 6 to 9 of a palette without a parent are
+    // placed beside: none unless the subclass belongs to another overlay.
+    virtual std::optional<DoubleRect> OwnerReference() const { return std::nullopt; }
     double Dpi() const;
 
   private:

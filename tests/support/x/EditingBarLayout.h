@@ -22,7 +22,6 @@ struct EditingBarLayout {
         kViewFilters,
         kBucket,
         kMagicEraser,
-        kDropper,
         kSymmetry,
         kStencil,
         kGrid,

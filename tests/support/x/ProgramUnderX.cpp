@@ -225,6 +225,33 @@ std::vector<Probe> ProbesFor(const Geometry& g, const PageRect& page) {
         }
     }
     std::erase_if(probes, inColumn);
+    // What the bar's palettes and the materials column cover is not looked
+    // at either: a probe there moves up above them while it stays beside or
+    // inside the page, or left of the column; one that cannot goes.
+    const auto inBand = [&](const Probe& p) {
+        return p.y >= page.barTop && p.y < page.barBottom && p.x >= page.barLeft && p.x < page.barRight;
+    };
+    const auto inMaterials = [&](const Probe& p) {
+        return p.x >= page.materialsLeft && p.x < page.materialsRight && p.y >= page.materialsTop &&
+               p.y < page.materialsBottom;
+    };
+    for (Probe& p : probes) {
+        const bool beside = p.x < page.left || p.x >= page.right;
+        if (inBand(p) && (p.want == kPaper || beside)) {
+            p.y = page.barTop - 3;
+        }
+        if (inMaterials(p)) {
+            if (beside) {
+                p.y = page.materialsTop - 3;
+            } else {
+                p.x = page.materialsLeft - 3;
+            }
+        }
+    }
+    std::erase_if(probes, [&](const Probe& p) {
+        return inBand(p) || inMaterials(p) || p.y < page.top - 4 || (p.want == kPaper && p.y < page.top) ||
+               (p.want == kPaper && p.x < page.left);
+    });
     return probes;
 }
 
@@ -278,6 +305,19 @@ std::optional<PageRect> FindPage(const Screen& screen, const Geometry& g) {
     page.selectionBarRight = page.selectionBarLeft + kSelectionBarWidth;
     page.selectionBarTop = g.y;
     page.selectionBarBottom = g.y + kSelectionBarHeight;
+    // The bar takes under 0.3 of a wide window: its palettes stand beside it
+    // along the bottom; otherwise the materials column (10 mm and a pixel)
+    // stands at the right edge from below the dial's dock down.
+    if (g.width * 3 > (kBarWidth - 2) * 10) {
+        // From the left edge to the colour row's end: nine 8 mm cells and a gap right of the bar.
+        page.barLeft = g.x;
+        page.barRight = std::min(g.x + g.width, page.barRight + kBarWidth);
+    } else {
+        page.materialsLeft = g.x + g.width - kColumnWidth;
+        page.materialsRight = g.x + g.width;
+        page.materialsTop = page.dockBottom;
+        page.materialsBottom = g.y + g.height;
+    }
     if (page.left <= page.columnRight + 1) {
         page.left = std::min(page.left, 2 * g.x + g.width - page.right);
     }

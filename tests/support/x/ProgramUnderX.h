@@ -117,6 +117,10 @@ struct PageRect {
     int columnLeft = 0, columnRight = 0;
     // The selection controls floating at the window's top centre.
     int selectionBarLeft = 0, selectionBarTop = 0, selectionBarRight = 0, selectionBarBottom = 0;
+    // In a narrow window the materials column at the right edge, below the
+    // dial's dock; in a wide one the bar's band reaches across the window (its
+    // colour and paper palettes hang beside it).
+    int materialsLeft = 0, materialsTop = 0, materialsRight = 0, materialsBottom = 0;
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
     bool UnderControls(int x, int y) const {
@@ -124,7 +128,8 @@ struct PageRect {
                (x >= dockLeft && x < dockRight && y >= dockTop && y < dockBottom) ||
                (x >= columnLeft && x < columnRight) ||
                (x >= selectionBarLeft && x < selectionBarRight && y >= selectionBarTop &&
-                y < selectionBarBottom);
+                y < selectionBarBottom) ||
+               (x >= materialsLeft && x < materialsRight && y >= materialsTop && y < materialsBottom);
     }
 };
 

@@ -1,0 +1,151 @@
+// The materials icons and palette over a recording viewer: undo and redo
+// drawn disabled exactly while nothing can be undone or redone (read at each
+// notice), their taps, the toggles' on states, the materials column's
+// elements and its place below the on-screen dial's dock, opposite the
+// editing bar.
+#include "icons/MaterialsIcons.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "gpu/GPUResources.h"
+#include "overlays/dockable/DockableColorWellsTwo.h"
+#include "overlays/dockable/DockablePaperSwatch.h"
+#include "support/ContactScript.h"
+#include "support/RecordingMaterialsViewer.h"
+
+namespace tamborelle {
+namespace {
+
+using test::RecordingMaterialsViewer;
+
+class MaterialsIconsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        hub->Display().SetLogicalDpi(96.0f);
+        hub->Display().SetWindowBounds({0.0, 0.0, 700.0, 900.0});
+    }
+    std::shared_ptr<MaterialsOverlay> MakePalette() {
+        auto palette = MaterialsOverlay::Make(nullptr, hub, viewer, [this] { return leftHanded; });
+        palette->HandleDpiChanged();
+        palette->Layout();
+        palette->SetVisible(true);
+        return palette;
+    }
+    // A mouse click on the element's centre through the palette.
+    static void Click(DockableIconPaletteOverlay& palette, const DockableUIElement& element) {
+        const DoublePoint at = element.GetCenter();
+        ASSERT_TRUE(palette.HitTest(at));
+        PointerEventConsumerRef consumer;
+        ASSERT_TRUE(palette.OnPointerPressed(
+            test::ContactSample(9, PointerDeviceKind::Mouse, at, true, PointerEventKind::Pressed, 1000),
+            consumer));
+        ASSERT_TRUE(consumer);
+        PointerEventConsumerRef next = consumer;
+        consumer->OnReleased(
+            test::ContactSample(9, PointerDeviceKind::Mouse, at, false, PointerEventKind::Released, 2000),
+            next);
+    }
+    template <typename Element>
+    static Element& Find(const DockableIconPaletteOverlay& palette) {
+        for (const auto& e : palette.Elements()) {
+            if (auto* found = dynamic_cast<Element*>(e.get())) {
+                return *found;
+            }
+        }
+        throw std::runtime_error("no such element");
+    }
+
+    std::shared_ptr<GPUResources> hub = std::make_shared<GPUResources>();
+    std::shared_ptr<RecordingMaterialsViewer> viewer = std::make_shared<RecordingMaterialsViewer>();
+    bool leftHanded = false;
+};
+
+TEST_F(MaterialsIconsTest, UndoAndRedoAreDisabledExactlyWhileThereIsNothingToUndoOrRedo) {
+    const auto palette = MakePalette();
+    auto& undo = Find<DockableUndoIcon>(*palette);
+    auto& redo = Find<DockableRedoIcon>(*palette);
+    EXPECT_TRUE(undo.IsDisabled());
+    EXPECT_TRUE(redo.IsDisabled());
+    // A tap with nothing to undo does nothing: no history change, no tick.
+    Click(*palette, undo);
+    EXPECT_TRUE(viewer->calls.empty());
+    EXPECT_EQ(viewer->haptics, 0);
+    // A stroke: the viewer's undo notice reaches the icons.
+    viewer->canUndo = true;
+    palette->IconStatesDidChange();
+    EXPECT_FALSE(undo.IsDisabled());
+    EXPECT_TRUE(redo.IsDisabled());
+    Click(*palette, undo);
+    EXPECT_EQ(viewer->calls, std::vector<std::string>{"undo"});
+    EXPECT_EQ(viewer->haptics, 1);
+    // After the undo the redo icon is enabled without any other input.
+    viewer->canUndo = false;
+    viewer->canRedo = true;
+    palette->IconStatesDidChange();
+    EXPECT_TRUE(undo.IsDisabled());
+    EXPECT_FALSE(redo.IsDisabled());
+    Click(*palette, redo);
+    EXPECT_EQ(viewer->calls, (std::vector<std::string>{"undo", "redo"}));
+    // A page that cannot be edited yet takes no redo.
+    viewer->editable = false;
+    Click(*palette, redo);
+    EXPECT_EQ(viewer->calls.size(), 2u);
+}
+
+TEST_F(MaterialsIconsTest, TheTogglesShowWhatTheyOpen) {
+    const auto palette = MakePalette();
+    auto& preview = Find<DockableStrokePreviewToggleIcon>(*palette);
+    auto& picker = Find<DockableColorPickerToggleIcon>(*palette);
+    EXPECT_FALSE(preview.IsOn());
+    Click(*palette, preview);
+    EXPECT_TRUE(viewer->strokePreview);
+    EXPECT_TRUE(preview.IsOn());
+    Click(*palette, preview);
+    EXPECT_FALSE(viewer->strokePreview) << "a second tap closes it";
+    Click(*palette, picker);
+    EXPECT_TRUE(picker.IsOn());
+    Click(*palette, Find<DockableColorSwatchIcon>(*palette));
+    EXPECT_EQ(viewer->calls, std::vector<std::string>{"swatches"});
+}
+
+TEST_F(MaterialsIconsTest, TheColumnHoldsTheWellsAndPapersBelowTheDialsDock) {
+    const auto palette = MakePalette();
+    ASSERT_EQ(palette->Elements().size(), 7u);
+    EXPECT_NE(dynamic_cast<DockableColorWellsTwo*>(palette->Elements()[3].get()), nullptr);
+    EXPECT_NE(dynamic_cast<DockablePaperSwatch*>(palette->Elements()[4].get()), nullptr);
+    EXPECT_EQ(palette->DockPosition(), 3);
+    const DoubleRect frame = palette->GetFrameDips();
+    EXPECT_NEAR(frame.right, 700.0, 1e-9) << "at the right edge";
+    // The dial's dock ends 900 / 4 + 48 + 6 DIPs down.
+    EXPECT_GE(frame.top, 225.0 + 54.0);
+    EXPECT_LE(frame.bottom, 900.0);
+    // The wells' pots lie one above the other in the column.
+    const auto& wells = Find<DockableColorWellsTwo>(*palette);
+    const PotStripLayout pots = wells.CurrentLayout();
+    EXPECT_FALSE(pots.horizontal);
+    // A short window shrinks the column into the room below the dock.
+    hub->Display().SetWindowBounds({0.0, 0.0, 700.0, 500.0});
+    palette->Layout();
+    EXPECT_GE(palette->GetFrameDips().top, 125.0 + 54.0);
+    EXPECT_LE(palette->GetFrameDips().bottom, 500.0 + 1e-9);
+}
+
+TEST_F(MaterialsIconsTest, ALeftHandDocksTheColumnAtTheLeftEdge) {
+    leftHanded = true;
+    const auto palette = MakePalette();
+    palette->CurrentPageDidChange();
+    EXPECT_EQ(palette->DockPosition(), 2);
+    EXPECT_NEAR(palette->GetFrameDips().left, 0.0, 1e-9);
+}
+
+TEST_F(MaterialsIconsTest, BelowTheDialsDockStartsAGapUnderIt) {
+    const DoubleRect area = BelowDialDock({0.0, 0.0, 800.0, 1000.0});
+    EXPECT_DOUBLE_EQ(area.top, 250.0 + 48.0 + 6.0 + 8.0);
+    EXPECT_DOUBLE_EQ(area.bottom, 1000.0);
+    EXPECT_DOUBLE_EQ(area.right, 800.0);
+}
+
+}  // namespace
+}  // namespace tamborelle
