@@ -312,7 +312,9 @@ TEST_F(BrushEditorEndToEndTest, TheEditorsDiameterAndKeysWidenTheStrokeAndRevert
     Click(revert->left + 20, (revert->top + revert->bottom) / 2);
     ASSERT_TRUE(WaitForLog(program, changed, changes + 1)) << ReadText(Log());
     Key(started->window, "Escape");
-    const int back = StrokeRows(page, page.top + page.Height() * 7 / 8, "editor-reverted");
+    // Clear of the app bar's band along the bottom, whose wells and pots reach
+    // the stroke's middle.
+    const int back = StrokeRows(page, page.top + page.Height() * 5 / 8, "editor-reverted");
     EXPECT_NEAR(back, thin, 4);
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());
