@@ -227,8 +227,11 @@ platform::Task<std::shared_ptr<const LayerThumbnail>> JournalViewer::CreatePageT
 
 platform::Task<std::shared_ptr<const LayerThumbnail>> JournalViewer::MakePageThumbnailAsync(
     std::uint32_t number, bool checkerboard) {
+    // A journal still saving or a page still loading is drawn as it stands
+    // (the page's lock is taken for it): refused, the strip would keep its
+    // placeholder, as it asks for each picture once.
     const std::shared_ptr<Journal> journal = CurrentJournal();
-    if (!AreJournalsReady() || !journal || number == 0 || number > journal->PageCount()) {
+    if (!journal || number == 0 || number > journal->PageCount()) {
         co_return nullptr;
     }
     const std::shared_ptr<JournalViewer> self = LockedSelf();
@@ -240,12 +243,8 @@ platform::Task<std::shared_ptr<const LayerThumbnail>> JournalViewer::MakePageThu
     std::shared_ptr<TamborelleDocument> page;
     {
         std::lock_guard lock(journal->Mutex());
-        // A page still busy after the journal's wait gives no picture.
         if (journal->IsAlive()) {
             page = journal->GetPageById(journal->GetPageIdAtNumber(number));
-        }
-        if (page && journal->WaitWhilePageBusy(page)) {
-            page.reset();
         }
     }
     co_return journal->MakePageThumbnail(page, hub->Device().ImmediateContext(), checkerboard);
