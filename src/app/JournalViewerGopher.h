@@ -64,8 +64,8 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     void ShowBucketToolPopup(float x, float y) override;
     void ShowMagicWandToolPopup(float x, float y) override;
     // The position is not passed on: the editor opens centred.
-    void ShowColorEditorPopup(float x, float y);
-    void ShowPaperTextureEditorPopup(std::int32_t type, float x, float y);
+    void ShowColorEditorPopup(float x, float y) override;
+    void ShowPaperTextureEditorPopup(std::int32_t type, float x, float y) override;
     void ShowColorSwatchPopup();
     void HideColorSwatchPopup();
     void ShowSymmetrySettingsPopup() override;

@@ -171,7 +171,8 @@ class PaperEditorEndToEndTest : public ::testing::Test {
         }
         Started started{*window, test::WindowGeometry(*window), {}};
         int probes = 0;
-        EXPECT_EQ(test::WaitForPage(started.geometry, Png(name), probes, &started.page), "") << ReadText(Log());
+        EXPECT_EQ(test::WaitForPage(started.geometry, Png(name), probes, &started.page), "")
+            << ReadText(Log());
         EXPECT_EQ(test::WaitUntilNoSpinner(Png(name + "-ready"), started.page), "");
         socket_ = std::make_unique<test::TestSocketClient>(Socket());
         socket = socket_.get();
@@ -216,8 +217,9 @@ TEST_F(PaperEditorEndToEndTest, TheCanvasPapersScaleRaisedInTheEditorIsThePagesA
         Key(started->window, "Escape");
         ASSERT_EQ(WaitFor(*socket, "query open PaperTextureEditorPopupHost", "false"), "false");
 
-        EXPECT_EQ(Stroke(*socket, g, started->page, started->page.top + started->page.Height() / 4, "paper-stroke"),
-                  "");
+        EXPECT_EQ(
+            Stroke(*socket, g, started->page, started->page.top + started->page.Height() / 4, "paper-stroke"),
+            "");
         OpenCanvasPaperOne(*socket, started->window, g);
         EXPECT_EQ(socket->Send("query text ScaleNumberBox"), "400.00");
         Key(started->window, "Escape");
