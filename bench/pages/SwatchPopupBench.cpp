@@ -9,48 +9,18 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <cstdlib>
 #include <memory>
-#include <thread>
 #include <vector>
 
+#include "PageBenchSupport.h"
 #include "pages/PageTypes.h"
 #include "pages/color/ColorSwatchPaletteView.h"
 
 namespace tamborelle::pages {
 namespace {
 
-QGuiApplication& SwatchApp() {
-    if (auto* existing = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        return *existing;
-    }
-    static int argc = 1;
-    static char name[] = "pages_bench";
-    static char* argv[] = {name, nullptr};
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("QT_QUICK_BACKEND", "software", 1);
-    }
-    // Never destroyed: Qt Quick Controls' exit routines must not run after static destructors.
-    static auto* app = new QGuiApplication(argc, argv);
-    return *app;
-}
-
-bool NextFrame(QQuickWindow& window, int limitMs) {
-    bool swapped = false;
-    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
-    window.requestUpdate();
-    QElapsedTimer clock;
-    clock.start();
-    while (!swapped && clock.elapsed() < limitMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    QObject::disconnect(connection);
-    return swapped;
-}
-
 struct SwatchSetting {
-    QGuiApplication& app = SwatchApp();
+    QGuiApplication& app = bench::BenchApp();
     QQmlEngine engine;
     QQuickWindow window;
     std::vector<SwatchEntry> list;
@@ -94,11 +64,11 @@ void BM_SwatchPopupOpensWith200Swatches(benchmark::State& state) {
         setting.list.resize(200);
         setting.view.NotifyUnloaded();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        NextFrame(setting.window, 2000);
+        bench::FrameWatch(setting.window).RequestAndWait(2000);
         QElapsedTimer clock;
         clock.start();
         setting.view.NotifyLoaded();
-        if (!NextFrame(setting.window, 10000)) {
+        if (!bench::FrameWatch(setting.window).RequestAndWait(10000)) {
             state.SkipWithError("no frame came");
             return;
         }
