@@ -65,20 +65,7 @@ void MouseDragTo(int x0, int y0, int x1, int y1) {
     test::PointerAway();
 }
 
-// The editing bar at the window's left edge: icons of 8 mm, group B (nine
-// icons with the symmetry and grid icons) centred in the column.
-struct Bar {
-    static constexpr double kMm = 96.0 / 25.4;
-    explicit Bar(const Geometry& g) : g_(g) {}
-    int X() const { return static_cast<int>(std::lround(g_.x + 5.0 * kMm)); }
-    int MiddleY(int j) const { return test::EditingBarLayout(g_).MiddleY(j); }
-    // A palette beside the bar, centred on its owner icon: the icon i of n.
-    int SubX() const { return static_cast<int>(std::lround(g_.x + 15.0 * kMm)); }
-    int SubY(int ownerY, int i, int n) const {
-        return static_cast<int>(std::lround(ownerY + (i - (n - 1) / 2.0) * 8.0 * kMm));
-    }
-    Geometry g_;
-};
+using Bar = test::EditingBarLayout;
 constexpr int kSymmetryIcon = test::EditingBarLayout::kSymmetry;
 constexpr int kGridIcon = test::EditingBarLayout::kGrid;
 constexpr int kSymmetryIcons = 11;
