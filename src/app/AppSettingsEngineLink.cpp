@@ -22,11 +22,6 @@ using pages::AppSettingsValues;
 using pages::SettingFlag;
 using pages::SettingNumber;
 
-std::shared_ptr<JournalViewer> CurrentViewer() {
-    const std::shared_ptr<JournalViewerGopher> gopher = GetJournalViewerGopher();
-    return gopher ? gopher->Viewer() : nullptr;
-}
-
 // Changes the document's general section (nothing without a document).
 template <typename Change>
 void EditGeneral(const std::shared_ptr<UserPreferences>& document, Change change) {
@@ -60,7 +55,7 @@ AppSettingsValues ReadValues(const MainPage& page, const std::shared_ptr<UserPre
             v.speedDial[i] = dial[i];
         }
     }
-    if (const auto viewer = CurrentViewer()) {
+    if (const auto viewer = ViewerNow()) {
         const ToolStateBroker& tools = viewer->Tools();
         v.touchCanPaint = tools.TouchCanPaint();
         v.stylusCanPaint = tools.StylusCanPaint();
@@ -119,7 +114,7 @@ void SetFlag(const std::shared_ptr<UserPreferences>& document, SettingFlag flag,
             SetDisplayToolTipsSetting(on);
             return;
         case SettingFlag::HoverHapticsEnabled:
-            if (const auto viewer = CurrentViewer()) {
+            if (const auto viewer = ViewerNow()) {
                 viewer->Preferences().haptics.hoverEnabled = on;
             }
             return;
@@ -127,7 +122,7 @@ void SetFlag(const std::shared_ptr<UserPreferences>& document, SettingFlag flag,
 }
 
 void SetNumber(const std::shared_ptr<UserPreferences>& document, SettingNumber number, float value) {
-    const auto viewer = CurrentViewer();
+    const auto viewer = ViewerNow();
     switch (number) {
         case SettingNumber::ScaleGestureGravityWellStrength:
             EditGeneral(document,
@@ -183,7 +178,7 @@ std::shared_ptr<const pages::AppSettingsLink> MakeAppSettingsLink(
     link->setFlag = [document](SettingFlag flag, bool on) { SetFlag(document(), flag, on); };
     link->setNumber = [document](SettingNumber number, float value) { SetNumber(document(), number, value); };
     link->setCanvasBackgroundGrey = [](float grey) {
-        if (const auto viewer = CurrentViewer()) {
+        if (const auto viewer = ViewerNow()) {
             // The render thread reads it under the GPU mutex.
             std::lock_guard gpu(viewer->Hub()->Device().GPUMutex());
             viewer->Preferences().canvasBackground = TRGBColor(grey, grey, grey);
@@ -196,13 +191,13 @@ std::shared_ptr<const pages::AppSettingsLink> MakeAppSettingsLink(
         EditGeneral(document(), [grey](GeneralPreferences& g) {
             g.ControlsOverlayColor = PreferenceColor{grey, grey, grey};
         });
-        if (const auto viewer = CurrentViewer()) {
+        if (const auto viewer = ViewerNow()) {
             std::lock_guard gpu(viewer->Hub()->Device().GPUMutex());
             viewer->Hub()->Interface().SetInterfaceColor(TRGBColor(grey, grey, grey));
         }
     };
     link->setAccent = [](const pages::SettingsColor& hsl) {
-        if (const auto viewer = CurrentViewer()) {
+        if (const auto viewer = ViewerNow()) {
             std::lock_guard gpu(viewer->Hub()->Device().GPUMutex());
             viewer->Hub()->Interface().SetInterfaceHSLColor(THSLColor(hsl[0], hsl[1], hsl[2]));
         }
@@ -211,7 +206,7 @@ std::shared_ptr<const pages::AppSettingsLink> MakeAppSettingsLink(
         SetTouchCanPaintSetting(on);
         EnableStylusPainting();
         if (!on) {
-            if (const auto viewer = CurrentViewer()) {
+            if (const auto viewer = ViewerNow()) {
                 viewer->Tools().SetUseIndependentTouchTool(false);
                 viewer->CurrentToolDidChange();
             }
@@ -248,7 +243,7 @@ std::shared_ptr<const pages::AppSettingsLink> MakeAppSettingsLink(
     link->restoreDefaultBrushPresets = [&page] { page.RestoreDefaultBrushPresets(); };
     link->restoreDefaultColorPalette = [&page] { page.RestoreDefaultColorPalette(); };
     link->resetColorSwatches = [&page] {
-        if (const auto viewer = CurrentViewer()) {
+        if (const auto viewer = ViewerNow()) {
             viewer->ResetColorSwatchesFireForget();
         }
         if (page.HostState(Host::ColorSwatches).isOpen()) {

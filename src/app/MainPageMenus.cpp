@@ -71,11 +71,6 @@ constexpr WaitingEntry kWaitingEntries[] = {
     {111, "the preset export"}, {112, "the preset export"},
 };
 
-std::shared_ptr<JournalViewer> MenuPublishedViewer() {
-    const auto gopher = GetJournalViewerGopher();
-    return gopher ? gopher->Viewer() : nullptr;
-}
-
 // The program's engine commands of the main menu.
 void RunMenuEngineCommand(int id) {
     const auto gopher = GetJournalViewerGopher();
@@ -163,20 +158,20 @@ MenuLink ProgramMenuLink() {
     link.canAddLayer = &CanAddLayerNow;
     link.gpuReady = &IsGPUReady;
     link.hasSelection = [] {
-        const auto viewer = MenuPublishedViewer();
+        const auto viewer = ViewerNow();
         return viewer && viewer->HasSelection();
     };
     link.cameraAvailable = [] {
-        const auto viewer = MenuPublishedViewer();
+        const auto viewer = ViewerNow();
         return viewer && viewer->CameraAvailable();
     };
     link.toolSupports = [](int item) {
-        const auto viewer = MenuPublishedViewer();
+        const auto viewer = ViewerNow();
         const std::shared_ptr<ImageTool> tool = viewer ? viewer->Tools().GetCurrentPaintTool() : nullptr;
         return tool && tool->SupportsSpeedDialItem(item);
     };
     link.selectRingItem = [](int item) {
-        const auto viewer = MenuPublishedViewer();
+        const auto viewer = ViewerNow();
         if (const auto menu = viewer ? viewer->DialMenus().menus[0] : nullptr) {
             menu->SelectBrushRingItem(item);
         }
@@ -185,7 +180,7 @@ MenuLink ProgramMenuLink() {
     link.canvasCommand = &RunMenuCanvasCommand;
     link.internetAvailable = &IsInternetAvailable;
     link.editPaper = [](int slot, float x, float y) {
-        if (const auto viewer = MenuPublishedViewer()) {
+        if (const auto viewer = ViewerNow()) {
             viewer->SelectPaperSlot(static_cast<std::size_t>(slot));
             viewer->ShowPaperEditor(slot, x, y);
         }
@@ -437,7 +432,7 @@ void MainPage::RunMainMenuEntry(int id) {
 }
 
 void MainPage::ShowShareUI() {
-    if (const std::shared_ptr<JournalViewer> viewer = MenuPublishedViewer()) {
+    if (const std::shared_ptr<JournalViewer> viewer = ViewerNow()) {
         viewer->ShareCurrentItem();
     }
 }

@@ -33,16 +33,11 @@ namespace tamborelle {
 
 namespace {
 
-std::shared_ptr<JournalViewer> Viewer() {
-    const std::shared_ptr<JournalViewerGopher> gopher = GetJournalViewerGopher();
-    return gopher ? gopher->Viewer() : nullptr;
-}
-
 std::shared_ptr<const pages::OptionPagesContext> MakeContext() {
     auto context = std::make_shared<pages::OptionPagesContext>();
     context->mainPageExists = [] { return MainPage::Current() != nullptr; };
     context->hasCurrentJournal = [] {
-        const auto viewer = Viewer();
+        const auto viewer = ViewerNow();
         return viewer && viewer->CurrentJournal() != nullptr;
     };
     context->requestRedraw = [] { RequestRedraw(); };
@@ -83,23 +78,23 @@ std::shared_ptr<const pages::FillToolOptionsLink> MagicWandLink() {
 
 std::shared_ptr<const pages::StrokeAidsLink> StrokeAidsLink() {
     auto link = std::make_shared<pages::StrokeAidsLink>();
-    link->hasViewer = [] { return Viewer() != nullptr; };
+    link->hasViewer = [] { return ViewerNow() != nullptr; };
     link->smoothing = [] {
-        const auto viewer = Viewer();
+        const auto viewer = ViewerNow();
         return viewer ? viewer->Preferences().smoothing : SmoothingSettings{};
     };
     link->setSmoothing = [](const SmoothingSettings& settings) { SetSmoothingSettings(settings); };
     link->applyStrokeSmoothing = [] {
-        const auto viewer = Viewer();
+        const auto viewer = ViewerNow();
         return viewer && viewer->Preferences().applyStrokeSmoothing;
     };
     link->setApplyStrokeSmoothing = [](bool on) { on ? TurnStrokeSmoothingOn() : TurnStrokeSmoothingOff(); };
     link->leashInUse = [] {
-        const auto viewer = Viewer();
+        const auto viewer = ViewerNow();
         return viewer && viewer->Preferences().leashInUse;
     };
     link->setLeashInUse = [](bool on) {
-        const auto viewer = Viewer();
+        const auto viewer = ViewerNow();
         if (!viewer) {
             return;
         }
@@ -113,7 +108,7 @@ std::shared_ptr<const pages::StrokeAidsLink> StrokeAidsLink() {
         viewer->RequestRedraw();
     };
     link->leashLength = [] {
-        const auto viewer = Viewer();
+        const auto viewer = ViewerNow();
         return viewer ? viewer->Preferences().leashLengthInMM
                       : pages::LeashSettingsPopup::kLengthWithoutViewer;
     };
@@ -122,7 +117,7 @@ std::shared_ptr<const pages::StrokeAidsLink> StrokeAidsLink() {
 }
 
 std::shared_ptr<TransformModel> OpenModel() {
-    const auto viewer = Viewer();
+    const auto viewer = ViewerNow();
     return viewer ? OpenTransformModel(*viewer) : nullptr;
 }
 
@@ -143,11 +138,11 @@ std::shared_ptr<const pages::TransformSettingsLink> TransformLink(
         return model ? model->Rotation() : 0.0;
     };
     link->setRotation = [](double degrees) {
-        if (const auto viewer = Viewer()) {
+        if (const auto viewer = ViewerNow()) {
             viewer->SetTransformRotationAngle(degrees);
         }
     };
-    link->hasViewer = [] { return Viewer() != nullptr; };
+    link->hasViewer = [] { return ViewerNow() != nullptr; };
     link->filter = [document] {
         const auto doc = document();
         return doc ? doc->General().TransformInterpolationFilter
@@ -164,40 +159,40 @@ std::shared_ptr<const pages::TransformSettingsLink> TransformLink(
 std::shared_ptr<const pages::SelectionControlsLink> SelectionLink(MainPage& page) {
     auto link = std::make_shared<pages::SelectionControlsLink>();
     link->selectionToolCurrent = [] {
-        const auto viewer = Viewer();
+        const auto viewer = ViewerNow();
         return viewer && viewer->IsSelectionToolCurrent();
     };
     link->transformToolCurrent = [] {
-        const auto viewer = Viewer();
+        const auto viewer = ViewerNow();
         return viewer && viewer->Tools().GetCurrentToolType() == ToolType::Transform;
     };
     link->hasSelection = [] {
-        const auto viewer = Viewer();
+        const auto viewer = ViewerNow();
         return viewer && viewer->HasSelection();
     };
     link->operation = [] {
-        const auto viewer = Viewer();
+        const auto viewer = ViewerNow();
         return viewer ? viewer->SelectionOperation() : 0;
     };
     link->setOperation = [](std::int32_t operation) {
-        if (const auto viewer = Viewer()) {
+        if (const auto viewer = ViewerNow()) {
             viewer->SetSelectionOperation(operation);
         }
     };
     link->makeSelectionToolCurrent = [] {
-        const auto viewer = Viewer();
+        const auto viewer = ViewerNow();
         if (const auto tool = viewer ? viewer->GetActiveSelectionTool() : nullptr) {
             // A selection tool's position is its type.
             SetCurrentTool(static_cast<int>(tool->GetToolType()));
         }
     };
     link->invertSelection = [] {
-        if (const auto viewer = Viewer()) {
+        if (const auto viewer = ViewerNow()) {
             viewer->InvertSelection();
         }
     };
     link->deselect = [] {
-        if (const auto viewer = Viewer()) {
+        if (const auto viewer = ViewerNow()) {
             viewer->Deselect();
         }
     };
@@ -210,12 +205,12 @@ std::shared_ptr<const pages::SelectionControlsLink> SelectionLink(MainPage& page
         platform::DebugOutput::Write("selection controls: cutting waits for the clipboard's copy\n");
     };
     link->paste = [] {
-        if (const auto viewer = Viewer()) {
+        if (const auto viewer = ViewerNow()) {
             viewer->PasteClipboardImage();
         }
     };
     link->canPaste = [] {
-        const auto viewer = Viewer();
+        const auto viewer = ViewerNow();
         return viewer && CanAddLayerNow() && viewer->ClipboardHoldsPicture();
     };
     return link;
@@ -256,7 +251,7 @@ void MainPage::SetTransformInterpolationFilter(std::int32_t filter) {
 }
 
 bool MainPage::SelectionControlsAreIdle() const {
-    const auto viewer = Viewer();
+    const auto viewer = ViewerNow();
     return !viewer || (!viewer->IsSelectionToolCurrent() && !viewer->HasSelection());
 }
 
@@ -271,7 +266,7 @@ void MainPage::RefreshSelectionControlsPopup() {
 }
 
 std::optional<std::string> ToolOptionsTestQuery(std::string_view line) {
-    const auto viewer = Viewer();
+    const auto viewer = ViewerNow();
     if (line == "query Selection") {
         if (!viewer || !viewer->HasSelection()) {
             return std::string("none");
