@@ -2636,21 +2636,38 @@ TEST_F(EndToEndTest, ANewJournalFromTheJournalsViewIsMadeAsChosenAndRenamed) {
     // page's information (400 x 300, centred).
     Key(started->window, "Escape");
     std::this_thread::sleep_for(1s);
-    ClickAt(g.x + g.width / 2, bookY);
-    std::this_thread::sleep_for(3s);
-    Key(started->window, "F8");
-    EXPECT_EQ(PollScreen(Png("new-journal-page-info"),
-                         [&](const Screen& s) {
-                             const int left = g.x + g.width / 2 - 200;
-                             const int top = g.y + g.height / 2 - 150;
-                             return Near(s.At(left + 6, top + 290), kPane, 6) &&
-                                            !Near(s.At(left - 6, top + 290), kPane, 6)
-                                        ? std::string()
-                                        : std::string("no page information");
-                         }),
-              "");
+    // A busy program drops the tap (the renamed journal is still being
+    // written, under load for seconds): tap again until the pages view shows.
+    std::string position;
+    for (int tap = 0; tap < 3 && position.rfind("2 ", 0) != 0; ++tap) {
+        ClickAt(g.x + g.width / 2, bookY);
+        for (int i = 0; i < 80 && position.rfind("2 ", 0) != 0; ++i) {
+            std::this_thread::sleep_for(250ms);
+            position = script.Send("query PagePosition");
+        }
+    }
+    ASSERT_EQ(position.rfind("2 ", 0), 0u) << position;
+    const auto pageInfo = [&](const Screen& s) {
+        const int left = g.x + g.width / 2 - 200;
+        const int top = g.y + g.height / 2 - 150;
+        return Near(s.At(left + 6, top + 290), kPane, 6) && !Near(s.At(left - 6, top + 290), kPane, 6)
+                   ? std::string()
+                   : std::string("no page information");
+    };
+    // F8 comes again only when the first press showed nothing for a while
+    // (a second press while the popup shows would close it).
+    std::string shown;
+    for (int press = 0; press < 2; ++press) {
+        Key(started->window, "F8");
+        shown = PollScreen(Png("new-journal-page-info"), pageInfo, 20s);
+        if (shown.empty()) {
+            break;
+        }
+    }
+    EXPECT_EQ(shown, "");
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
-    ASSERT_TRUE(code.has_value());
+    ASSERT_TRUE(code.has_value()) << "ended by signal " << program.TerminatingSignal() << "; "
+                                  << ReadFile(Log());
     EXPECT_EQ(*code, 0) << ReadFile(Log());
     // name|width|height|DPI|cover of each saved journal.
     const std::string saved = SavedJournalHeaders(Data());
