@@ -173,6 +173,10 @@ endfunction()
 # where qmllint finds them. No plugin: the library registers its types when a
 # program references qml_register_types_<uri with underscores>() (the
 # library's registration function calls nothing else).
+# Without TAMBORELLE_QML_CACHEGEN the QML files land in the program as text and
+# the engine compiles them as it loads them (a faster build for the sanitizer
+# trees, whose compiled QML took a third of their Qt sources' compile time).
+option(TAMBORELLE_QML_CACHEGEN "Compile the QML files ahead of time" ON)
 function(tamborelle_qml_module target)
   cmake_parse_arguments(ARG "" "URI" "QML_FILES;DEPENDENCIES" ${ARGN})
   string(REPLACE "." "/" path "${ARG_URI}")
@@ -184,7 +188,11 @@ function(tamborelle_qml_module target)
   if(ARG_DEPENDENCIES)
     set(dependencies DEPENDENCIES ${ARG_DEPENDENCIES})
   endif()
-  qt_add_qml_module(${target} URI ${ARG_URI} VERSION 1.0 NO_PLUGIN RESOURCE_PREFIX /qt/qml
+  set(cachegen "")
+  if(NOT TAMBORELLE_QML_CACHEGEN)
+    set(cachegen NO_CACHEGEN)
+  endif()
+  qt_add_qml_module(${target} URI ${ARG_URI} VERSION 1.0 NO_PLUGIN ${cachegen} RESOURCE_PREFIX /qt/qml
                     OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/qml/${path}" QML_FILES ${ARG_QML_FILES}
                     ${dependencies})
   # Qt's generated registration and compiled QML (sources of the library in

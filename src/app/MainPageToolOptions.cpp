@@ -197,12 +197,17 @@ std::shared_ptr<const pages::SelectionControlsLink> SelectionLink(MainPage& page
         }
     };
     link->idle = [&page] { return page.SelectionControlsAreIdle(); };
-    // Nothing is cut while nothing can be copied: the pixels would be lost.
+    // The current layer goes to the clipboard; nothing is cut while nothing
+    // could be copied (the pixels would be lost).
     link->copy = [] {
-        platform::DebugOutput::Write("selection controls: copying waits for the clipboard's copy\n");
+        if (const auto viewer = ViewerNow()) {
+            viewer->CopyPageToClipboard(true);
+        }
     };
     link->cut = [] {
-        platform::DebugOutput::Write("selection controls: cutting waits for the clipboard's copy\n");
+        if (const auto viewer = ViewerNow(); viewer && viewer->CopyPageToClipboard(true)) {
+            DeleteSelectionContents();
+        }
     };
     link->paste = [] {
         if (const auto viewer = ViewerNow()) {

@@ -64,15 +64,6 @@ struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-// Asks until the answer comes (or ten seconds pass); the last answer.
-std::string WaitFor(test::TestSocketClient& socket, const std::string& query, const std::string& answer) {
-    std::string got;
-    for (int i = 0; i < 100 && (got = socket.Send(query)) != answer; ++i) {
-        std::this_thread::sleep_for(100ms);
-    }
-    return got;
-}
-
 // Where a shown item lies on the screen, once it is shown and its popup has
 // laid itself out (two answers in a row agree).
 std::optional<Rect> RectOf(test::TestSocketClient& socket, const Geometry& g, const std::string& name) {
@@ -220,7 +211,8 @@ TEST_F(DrawingAidSettingsEndToEndTest, ThePopupsSetTheMaskTheSymmetryAndTheGridB
     // ---- The mask shape: a circle of radius 200 in the page's middle, set in its popup ----
     Key(*window, "ctrl+k");
     Key(*window, "ctrl+shift+k");
-    ASSERT_EQ(WaitFor(socket, "query open FrisketSettingsPopupHost", "true"), "true") << ReadFile(Log());
+    ASSERT_EQ(test::AskUntil(socket, "query open FrisketSettingsPopupHost", "true"), "true")
+        << ReadFile(Log());
     ASSERT_TRUE(ClickItem(socket, g, "CircleButton"));
     ASSERT_TRUE(TypeInto(socket, g, "SizeNumberBox", "200"));
     // The page is larger than the window at 100 %; its middle is the view's.
@@ -228,7 +220,7 @@ TEST_F(DrawingAidSettingsEndToEndTest, ThePopupsSetTheMaskTheSymmetryAndTheGridB
     std::this_thread::sleep_for(300ms);
     test::Screenshot(Png("aids-mask-popup"));
     Key(*window, "Escape");
-    ASSERT_EQ(WaitFor(socket, "query open FrisketSettingsPopupHost", "false"), "false");
+    ASSERT_EQ(test::AskUntil(socket, "query open FrisketSettingsPopupHost", "false"), "false");
     const double cx = (page.right - page.left) / 2.0;
     const double cy = (page.bottom - page.top) / 2.0;
     {
@@ -264,7 +256,8 @@ TEST_F(DrawingAidSettingsEndToEndTest, ThePopupsSetTheMaskTheSymmetryAndTheGridB
     std::this_thread::sleep_for(500ms);
     // The palette's settings icon, the tenth of eleven.
     ClickAt(subX, subY(symmetryY, 9, 11));
-    ASSERT_EQ(WaitFor(socket, "query open SymmetrySettingsPopupHost", "true"), "true") << ReadFile(Log());
+    ASSERT_EQ(test::AskUntil(socket, "query open SymmetrySettingsPopupHost", "true"), "true")
+        << ReadFile(Log());
     ASSERT_TRUE(ClickItem(socket, g, "SnowflakeButton"));
     ASSERT_TRUE(TypeInto(socket, g, "CountNumberBox", "3"));
     // The centre in the page's middle, the axes upright.
@@ -272,7 +265,7 @@ TEST_F(DrawingAidSettingsEndToEndTest, ThePopupsSetTheMaskTheSymmetryAndTheGridB
     std::this_thread::sleep_for(300ms);
     test::Screenshot(Png("aids-symmetry-popup"));
     Key(*window, "Escape");
-    ASSERT_EQ(WaitFor(socket, "query open SymmetrySettingsPopupHost", "false"), "false");
+    ASSERT_EQ(test::AskUntil(socket, "query open SymmetrySettingsPopupHost", "false"), "false");
     {
         // One short stroke off the axis; its copies are its turns by a third
         // and two thirds and the mirror images of all three.
@@ -321,11 +314,11 @@ TEST_F(DrawingAidSettingsEndToEndTest, ThePopupsSetTheMaskTheSymmetryAndTheGridB
               "");
     // The palette's settings icon, the second of three.
     ClickAt(subX, subY(gridY, 1, 3));
-    ASSERT_EQ(WaitFor(socket, "query open GridSettingsPopupHost", "true"), "true") << ReadFile(Log());
+    ASSERT_EQ(test::AskUntil(socket, "query open GridSettingsPopupHost", "true"), "true") << ReadFile(Log());
     ASSERT_TRUE(TypeInto(socket, g, "GridCellSizeBox", "10"));
     test::Screenshot(Png("aids-grid-popup"));
     Key(*window, "Escape");
-    ASSERT_EQ(WaitFor(socket, "query open GridSettingsPopupHost", "false"), "false");
+    ASSERT_EQ(test::AskUntil(socket, "query open GridSettingsPopupHost", "false"), "false");
     EXPECT_EQ(PollScreen(Png("aids-grid-10mm"),
                          [&](const Screen& s) {
                              const double fine = MedianGap(RedColumns(s, x0, x1, row));
@@ -344,12 +337,13 @@ TEST_F(DrawingAidSettingsEndToEndTest, ThePopupsSetTheMaskTheSymmetryAndTheGridB
     const Screen line = test::SettledScreenshot(Png("aids-stencil-line"), page);
     // The controls' settings icon, the seventh of eight.
     ClickAt(subX, subY(stencilY, 6, 8));
-    ASSERT_EQ(WaitFor(socket, "query open StencilSettingsPopupHost", "true"), "true") << ReadFile(Log());
+    ASSERT_EQ(test::AskUntil(socket, "query open StencilSettingsPopupHost", "true"), "true")
+        << ReadFile(Log());
     ASSERT_TRUE(ClickItem(socket, g, "RectangleButton"));
     std::this_thread::sleep_for(300ms);
     test::Screenshot(Png("aids-stencil-popup"));
     Key(*window, "Escape");
-    ASSERT_EQ(WaitFor(socket, "query open StencilSettingsPopupHost", "false"), "false");
+    ASSERT_EQ(test::AskUntil(socket, "query open StencilSettingsPopupHost", "false"), "false");
     // The rectangle's sides stand 100 pixels either side of the page's middle.
     EXPECT_EQ(PollScreen(Png("aids-stencil-rectangle"),
                          [&](const Screen& s) {

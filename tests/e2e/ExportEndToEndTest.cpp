@@ -54,7 +54,8 @@ int Occurrences(const std::string& what, const std::string& text) {
 }
 
 // Asks until the answer starts with want (or about 15 s passed); the last answer.
-std::string AskUntil(test::TestSocketClient& script, const std::string& line, const std::string& want) {
+std::string AskUntilStarting(test::TestSocketClient& script, const std::string& line,
+                             const std::string& want) {
     std::string now = script.Send(line);
     for (int i = 0; i < 60 && now.rfind(want, 0) != 0; ++i) {
         std::this_thread::sleep_for(250ms);
@@ -198,7 +199,7 @@ TEST_F(ExportEndToEndTest, APageOfTwoLayersGoesOutAsALayeredImageAndAsAPNGThroug
                          }),
               "");
     Click(editorLeft + 20, editorTop + 20);
-    ASSERT_EQ(AskUntil(script, "query LayerCount", "2"), "2") << ReadAll(Log());
+    ASSERT_EQ(AskUntilStarting(script, "query LayerCount", "2"), "2") << ReadAll(Log());
     const int x1Second = std::min(x1, editorLeft - 60);
     test::MouseDrag(x0, x1Second, rowY(secondRow));
     ASSERT_EQ(PollScreen(Png("export-second-stroke"), strokeShown(rowY(secondRow), x1Second)), "");
@@ -210,7 +211,7 @@ TEST_F(ExportEndToEndTest, APageOfTwoLayersGoesOutAsALayeredImageAndAsAPNGThroug
     constexpr double kMm = 96.0 / 25.4;
     const int barX = static_cast<int>(std::lround(g.x + 5.0 * kMm));
     Click(barX, static_cast<int>(std::lround(g.y + 21.0 * kMm)));
-    const std::string position = AskUntil(script, "query PagePosition", "2 ");
+    const std::string position = AskUntilStarting(script, "query PagePosition", "2 ");
     ASSERT_EQ(position.rfind("2 ", 0), 0u) << position;
     const double pitch = 8.0 * kMm;
     const auto rowIconX = [&](int i) {

@@ -56,14 +56,6 @@ void ClickAt(int x, int y) {
     test::PointerAway();
 }
 
-std::string WaitFor(test::TestSocketClient& socket, const std::string& query, const std::string& answer) {
-    std::string got;
-    for (int i = 0; i < 100 && (got = socket.Send(query)) != answer; ++i) {
-        std::this_thread::sleep_for(100ms);
-    }
-    return got;
-}
-
 // The middle of a shown item, on the screen; nothing when it does not show.
 std::optional<std::array<int, 2>> MiddleOf(test::TestSocketClient& socket, const Geometry& g,
                                            const std::string& name) {
@@ -117,11 +109,11 @@ class PaperEditorEndToEndTest : public ::testing::Test {
     // The menu's canvas paper 1 entry: the editor opens titled for that slot.
     void OpenCanvasPaperOne(test::TestSocketClient& socket, const std::string& window, const Geometry& g) {
         Key(window, "Menu");
-        ASSERT_EQ(WaitFor(socket, "query open MainMenu", "true"), "true");
+        ASSERT_EQ(test::AskUntil(socket, "query open MainMenu", "true"), "true");
         const auto entry = MiddleOf(socket, g, "CanvasPaperOneMenuItem");
         ASSERT_TRUE(entry.has_value()) << "no canvas paper entry in the menu";
         ClickAt((*entry)[0], (*entry)[1]);
-        ASSERT_EQ(WaitFor(socket, "query open PaperTextureEditorPopupHost", "true"), "true")
+        ASSERT_EQ(test::AskUntil(socket, "query open PaperTextureEditorPopupHost", "true"), "true")
             << ReadText(Log());
         EXPECT_EQ(socket.Send("query text TitleTextBlock"), "Canvas Paper 1");
     }
@@ -134,7 +126,8 @@ class PaperEditorEndToEndTest : public ::testing::Test {
         Key(window, "ctrl+a");
         Shell("xdotool type --delay 50 " + number + " 2>/dev/null");
         Key(window, "Return");
-        ASSERT_EQ(WaitFor(socket, "query text " + box, number + ".00"), number + ".00") << ReadText(Log());
+        ASSERT_EQ(test::AskUntil(socket, "query text " + box, number + ".00"), number + ".00")
+            << ReadText(Log());
     }
     // A pen stroke along row y of the page's left half; what is wrong with it.
     std::string Stroke(test::TestSocketClient& socket, const Geometry& g, const PageRect& page, int y,
@@ -182,7 +175,7 @@ class PaperEditorEndToEndTest : public ::testing::Test {
         const double mm = 96.0 / 25.4;
         const double barLeft = g.x + (g.width - 74.0 * mm) / 2.0;
         ClickAt(static_cast<int>(std::lround(barLeft + (5.0 + 8.0 * 7) * mm)), g.y + g.height - 19);
-        EXPECT_EQ(WaitFor(*socket, "query CurrentTool", "7"), "7");
+        EXPECT_EQ(test::AskUntil(*socket, "query CurrentTool", "7"), "7");
         return started;
     }
 
@@ -215,7 +208,7 @@ TEST_F(PaperEditorEndToEndTest, TheCanvasPapersScaleRaisedInTheEditorIsThePagesA
         TypeInto(*socket, started->window, g, "ScaleNumberBox", "400");
         test::SettledScreenshot(Png("paper-scaled"), started->page);
         Key(started->window, "Escape");
-        ASSERT_EQ(WaitFor(*socket, "query open PaperTextureEditorPopupHost", "false"), "false");
+        ASSERT_EQ(test::AskUntil(*socket, "query open PaperTextureEditorPopupHost", "false"), "false");
 
         EXPECT_EQ(
             Stroke(*socket, g, started->page, started->page.top + started->page.Height() / 4, "paper-stroke"),
@@ -232,7 +225,7 @@ TEST_F(PaperEditorEndToEndTest, TheCanvasPapersScaleRaisedInTheEditorIsThePagesA
     const std::optional<Started> started = Start(program, socket, "paper-restart");
     ASSERT_TRUE(started.has_value() && socket != nullptr);
     OpenCanvasPaperOne(*socket, started->window, started->geometry);
-    EXPECT_EQ(WaitFor(*socket, "query text ScaleNumberBox", "400.00"), "400.00");
+    EXPECT_EQ(test::AskUntil(*socket, "query text ScaleNumberBox", "400.00"), "400.00");
     test::SettledScreenshot(Png("paper-kept"), started->page);
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());

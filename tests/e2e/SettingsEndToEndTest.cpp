@@ -110,15 +110,6 @@ class SettingsEndToEndTest : public ::testing::Test {
     fs::path folder_;
 };
 
-// Asks until the answer comes (or ten seconds pass); the last answer.
-std::string WaitFor(test::TestSocketClient& socket, const std::string& query, const std::string& answer) {
-    std::string got;
-    for (int i = 0; i < 100 && (got = socket.Send(query)) != answer; ++i) {
-        std::this_thread::sleep_for(100ms);
-    }
-    return got;
-}
-
 // The dialog the program shows ("title|text"), once it shows one.
 std::string ShownDialog(test::TestSocketClient& socket) {
     std::string got;
@@ -183,11 +174,11 @@ TEST_F(SettingsEndToEndTest, SettingsAreKeptAndInForceAfterARestartAndATutorialO
             test::Near(test::Screenshot(Png("settings-before")).At(beside[0], beside[1]), test::kBackground));
 
         Key(*window, "Menu");
-        ASSERT_EQ(WaitFor(socket, "query open MainMenu", "true"), "true");
+        ASSERT_EQ(test::AskUntil(socket, "query open MainMenu", "true"), "true");
         const std::optional<Rect> settingsEntry = RectOf(socket, g, "SettingsMenuItem");
         ASSERT_TRUE(settingsEntry.has_value());
         ClickMiddle(*settingsEntry);
-        ASSERT_EQ(WaitFor(socket, "query open AppSettingsPopupHost", "true"), "true");
+        ASSERT_EQ(test::AskUntil(socket, "query open AppSettingsPopupHost", "true"), "true");
         const std::optional<Rect> slider = RectOf(socket, g, "CanvasBackgroundSlider");
         ASSERT_TRUE(slider.has_value());
         EXPECT_GE(slider->x + slider->width, g.x + g.width - 420)
@@ -205,7 +196,7 @@ TEST_F(SettingsEndToEndTest, SettingsAreKeptAndInForceAfterARestartAndATutorialO
         const std::optional<Rect> tips = RectOf(socket, g, "DisplayToolTipsCheckBox");
         ASSERT_TRUE(tips.has_value());
         ClickAt(tips->x + 14, tips->y + tips->height / 2);
-        EXPECT_EQ(WaitFor(socket, "query checked DisplayToolTipsCheckBox", "false"), "false");
+        EXPECT_EQ(test::AskUntil(socket, "query checked DisplayToolTipsCheckBox", "false"), "false");
 
         // The language list: the desktop's, English, French.
         const std::optional<Rect> languages = RectOf(socket, g, "LanguageComboBox");
@@ -214,24 +205,24 @@ TEST_F(SettingsEndToEndTest, SettingsAreKeptAndInForceAfterARestartAndATutorialO
         std::this_thread::sleep_for(300ms);
         Key(*window, "Down Down Return");
         const std::string notice = "Set Language|You must restart this app for these changes to take effect.";
-        ASSERT_EQ(WaitFor(socket, "query dialog", notice), notice);
+        ASSERT_EQ(test::AskUntil(socket, "query dialog", notice), notice);
         ASSERT_TRUE(RectOf(socket, g, "messageDialogSecond").has_value());
         std::this_thread::sleep_for(300ms);
         test::Screenshot(Png("settings-language-notice"));
         Key(*window, "Return");
-        EXPECT_EQ(WaitFor(socket, "query dialog", "none"), "none");
+        EXPECT_EQ(test::AskUntil(socket, "query dialog", "none"), "none");
         test::Screenshot(Png("settings-popup"));
         Key(*window, "Escape");
-        ASSERT_EQ(WaitFor(socket, "query open AppSettingsPopupHost", "false"), "false");
+        ASSERT_EQ(test::AskUntil(socket, "query open AppSettingsPopupHost", "false"), "false");
 
         // Help: the tutorials; the first opens its video once the address is confirmed.
         Key(*window, "Menu");
-        ASSERT_EQ(WaitFor(socket, "query open MainMenu", "true"), "true");
+        ASSERT_EQ(test::AskUntil(socket, "query open MainMenu", "true"), "true");
         const std::optional<Rect> help = RectOf(socket, g, "HelpMenuItem");
         ASSERT_TRUE(help.has_value());
         ClickMiddle(*help);
-        ASSERT_EQ(WaitFor(socket, "query open TutorialGridHost", "true"), "true");
-        EXPECT_EQ(WaitFor(socket, "query text VideoAddressText", kTutorialAddress), kTutorialAddress);
+        ASSERT_EQ(test::AskUntil(socket, "query open TutorialGridHost", "true"), "true");
+        EXPECT_EQ(test::AskUntil(socket, "query text VideoAddressText", kTutorialAddress), kTutorialAddress);
         const std::optional<Rect> list = RectOf(socket, g, "TutorialListView");
         ASSERT_TRUE(list.has_value());
         test::Screenshot(Png("settings-tutorials"));
@@ -247,7 +238,7 @@ TEST_F(SettingsEndToEndTest, SettingsAreKeptAndInForceAfterARestartAndATutorialO
         }
         EXPECT_EQ(opened, std::string(kTutorialAddress) + "\n");
         Key(*window, "Escape");
-        EXPECT_EQ(WaitFor(socket, "query open TutorialGridHost", "false"), "false");
+        EXPECT_EQ(test::AskUntil(socket, "query open TutorialGridHost", "false"), "false");
 
         const std::optional<int> code = program.SignalAndWait(SIGTERM);
         ASSERT_TRUE(code.has_value());
@@ -273,12 +264,12 @@ TEST_F(SettingsEndToEndTest, SettingsAreKeptAndInForceAfterARestartAndATutorialO
                                }),
               "");
     Key(*window, "Menu");
-    ASSERT_EQ(WaitFor(socket, "query open MainMenu", "true"), "true");
+    ASSERT_EQ(test::AskUntil(socket, "query open MainMenu", "true"), "true");
     EXPECT_EQ(socket.Send("query text SettingsMenuItem"), "Paramètres");
     const std::optional<Rect> settingsEntry = RectOf(socket, g, "SettingsMenuItem");
     ASSERT_TRUE(settingsEntry.has_value());
     ClickMiddle(*settingsEntry);
-    ASSERT_EQ(WaitFor(socket, "query open AppSettingsPopupHost", "true"), "true");
+    ASSERT_EQ(test::AskUntil(socket, "query open AppSettingsPopupHost", "true"), "true");
     EXPECT_EQ(socket.Send("query checked DisplayToolTipsCheckBox"), "false");
     EXPECT_EQ(socket.Send("query text LanguageNoteTextBlock"),
               "Une nouvelle langue s’affiche au prochain démarrage du programme.");

@@ -30,6 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using test::AskUntil;
+using test::AskUntilNot;
 using test::EditingBarLayout;
 using test::Geometry;
 using test::PageRect;
@@ -66,30 +68,6 @@ void Drag(int x0, int y0, int x1, int y1) {
     }
     Shell(drag + " mouseup 1 2>/dev/null");
     test::PointerAway();
-}
-
-// Asks until the answer is want (or the time is up); the last answer.
-std::string AskUntil(test::TestSocketClient& socket, const std::string& line, const std::string& want,
-                     std::chrono::seconds limit = 60s) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    std::string answer = socket.Send(line);
-    while (answer != want && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(200ms);
-        answer = socket.Send(line);
-    }
-    return answer;
-}
-
-// Asks until the answer is not avoid; the last answer.
-std::string AskUntilNot(test::TestSocketClient& socket, const std::string& line, const std::string& avoid,
-                        std::chrono::seconds limit = 60s) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    std::string answer = socket.Send(line);
-    while (answer == avoid && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(200ms);
-        answer = socket.Send(line);
-    }
-    return answer;
 }
 
 struct Rect {
@@ -350,6 +328,85 @@ TEST_F(ToolOptionsEndToEndTest, TheSelectionControlsFollowAMarqueeSelection) {
     Key(started->window, "b");
     EXPECT_EQ(AskUntil(socket, "query open SelectionControlsPopupHost", "false"), "false");
     test::Screenshot(Png("marquee-brush"));
+}
+
+// A pen line across the page, a marquee over its left half: the selection
+// controls' Cut puts the layer on the clipboard and clears the selected part
+// only (the right half stays); Ctrl+V then places the clipboard's picture
+// as a layer of its own.
+TEST_F(ToolOptionsEndToEndTest, TheSelectionControlsCutClearsTheSelectedPartAfterCopyingIt) {
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = Start(program);
+    ASSERT_TRUE(started);
+    const Geometry& g = started->g;
+    const PageRect& page = started->page;
+    ASSERT_EQ(test::WaitUntilAllPaper(Png("cut-ready"), page), "");
+    test::TestSocketClient socket(Socket());
+    ASSERT_TRUE(socket.Connected());
+
+    const int x0 = page.left + page.Width() / 5, x1 = page.right - page.Width() / 5;
+    const int middle = (x0 + x1) / 2;
+    const int lineY = page.top + page.Height() / 3;
+    const auto at = [&](int x) { return std::to_string(x - g.x) + " " + std::to_string(lineY - g.y); };
+    ASSERT_EQ(socket.Send("pen press " + at(x0) + " 0.8"), "ok");
+    for (int i = 1; i <= 60; ++i) {
+        std::this_thread::sleep_for(10ms);
+        socket.Send("pen move " + at(x0 + (x1 - x0) * i / 60) + " 0.8");
+    }
+    ASSERT_EQ(socket.Send("pen release " + at(x1)), "ok");
+    ASSERT_EQ(AskUntil(socket, "query ToolBusy", "false"), "false");
+    // Painted pixels in the columns [a, b) about the line.
+    const auto paintedIn = [&](const Screen& s, int a, int b) {
+        int n = 0;
+        for (int y = lineY - 30; y < lineY + 30; ++y) {
+            for (int x = a; x < b; ++x) {
+                n += test::Painted(s.At(x, y)) ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    const int quarter = (x1 - x0) / 4;
+    const int leftA = x0 + quarter / 2, leftB = middle - quarter / 2;
+    const int rightA = middle + quarter / 2, rightB = x1 - quarter / 2;
+    ASSERT_EQ(PollScreen(Png("cut-line"),
+                         [&](const Screen& s) {
+                             return paintedIn(s, leftA, leftB) > 100 && paintedIn(s, rightA, rightB) > 100
+                                        ? std::string()
+                                        : std::string("no line");
+                         }),
+              "");
+
+    const EditingBarLayout bar(g);
+    const double iconY = bar.MiddleYExact(EditingBarLayout::kSelection);
+    const int marqueeX = bar.SubX(), marqueeY = bar.SubY(iconY, -1.5);
+    Click(bar.X(), bar.MiddleY(EditingBarLayout::kSelection));
+    ASSERT_EQ(PollScreen(Png("cut-palette"),
+                         [&](const Screen& s) {
+                             return test::IconShown(s, marqueeX, marqueeY, "the marquee", false);
+                         }),
+              "");
+    Click(marqueeX, marqueeY);
+    ASSERT_EQ(AskUntil(socket, "query CurrentTool", "20"), "20");
+    Drag(page.left + 10, lineY - 80, middle, lineY + 80);
+    ASSERT_NE(AskUntilNot(socket, "query Selection", "none"), "none");
+    ASSERT_EQ(AskUntil(socket, "query open SelectionControlsPopupHost", "true"), "true") << ReadText(Log());
+    const std::optional<std::pair<int, int>> cut = ItemCentre(socket, g, "CutButton");
+    ASSERT_TRUE(cut);
+    Click(cut->first, cut->second);
+    EXPECT_EQ(PollScreen(Png("cut-done"),
+                         [&](const Screen& s) {
+                             const int left = paintedIn(s, leftA, leftB),
+                                       right = paintedIn(s, rightA, rightB);
+                             return left == 0 && right > 100 ? std::string()
+                                                             : "painted left " + std::to_string(left) +
+                                                                   ", right " + std::to_string(right);
+                         }),
+              "");
+    EXPECT_EQ(socket.Send("query LayerCount"), "1");
+
+    Key(started->window, "ctrl+v");
+    EXPECT_EQ(AskUntil(socket, "query LayerCount", "2"), "2") << ReadText(Log());
+    test::Screenshot(Png("cut-pasted"));
 }
 
 // Two zig-zag pen strokes, the first with smoothing off; then the stroke

@@ -1,5 +1,6 @@
 // The client end of the program's scripted input socket (TAMBORELLE_TEST_INPUT):
-// connects within 30 s of being made, sends a line, reads the program's answer.
+// connects within 30 s of being made, sends a line, reads the program's answer;
+// and the waits that ask again until the program's answer changes.
 #pragma once
 
 #include <sys/socket.h>
@@ -56,5 +57,29 @@ class TestSocketClient {
   private:
     int fd_ = -1;
 };
+
+// Asks until the answer is want, or the time is up; the last answer.
+inline std::string AskUntil(TestSocketClient& socket, const std::string& line, const std::string& want,
+                            std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    std::string answer = socket.Send(line);
+    while (answer != want && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        answer = socket.Send(line);
+    }
+    return answer;
+}
+
+// Asks until the answer is not avoid, or the time is up; the last answer.
+inline std::string AskUntilNot(TestSocketClient& socket, const std::string& line, const std::string& avoid,
+                               std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    std::string answer = socket.Send(line);
+    while (answer == avoid && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        answer = socket.Send(line);
+    }
+    return answer;
+}
 
 }  // namespace tamborelle::test
