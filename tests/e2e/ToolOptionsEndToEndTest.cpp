@@ -332,8 +332,8 @@ TEST_F(ToolOptionsEndToEndTest, TheSelectionControlsFollowAMarqueeSelection) {
 
 // A pen line across the page, a marquee over its left half: the selection
 // controls' Cut puts the layer on the clipboard and clears the selected part
-// only (the right half stays); Ctrl+V then places the clipboard's picture
-// as a layer of its own.
+// only (the right half stays); Ctrl+V then places the cut part as a layer of
+// its own in the middle of the page.
 TEST_F(ToolOptionsEndToEndTest, TheSelectionControlsCutClearsTheSelectedPartAfterCopyingIt) {
     Program program(TAMBORELLE_PROGRAM, Options());
     const std::optional<Started> started = Start(program);
@@ -404,9 +404,27 @@ TEST_F(ToolOptionsEndToEndTest, TheSelectionControlsCutClearsTheSelectedPartAfte
               "");
     EXPECT_EQ(socket.Send("query LayerCount"), "1");
 
+    // The clipboard holds the selected part: pasted, it stands in the middle
+    // of the page, about half the line's length.
     Key(started->window, "ctrl+v");
     EXPECT_EQ(AskUntil(socket, "query LayerCount", "2"), "2") << ReadText(Log());
-    test::Screenshot(Png("cut-pasted"));
+    const int centreY = page.top + page.Height() / 2;
+    EXPECT_EQ(PollScreen(Png("cut-pasted"),
+                         [&](const Screen& s) {
+                             int columns = 0;
+                             for (int x = page.left; x < page.right; ++x) {
+                                 bool painted = false;
+                                 for (int y = centreY - 20; y < centreY + 20 && !painted; ++y) {
+                                     painted = test::Painted(s.At(x, y));
+                                 }
+                                 columns += painted ? 1 : 0;
+                             }
+                             const double share = double(columns) / double(x1 - x0);
+                             return share > 0.35 && share < 0.75
+                                        ? std::string()
+                                        : "the pasted part is " + std::to_string(columns) + " columns wide";
+                         }),
+              "");
 }
 
 // Two zig-zag pen strokes, the first with smoothing off; then the stroke
