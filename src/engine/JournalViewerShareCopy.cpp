@@ -211,6 +211,10 @@ platform::Task<void> JournalViewer::PublishClipboardCopyAsync(std::shared_ptr<Pa
     } else {
         sharecopy::RemoveQuietly(encoded.tiff);
     }
+    // The selection controls' Paste follows what the clipboard now holds.
+    if (shell_) {
+        shell_->RefreshSelectionControlsPopup();
+    }
     if (pasteAfterCopy_ && copiesInFlight_ == 0) {
         pasteAfterCopy_ = false;
         PasteClipboardImage();

@@ -332,8 +332,8 @@ TEST_F(ToolOptionsEndToEndTest, TheSelectionControlsFollowAMarqueeSelection) {
 
 // A pen line across the page, a marquee over its left half: the selection
 // controls' Cut puts the layer on the clipboard and clears the selected part
-// only (the right half stays); Ctrl+V then places the cut part as a layer of
-// its own in the middle of the page.
+// only (the right half stays); their Paste then places the cut part as a
+// layer of its own in the middle of the page.
 TEST_F(ToolOptionsEndToEndTest, TheSelectionControlsCutClearsTheSelectedPartAfterCopyingIt) {
     Program program(TAMBORELLE_PROGRAM, Options());
     const std::optional<Started> started = Start(program);
@@ -406,7 +406,10 @@ TEST_F(ToolOptionsEndToEndTest, TheSelectionControlsCutClearsTheSelectedPartAfte
 
     // The clipboard holds the selected part: pasted, it stands in the middle
     // of the page, about half the line's length.
-    Key(started->window, "ctrl+v");
+    // The controls' Paste, enabled once the copy is on the clipboard.
+    const std::optional<std::pair<int, int>> paste = ItemCentre(socket, g, "PasteButton");
+    ASSERT_TRUE(paste);
+    Click(paste->first, paste->second);
     EXPECT_EQ(AskUntil(socket, "query LayerCount", "2"), "2") << ReadText(Log());
     const int centreY = page.top + page.Height() / 2;
     EXPECT_EQ(PollScreen(Png("cut-pasted"),
