@@ -362,6 +362,12 @@ test_normal() {
   # loader expands it (tools/shadercheck), in one process.
   local rc=0 suite_jobs=$jobs
   [ $full = 1 ] && suite_jobs=$normal_jobs
+  # llvmpipe rasterizes on one thread of its own: the suite runs many
+  # processes side by side, and a thread per core in each of them spent a
+  # third of an end-to-end case's CPU seconds handing out and waiting for its
+  # tiles (one case: 24.0 CPU s with 13 threads, 18.7 with 2, 15.6 with 1,
+  # its wall time 19, 20 and 22 s).
+  export LP_NUM_THREADS=${LP_NUM_THREADS:-1}
   "$root/build/release/src/gpu/tamborelle_check_shaders" "$root/assets" || { echo "FAILED: shader check"; rc=1; }
   run_ctest "$root/build/release" "${label_args[@]}" || rc=1
   [ $full = 1 ] && free_tree "$root/build/release"
