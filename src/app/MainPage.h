@@ -465,6 +465,10 @@ class MainPage final : public tamborelle::markup::PageBase {
     void ToggleSpeechRecognition();
     // "Stop Listening": RecognizeSpeech off, then the session stopped.
     void StopListening();
+    // What a spoken command understood, to the feedback box; true when the
+    // box shows it (listening in page editing). Off the interface thread it
+    // posts itself.
+    bool UpdateVisualAudioFeedbackString(const std::u16string& text);
 
   signals:
     // The canvas should take the keyboard focus (the window's QML does it).

@@ -1,7 +1,8 @@
 // Speech as a person uses it, under an X server of its own: the real binary
 // in a home of the test's own, its recogniser hearing a recording of "brush
 // tool" (espeak-ng, made at build time) through its test audio source, the
-// speech icon of the editing bar tapped with the mouse to listen and to stop.
+// speech icon of the editing bar tapped with the mouse to listen and to stop,
+// the feedback box at the top showing what was understood.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -144,14 +145,36 @@ TEST_F(SpeechEndToEndTest, TheSpeechIconListensAndASpokenBrushToolPicksTheBrush)
     ASSERT_TRUE(WaitForLog(program, "speech: heard \"brush tool\"")) << ReadAll(Log());
     ASSERT_TRUE(WaitForLog(program, "spoken: Brush Tool")) << ReadAll(Log());
     EXPECT_EQ(socket.Send("query CurrentTool"), "1");
-    // What was understood shows at the window's foot.
-    EXPECT_EQ(
-        PollScreen(Png("speech-understood"),
-                   [&](const Screen& s) {
-                       const auto c = s.At(g.x + g.width / 2 + 140, g.y + g.height - 30);
-                       return test::Near(c, {30, 58, 95}, 6) ? std::string() : std::string("no notice strip");
-                   }),
-        "");
+    // What was understood shows in the feedback box at the top centre, above the waves.
+    EXPECT_EQ(socket.Send("query SpeechFeedback"), "shown Brush Tool");
+    const int boxLeft = g.x + g.width / 2 - 150;
+    const int boxTop = g.y + 50;
+    const auto boxCheck = [&](const Screen& s) {
+        // The box's corners in the interface colour, white text in its upper third.
+        for (const auto& [x, y] :
+             {std::pair{boxLeft + 2, boxTop + 2}, std::pair{boxLeft + 297, boxTop + 77}}) {
+            if (!test::Near(s.At(x, y), {23, 23, 23}, 4)) {
+                return std::string("no feedback box at its corner");
+            }
+        }
+        int white = 0;
+        for (int y = boxTop + 8; y < boxTop + 28; ++y) {
+            for (int x = boxLeft + 100; x < boxLeft + 200; ++x) {
+                const auto c = s.At(x, y);
+                white += c[0] > 180 && c[1] > 180 && c[2] > 180 ? 1 : 0;
+            }
+        }
+        return white > 40 ? std::string() : std::string("no text in the feedback box");
+    };
+    // The text fades after two seconds: on a slow machine the shot may come
+    // later, so the same result is said again through the test hook (it shows
+    // in the box while listening) and the box looked at anew.
+    std::string boxShown = PollScreen(Png("speech-understood"), boxCheck, std::chrono::seconds(2));
+    for (int attempt = 0; !boxShown.empty() && attempt < 5; ++attempt) {
+        ASSERT_EQ(socket.Send("speech High KEY_EDITINGTOOLS=Brush Tool"), "ok KEY_EDITINGTOOLS");
+        boxShown = PollScreen(Png("speech-understood"), boxCheck, std::chrono::seconds(2));
+    }
+    EXPECT_EQ(boxShown, "");
 
     // A second tap stops listening, and the icon shows it off.
     Click(iconX, iconY);
