@@ -250,6 +250,19 @@ void MainPage::ToggleSpeechRecognition() {
     host.RefreshIcons();
 }
 
+void MainPage::ApplySpeechSettings() {
+    MainPageSpeechHost& host = SpeechHostOf(*speechHost_);
+    if (host.SpeechDisabled() || !host.RecognizeSpeech()) {
+        host.ShowFeedbackBox(false);
+        speech_->StopSpeechRecognition();
+    } else {
+        // Already listening: only the battery rule is renewed.
+        host.ShowFeedbackBox(true);
+        speech_->StartSpeechRecognition();
+    }
+    host.RefreshIcons();
+}
+
 void MainPage::StopListening() {
     speechHost_->TurnSpeechOff();
     speech_->StopSpeechRecognition();
