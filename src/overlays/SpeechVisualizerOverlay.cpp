@@ -139,6 +139,8 @@ void SpeechVisualizerOverlay::UpdateLayout() {
         }
         published_ = pending_;
     }
+    publishedText_ = !pending_.text.empty();
+    publishedShownAt_ = pending_.shownAt;
     hasPublished_ = true;
     publications_.fetch_add(1);
     changeCounter_.fetch_add(1);
@@ -188,11 +190,11 @@ bool SpeechVisualizerOverlay::NeedsRedraw() const {
     if (drawnCounter_.load() != changeCounter_.load()) {
         return true;
     }
-    const SpeechFeedbackState state = PublishedState();
-    if (state.text.empty()) {
+    if (!publishedText_.load()) {
         return false;
     }
-    const float opacity = SpeechFeedbackOpacity(static_cast<double>(clock_() - state.shownAt) * 1e-9);
+    const float opacity =
+        SpeechFeedbackOpacity(static_cast<double>(clock_() - publishedShownAt_.load()) * 1e-9);
     return opacity != drawnOpacity_.load();
 }
 

@@ -105,6 +105,9 @@ class SpeechVisualizerOverlay final : public ViewOverlay {
     std::atomic<std::uint32_t> changeCounter_{1};
     std::atomic<std::uint32_t> drawnCounter_{0};
     std::atomic<float> drawnOpacity_{-1.0f};
+    // What the fade needs of the published state, read without its lock.
+    std::atomic<bool> publishedText_{false};
+    std::atomic<std::int64_t> publishedShownAt_{0};
     // Render thread only.
     SpeechWaveform waveform_;
     std::shared_ptr<GPUTexture2D> texture_;
