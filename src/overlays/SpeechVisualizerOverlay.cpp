@@ -82,7 +82,8 @@ platform::Canvas2DPixelBuffer PaintSpeechFeedback(const SpeechFeedbackState& sta
         const platform::Canvas2DTextMetrics metrics = layout.Metrics();
         // Centred between the box's top and the waveform band, 10 DIPs lower.
         const double centreY = (local.top + band.top + 10.0) / 2.0 * k;
-        const auto top = static_cast<float>(centreY - (double{metrics.top} + double{metrics.height} / 2.0));
+        const auto top = static_cast<float>(
+            centreY - (static_cast<double>(metrics.top) + static_cast<double>(metrics.height) / 2.0));
         target.DrawText(layout, {0.0f, top}, platform::Canvas2DBrush::Solid({1.0f, 1.0f, 1.0f, textOpacity}));
     }
     waveform.SetSamples(state.samples);
