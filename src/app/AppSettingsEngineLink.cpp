@@ -212,7 +212,7 @@ std::shared_ptr<const pages::AppSettingsLink> MakeAppSettingsLink(
             }
         }
     };
-    link->setSpeech = [document](bool disable, bool preserveBattery, int recognize) {
+    link->setSpeech = [&page, document](bool disable, bool preserveBattery, int recognize) {
         EditGeneral(document(), [&](GeneralPreferences& g) {
             g.DisableSpeech = disable;
             g.RecognizeSpeechPreserveBattery = preserveBattery;
@@ -220,6 +220,7 @@ std::shared_ptr<const pages::AppSettingsLink> MakeAppSettingsLink(
                 g.RecognizeSpeech = recognize != 0;
             }
         });
+        page.ApplySpeechSettings();
     };
     link->setSpeedDial = [document](const std::vector<bool>& bits) {
         if (const auto doc = document()) {

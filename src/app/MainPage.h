@@ -465,6 +465,13 @@ class MainPage final : public tamborelle::markup::PageBase {
     void ToggleSpeechRecognition();
     // "Stop Listening": RecognizeSpeech off, then the session stopped.
     void StopListening();
+    // The settings page changed the speech mode: listening (and the feedback
+    // box) follows RecognizeSpeech and DisableSpeech as they now stand.
+    void ApplySpeechSettings();
+    // What a spoken command understood, to the feedback box; true when the
+    // box shows it (listening in page editing). Off the interface thread it
+    // posts itself.
+    bool UpdateVisualAudioFeedbackString(const std::u16string& text);
 
   signals:
     // The canvas should take the keyboard focus (the window's QML does it).

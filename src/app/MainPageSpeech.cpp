@@ -14,10 +14,13 @@
 #include "core/files/UTF16Text.h"
 #include "engine/JournalViewer.h"
 #include "engine/UserPreferences.h"
+#include "engine/ViewerOverlayLists.h"
+#include "overlays/SpeechVisualizerOverlay.h"
 #include "platform/diagnostics/DebugOutput.h"
 #include "platform/speech/AudioSource.h"
 #include "platform/speech/SpeechRecognizer.h"
 #include "platform/storage/StorageFolders.h"
+#include "platform/threading/Dispatcher.h"
 #include "speech/SpokenCommandInterpreter.h"
 #include "speech/SpokenResult.h"
 
@@ -38,16 +41,30 @@ std::string MainPage::InterpretSpokenCommand(const SpokenResult& result) {
 
 void InstallSpokenCommands(MainPage& page, pages::LayersEditorPopup* editor, ShellState& shell) {
     page.SetSpokenCommandTarget(
-        std::make_shared<SpeechCommandTarget>(page, editor, [&shell](const std::u16string& text) {
+        std::make_shared<SpeechCommandTarget>(page, editor, [&page, &shell](const std::u16string& text) {
             std::fprintf(stderr, "spoken: %s\n", UTF16ToUTF8(text).c_str());
             std::fflush(stderr);
-            shell.ShowPassingNotice(QString::fromStdU16String(text));
+            // Where the box is not drawn (not listening, or outside page
+            // editing) the notice strip says what was understood.
+            if (!page.UpdateVisualAudioFeedbackString(text)) {
+                shell.ShowPassingNotice(QString::fromStdU16String(text));
+            }
         }));
 }
 
 // ---- Speech recognition ----
 
 namespace {
+
+// The viewer's feedback box, or null before the viewer made it.
+SpeechVisualizerOverlay* SpeechFeedbackBoxOfViewer() {
+    const auto gopher = GetJournalViewerGopher();
+    if (!gopher || !gopher->Viewer()) {
+        return nullptr;
+    }
+    return dynamic_cast<SpeechVisualizerOverlay*>(
+        gopher->Viewer()->OverlayOf(ViewerOverlayKind::SpeechVisualizer).get());
+}
 
 class QtSpeechIdleTimer final : public SpeechIdleTimer {
   public:
@@ -141,10 +158,16 @@ class MainPageSpeechHost final : public SpeechListeningHost {
         RefreshIcons();
     }
     void ShowFeedbackBox(bool visible) override {
-        // The feedback box comes later; the notice strip shows what was understood.
         SpeechLog(visible ? "feedback shown" : "feedback hidden");
+        if (SpeechVisualizerOverlay* box = SpeechFeedbackBoxOfViewer()) {
+            box->SetVisible(visible);
+        }
     }
-    void ShowLevels(std::vector<float>) override {}
+    void ShowLevels(std::vector<float> samples) override {
+        if (SpeechVisualizerOverlay* box = SpeechFeedbackBoxOfViewer()) {
+            box->SetSamples(std::move(samples));
+        }
+    }
     void Notify(const std::u16string& firstLine, const std::u16string& secondLine) override {
         if (notify) {
             notify(firstLine, secondLine);
@@ -227,12 +250,51 @@ void MainPage::ToggleSpeechRecognition() {
     host.RefreshIcons();
 }
 
+void MainPage::ApplySpeechSettings() {
+    MainPageSpeechHost& host = SpeechHostOf(*speechHost_);
+    if (host.SpeechDisabled() || !host.RecognizeSpeech()) {
+        host.ShowFeedbackBox(false);
+        speech_->StopSpeechRecognition();
+    } else {
+        // Already listening: only the battery rule is renewed.
+        host.ShowFeedbackBox(true);
+        speech_->StartSpeechRecognition();
+    }
+    host.RefreshIcons();
+}
+
 void MainPage::StopListening() {
     speechHost_->TurnSpeechOff();
     speech_->StopSpeechRecognition();
 }
 
+bool MainPage::UpdateVisualAudioFeedbackString(const std::u16string& text) {
+    if (const auto dispatcher = platform::Dispatcher::Interface();
+        dispatcher && !dispatcher->HasThreadAccess()) {
+        dispatcher->Post(platform::DispatchPriority::High,
+                         [this, text] { UpdateVisualAudioFeedbackString(text); });
+        return true;
+    }
+    SpeechVisualizerOverlay* box = SpeechFeedbackBoxOfViewer();
+    if (!box) {
+        return false;
+    }
+    box->SetFeedbackText(text);
+    const auto gopher = GetJournalViewerGopher();
+    return box->Visible() && gopher && gopher->Viewer() &&
+           gopher->Viewer()->CurrentViewMode() == ViewMode::PageEditing;
+}
+
 std::optional<std::string> AnswerSpeechTestLine(std::string_view line) {
+    // The feedback box as the render thread has it: "shown" or "hidden", then its text.
+    if (line == "query SpeechFeedback") {
+        const SpeechVisualizerOverlay* box = SpeechFeedbackBoxOfViewer();
+        if (!box) {
+            return "none";
+        }
+        const SpeechFeedbackState state = box->PublishedState();
+        return std::string(state.visible ? "shown " : "hidden ") + UTF16ToUTF8(state.text);
+    }
     constexpr std::string_view kVerb = "speech ";
     if (!line.starts_with(kVerb)) {
         return std::nullopt;

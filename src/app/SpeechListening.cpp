@@ -46,7 +46,8 @@ void SpeechListening::Post(DispatchPriority priority, Body&& body) {
 }
 
 void SpeechListening::StartSpeechRecognition() {
-    if (!host_.RecognizeSpeech()) {
+    // The disabled mode never listens, whatever RecognizeSpeech says.
+    if (!host_.RecognizeSpeech() || host_.SpeechDisabled()) {
         return;
     }
     UpdateSpeechBatteryMode();

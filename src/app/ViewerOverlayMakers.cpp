@@ -22,6 +22,7 @@
 #include "overlays/CustomAppBar.h"
 #include "overlays/HideShowChromeOverlay.h"
 #include "overlays/SingleIconOverlays.h"
+#include "overlays/SpeechVisualizerOverlay.h"
 #include "overlays/appbar/AppBarHalos.h"
 #include "overlays/strokepreview/StrokePreviewPopup.h"
 
@@ -73,6 +74,11 @@ DoubleRect BesideEditingBar(const JournalViewer& viewer, const DoubleRect& windo
 
 std::shared_ptr<const ViewerOverlayMakers> ProgramViewerOverlayMakers() {
     auto makers = std::make_shared<ViewerOverlayMakers>();
+    // The speech feedback box, made hidden; speech shows it while listening.
+    makers->Register(ViewerOverlayKind::SpeechVisualizer,
+                     [](const ViewerOverlayMakerContext& context) -> std::shared_ptr<ViewOverlay> {
+                         return SpeechVisualizerOverlay::Make(context.viewer, context.hub);
+                     });
     // The app bar with its two halos, which keep clear of the editing bar's column.
     makers->Register(ViewerOverlayKind::AppBar, [](const ViewerOverlayMakerContext& context) {
         auto bar = CustomAppBar::Make(context.viewer, context.hub);

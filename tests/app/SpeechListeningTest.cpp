@@ -186,6 +186,11 @@ TEST_F(SpeechListeningSession, TheDisabledModeWhileListeningStopsAndActsOnNothin
     EXPECT_TRUE(host_.interpreted.empty());
     EXPECT_TRUE(host_.stopped);
     EXPECT_FALSE(session_.RecognizerReady());
+    // Nor does it start again while disabled, even with RecognizeSpeech still on.
+    EXPECT_TRUE(host_.recognizeSpeech);
+    session_.StartSpeechRecognition();
+    EXPECT_EQ(host_.started, 1);
+    EXPECT_FALSE(session_.RecognizerSetUpInProgress());
 }
 
 TEST_F(SpeechListeningSession, ASourceThatEndsTurnsListeningOffVisibly) {

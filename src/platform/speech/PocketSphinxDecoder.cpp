@@ -110,8 +110,11 @@ std::unique_ptr<SpeechDecoder> SpeechDecoder::Load(const SpeechModelFiles& files
     const std::string model =
         files.acousticModel.empty() ? TAMBORELLE_SPHINX_MODEL : files.acousticModel.string();
     const std::string dictionary = files.dictionary.string();
-    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", model.c_str(), "-dict",
-                                   dictionary.c_str(), "-logfn", "/dev/null", nullptr);
+    // An utterance ends after a quarter of a second of quiet (the decoder's
+    // default, half a second, is most of a command's latency).
+    cmd_ln_t* config =
+        cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", model.c_str(), "-dict", dictionary.c_str(),
+                    "-vad_postspeech", "25", "-logfn", "/dev/null", nullptr);
     if (config == nullptr) {
         why = "the speech recogniser does not take its settings";
         return nullptr;

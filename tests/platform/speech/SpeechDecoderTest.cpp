@@ -84,10 +84,12 @@ TEST_F(SpeechDecoding, RecognisesMostCommandsSaidBySyntheticSpeech) {
             EXPECT_NE(phrases[0].confidence, RecognitionConfidence::Rejected) << command;
         }
     }
-    // The synthetic voice is hard on three of them (zoom in, select all, fit to screen).
-    EXPECT_GE(recognised, 9) << heard;
+    // The synthetic voice is hard on two of them (zoom in, select all).
+    EXPECT_GE(recognised, 10) << heard;
 }
 
+// Two minutes of sentences: nothing they are forced onto comes out High, so
+// no destructive command (those act only on High) fires.
 TEST_F(SpeechDecoding, OrdinaryTalkGivesNoSurePhraseAndSilenceNone) {
     const std::vector<RecognizedPhrase> phrases = Decode(*decoder_, (kWavs / "talk.wav").string());
     EXPECT_GE(phrases.size(), 4u) << "the sentences should be cut into several utterances";
