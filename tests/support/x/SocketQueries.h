@@ -1,6 +1,6 @@
-// Asking the program through its test socket until the answer comes: a
-// query's awaited answer, and where a named item of the interface lies on
-// the screen once it is shown.
+// Where a named item of the interface lies on the screen once it is shown,
+// asked through the program's test socket (the waits for an answer are
+// beside the socket client).
 #pragma once
 
 #include <chrono>
@@ -13,15 +13,6 @@
 #include "support/x/TestSocketClient.h"
 
 namespace tamborelle::test {
-
-// Asks until the answer comes (or ten seconds pass); the last answer.
-inline std::string AskUntil(TestSocketClient& socket, const std::string& query, const std::string& answer) {
-    std::string got;
-    for (int i = 0; i < 100 && (got = socket.Send(query)) != answer; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return got;
-}
 
 // The screen rectangle of the shown item of that object name ("query rect"),
 // once it is shown (or nothing after ten seconds).
