@@ -10,6 +10,24 @@ namespace tamborelle {
 
 namespace {
 
+void NoteChange(std::string& changed, const char* name) {
+    if (changed.find(name) == std::string::npos) {
+        changed += changed.empty() ? name : std::string(", ") + name;
+    }
+}
+
+void ClampCentre(float& v, float size, std::string& changed) {
+    const float before = v;
+    if (!std::isfinite(v)) {
+        v = size > 0.0f ? size * 0.5f : 0.0f;
+    } else if (size > 0.0f) {
+        v = std::clamp(v, 0.0f, std::max(0.0f, size - 1.0f));
+    }
+    if (!(v == before)) {
+        NoteChange(changed, "centre");
+    }
+}
+
 AffineMatrix RotationDegrees(double degrees, const DoublePoint& centre) {
     return RotationAboutPoint(degrees * kRadiansPerDegree, centre);
 }
@@ -124,6 +142,40 @@ int SymmetryParams::BuildTransforms(SymmetryCopies& out, float maskAngle) const 
     }
     out.count = count;
     return count;
+}
+
+std::string SymmetryParams::Clamp(float pageWidth, float pageHeight) {
+    std::string changed;
+    if (rotationalCopyCount < 1 || rotationalCopyCount > kMaxRotationalCount) {
+        rotationalCopyCount = std::clamp(rotationalCopyCount, 1, kMaxRotationalCount);
+        NoteChange(changed, "rotational count");
+    }
+    if (snowflakeCount < 0 || snowflakeCount > kMaxSnowflakeCount) {
+        snowflakeCount = std::clamp(snowflakeCount, 0, kMaxSnowflakeCount);
+        NoteChange(changed, "snowflake count");
+    }
+    if (kind < kHorizontal || kind > kSnowflake) {
+        kind = kHorizontal;
+        NoteChange(changed, "kind");
+    }
+    if (!std::isfinite(angle)) {
+        angle = 0.0f;
+        NoteChange(changed, "angle");
+    } else if (angle < 0.0f || angle >= 360.0f) {
+        // Reduced to [0, 360): -30 is 330, not a fault.
+        angle = std::fmod(angle, 360.0f);
+        angle = angle < 0.0f ? angle + 360.0f : angle;
+        angle = angle >= 360.0f ? 0.0f : angle;
+    }
+    ClampCentre(centerX, pageWidth, changed);
+    ClampCentre(centerY, pageHeight, changed);
+    for (std::uint8_t* flag : {&limitToSector, &enabled}) {
+        if (*flag > 1) {
+            *flag = 1;
+            NoteChange(changed, "flags");
+        }
+    }
+    return changed;
 }
 
 }  // namespace tamborelle

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "core/geometry/AffineMatrix.h"
 #include "core/geometry/DoublePoint.h"
@@ -33,6 +34,8 @@ struct SymmetryParams {
     // rotationalCopyCount is used within [1, 10]; snowflakeCount as 2 when 1 or
     // less, as 5 when 6 or more. Never more than nine copies come out.
     static constexpr std::int32_t kMaxRotationalCount = 10;
+    // The most the snowflake count is stored as (painting uses at most 5).
+    static constexpr std::int32_t kMaxSnowflakeCount = 10;
 
     std::int32_t rotationalCopyCount = 4;
     std::int32_t snowflakeCount = 5;  // kaleidoscope copies
@@ -52,6 +55,14 @@ struct SymmetryParams {
     // angle is SymmetryCopyAngle of its transform with maskAngle; the mirror-both
     // point copy stores 180 minus that value.
     int BuildTransforms(SymmetryCopies& out, float maskAngle) const;
+
+    // Brings a damaged record back into the ranges the program writes: the
+    // rotational count to [1, 10], the snowflake count to [0, 10], an unknown
+    // kind to horizontal, the angle to [0, 360) (not finite: 0), the centre onto
+    // the page of pageWidth x pageHeight pixels (a size of 0 leaves it unbounded;
+    // not finite: the page's middle), the flags to 0 or 1. Returns the fields
+    // that changed, comma separated, or nothing.
+    std::string Clamp(float pageWidth, float pageHeight);
 
     bool operator==(const SymmetryParams&) const = default;
 };
