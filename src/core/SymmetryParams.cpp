@@ -17,13 +17,8 @@ void NoteChange(std::string& changed, const char* name) {
 }
 
 void ClampCentre(float& v, float size, std::string& changed) {
-    const float before = v;
     if (!std::isfinite(v)) {
         v = size > 0.0f ? size * 0.5f : 0.0f;
-    } else if (size > 0.0f) {
-        v = std::clamp(v, 0.0f, std::max(0.0f, size - 1.0f));
-    }
-    if (!(v == before)) {
         NoteChange(changed, "centre");
     }
 }
@@ -161,20 +156,9 @@ std::string SymmetryParams::Clamp(float pageWidth, float pageHeight) {
     if (!std::isfinite(angle)) {
         angle = 0.0f;
         NoteChange(changed, "angle");
-    } else if (angle < 0.0f || angle >= 360.0f) {
-        // Reduced to [0, 360): -30 is 330, not a fault.
-        angle = std::fmod(angle, 360.0f);
-        angle = angle < 0.0f ? angle + 360.0f : angle;
-        angle = angle >= 360.0f ? 0.0f : angle;
     }
     ClampCentre(centerX, pageWidth, changed);
     ClampCentre(centerY, pageHeight, changed);
-    for (std::uint8_t* flag : {&limitToSector, &enabled}) {
-        if (*flag > 1) {
-            *flag = 1;
-            NoteChange(changed, "flags");
-        }
-    }
     return changed;
 }
 

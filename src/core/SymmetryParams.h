@@ -56,12 +56,12 @@ struct SymmetryParams {
     // point copy stores 180 minus that value.
     int BuildTransforms(SymmetryCopies& out, float maskAngle) const;
 
-    // Brings a damaged record back into the ranges the program writes: the
-    // rotational count to [1, 10], the snowflake count to [0, 10], an unknown
-    // kind to horizontal, the angle to [0, 360) (not finite: 0), the centre onto
-    // the page of pageWidth x pageHeight pixels (a size of 0 leaves it unbounded;
-    // not finite: the page's middle), the flags to 0 or 1. Returns the fields
-    // that changed, comma separated, or nothing.
+    // Brings a damaged record back into the ranges painting and the axes
+    // take: the rotational count to [1, 10], the snowflake count to [0, 10], an
+    // unknown kind to horizontal, an angle that is not finite to 0, a centre
+    // coordinate that is not finite to the middle of the page of pageWidth x
+    // pageHeight pixels. A centre off the page and any angle stay: they paint
+    // as they are. Returns the fields that changed, comma separated, or nothing.
     std::string Clamp(float pageWidth, float pageHeight);
 
     bool operator==(const SymmetryParams&) const = default;

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -1060,8 +1061,8 @@ TEST_F(JournalViewerTest, TheSymmetryAndGridKeysActOnThePageAndAStrokePaintsItsM
     EXPECT_FALSE(viewer_->IsUserGridVisible());
 }
 
-// A page whose symmetry record is damaged (counts far out of range, the
-// centre far off the page) opens with it clamped and says so in the debug
+// A page whose symmetry record is damaged (counts far out of range, a centre
+// that is not a number) opens with it clamped and says so in the debug
 // output; the axes draw ten spokes, and a stroke paints on the page and
 // nowhere around it.
 TEST_F(JournalViewerTest, ADamagedSymmetryRecordOpensClampedAndPaintsOnlyOnThePage) {
@@ -1075,8 +1076,8 @@ TEST_F(JournalViewerTest, ADamagedSymmetryRecordOpensClampedAndPaintsOnlyOnThePa
     damaged.kind = SymmetryParams::kRotational;
     damaged.rotationalCopyCount = 200;
     damaged.snowflakeCount = -3;
-    damaged.centerX = 1.0e7f;
-    damaged.centerY = -5.0e6f;
+    damaged.centerX = std::numeric_limits<float>::quiet_NaN();
+    damaged.centerY = 40.0f;
     journal->SetPageSymmetryParams(page, damaged);
     {
         platform::DebugOutputCapture capture;
@@ -1087,8 +1088,8 @@ TEST_F(JournalViewerTest, ADamagedSymmetryRecordOpensClampedAndPaintsOnlyOnThePa
     const SymmetryParams opened = journal->GetPageSymmetryParams(page);
     EXPECT_EQ(opened.rotationalCopyCount, 10);
     EXPECT_EQ(opened.snowflakeCount, 0);
-    EXPECT_FLOAT_EQ(opened.centerX, static_cast<float>(page->Width() - 1));
-    EXPECT_FLOAT_EQ(opened.centerY, 0.0f);
+    EXPECT_FLOAT_EQ(opened.centerX, static_cast<float>(page->Width()) * 0.5f);
+    EXPECT_FLOAT_EQ(opened.centerY, 40.0f);
     EXPECT_TRUE(viewer_->IsSymmetryOn());
     viewer_->RefreshSymmetryOverlays();
     const std::shared_ptr<CanvasView> view = viewer_->MainCanvasView();

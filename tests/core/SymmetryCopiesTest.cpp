@@ -218,8 +218,8 @@ TEST(SymmetryCopiesTest, IdentityCopyAngleIsHalfATurn) {
     EXPECT_FLOAT_EQ(SymmetryCopyAngle(collapse, {10, 20}, 30.0f), 330.0f);
 }
 
-// A damaged record is brought back into the ranges the program writes; the
-// changed fields are named, a record in range is left as it is.
+// A damaged record is brought back into the ranges painting and the axes
+// take; the changed fields are named, a record in range is left as it is.
 TEST(SymmetryClampTest, ADamagedRecordComesBackInRangeAndNamesWhatChanged) {
     struct Case {
         const char* label;
@@ -250,16 +250,14 @@ TEST(SymmetryClampTest, ADamagedRecordComesBackInRangeAndNamesWhatChanged) {
          record(10, 0, 4, 0.0f, 50.0f, 50.0f, 0, 1), "rotational count, snowflake count"},
         {"unknown kind", record(4, 5, 9, 0.0f, 50.0f, 50.0f, 0, 1), record(4, 5, 0, 0.0f, 50.0f, 50.0f, 0, 1),
          "kind"},
-        {"angle turned once more is no fault", record(4, 5, 3, -30.0f, 50.0f, 50.0f, 0, 1),
-         record(4, 5, 3, 330.0f, 50.0f, 50.0f, 0, 1), ""},
+        {"an angle past a turn paints as it is", record(4, 5, 3, -30.0f, 50.0f, 50.0f, 0, 1),
+         record(4, 5, 3, -30.0f, 50.0f, 50.0f, 0, 1), ""},
         {"angle not finite", record(4, 5, 3, nan, 50.0f, 50.0f, 0, 1),
          record(4, 5, 3, 0.0f, 50.0f, 50.0f, 0, 1), "angle"},
-        {"centre off the page", record(4, 5, 3, 0.0f, -20.0f, 900.0f, 0, 1),
-         record(4, 5, 3, 0.0f, 0.0f, 299.0f, 0, 1), "centre"},
+        {"a centre off the page paints as it is", record(4, 5, 3, 0.0f, -20.0f, 900.0f, 0, 1),
+         record(4, 5, 3, 0.0f, -20.0f, 900.0f, 0, 1), ""},
         {"centre not finite", record(4, 5, 3, 0.0f, nan, 10.0f, 0, 1),
          record(4, 5, 3, 0.0f, 200.0f, 10.0f, 0, 1), "centre"},
-        {"flags", record(4, 5, 3, 0.0f, 50.0f, 50.0f, 7, 200), record(4, 5, 3, 0.0f, 50.0f, 50.0f, 1, 1),
-         "flags"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
