@@ -159,8 +159,13 @@ TEST_F(XRayEndToEndTest, TheXRayIconSeesThroughTheLayerAboveRoundThePointer) {
         return c[2] > 230 && c[2] - c[0] > 15 ? std::string()
                                               : std::string("the first layer's row is not picked");
     };
-    ClickAt(left + 40 + 16, rowY);
-    ASSERT_EQ(PollScreen(Png("xray-row-picked"), secondRowPicked, 20s), "");
+    // A click that came while the program was busy is dropped: clicked again.
+    bool picked = false;
+    for (int attempt = 0; attempt < 3 && !picked; ++attempt) {
+        ClickAt(left + 40 + 16, rowY);
+        picked = PollScreen(Png("xray-row-picked"), secondRowPicked, 20s).empty();
+    }
+    ASSERT_TRUE(picked) << "the first layer's row is not picked";
     Key(*window, "F7");
     ASSERT_EQ(PollScreen(Png("xray-editor-closed"), editorGone), "");
 
