@@ -16,7 +16,9 @@
 // Stroke latency: the same stroke fed one sample at a time, each sample drawn
 // and composited into the layer (FlushNow) and waited for; the median and the
 // 99th percentile of those per-sample times, against one 60 Hz frame; and the
-// same through each stencil snapper (BM_SnappedStrokeLatency).
+// same through each stencil snapper (BM_SnappedStrokeLatency), and with
+// rotational symmetry of 8 about the layer's middle against none
+// (BM_SymmetricStrokeLatency).
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -32,6 +34,7 @@
 
 #include "brushes/BaseBrushShape.h"
 #include "brushes/PaintSpec.h"
+#include "core/SymmetryParams.h"
 #include "gpu/DirectXBase.h"
 #include "gpu/GPUContext.h"
 #include "gpu/GPUResources.h"
@@ -381,17 +384,19 @@ void ReportLatencies(benchmark::State& state, std::vector<double>& latencies) {
     state.counters["frame ms"] = 1000.0 / 60.0;
 }
 
-void BM_StrokeLatency(benchmark::State& state) {
+// The stroke fed sample by sample straight into an applicator with the
+// symmetry given; the per-sample times reported.
+void RunStrokeLatency(benchmark::State& state, const std::shared_ptr<PaintSpec>& spec,
+                      const SymmetryParams& symmetry) {
     DabFixture& f = SharedDabFixture();
     GPUResources& hub = *f.base->Resources();
-    const auto spec = RoundBrush(state.range(0), 50);
     const std::vector<PointerSample> stroke = Stroke();
     std::vector<double> latencies;
     latencies.reserve(static_cast<std::size_t>(kSamples) * 4);
     for (auto _ : state) {
         auto applicator = BrushColorApplicator::MakeForTarget(
             f.layer, spec, f.base->Resources(), hub.Device().ImmediateContext(), JitterProvider::Make(),
-            ToolType::Brush, false, false);
+            ToolType::Brush, false, false, symmetry);
         {
             std::lock_guard lock(hub.Device().GPUMutex());
             glFinish();
@@ -405,11 +410,34 @@ void BM_StrokeLatency(benchmark::State& state) {
     ReportLatencies(state, latencies);
 }
 
+void BM_StrokeLatency(benchmark::State& state) {
+    RunStrokeLatency(state, RoundBrush(state.range(0), 50), SymmetryParams{});
+}
+
 BENCHMARK(BM_StrokeLatency)
     ->ArgName("diameter")
     ->Arg(10)
     ->Arg(50)
     ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
+
+// The stroke of BM_StrokeLatency (diameter 20) without symmetry (0) and with
+// rotational symmetry of 8 about the layer's middle (1): seven copies of every dab.
+void BM_SymmetricStrokeLatency(benchmark::State& state) {
+    SymmetryParams symmetry;
+    symmetry.enabled = state.range(0) != 0 ? 1 : 0;
+    symmetry.kind = SymmetryParams::kRotational;
+    symmetry.rotationalCopyCount = 8;
+    symmetry.centerX = symmetry.centerY = static_cast<float>(kSide) / 2.0f;
+    RunStrokeLatency(state, RoundBrush(20, 50), symmetry);
+}
+
+BENCHMARK(BM_SymmetricStrokeLatency)
+    ->ArgName("rotational8")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(2);

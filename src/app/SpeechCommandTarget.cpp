@@ -558,7 +558,7 @@ void SpeechCommandTarget::ToggleMirrorView() {
     OnGopher([&](JournalViewerGopher& g) { g.ToggleMirrorView(); });
 }
 void SpeechCommandTarget::ToggleXRay() {
-    Waits("ToggleXRay", "the view filters");
+    WithViewer([](JournalViewer& v) { v.ToggleXRayVision(); });
 }
 void SpeechCommandTarget::ToggleGrayscale() {
     Waits("ToggleGrayscale", "the view filters");

@@ -252,6 +252,10 @@ bool ViewerShortcuts::CopyPageToClipboard() {
 void ViewerShortcuts::PasteFromClipboard() {
     viewer_->PasteClipboardImage();
 }
+void ViewerShortcuts::ToggleXRayVision() {
+    viewer_->ToggleXRayVision();
+}
+
 void ViewerShortcuts::ShowLayersEditor() {
     viewer_->ShowLayersEditor();
 }

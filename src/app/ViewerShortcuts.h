@@ -2,7 +2,7 @@
 // target over the journal viewer. The commands the viewer has are forwarded
 // (the main view's fit and 100 % zoom, the page save, the current layer's
 // blend mode, the mask shape's and the stencil's keys); those it does not have yet (the navigator's keys,
-// the app bar, the symmetry controls, the view filters, the clipboard)
+// the app bar, the symmetry controls, the tonal filter key, the clipboard)
 // answer "nothing there", so their keys fall through unhandled, and a cut
 // clears nothing since nothing was copied. The whole-selection commands
 // (select all, deselect, invert) are the viewer's, and the bucket key makes the
@@ -65,7 +65,8 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
     void FitToScreen() override;
     void PostUserZoom(double zoom) override;
     void ToggleTonalViewFilter() override {}
-    void ToggleXRayVision() override {}
+    // Alt+X: the x-ray view of the layers above the current one.
+    void ToggleXRayVision() override;
     void ToggleMirrorView() override;
     void RefreshViewFilters() override {}
 

@@ -10,6 +10,19 @@ namespace tamborelle {
 
 namespace {
 
+void NoteChange(std::string& changed, const char* name) {
+    if (changed.find(name) == std::string::npos) {
+        changed += changed.empty() ? name : std::string(", ") + name;
+    }
+}
+
+void ClampCentre(float& v, float size, std::string& changed) {
+    if (!std::isfinite(v)) {
+        v = size > 0.0f ? size * 0.5f : 0.0f;
+        NoteChange(changed, "centre");
+    }
+}
+
 AffineMatrix RotationDegrees(double degrees, const DoublePoint& centre) {
     return RotationAboutPoint(degrees * kRadiansPerDegree, centre);
 }
@@ -124,6 +137,29 @@ int SymmetryParams::BuildTransforms(SymmetryCopies& out, float maskAngle) const 
     }
     out.count = count;
     return count;
+}
+
+std::string SymmetryParams::Clamp(float pageWidth, float pageHeight) {
+    std::string changed;
+    if (rotationalCopyCount < 1 || rotationalCopyCount > kMaxRotationalCount) {
+        rotationalCopyCount = std::clamp(rotationalCopyCount, 1, kMaxRotationalCount);
+        NoteChange(changed, "rotational count");
+    }
+    if (snowflakeCount < 0 || snowflakeCount > kMaxSnowflakeCount) {
+        snowflakeCount = std::clamp(snowflakeCount, 0, kMaxSnowflakeCount);
+        NoteChange(changed, "snowflake count");
+    }
+    if (kind < kHorizontal || kind > kSnowflake) {
+        kind = kHorizontal;
+        NoteChange(changed, "kind");
+    }
+    if (!std::isfinite(angle)) {
+        angle = 0.0f;
+        NoteChange(changed, "angle");
+    }
+    ClampCentre(centerX, pageWidth, changed);
+    ClampCentre(centerY, pageHeight, changed);
+    return changed;
 }
 
 }  // namespace tamborelle

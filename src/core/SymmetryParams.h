@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "core/geometry/AffineMatrix.h"
 #include "core/geometry/DoublePoint.h"
@@ -33,6 +34,8 @@ struct SymmetryParams {
     // rotationalCopyCount is used within [1, 10]; snowflakeCount as 2 when 1 or
     // less, as 5 when 6 or more. Never more than nine copies come out.
     static constexpr std::int32_t kMaxRotationalCount = 10;
+    // The most the snowflake count is stored as (painting uses at most 5).
+    static constexpr std::int32_t kMaxSnowflakeCount = 10;
 
     std::int32_t rotationalCopyCount = 4;
     std::int32_t snowflakeCount = 5;  // kaleidoscope copies
@@ -52,6 +55,14 @@ struct SymmetryParams {
     // angle is SymmetryCopyAngle of its transform with maskAngle; the mirror-both
     // point copy stores 180 minus that value.
     int BuildTransforms(SymmetryCopies& out, float maskAngle) const;
+
+    // Brings a damaged record back into the ranges painting and the axes
+    // take: the rotational count to [1, 10], the snowflake count to [0, 10], an
+    // unknown kind to horizontal, an angle that is not finite to 0, a centre
+    // coordinate that is not finite to the middle of the page of pageWidth x
+    // pageHeight pixels. A centre off the page and any angle stay: they paint
+    // as they are. Returns the fields that changed, comma separated, or nothing.
+    std::string Clamp(float pageWidth, float pageHeight);
 
     bool operator==(const SymmetryParams&) const = default;
 };

@@ -291,6 +291,14 @@ bool JournalViewer::RenderPageEditing(const std::shared_ptr<GPUContext>& context
     inputs.context = context;
     inputs.pasteboardColor = background;
     inputs.tonalFilter = tonalFilter_.load();
+    inputs.xRay = xRayVision_.load();
+    if (inputs.xRay) {
+        // The lens is the current tool's cursor circle round the pointer.
+        const DoublePoint pointer{xRayPointerX_.load(), xRayPointerY_.load()};
+        inputs.xRayLens = [this, pointer](float zoom, DoublePoint& centre, float& radius) {
+            tools_->GetCursorCircle(pointer, centre, radius, zoom);
+        };
+    }
     bool drawAgain = mainView_->Draw(inputs);
     pageShown = mainView_->LastCompositeDrawn();
     if (magnifierView_) {

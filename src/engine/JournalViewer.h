@@ -471,6 +471,14 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // The tonal view filter: page editing shows the page in greys.
     void ToggleTonalFilter();
     bool TonalFilterOn() const { return tonalFilter_.load(); }
+    // The x-ray view: round the pointer, inside the current tool's cursor
+    // circle, the layers above the current one are left out of the page shown.
+    // Not kept with the preferences or the journal.
+    void ToggleXRayVision();
+    bool XRayVisionOn() const { return xRayVision_.load(); }
+    // A layer above the current one of the current page is visible (without a
+    // page: false).
+    bool HasVisibleLayerAboveCurrent();
     // The window around the canvas in full screen, through the shell.
     bool IsFullScreen() const;
     void ToggleFullScreen();
@@ -969,6 +977,11 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     bool palettesNeedRefresh_ = true;
     bool chromeShown_ = true;
     std::atomic<bool> tonalFilter_{false};
+    std::atomic<bool> xRayVision_{false};
+    // The last hover position (DIPs) as the render thread reads it for the
+    // x-ray lens.
+    std::atomic<double> xRayPointerX_{-1.0e9};
+    std::atomic<double> xRayPointerY_{-1.0e9};
     // The chrome slide (a ToolBarSlider; interface thread), and whether one
     // runs and a step is posted (read by the render thread).
     std::shared_ptr<JournalAnimator> chromeAnimator_;

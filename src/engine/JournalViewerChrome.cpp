@@ -7,6 +7,8 @@
 #include "engine/JournalViewer.h"
 #include "gpu/GPUResources.h"
 #include "journal/Journal.h"
+#include "journal/TamborelleDocument.h"
+#include "layers/LayerStack.h"
 #include "overlays/CustomAppBar.h"
 #include "overlays/dockable/DockableIconPaletteOverlay.h"
 #include "platform/threading/Dispatcher.h"
@@ -177,6 +179,26 @@ void JournalViewer::ToggleTonalFilter() {
     tonalFilter_.store(!tonalFilter_.load());
     UpdatePaletteIconStates();
     RequestRedraw();
+}
+
+void JournalViewer::ToggleXRayVision() {
+    xRayVision_.store(!xRayVision_.load());
+    UpdatePaletteIconStates();
+    // The x-ray icon lives in the view-filters palette, beside the chrome.
+    NotifyOverlays(&ViewOverlay::IconStatesDidChange, false);
+    RequestRedraw();
+}
+
+bool JournalViewer::HasVisibleLayerAboveCurrent() {
+    const std::shared_ptr<Journal> journal = session_.CurrentJournal();
+    const std::shared_ptr<TamborelleDocument> page = session_.CurrentPage();
+    if (!journal || !page) {
+        return false;
+    }
+    std::lock_guard journalLock(journal->Mutex());
+    std::lock_guard pageLock(page->Mutex());
+    const std::shared_ptr<LayerStack>& stack = page->GetLayerStack();
+    return stack && stack->HasVisibleLayerAboveCurrent();
 }
 
 bool JournalViewer::IsFullScreen() const {

@@ -248,20 +248,25 @@ void JournalViewer::SelectLayer(const std::shared_ptr<Journal>& journal,
     if (!journal || !page) {
         return;
     }
-    std::lock_guard journalLock(journal->Mutex());
-    if (journal->WaitWhilePageBusy(page) || !page->IsReadyForEditing()) {
-        return;
-    }
     {
-        std::lock_guard pageLock(page->Mutex());
-        if (!page->GetLayerStack() || page->GetLayerStack()->IsBusy() || page->IsBusy()) {
+        std::lock_guard journalLock(journal->Mutex());
+        if (journal->WaitWhilePageBusy(page) || !page->IsReadyForEditing()) {
             return;
         }
-        page->GetLayerStack()->SetCurrentLayer_CaptureUndo(
-            static_cast<std::int64_t>(layerId), page->GetUndoSupervisor(),
-            static_cast<std::uint64_t>(journal->Clock().unixSeconds()));
+        {
+            std::lock_guard pageLock(page->Mutex());
+            if (!page->GetLayerStack() || page->GetLayerStack()->IsBusy() || page->IsBusy()) {
+                return;
+            }
+            page->GetLayerStack()->SetCurrentLayer_CaptureUndo(
+                static_cast<std::int64_t>(layerId), page->GetUndoSupervisor(),
+                static_cast<std::uint64_t>(journal->Clock().unixSeconds()));
+        }
+        journal->MarkModified();
     }
-    journal->MarkModified();
+    // The layers above the new current one decide what the x-ray view sees
+    // through (its icon is in the view-filters palette, beside the chrome).
+    NotifyOverlays(&ViewOverlay::LayersDidChange, false);
 }
 
 bool JournalViewer::AddNamedLayer(const std::shared_ptr<Journal>& journal,

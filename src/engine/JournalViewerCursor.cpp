@@ -124,6 +124,11 @@ void JournalViewer::TrackPointerPosition(double x, double y) {
         return;
     }
     lastHoverPosition_ = point;
+    xRayPointerX_.store(x);
+    xRayPointerY_.store(y);
+    if (xRayVision_.load()) {
+        RequestRedraw();  // the lens follows the pointer
+    }
     for (const auto& view : {mainView_, magnifierView_}) {
         if (view && FrameContains(*view, point)) {
             lastHoverPagePosition_ = view->Transform().ViewToPagePoint(point);

@@ -11,6 +11,7 @@
 #include "engine/JournalSizePresets.h"
 #include "engine/JournalViewer.h"
 #include "engine/JournalViewerPost.h"
+#include "engine/PageModeParameters.h"
 #include "gpu/GPUResources.h"
 #include "journal/Journal.h"
 #include "journal/JournalList.h"
@@ -247,6 +248,8 @@ void JournalViewer::SetCurrentJournal(std::shared_ptr<Journal> journal) {
     session_.SetPage(page);
     prefs_.currentJournalFolder = journal->GetFolderName();
     CopyPagePapersAndColors(page);
+    // Before any view or overlay reads it: a damaged symmetry record is held to range.
+    PageModes().ClampCurrentSymmetry();
     if (mainView_) {
         mainView_->SetJournalAndPage(journal, page);
     }
@@ -275,6 +278,7 @@ void JournalViewer::SwitchToPage(std::shared_ptr<TamborelleDocument> page) {
         session_.CurrentJournal()->SetCurrentPageId(session_.PageId());
         session_.ReadSelectionOf(page);
         CopyPagePapersAndColors(page);
+        PageModes().ClampCurrentSymmetry();
     }
     MarkCurrentJournalModified();
     if (mainView_) {

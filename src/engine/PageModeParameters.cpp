@@ -2,6 +2,9 @@
 #include "engine/PageModeParameters.h"
 
 #include <algorithm>
+#include <string>
+
+#include "platform/diagnostics/DebugOutput.h"
 
 namespace tamborelle {
 
@@ -88,9 +91,40 @@ void PageModeParameters::SetFrisketParams(const FrisketParams& given,
     });
 }
 
-void PageModeParameters::SetSymmetryParams(const SymmetryParams& params,
+namespace {
+
+// The record held to the page (to no size without one), each change named.
+SymmetryParams ClampedSymmetry(SymmetryParams params, const CurrentJournalPage& current, const char* what) {
+    const float width = current.HasPage() ? static_cast<float>(current.page->Width()) : 0.0f;
+    const float height = current.HasPage() ? static_cast<float>(current.page->Height()) : 0.0f;
+    const std::string changed = params.Clamp(width, height);
+    if (!changed.empty()) {
+        platform::DebugOutput::Write(std::string(what) + ": symmetry out of range (" + changed +
+                                     "), clamped\n");
+    }
+    return params;
+}
+
+}  // namespace
+
+bool PageModeParameters::ClampCurrentSymmetry() {
+    const auto current = currentPage_();
+    if (!current.HasPage()) {
+        return false;
+    }
+    const SymmetryParams stored = current.journal->GetPageSymmetryParams(current.page);
+    const SymmetryParams clamped = ClampedSymmetry(stored, current, "the page's record");
+    if (clamped == stored) {
+        return false;
+    }
+    current.journal->SetPageSymmetryParams(current.page, clamped);
+    return true;
+}
+
+void PageModeParameters::SetSymmetryParams(const SymmetryParams& given,
                                            SymmetryTransformChangeNotificationParticipant* source) {
     const auto current = currentPage_();
+    const SymmetryParams params = ClampedSymmetry(given, current, "SetSymmetryParams");
     if (current.HasPage()) {
         current.journal->SetPageSymmetryParams(current.page, params);
     }

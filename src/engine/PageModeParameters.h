@@ -86,8 +86,13 @@ class PageModeParameters {
     // Stores into the page (when there is one), stamps the time, then tells
     // every participant.
     void SetFrisketParams(const FrisketParams& params, FrisketTransformChangeNotificationParticipant* source);
+    // The symmetry record is brought into range first (named in the debug output).
     void SetSymmetryParams(const SymmetryParams& params,
                            SymmetryTransformChangeNotificationParticipant* source);
+    // A page that became current with a damaged symmetry record keeps it
+    // clamped (named in the debug output; nobody is told: the overlays read
+    // the page as they follow it). Returns whether it was out of range.
+    bool ClampCurrentSymmetry();
     // Stores into the page, then runs republish (the viewer's overlay update)
     // when given. A call made while one runs (a stencil overlay that publishes
     // again what it was just given) does nothing. Stamps no time.

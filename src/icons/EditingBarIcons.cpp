@@ -157,6 +157,18 @@ void DockableLayerInfoIcon::OnTap(std::uint32_t pointerId, const DoublePoint&, b
     BumpChangeCounter();
 }
 
+DockableLayerPaletteIcon::DockableLayerPaletteIcon(std::weak_ptr<ViewOverlay> owner,
+                                                   std::shared_ptr<GPUResources> hub,
+                                                   std::shared_ptr<EditingBarViewer> viewer)
+    : EditingCommandIcon(std::move(owner), std::move(hub), std::move(viewer), "Layers", "LayersPalette_Cpp",
+                         kTapOnly) {}
+
+void DockableLayerPaletteIcon::OnTap(std::uint32_t pointerId, const DoublePoint&, bool) {
+    Viewer().PlayIconTapHaptic(pointerId);
+    Viewer().ShowLayersEditor();
+    Relayout(OwnerPalette(), false);
+}
+
 DockableSpeechRecognitionToolIcon::DockableSpeechRecognitionToolIcon(std::weak_ptr<ViewOverlay> owner,
                                                                      std::shared_ptr<GPUResources> hub,
                                                                      std::shared_ptr<EditingBarViewer> viewer)
@@ -271,7 +283,8 @@ DockableViewFiltersIcon::DockableViewFiltersIcon(std::weak_ptr<ViewOverlay> owne
                           "ViewFilters_Cpp", kTapHoldRight) {}
 
 bool DockableViewFiltersIcon::ReadOn() const {
-    return Viewer().IsMirrored() || Viewer().IsTonalFilterOn();
+    return Viewer().IsMirrored() || Viewer().IsTonalFilterOn() ||
+           (Viewer().IsXRayVisionOn() && Viewer().HasVisibleLayerAboveCurrent());
 }
 
 void DockableViewFiltersIcon::OnTap(std::uint32_t pointerId, const DoublePoint&, bool) {
@@ -442,6 +455,33 @@ void DockableMirrorViewIcon::OnTap(std::uint32_t pointerId, const DoublePoint&, 
     RefreshOn();
     Relayout(OwnerPalette(), true);
     Viewer().PlayIconTapHaptic(pointerId);
+}
+
+DockableXRayVisionIcon::DockableXRayVisionIcon(std::weak_ptr<ViewOverlay> owner,
+                                               std::shared_ptr<GPUResources> hub,
+                                               std::shared_ptr<EditingBarViewer> viewer)
+    : EditingCommandIcon(std::move(owner), std::move(hub), std::move(viewer), "xRayView", "XRayVision_Cpp",
+                         kTapOnly) {}
+
+void DockableXRayVisionIcon::ResetInteractionState() {
+    EditingCommandIcon::ResetInteractionState();
+    disabled_ = !Viewer().HasVisibleLayerAboveCurrent();
+}
+
+void DockableXRayVisionIcon::RefreshState() {
+    RefreshOn();
+    const bool disabled = !Viewer().HasVisibleLayerAboveCurrent();
+    if (disabled_.exchange(disabled) != disabled) {
+        BumpChangeCounter();
+        RequestRedraw();
+    }
+}
+
+void DockableXRayVisionIcon::OnTap(std::uint32_t pointerId, const DoublePoint&, bool) {
+    Viewer().PlayIconTapHaptic(pointerId);
+    Viewer().ToggleXRayVision();
+    RefreshState();
+    Relayout(OwnerPalette(), true);
 }
 
 DockableUseTonalFilterIcon::DockableUseTonalFilterIcon(std::weak_ptr<ViewOverlay> owner,

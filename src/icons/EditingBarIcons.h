@@ -112,6 +112,14 @@ class DockableLayerInfoIcon final : public EditingCommandIcon {
     void OnTap(std::uint32_t pointerId, const DoublePoint& position, bool duringPointerUp) override;
 };
 
+// Opens the layers editor.
+class DockableLayerPaletteIcon final : public EditingCommandIcon {
+  public:
+    DockableLayerPaletteIcon(std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub,
+                             std::shared_ptr<EditingBarViewer> viewer);
+    void OnTap(std::uint32_t pointerId, const DoublePoint& position, bool duringPointerUp) override;
+};
+
 // Speech on and off: on while RecognizeSpeech is, disabled while DisableSpeech
 // is; a tap switches listening. Hidden, leaving no gap, while the program has
 // no speech recognition.
@@ -274,6 +282,29 @@ class DockableMirrorViewIcon final : public EditingCommandIcon {
 
   protected:
     bool ReadOn() const override { return Viewer().IsMirrored(); }
+};
+
+// The x-ray view: on while the viewer's flag is; drawn disabled while no
+// visible layer lies above the current one, but a tap toggles the flag all
+// the same.
+class DockableXRayVisionIcon final : public EditingCommandIcon {
+  public:
+    DockableXRayVisionIcon(std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub,
+                           std::shared_ptr<EditingBarViewer> viewer);
+    void ResetInteractionState() override;
+    bool IsDisabled() const override { return disabled_.load(); }
+    void CurrentPageDidChange() override { RefreshState(); }
+    void LayersDidChange() override { RefreshState(); }
+    void IconStatesDidChange() override { RefreshState(); }
+    void SettingsDidChange() override { RefreshState(); }
+    void OnTap(std::uint32_t pointerId, const DoublePoint& position, bool duringPointerUp) override;
+
+  protected:
+    bool ReadOn() const override { return Viewer().IsXRayVisionOn(); }
+
+  private:
+    void RefreshState();
+    std::atomic<bool> disabled_{true};
 };
 
 class DockableUseTonalFilterIcon final : public EditingCommandIcon {

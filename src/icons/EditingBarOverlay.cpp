@@ -90,7 +90,7 @@ void EditingBarOverlay::BuildIcons(std::vector<std::shared_ptr<DockableUIElement
     extra(EditingBarPlace::UserGrid, EditingBarIcon::UserGrid, true);
     remembered_[static_cast<std::size_t>(EditingBarIcon::Reserved)] = kNoIcon;
     add(CreateEditingIcon<DockableLayerInfoIcon>(self, Hub(), viewer_), G::Middle);
-    extra(EditingBarPlace::LayerPalette, EditingBarIcon::Reserved, false);
+    add(CreateEditingIcon<DockableLayerPaletteIcon>(self, Hub(), viewer_), G::Middle);
 }
 
 std::shared_ptr<DockableUIElement> EditingBarOverlay::Remembered(EditingBarIcon icon) const {
@@ -143,8 +143,8 @@ CanvasViewFiltersOverlay::CanvasViewFiltersOverlay(std::shared_ptr<ViewOverlayHo
 
 void CanvasViewFiltersOverlay::BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) {
     const std::weak_ptr<ViewOverlay> self = weak_from_this();
-    // The X-ray icon joins between the two with the layer icons.
     elements.push_back(CreateEditingIcon<DockableMirrorViewIcon>(self, Hub(), viewer_));
+    elements.push_back(CreateEditingIcon<DockableXRayVisionIcon>(self, Hub(), viewer_));
     elements.push_back(CreateEditingIcon<DockableUseTonalFilterIcon>(self, Hub(), viewer_));
 }
 

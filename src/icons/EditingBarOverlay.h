@@ -1,13 +1,13 @@
 // The editing bar: the column of page editing along the left edge (the right
 // one for a left-handed user), the menu, full-screen, page-turning and speech
-// icons at its top, the mode and tool icons below them. Two of its icons open
-// sub-palettes beside it: the tool-selection palette (hand, zoom, canvas
-// rotation) and the view-filters palette (mirror view, tonal filter).
+// icons at its top, the mode and tool icons below them, the layer information
+// and layers editor icons last. Two of its icons open sub-palettes beside it:
+// the tool-selection palette (hand, zoom, canvas rotation) and the
+// view-filters palette (mirror view, x-ray, tonal filter).
 //
 // Icons of the modes other folders build (selection, symmetry, mask, stencil,
-// user grid, the layer icons) join through EditingBarExtraIcons: a maker for a
-// place puts its icon there; a place without one is left out and the bar
-// closes up.
+// user grid) join through EditingBarExtraIcons: a maker for a place puts its
+// icon there; a place without one is left out and the bar closes up.
 #pragma once
 
 #include <array>
@@ -41,10 +41,8 @@ enum class EditingBarPlace : std::uint8_t {
     Mask,
     Stencil,
     UserGrid,
-    LayerInfo,
-    LayerPalette,
 };
-inline constexpr std::size_t kEditingBarPlaceCount = 7;
+inline constexpr std::size_t kEditingBarPlaceCount = 5;
 
 using EditingBarIconMaker = std::function<std::shared_ptr<DockableUIElement>(std::weak_ptr<ViewOverlay> bar,
                                                                              std::shared_ptr<GPUResources>)>;

@@ -3,7 +3,7 @@
 // reads (ToolIconHost). JournalViewerEditingLink implements it over the
 // viewer; tests record through a double. Interface thread, except the flags
 // the icons' IsOn reads while the palette is painted (IsMirrored,
-// IsTonalFilterOn), which are atomic in the viewer.
+// IsTonalFilterOn, IsXRayVisionOn), which are atomic in the viewer.
 #pragma once
 
 #include "core/geometry/DoublePoint.h"
@@ -30,6 +30,11 @@ class EditingBarViewer : public ToolIconHost {
     virtual void ToggleMirrorView() = 0;
     virtual bool IsTonalFilterOn() const = 0;
     virtual void ToggleTonalFilter() = 0;
+    // The x-ray view of the layers above the current one, and whether a
+    // visible layer lies above it (reads the page under its locks).
+    virtual bool IsXRayVisionOn() const = 0;
+    virtual void ToggleXRayVision() = 0;
+    virtual bool HasVisibleLayerAboveCurrent() = 0;
 
     // Leaves page editing for the page-turning view.
     virtual void ShowPageTurning() = 0;
@@ -39,6 +44,8 @@ class EditingBarViewer : public ToolIconHost {
     virtual void ShowMagicEraserOptions(const DoublePoint& at) = 0;
     // The current layer's information beside that point (DIPs).
     virtual void ShowLayerInfo(const DoublePoint& at) = 0;
+    // The layers editor (nothing without a page ready for it).
+    virtual void ShowLayersEditor() = 0;
     virtual void ShowZoomLevelMenu(const DoublePoint& at) = 0;
     virtual void ToggleTransformOverlay() = 0;
     // The dropper tool's consumer of a contact on the main canvas, pressed with

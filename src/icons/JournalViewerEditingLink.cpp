@@ -86,6 +86,18 @@ void JournalViewerEditingLink::ToggleTonalFilter() {
     viewer_.ToggleTonalFilter();
 }
 
+bool JournalViewerEditingLink::IsXRayVisionOn() const {
+    return viewer_.XRayVisionOn();
+}
+
+void JournalViewerEditingLink::ToggleXRayVision() {
+    viewer_.ToggleXRayVision();
+}
+
+bool JournalViewerEditingLink::HasVisibleLayerAboveCurrent() {
+    return viewer_.HasVisibleLayerAboveCurrent();
+}
+
 void JournalViewerEditingLink::ShowPageTurning() {
     if (const std::shared_ptr<JournalNavigatorView> navigator = viewer_.Navigator()) {
         navigator->ShowPageTurning(true);
@@ -102,6 +114,10 @@ void JournalViewerEditingLink::ShowBucketOptions(const DoublePoint& at) {
 
 void JournalViewerEditingLink::ShowLayerInfo(const DoublePoint& at) {
     viewer_.ShowLayerInfoPopup(static_cast<float>(at.x), static_cast<float>(at.y));
+}
+
+void JournalViewerEditingLink::ShowLayersEditor() {
+    viewer_.ShowLayersEditor();
 }
 
 void JournalViewerEditingLink::ShowMagicEraserOptions(const DoublePoint& at) {

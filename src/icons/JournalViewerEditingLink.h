@@ -40,11 +40,15 @@ class JournalViewerEditingLink final : public EditingBarViewer {
     void ToggleMirrorView() override;
     bool IsTonalFilterOn() const override;
     void ToggleTonalFilter() override;
+    bool IsXRayVisionOn() const override;
+    void ToggleXRayVision() override;
+    bool HasVisibleLayerAboveCurrent() override;
     void ShowPageTurning() override;
     void ShowHamburgerMenu(const DoublePoint& at) override;
     void ShowBucketOptions(const DoublePoint& at) override;
     void ShowMagicEraserOptions(const DoublePoint& at) override;
     void ShowLayerInfo(const DoublePoint& at) override;
+    void ShowLayersEditor() override;
     void ShowZoomLevelMenu(const DoublePoint& at) override;
     void ToggleTransformOverlay() override;
     PointerEventConsumerRef PressDropper(const PointerSample& sample) override;

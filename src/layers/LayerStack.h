@@ -245,6 +245,9 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
     const LayerList& Layers() const { return layers; }
     const std::shared_ptr<VirtualCPUGPUImage>& Composite() const { return composite; }
     std::uint64_t CurrentLayerIndex() const { return currentLayerIndex; }
+    // A layer above the current one is visible (what the x-ray view can see
+    // through). Takes the stack's lock; the caller may hold the page's.
+    bool HasVisibleLayerAboveCurrent();
     // The index as it is, unchecked and without invalidation: the undo replay
     // puts back the index a step recorded (SetCurrentLayerIndex is the checked form).
     void RestoreCurrentLayerIndex(std::uint64_t index) { currentLayerIndex = index; }

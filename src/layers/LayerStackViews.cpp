@@ -39,20 +39,6 @@ MatteBackground PageBackground(const LayerStack& stack) {
     return MatteBackground{stack.BackgroundColor(), !stack.ShowPageColor()};
 }
 
-bool AnyVisibleLayerAboveCurrent(LayerStack& stack) {
-    std::uint64_t index = 0;
-    for (const std::shared_ptr<PixelLayer>& layer : stack.Layers()) {
-        if (index++ <= stack.CurrentLayerIndex() || !layer) {
-            continue;
-        }
-        std::lock_guard lock(layer->Mutex());
-        if (layer->IsVisible()) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Makes the mask's GPU copy current for the draw. A mask whose image failed to
 // load is dropped from the page.
 SelectionDisplay PrepareSelection(LayerStack& stack, const PageViewDrawParameters& view) {
@@ -150,6 +136,21 @@ bool DrawComposite(LayerStack& stack, const PageViewDrawParameters& view, const 
 
 }  // namespace
 
+bool LayerStack::HasVisibleLayerAboveCurrent() {
+    std::lock_guard stackLock(mutex);
+    std::uint64_t index = 0;
+    for (const std::shared_ptr<PixelLayer>& layer : layers) {
+        if (index++ <= currentLayerIndex || !layer) {
+            continue;
+        }
+        std::lock_guard lock(layer->Mutex());
+        if (layer->IsVisible()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool LayerStack::CompositeReadyToDrawLocked() {
     if (!composite) {
         return false;
@@ -181,7 +182,7 @@ bool LayerStack::DrawIntoViewLocked(const PageViewDrawParameters& view, const Pa
     }
     const SelectionDisplay selection = PrepareSelection(*this, view);
     PageViewDrawVariant choice = variant;
-    choice.throughCurrent = choice.throughCurrent && AnyVisibleLayerAboveCurrent(*this);
+    choice.throughCurrent = choice.throughCurrent && HasVisibleLayerAboveCurrent();
     UpdateComposite(view.direct, choice.throughCurrent, view.context);
     rasterizer.reset();
 

@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,9 @@ struct CanvasDrawInputs {
     float xRayStrength = 0.5f;
     DoublePoint xRayCentre;
     float xRayRadius = 0.0f;
+    // When set, the x-ray lens (centre in target pixels, radius) at the view's
+    // zoom, in place of xRayCentre and xRayRadius.
+    std::function<void(float zoom, DoublePoint& centre, float& radius)> xRayLens;
 };
 
 // The page composite request of one frame: what the layer stack is asked to draw.

@@ -241,6 +241,9 @@ bool CanvasView::DrawPage(const CanvasDrawInputs& inputs, const DoubleRect& page
     if (inputs.xRay) {
         request.xRayCentre = inputs.xRayCentre;
         request.xRayRadius = inputs.xRayRadius;
+        if (inputs.xRayLens) {
+            inputs.xRayLens(request.zoom, request.xRayCentre, request.xRayRadius);
+        }
         request.xRayStrength = inputs.xRayStrength;
     }
     lastRequest_ = request;

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -56,6 +57,7 @@
 #include "overlays/SymmetryCanvasOverlay.h"
 #include "pages/layers/InfoLayerPopup.h"
 #include "pages/settings/FrisketSettingsPopup.h"
+#include "platform/diagnostics/DebugOutputCapture.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/storage/StorageFolders.h"
 #include "platform/threading/Resume.h"
@@ -1057,6 +1059,73 @@ TEST_F(JournalViewerTest, TheSymmetryAndGridKeysActOnThePageAndAStrokePaintsItsM
     EXPECT_TRUE(viewer_->IsUserGridVisible());
     press(VK::Letter('G'), true, false, false);
     EXPECT_FALSE(viewer_->IsUserGridVisible());
+}
+
+// A page whose symmetry record is damaged (counts far out of range, a centre
+// that is not a number) opens with it clamped and says so in the debug
+// output; the axes draw ten spokes, and a stroke paints on the page and
+// nowhere around it.
+TEST_F(JournalViewerTest, ADamagedSymmetryRecordOpensClampedAndPaintsOnlyOnThePage) {
+    StartProgram();
+    DrawUntilEditing();
+    WaitUntilEditable();
+    const auto journal = viewer_->CurrentJournal();
+    const auto page = viewer_->CurrentPage();
+    SymmetryParams damaged;
+    damaged.enabled = 1;
+    damaged.kind = SymmetryParams::kRotational;
+    damaged.rotationalCopyCount = 200;
+    damaged.snowflakeCount = -3;
+    damaged.centerX = std::numeric_limits<float>::quiet_NaN();
+    damaged.centerY = 40.0f;
+    journal->SetPageSymmetryParams(page, damaged);
+    {
+        platform::DebugOutputCapture capture;
+        viewer_->SwitchToPage(page);
+        EXPECT_TRUE(capture.Contains("symmetry out of range (rotational count, snowflake count, centre)"))
+            << ::testing::PrintToString(capture.Lines());
+    }
+    const SymmetryParams opened = journal->GetPageSymmetryParams(page);
+    EXPECT_EQ(opened.rotationalCopyCount, 10);
+    EXPECT_EQ(opened.snowflakeCount, 0);
+    EXPECT_FLOAT_EQ(opened.centerX, static_cast<float>(page->Width()) * 0.5f);
+    EXPECT_FLOAT_EQ(opened.centerY, 40.0f);
+    EXPECT_TRUE(viewer_->IsSymmetryOn());
+    viewer_->RefreshSymmetryOverlays();
+    const std::shared_ptr<CanvasView> view = viewer_->MainCanvasView();
+    const auto* axes =
+        dynamic_cast<SymmetryCanvasOverlay*>(view->OverlayIn(CanvasOverlayRole::Symmetry).get());
+    ASSERT_NE(axes, nullptr);
+    EXPECT_EQ(axes->Axes().count, 10);
+
+    // The axes hidden, so that only paint can change the frame.
+    viewer_->ToggleSymmetryVisibility();
+    const DoublePoint topLeft = view->PageToView({0.0, 0.0});
+    const DoublePoint bottomRight =
+        view->PageToView({static_cast<double>(page->Width()), static_cast<double>(page->Height())});
+    const std::vector<std::uint8_t> before = SettledFrame();
+    const double y = topLeft.y + 40.0;
+    Drag(Line(bottomRight.x - 120.0, bottomRight.x - 40.0, y));
+    const std::vector<std::uint8_t> after = SettledFrame();
+    const Rgb brush = BrushRgb();
+    const Rgb paper = PixelAt(before, static_cast<int>(bottomRight.x) - 80, static_cast<int>(y));
+    EXPECT_LE(Distance(PixelAt(after, static_cast<int>(bottomRight.x) - 80, static_cast<int>(y)), brush),
+              Distance(paper, brush) * 4 / 5)
+        << "the stroke";
+    int outside = 0;
+    int offPage = 0;
+    for (int py = 0; py < static_cast<int>(kHeight); py += 2) {
+        for (int px = 0; px < static_cast<int>(kWidth); px += 2) {
+            const bool onPage = px >= topLeft.x - 2 && px <= bottomRight.x + 2 && py >= topLeft.y - 2 &&
+                                py <= bottomRight.y + 2;
+            offPage += onPage ? 0 : 1;
+            if (!onPage && Distance(PixelAt(before, px, py), PixelAt(after, px, py)) > 8) {
+                ++outside;
+            }
+        }
+    }
+    EXPECT_GT(offPage, 1000) << "the view shows little around the page";
+    EXPECT_EQ(outside, 0) << "paint outside the page";
 }
 
 // The layers editor's row and commands on the program's own journal, headless:

@@ -218,5 +218,56 @@ TEST(SymmetryCopiesTest, IdentityCopyAngleIsHalfATurn) {
     EXPECT_FLOAT_EQ(SymmetryCopyAngle(collapse, {10, 20}, 30.0f), 330.0f);
 }
 
+// A damaged record is brought back into the ranges painting and the axes
+// take; the changed fields are named, a record in range is left as it is.
+TEST(SymmetryClampTest, ADamagedRecordComesBackInRangeAndNamesWhatChanged) {
+    struct Case {
+        const char* label;
+        SymmetryParams given;
+        SymmetryParams want;
+        const char* changed;
+    };
+    const auto record = [](std::int32_t rotational, std::int32_t snowflake, std::int32_t kind, float angle,
+                           float cx, float cy, std::uint8_t clip, std::uint8_t on) {
+        SymmetryParams p;
+        p.rotationalCopyCount = rotational;
+        p.snowflakeCount = snowflake;
+        p.kind = kind;
+        p.angle = angle;
+        p.centerX = cx;
+        p.centerY = cy;
+        p.limitToSector = clip;
+        p.enabled = on;
+        return p;
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {
+        {"in range", record(10, 0, 4, 359.0f, 0.0f, 299.0f, 1, 1),
+         record(10, 0, 4, 359.0f, 0.0f, 299.0f, 1, 1), ""},
+        {"counts", record(0, 11, 3, 0.0f, 50.0f, 50.0f, 0, 1), record(1, 10, 3, 0.0f, 50.0f, 50.0f, 0, 1),
+         "rotational count, snowflake count"},
+        {"huge and negative counts", record(255, -4, 4, 0.0f, 50.0f, 50.0f, 0, 1),
+         record(10, 0, 4, 0.0f, 50.0f, 50.0f, 0, 1), "rotational count, snowflake count"},
+        {"unknown kind", record(4, 5, 9, 0.0f, 50.0f, 50.0f, 0, 1), record(4, 5, 0, 0.0f, 50.0f, 50.0f, 0, 1),
+         "kind"},
+        {"an angle past a turn paints as it is", record(4, 5, 3, -30.0f, 50.0f, 50.0f, 0, 1),
+         record(4, 5, 3, -30.0f, 50.0f, 50.0f, 0, 1), ""},
+        {"angle not finite", record(4, 5, 3, nan, 50.0f, 50.0f, 0, 1),
+         record(4, 5, 3, 0.0f, 50.0f, 50.0f, 0, 1), "angle"},
+        {"a centre off the page paints as it is", record(4, 5, 3, 0.0f, -20.0f, 900.0f, 0, 1),
+         record(4, 5, 3, 0.0f, -20.0f, 900.0f, 0, 1), ""},
+        {"centre not finite", record(4, 5, 3, 0.0f, nan, 10.0f, 0, 1),
+         record(4, 5, 3, 0.0f, 200.0f, 10.0f, 0, 1), "centre"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SymmetryParams p = c.given;
+        EXPECT_EQ(p.Clamp(400.0f, 300.0f), c.changed);
+        EXPECT_EQ(p, c.want);
+        SymmetryCopies copies;
+        EXPECT_LE(p.BuildTransforms(copies, 0.0f), 9);
+    }
+}
+
 }  // namespace
 }  // namespace tamborelle

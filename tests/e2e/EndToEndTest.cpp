@@ -4666,7 +4666,8 @@ TEST_F(EndToEndTest, TheEditingBarsIconsNavigateFilterFillAndLeaveEditing) {
     const int mirrorX0 = fitted.left + fitted.right - x1;
     const int mirrorX1 = fitted.left + fitted.right - x0;
     Click(bar.X(), filtersY);
-    const int mirrorY = bar.SubY(filtersY, -4.0);
+    // The first of the palette's three icons (mirror, x-ray, tonal filter).
+    const int mirrorY = bar.SubY(filtersY, -8.0);
     EXPECT_EQ(PollScreen(Png("editbar-filters"),
                          [&](const Screen& s) {
                              return IconShown(s, bar.SubX(), mirrorY, "the mirror icon", false);

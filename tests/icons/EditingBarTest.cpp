@@ -66,6 +66,12 @@ class RecordingEditingViewer final : public EditingBarViewer {
         calls.emplace_back("tonal");
         tonal = !tonal;
     }
+    bool IsXRayVisionOn() const override { return xRay; }
+    void ToggleXRayVision() override {
+        calls.emplace_back("x-ray");
+        xRay = !xRay;
+    }
+    bool HasVisibleLayerAboveCurrent() override { return layerAbove; }
     void ShowPageTurning() override { calls.emplace_back("page turning"); }
     void ShowHamburgerMenu(const DoublePoint&) override { calls.emplace_back("menu"); }
     void ShowBucketOptions(const DoublePoint& at) override {
@@ -76,6 +82,7 @@ class RecordingEditingViewer final : public EditingBarViewer {
         calls.emplace_back("layer info");
         popupAt = at;
     }
+    void ShowLayersEditor() override { calls.emplace_back("layers editor"); }
     void ShowMagicEraserOptions(const DoublePoint& at) override {
         calls.emplace_back("magic eraser options");
         popupAt = at;
@@ -93,6 +100,8 @@ class RecordingEditingViewer final : public EditingBarViewer {
     bool fullScreen = false;
     bool mirrored = false;
     bool tonal = false;
+    bool xRay = false;
+    bool layerAbove = false;
     DoublePoint popupAt;
     // Weak: the bar holds its viewer.
     std::weak_ptr<EditingBarOverlay> bar;
@@ -182,6 +191,7 @@ TEST_F(EditingBarTest, TheBarHoldsItsIconsInOrderAndClosesUpOverTheHiddenSpeechI
         {"Paint bucket", "PaintBucket", true, G::Middle},
         {"Magic eraser", "MagicEraser", true, G::Middle},
         {"Layer blend mode, opacity, clear and fill", "LayersInfo", true, G::Middle},
+        {"Layers", "Layers", true, G::Middle},
     };
     ASSERT_EQ(bar->Elements().size(), rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -233,7 +243,7 @@ TEST_F(EditingBarTest, TheBarHandsOutItsIconsAndTakesModeIconsInTheirPlaces) {
     EXPECT_EQ(bar->Remembered(EditingBarIcon::Mask), mask);
     EXPECT_EQ(bar->Remembered(EditingBarIcon::Reserved), nullptr);
     ASSERT_EQ(bar->Elements().size(), plain + 1);
-    EXPECT_EQ(bar->Elements()[plain - 1], mask) << "after the dropper, before the layer information";
+    EXPECT_EQ(bar->Elements()[plain - 2], mask) << "after the magic eraser, before the layer information";
     EXPECT_FALSE(mask->DipFrame().IsEmpty());
 }
 
@@ -410,6 +420,52 @@ TEST_F(EditingBarTest, TheViewFilterIconsToggleTheirFlagsAndTheOwnerIconFollows)
     tonal.OnTap(1, {}, true);
     bar->IconStatesDidChange();
     EXPECT_FALSE(views.IsOn());
+}
+
+// The view-filters palette holds mirror, x-ray and tonal filter. With no
+// visible layer above the current one the x-ray icon is drawn disabled, yet a
+// tap turns the flag on (the view-filters icon stays off: there is nothing to
+// see through); a visible layer above enables it and lights the owner icon,
+// read again on the layers notice.
+TEST_F(EditingBarTest, TheXRayIconTogglesEvenWhenDisabledAndNeedsAVisibleLayerAbove) {
+    MakeAll();
+    ASSERT_EQ(filters->Elements().size(), 3u);
+    auto& xRay = dynamic_cast<DockableXRayVisionIcon&>(*filters->Elements()[1]);
+    EXPECT_NE(dynamic_cast<DockableMirrorViewIcon*>(filters->Elements()[0].get()), nullptr);
+    EXPECT_NE(dynamic_cast<DockableUseTonalFilterIcon*>(filters->Elements()[2].get()), nullptr);
+    EXPECT_EQ(xRay.ImageFileFor(96.0), "imageassets/ZD_Icons/ZD_xRayView.png");
+    EXPECT_EQ(platform::Utf16ToUtf8(xRay.ToolTipText()), "X-ray: see through the layers above");
+    auto& views = Find<DockableViewFiltersIcon>(*bar);
+    EXPECT_TRUE(xRay.IsDisabled());
+    EXPECT_FALSE(xRay.IsOn());
+
+    xRay.OnTap(4, {}, true);
+    bar->IconStatesDidChange();
+    EXPECT_EQ(viewer->calls, (std::vector<std::string>{"haptic 4", "x-ray"}));
+    EXPECT_TRUE(viewer->xRay);
+    EXPECT_TRUE(xRay.IsOn());
+    EXPECT_TRUE(xRay.IsDisabled());
+    EXPECT_FALSE(views.IsOn()) << "no visible layer above the current one";
+
+    viewer->layerAbove = true;
+    filters->LayersDidChange();
+    bar->IconStatesDidChange();
+    EXPECT_FALSE(xRay.IsDisabled());
+    EXPECT_TRUE(views.IsOn());
+    xRay.OnTap(4, {}, true);
+    bar->IconStatesDidChange();
+    EXPECT_FALSE(viewer->xRay);
+    EXPECT_FALSE(xRay.IsOn());
+    EXPECT_FALSE(views.IsOn());
+}
+
+// The layers icon, last in the bar, opens the layers editor after its haptic.
+TEST_F(EditingBarTest, TheLayersIconOpensTheLayersEditor) {
+    MakeAll();
+    auto& layers = Find<DockableLayerPaletteIcon>(*bar);
+    EXPECT_EQ(bar->Elements().back().get(), &layers);
+    layers.OnTap(2, {}, true);
+    EXPECT_EQ(viewer->calls, (std::vector<std::string>{"haptic 2", "layers editor"}));
 }
 
 // The dropper lives in the materials palette at the right edge. A drag of it

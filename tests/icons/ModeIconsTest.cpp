@@ -90,11 +90,15 @@ class IdleEditingViewer final : public EditingBarViewer {
     void ToggleMirrorView() override {}
     bool IsTonalFilterOn() const override { return false; }
     void ToggleTonalFilter() override {}
+    bool IsXRayVisionOn() const override { return false; }
+    void ToggleXRayVision() override {}
+    bool HasVisibleLayerAboveCurrent() override { return false; }
     void ShowPageTurning() override {}
     void ShowHamburgerMenu(const DoublePoint&) override {}
     void ShowBucketOptions(const DoublePoint&) override {}
     void ShowMagicEraserOptions(const DoublePoint&) override {}
     void ShowLayerInfo(const DoublePoint&) override {}
+    void ShowLayersEditor() override {}
     void ShowZoomLevelMenu(const DoublePoint&) override {}
     void ToggleTransformOverlay() override {}
     PointerEventConsumerRef PressDropper(const PointerSample&) override { return nullptr; }

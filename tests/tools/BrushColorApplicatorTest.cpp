@@ -18,6 +18,7 @@
 #include "brushes/PaintSpec.h"
 #include "brushes/PaperTexture.h"
 #include "brushes/TextureRegistry.h"
+#include "core/SymmetryParams.h"
 #include "core/color/CPNotifier.h"
 #include "core/color/ColorConversions.h"
 #include "core/color/ColorPalette.h"
@@ -479,6 +480,99 @@ TEST_F(BrushColorApplicatorTest, SymmetricStrokesEqualTheirMirroredOrTurnedSelve
         }
         EXPECT_EQ(mismatches, 0);
         EXPECT_GT(painted, 400);
+    }
+}
+
+// Each kind against the CPU: the stroke painted without symmetry, moved by
+// every copy transform of the record onto the pixels it lands on, is what the
+// symmetric stroke paints (read back, within one 8-bit level). Painting puts
+// pixel (x, y) at the point (x, y) and the centre on a pixel, so every mirror
+// and quarter turn maps pixels onto pixels; the stroke keeps clear of every
+// mirror line, so no copy meets another.
+TEST_F(BrushColorApplicatorTest, EachSymmetryKindPaintsTheStrokesCopiesAsTheCPUMovesThem) {
+    struct Case {
+        const char* label;
+        std::int32_t kind;
+        int copies;
+    };
+    const Case cases[] = {
+        {"horizontal", SymmetryParams::kHorizontal, 1},  {"vertical", SymmetryParams::kVertical, 1},
+        {"mirror both", SymmetryParams::kMirrorBoth, 3}, {"rotational 4", SymmetryParams::kRotational, 3},
+        {"snowflake 4", SymmetryParams::kSnowflake, 7},
+    };
+    const auto spec = Preset(ToolType::Brush, u"Hard Detail Brush");
+    // Left of and above the centre, between the horizontal mirror line and the
+    // diagonal one the snowflake adds, widening as the pressure rises.
+    std::vector<PointerSample> stroke;
+    for (int i = 0; i < 12; ++i) {
+        const double t = i / 11.0;
+        stroke.push_back(Sample(6.0 + 24.0 * t, 50.0, 0.2f + 0.8f * static_cast<float>(t)));
+    }
+    const auto alone = Clear(GPUPixelFormat::RGBA8);
+    PaintStroke(*ForTarget(alone, spec, ToolType::Brush), stroke);
+    const auto single = Read(*alone);
+    const double centre = static_cast<double>(kSize) / 2.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SymmetryParams symmetry;
+        symmetry.enabled = 1;
+        symmetry.kind = c.kind;
+        symmetry.rotationalCopyCount = 4;
+        symmetry.snowflakeCount = 4;
+        symmetry.centerX = symmetry.centerY = static_cast<float>(centre);
+        SymmetryCopies copies;
+        ASSERT_EQ(symmetry.BuildTransforms(copies, 0.0f), c.copies);
+
+        // The reference: each painted pixel of the lone stroke and its copies.
+        std::vector<std::uint8_t> reference = Read(*Clear(GPUPixelFormat::RGBA8));
+        std::vector<bool> taken(static_cast<std::size_t>(kSize) * kSize, false);
+        int overlaps = 0;
+        int painted = 0;
+        for (std::uint32_t y = 0; y < kSize; ++y) {
+            for (std::uint32_t x = 0; x < kSize; ++x) {
+                const std::array<int, 4> here = PixelAt(single, kSize, x, y);
+                if (here[3] == 0) {
+                    continue;
+                }
+                ++painted;
+                for (int k = -1; k < copies.count; ++k) {
+                    const DoublePoint p{static_cast<double>(x), static_cast<double>(y)};
+                    const DoublePoint q =
+                        k < 0 ? p : copies.transforms[static_cast<std::size_t>(k)].TransformPoint(p);
+                    const long qx = std::lround(q.x);
+                    const long qy = std::lround(q.y);
+                    ASSERT_TRUE(qx >= 0 && qy >= 0 && qx < static_cast<long>(kSize) &&
+                                qy < static_cast<long>(kSize));
+                    const std::size_t at =
+                        (static_cast<std::size_t>(qy) * kSize + static_cast<std::size_t>(qx)) * 4;
+                    overlaps += taken[at / 4] ? 1 : 0;
+                    taken[at / 4] = true;
+                    for (std::size_t channel = 0; channel < 4; ++channel) {
+                        reference[at + channel] = static_cast<std::uint8_t>(here[channel]);
+                    }
+                }
+            }
+        }
+        ASSERT_GT(painted, 150);
+        ASSERT_EQ(overlaps, 0) << "the stroke meets one of its copies";
+
+        const auto target = Clear(GPUPixelFormat::RGBA8);
+        PaintStroke(*ForTarget(target, spec, ToolType::Brush, false, symmetry), stroke);
+        const auto pixels = Read(*target);
+        int mismatches = 0;
+        for (std::uint32_t y = 0; y < kSize; ++y) {
+            for (std::uint32_t x = 0; x < kSize; ++x) {
+                const std::array<int, 4> got = PixelAt(pixels, kSize, x, y);
+                const std::array<int, 4> want = PixelAt(reference, kSize, x, y);
+                for (std::size_t channel = 0; channel < 4; ++channel) {
+                    if (std::abs(got[channel] - want[channel]) > 1 && ++mismatches <= 3) {
+                        ADD_FAILURE() << "(" << x << ", " << y << ") channel " << channel << ": "
+                                      << got[channel] << " against " << want[channel];
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
     }
 }
 

@@ -308,7 +308,7 @@ void DockableIconPaletteOverlay::RefreshToolIcons() {
     RelayAndRedraw(&DockableUIElement::CurrentToolDidChange);
 }
 void DockableIconPaletteOverlay::LayersDidChange() {
-    RelayAndRedraw(nullptr);
+    RelayAndRedraw(&DockableUIElement::LayersDidChange);
 }
 void DockableIconPaletteOverlay::CurrentPageDidChange() {
     RelayAndRedraw(&DockableUIElement::CurrentPageDidChange);

@@ -50,6 +50,7 @@ class DockableUIElement : public std::enable_shared_from_this<DockableUIElement>
     // Notices the owner palette relays.
     virtual void CurrentToolDidChange() {}
     virtual void CurrentPageDidChange() {}
+    virtual void LayersDidChange() {}
     virtual void IconStatesDidChange() {}
     virtual void SettingsDidChange() {}
     virtual void WindowBoundsDidChange() {}

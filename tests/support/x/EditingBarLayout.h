@@ -26,6 +26,7 @@ struct EditingBarLayout {
         kStencil,
         kGrid,
         kLayerInfo,
+        kLayers,
         kMiddleCount
     };
 
