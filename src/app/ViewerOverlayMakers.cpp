@@ -4,6 +4,8 @@
 // maker is left out of the viewer's lists.
 #include "app/ViewerOverlayMakers.h"
 
+#include "app/ColorPickerLink.h"
+
 #include "engine/JournalViewer.h"
 #include "engine/StrokePreviewLinks.h"
 #include "icons/EditingBarIcons.h"
@@ -108,6 +110,8 @@ std::shared_ptr<const ViewerOverlayMakers> ProgramViewerOverlayMakers() {
                          }
                          return popup;
                      });
+    // The colour picker on the canvas, opened by the materials' toggle and F6.
+    RegisterColorPicker(*makers);
     // The colour and paper column opposite the editing bar (narrow windows).
     makers->Register(
         ViewerOverlayKind::Materials,

@@ -13,6 +13,7 @@
 #include "core/system/KeyState.h"
 #include "engine/JournalViewer.h"
 #include "gpu/GPUResources.h"
+#include "icons/JournalViewerMaterialsLink.h"
 #include "journal/Journal.h"
 #include "modes/transform/TransformTool.h"
 #include "overlays/CustomAppBar.h"
@@ -254,6 +255,9 @@ void ViewerShortcuts::PasteFromClipboard() {
 }
 void ViewerShortcuts::ShowLayersEditor() {
     viewer_->ShowLayersEditor();
+}
+void ViewerShortcuts::ToggleColorPicker() {
+    JournalViewerMaterialsLink(*viewer_).ToggleColorPicker();
 }
 void ViewerShortcuts::ToggleColorSwatchPopup() {
     viewer_->ToggleColorSwatchPopup();
