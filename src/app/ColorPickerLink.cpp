@@ -37,18 +37,25 @@ class ViewerColorPickerHost final : public HSVPickerHost {
 
 }  // namespace
 
-void RegisterColorPicker(ViewerOverlayMakers& makers) {
-    makers.Register(ViewerOverlayKind::ColorPicker,
-                    [](const ViewerOverlayMakerContext& context) -> std::shared_ptr<ViewOverlay> {
-                        if (context.journalViewer == nullptr) {
-                            return nullptr;
-                        }
-                        auto picker =
-                            HSVPicker::Make(context.viewer, context.hub,
-                                            std::make_shared<ViewerColorPickerHost>(*context.journalViewer));
-                        picker->SetHalo(ColorPickerHaloOverlay::Make(context.viewer, context.hub, picker));
-                        return picker;
-                    });
+void RegisterColorPicker(ViewerOverlayMakers& makers, ColorPickerQuickIcons quickIcons) {
+    makers.Register(
+        ViewerOverlayKind::ColorPicker,
+        [quickIcons](const ViewerOverlayMakerContext& context) -> std::shared_ptr<ViewOverlay> {
+            JournalViewer* viewer = context.journalViewer;
+            if (viewer == nullptr) {
+                return nullptr;
+            }
+            auto picker = HSVPicker::Make(context.viewer, context.hub,
+                                          std::make_shared<ViewerColorPickerHost>(*viewer));
+            const auto editingBarShown = [viewer] {
+                const std::shared_ptr<ViewOverlay>& bar = viewer->OverlayOf(ViewerOverlayKind::EditingBar);
+                return bar && bar->Visible();
+            };
+            picker->SetHalo(ColorPickerHaloOverlay::Make(
+                context.viewer, context.hub, picker,
+                quickIcons ? quickIcons(context) : std::vector<HaloElementMaker>{}, editingBarShown));
+            return picker;
+        });
 }
 
 HSVPicker* ColorPickerOf(const JournalViewer& viewer) {

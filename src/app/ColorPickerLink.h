@@ -4,8 +4,11 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "engine/UserPreferences.h"
+#include "engine/ViewerOverlayLists.h"
+#include "overlays/appbar/AppBarHalos.h"
 
 namespace tinyxml2 {
 class XMLElement;
@@ -15,9 +18,9 @@ namespace tamborelle {
 
 class HSVPicker;
 class JournalViewer;
-class ViewerOverlayMakers;
-
-void RegisterColorPicker(ViewerOverlayMakers& makers);
+// The quick icons after the picker's own (the dropper, stroke preview, redo, undo).
+using ColorPickerQuickIcons = std::function<std::vector<HaloElementMaker>(const ViewerOverlayMakerContext&)>;
+void RegisterColorPicker(ViewerOverlayMakers& makers, ColorPickerQuickIcons quickIcons);
 HSVPicker* ColorPickerOf(const JournalViewer& viewer);
 // Written as the root's first child whenever the preferences are saved.
 PreferencesSection ColorPickerPreferencesSection(std::function<const HSVPicker*()> picker);

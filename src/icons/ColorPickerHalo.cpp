@@ -16,6 +16,10 @@ std::u16string PickerHaloToolTip(const std::shared_ptr<GPUResources>& hub, const
 
 }  // namespace
 
+bool ShownInCompactWindow(double windowWidth, double windowHeight, bool editingBarShown) {
+    return !editingBarShown || windowWidth >= 508.0 || windowHeight >= 508.0;
+}
+
 DockablePickerModeIcon::DockablePickerModeIcon(std::weak_ptr<ViewOverlay> owner,
                                                std::shared_ptr<GPUResources> hub,
                                                std::weak_ptr<HSVPicker> picker, ColorPickerMode mode,
@@ -81,18 +85,25 @@ void DockableColorPickerMoveIcon::ResetInteractionState() {
 
 std::shared_ptr<ColorPickerHaloOverlay> ColorPickerHaloOverlay::Make(std::shared_ptr<ViewOverlayHost> host,
                                                                      std::shared_ptr<GPUResources> hub,
-                                                                     std::weak_ptr<HSVPicker> picker) {
-    auto halo = std::make_shared<ColorPickerHaloOverlay>(std::move(host), std::move(hub), std::move(picker));
+                                                                     std::weak_ptr<HSVPicker> picker,
+                                                                     std::vector<HaloElementMaker> quickIcons,
+                                                                     std::function<bool()> editingBarShown) {
+    auto halo = std::make_shared<ColorPickerHaloOverlay>(std::move(host), std::move(hub), std::move(picker),
+                                                         std::move(quickIcons), std::move(editingBarShown));
     halo->Build();
     return halo;
 }
 
 ColorPickerHaloOverlay::ColorPickerHaloOverlay(std::shared_ptr<ViewOverlayHost> host,
                                                std::shared_ptr<GPUResources> hub,
-                                               std::weak_ptr<HSVPicker> picker)
+                                               std::weak_ptr<HSVPicker> picker,
+                                               std::vector<HaloElementMaker> quickIcons,
+                                               std::function<bool()> editingBarShown)
     : DockableIconPaletteOverlay("ColorPickerHaloOverlay", std::move(host), std::move(hub),
                                  kPickerHaloPlacement),
-      picker_(std::move(picker)) {}
+      picker_(std::move(picker)),
+      quickIcons_(std::move(quickIcons)),
+      editingBarShown_(std::move(editingBarShown)) {}
 
 void ColorPickerHaloOverlay::BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) {
     const auto add = [&](std::shared_ptr<DockableIcon> icon) {
@@ -106,10 +117,23 @@ void ColorPickerHaloOverlay::BuildIcons(std::vector<std::shared_ptr<DockableUIEl
     add(std::make_shared<DockableRGBSliderPickerIcon>(weak_from_this(), Hub(), picker_));
     add(std::make_shared<DockableHSBTrianglePickerIcon>(weak_from_this(), Hub(), picker_));
     add(std::make_shared<DockableHSBSphericalPickerIcon>(weak_from_this(), Hub(), picker_));
+    for (const HaloElementMaker& make : quickIcons_) {
+        if (std::shared_ptr<DockableUIElement> element = make ? make(weak_from_this(), Hub()) : nullptr) {
+            elements.push_back(std::move(element));
+        }
+    }
 }
 
 void ColorPickerHaloOverlay::Layout() {
     const auto& elements = Elements();
+    if (Hub() && elements.size() > kPickerIcons) {
+        const DoubleRect window = Hub()->Display().WindowBounds();
+        const bool shown =
+            ShownInCompactWindow(window.Width(), window.Height(), editingBarShown_ && editingBarShown_());
+        for (std::size_t i = kPickerIcons; i < elements.size(); ++i) {
+            elements[i]->SetVisibleFlag(shown);
+        }
+    }
     shownOn_.resize(elements.size(), false);
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const auto* icon = dynamic_cast<const DockableIcon*>(elements[i].get());

@@ -2,12 +2,17 @@
 // picker (and whose right tap asks for its size menu) and one icon for each of
 // the picker's four modes, drawn on while it is the picker's mode; a mode icon
 // changes nothing while a drag on the picker's ring, slice or sliders is under
-// way. The row sits under the picker and moves with it; the picker shows,
-// lays out, presses and draws it.
+// way. After them come the quick icons the program hands in (the dropper, the
+// stroke preview, redo, undo), which follow the compact-window rule. The row
+// sits under the picker and moves with it; the picker shows, lays out, presses
+// and draws it.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <vector>
 
+#include "overlays/appbar/AppBarHalos.h"
 #include "overlays/dockable/DockableIcon.h"
 #include "overlays/dockable/DockableIconPaletteOverlay.h"
 #include "overlays/picker/HSVPickerGeometry.h"
@@ -15,6 +20,10 @@
 namespace tamborelle {
 
 class HSVPicker;
+
+// The compact-window rule: an icon that follows it is shown while the editing
+// bar is hidden, or else while the window (DIPs) is at least 508 wide or tall.
+bool ShownInCompactWindow(double windowWidth, double windowHeight, bool editingBarShown);
 
 // Shows the picker in one mode.
 class DockablePickerModeIcon : public DockableIcon {
@@ -62,11 +71,17 @@ class DockableColorPickerMoveIcon final : public DockableIcon {
 
 class ColorPickerHaloOverlay final : public DockableIconPaletteOverlay {
   public:
+    // quickIcons come after the picker's own; editingBarShown feeds the compact-window rule.
     static std::shared_ptr<ColorPickerHaloOverlay> Make(std::shared_ptr<ViewOverlayHost> host,
                                                         std::shared_ptr<GPUResources> hub,
-                                                        std::weak_ptr<HSVPicker> picker);
+                                                        std::weak_ptr<HSVPicker> picker,
+                                                        std::vector<HaloElementMaker> quickIcons = {},
+                                                        std::function<bool()> editingBarShown = {});
     ColorPickerHaloOverlay(std::shared_ptr<ViewOverlayHost> host, std::shared_ptr<GPUResources> hub,
-                           std::weak_ptr<HSVPicker> picker);
+                           std::weak_ptr<HSVPicker> picker, std::vector<HaloElementMaker> quickIcons,
+                           std::function<bool()> editingBarShown);
+    // The picker's own icons: the grabber and the four modes.
+    static constexpr std::size_t kPickerIcons = 5;
     // A mode icon whose on state changed since the last layout is drawn again.
     void Layout() override;
     // A primary press on the grabber drags the picker.
@@ -79,6 +94,8 @@ class ColorPickerHaloOverlay final : public DockableIconPaletteOverlay {
 
   private:
     std::weak_ptr<HSVPicker> picker_;
+    std::vector<HaloElementMaker> quickIcons_;
+    std::function<bool()> editingBarShown_;
     std::vector<bool> shownOn_;
 };
 

@@ -4,8 +4,9 @@
 // to blue and out to the disc's right edge, a stroke painted in blue and the
 // current well blue, the RGB sliders chosen by the icon under the picker and
 // red dragged up, the triangle chosen and a Shift-drag on it that changes only
-// the lightness, the grabber dragged (picker and icons move together), and a
-// restart that finds the picker where it was, in its mode.
+// the lightness, the grabber dragged (picker and icons move together), the
+// quick icons hidden in a small window, and a restart that finds the picker
+// where it was, in its mode.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -296,6 +297,25 @@ TEST_F(ColorPickerEndToEndTest, OpenedFromTheWellsItPaintsBlueSlidesScrubsMovesA
                                             : std::string("the ring is not at its new place");
                              }),
                   "");
+        // A small window with the editing bar keeps only the picker's own icons; a large one all.
+        ASSERT_TRUE(Icon(socket, 5).has_value()) << "the dropper follows the picker's icons";
+        const auto quickIconShown = [&](bool wanted) {
+            for (int i = 0; i < 150; ++i) {
+                if (Icon(socket, 5).has_value() == wanted && Icon(socket, 4).has_value()) {
+                    return true;
+                }
+                std::this_thread::sleep_for(100ms);
+            }
+            return false;
+        };
+        Shell("xdotool windowsize --sync " + *window + " 500 480 2>/dev/null");
+        EXPECT_TRUE(quickIconShown(false)) << "the quick icons hide in a small window";
+        (void)test::Screenshot(Png("small"));
+        Shell("xdotool windowsize --sync " + *window + " 1200 800 2>/dev/null");
+        EXPECT_TRUE(quickIconShown(true)) << "and come back in a large one";
+        const std::optional<PickerState> kept = WaitFor(socket, [](const PickerState& s) { return s.shown; });
+        ASSERT_TRUE(kept);
+        placed = *kept;
         ASSERT_TRUE(test::SendCloseRequest(*window));
         ASSERT_EQ(program.WaitForExit(), std::optional<int>(0));
     }
@@ -313,6 +333,7 @@ TEST_F(ColorPickerEndToEndTest, OpenedFromTheWellsItPaintsBlueSlidesScrubsMovesA
         EXPECT_NEAR(again->x, placed.x, 0.5);
         EXPECT_NEAR(again->y, placed.y, 0.5);
         EXPECT_NEAR(again->radius, placed.radius, 0.01);
+        EXPECT_TRUE(Icon(socket, 3).has_value()) << "its icons show with it";
         const double middle = again->radius - kRing / 2.0;
         ASSERT_EQ(PollScreen(Png("restarted"),
                              [&](const Screen& s) {

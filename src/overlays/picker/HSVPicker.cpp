@@ -368,6 +368,9 @@ void HSVPicker::SetCenter(const DoublePoint& centreDips) {
         UpdateGeometryLocked();
         PublishLocked();
     }
+    if (halo_) {
+        halo_->Layout();
+    }
     RequestRedraw();
 }
 
@@ -456,7 +459,7 @@ void HSVPicker::ApplySettings(const HSVPickerSettings& settings, bool positionRe
         lastViewSize_ = {-1.0, -1.0};
     }
     if (positionRead) {
-        ViewOverlay::SetVisible(settings.visible);
+        SetVisible(settings.visible);  // the halo with it
     }
     Layout();
 }
