@@ -4,9 +4,9 @@
 // to blue and out to the disc's right edge, a stroke painted in blue and the
 // current well blue, the RGB sliders chosen by the icon under the picker and
 // red dragged up, the triangle chosen and a Shift-drag on it that changes only
-// the lightness, the grabber dragged (picker and icons move together), the
-// quick icons hidden in a small window, and a restart that finds the picker
-// where it was, in its mode.
+// the lightness, the grabber dragged (picker and icons move together), two
+// fingers spreading and pinching it, the quick icons hidden in a small window,
+// and a restart that finds the picker where it was, in its mode.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -297,6 +297,37 @@ TEST_F(ColorPickerEndToEndTest, OpenedFromTheWellsItPaintsBlueSlidesScrubsMovesA
                                             : std::string("the ring is not at its new place");
                              }),
                   "");
+        // Two fingers on the triangle spread apart enlarge the picker; pinched back it shrinks again.
+        const auto pinch = [&](double from, double to) {
+            const auto both = [&](double half) {
+                const auto at = [](double px, double py) {
+                    return std::to_string(Round(px)) + " " + std::to_string(Round(py));
+                };
+                return at(placed.x - half, placed.y) + " " + at(placed.x + half, placed.y);
+            };
+            if (socket.Send("touch press " + both(from)) != "ok") {
+                return false;
+            }
+            constexpr int kSteps = 20;
+            for (int i = 1; i <= kSteps; ++i) {
+                socket.Send("touch move " + both(from + (to - from) * i / kSteps));
+                std::this_thread::sleep_for(15ms);
+            }
+            std::this_thread::sleep_for(300ms);
+            return socket.Send("touch release " + both(to)) == "ok";
+        };
+        ASSERT_TRUE(pinch(15.0, 45.0));
+        const std::optional<PickerState> bigger =
+            WaitFor(socket, [&](const PickerState& s) { return s.radius > 1.8 * placed.radius; });
+        ASSERT_TRUE(bigger && bigger->radius > 1.8 * placed.radius)
+            << "spread fingers did not enlarge the picker: " << (bigger ? bigger->radius : -1.0);
+        (void)test::SettledScreenshot(Png("pinched-larger"), page);
+        ASSERT_TRUE(pinch(45.0, 15.0));
+        const std::optional<PickerState> smaller =
+            WaitFor(socket, [&](const PickerState& s) { return s.radius < 1.2 * placed.radius; });
+        ASSERT_TRUE(smaller && smaller->radius < 1.2 * placed.radius) << "pinching back did not shrink it";
+        EXPECT_NEAR(smaller->lightness, placed.lightness, 1e-3) << "a pinch changes no colour";
+
         // A small window with the editing bar keeps only the picker's own icons; a large one all.
         ASSERT_TRUE(Icon(socket, 5).has_value()) << "the dropper follows the picker's icons";
         const auto quickIconShown = [&](bool wanted) {
