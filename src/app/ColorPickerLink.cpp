@@ -81,7 +81,8 @@ void LoadColorPickerPreferences(HSVPicker& picker, const tinyxml2::XMLElement* e
     settings.centreDips.reset();
     std::string missing;
     const int result = ReadHSVPickerElement(*element, settings, &missing);
-    if (result != 0) {
+    // The package's own element names only the radius and the mode (never placed): no damage.
+    if (result != 0 && missing != "Position") {
         platform::DebugOutput::Printf(
             "the saved colour picker lacks \"%s\": its defaults are used from there on\n", missing.c_str());
     }

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -374,6 +375,49 @@ TEST_F(ColorPickerEndToEndTest, OpenedFromTheWellsItPaintsBlueSlidesScrubsMovesA
                              }),
                   "");
     }
+}
+
+// A saved "HSVPicker" element without its mode (and with a radius that is no
+// number) is read as far as it goes: the picker keeps its defaults, the debug
+// output names what was missing once, and the program runs and closes as usual.
+TEST_F(ColorPickerEndToEndTest, ADamagedSavedPickerKeepsItsDefaultsAndSaysSoOnce) {
+    std::ifstream packaged(fs::path(TAMBORELLE_SOURCE_DIR) / "assets" / "UserPreferencesXML" /
+                           "DefaultUserPreferences.xml");
+    std::stringstream text;
+    text << packaged.rdbuf();
+    std::string xml = text.str();
+    const std::size_t from = xml.find("<HSVPicker>");
+    const std::size_t to = xml.find("</HSVPicker>");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    xml.replace(from, to + 12 - from, "<HSVPicker><RadiusInMM>wide</RadiusInMM></HSVPicker>");
+    const fs::path saved =
+        folder_ / "home" / ".local" / "share" / "tamborelle" / "PersistentUserPreferences.xml";
+    fs::create_directories(saved.parent_path());
+    std::ofstream(saved) << xml;
+
+    ProgramOptions options = Options();
+    options.set.emplace_back("TAMBORELLE_DEBUG_OUTPUT", "1");
+    Program program(TAMBORELLE_PROGRAM, options);
+    const std::optional<std::string> window = program.Window();
+    ASSERT_TRUE(window.has_value());
+    test::TestSocketClient socket(Socket());
+    ASSERT_TRUE(socket.Connected());
+    const std::optional<PickerState> state = WaitFor(socket, [](const PickerState&) { return true; });
+    ASSERT_TRUE(state.has_value()) << socket.Send("query ColorPicker");
+    EXPECT_FALSE(state->shown);
+    EXPECT_EQ(state->mode, 0) << "the constructed mode, as the element has none";
+    EXPECT_NEAR(state->radius, 100.0, 0.01) << "26 mm, raised to the 200-pixel floor";
+    std::ifstream log(folder_ / "stderr.txt");
+    std::stringstream logText;
+    logText << log.rdbuf();
+    const std::string all = logText.str();
+    const std::string line = "the saved colour picker lacks \"ColorPickerMode\"";
+    const std::size_t first = all.find(line);
+    EXPECT_NE(first, std::string::npos) << all;
+    EXPECT_EQ(all.find(line, first + 1), std::string::npos) << "said once";
+    ASSERT_TRUE(test::SendCloseRequest(*window));
+    ASSERT_EQ(program.WaitForExit(), std::optional<int>(0));
 }
 
 }  // namespace

@@ -142,6 +142,7 @@ TEST_F(HSVPickerModelTest, ADragOnTheRingTurnsTheHueThenTheSliceSetsSaturationAn
     EXPECT_EQ(listener->final, 1);
     EXPECT_EQ(Current()->GetEditMask(), 0) << "released";
     EXPECT_EQ(host->edits, 1);
+    EXPECT_EQ(host->leftEraser, 2) << "asked at the press and at the end";
     EXPECT_TRUE(picker->SetMode(ColorPickerMode::HSBSpherical));
     EXPECT_EQ(picker->Mode(), ColorPickerMode::HSBSpherical);
 
