@@ -6,7 +6,7 @@
 // red dragged up, the triangle chosen and a Shift-drag on it that changes only
 // the lightness, the grabber dragged (picker and icons move together), two
 // fingers spreading and pinching it, the quick icons hidden in a small window,
-// and a restart that finds the picker where it was, in its mode.
+// and a restart that finds the picker where it was, in its mode; F6 hides it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -374,6 +374,13 @@ TEST_F(ColorPickerEndToEndTest, OpenedFromTheWellsItPaintsBlueSlidesScrubsMovesA
                                             : std::string("the picker is not drawn where it was");
                              }),
                   "");
+        // F6 hides it.
+        std::optional<PickerState> hidden;
+        for (int attempt = 0; attempt < 3 && !(hidden && !hidden->shown); ++attempt) {
+            Shell("xdotool windowfocus --sync " + *window + " key --clearmodifiers F6 2>/dev/null");
+            hidden = WaitFor(socket, [](const PickerState& s) { return !s.shown; });
+        }
+        EXPECT_TRUE(hidden && !hidden->shown) << "F6 did not hide the picker";
     }
 }
 

@@ -35,6 +35,7 @@ class ColorPickerDragConsumer : public PointerEventConsumer {
 
     std::uint32_t PointerId() const { return pointerId_; }
     std::uint32_t HeldKinds() const { return heldKinds_; }
+    PointerDeviceKind DeviceKind() const { return deviceKind_; }
 
   protected:
     // One position of the drag (DIPs); interim is false for the release.
