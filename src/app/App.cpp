@@ -24,6 +24,7 @@
 
 #include "app/Activation.h"
 #include "app/BrushEditorEngineLink.h"
+#include "app/ColorPickerLink.h"
 #include "app/DialBridge.h"
 #include "app/DisplayLanguage.h"
 #include "app/DropTestCommands.h"
@@ -55,6 +56,8 @@
 #include "journal/JournalSaveSupport.h"
 #include "markup/TypeRegistry.h"
 #include "modes/transform/TransformTool.h"
+#include "overlays/dockable/DockableIconPaletteOverlay.h"
+#include "overlays/picker/HSVPicker.h"
 #include "overlays/strokepreview/StrokePreviewPopup.h"
 #include "pages/PageTypes.h"
 #include "pages/brush/PaperTextureEditorPopup.h"
@@ -504,6 +507,8 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         preferences_ = UserPreferencesLink::WithToolState(startup_->SharedTools());
         preferences_->Document()->AddSection(StrokePreviewPreferencesSection(
             [this]() -> const StrokePreviewPopup* { return viewer_ ? StrokePreviewOf(*viewer_) : nullptr; }));
+        preferences_->Document()->AddSection(ColorPickerPreferencesSection(
+            [this]() -> const HSVPicker* { return viewer_ ? ColorPickerOf(*viewer_) : nullptr; }));
         // The display language the settings chose, kept beside the preferences.
         auto language = std::make_shared<DisplayLanguageSetting>();
         preferences_->Document()->AddSection(DisplayLanguageSetting::Section(language));
@@ -545,6 +550,10 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
                 notices->ThreadSafeDisplayToast(first, second);
             });
         viewer_->Initialize();
+        if (HSVPicker* picker = ColorPickerOf(*viewer_)) {
+            LoadColorPickerPreferences(*picker,
+                                       preferences_->Document()->FindPreferencesElement("HSVPicker"));
+        }
         {
             // The controls' colour the settings last chose.
             const PreferenceColor controls = preferences_->Document()->General().ControlsOverlayColor;
@@ -625,6 +634,38 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
                 return viewer
                            ? std::to_string(static_cast<std::uint32_t>(viewer->Tools().GetCurrentToolType()))
                            : std::string("none");
+            }
+            // "<shown> <mode> <centre x> <centre y> <outer radius> <hue> <saturation> <lightness>"
+            // of the colour picker, DIPs of the window.
+            if (line == "query ColorPicker") {
+                const HSVPicker* picker = viewer ? ColorPickerOf(*viewer) : nullptr;
+                if (picker == nullptr) {
+                    return std::string("none");
+                }
+                const DoublePoint c = picker->CentreDips();
+                const THSLColor color = picker->Color();
+                // Numbers in the C locale, whatever the user's.
+                std::string text = std::string(picker->Visible() ? "1 " : "0 ") +
+                                   std::to_string(static_cast<int>(picker->Mode()));
+                for (const double v : {c.x, c.y, picker->OuterRadiusDips(), double{color.hue},
+                                       double{color.saturation}, double{color.lightness}}) {
+                    text += " " + PickerFloatText(v);
+                }
+                return text;
+            }
+            // "query ColorPickerIcon <k>": the DIP frame (left top right bottom) of the k-th icon
+            // around the picker (0 the grabber, then HSB, RGB, triangle, disc), "none" when there is none.
+            if (line.starts_with("query ColorPickerIcon ")) {
+                const HSVPicker* picker = viewer ? ColorPickerOf(*viewer) : nullptr;
+                const auto* halo =
+                    picker ? dynamic_cast<const DockableIconPaletteOverlay*>(picker->Halo().get()) : nullptr;
+                const std::size_t k = std::strtoul(std::string(line.substr(22)).c_str(), nullptr, 10);
+                if (halo == nullptr || k >= halo->Elements().size()) {
+                    return std::string("none");
+                }
+                const DoubleRect f = halo->Elements()[k]->DipFrame();
+                return PickerFloatText(f.left) + " " + PickerFloatText(f.top) + " " +
+                       PickerFloatText(f.right) + " " + PickerFloatText(f.bottom);
             }
             if (line == "query ToolBusy") {
                 // "true" while a stroke or another tool's work still runs: a press then goes nowhere.

@@ -4,6 +4,8 @@
 // maker is left out of the viewer's lists.
 #include "app/ViewerOverlayMakers.h"
 
+#include "app/ColorPickerLink.h"
+
 #include "engine/JournalViewer.h"
 #include "engine/StrokePreviewLinks.h"
 #include "icons/EditingBarIcons.h"
@@ -114,6 +116,21 @@ std::shared_ptr<const ViewerOverlayMakers> ProgramViewerOverlayMakers() {
                          }
                          return popup;
                      });
+    // The colour picker on the canvas, opened by the materials' toggle and F6.
+    RegisterColorPicker(*makers, [](const ViewerOverlayMakerContext& context) {
+        JournalViewer& viewer = *context.journalViewer;
+        const auto materials = std::make_shared<JournalViewerMaterialsLink>(viewer);
+        const auto icon = [materials](auto tag) -> HaloElementMaker {
+            using Icon = typename decltype(tag)::type;
+            return [materials](std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub) {
+                return std::shared_ptr<DockableUIElement>(
+                    CreateEditingIcon<Icon>(std::move(owner), std::move(hub), materials));
+            };
+        };
+        return std::vector<HaloElementMaker>{
+            DropperMaker(viewer, context.viewer), icon(std::type_identity<DockableStrokePreviewToggleIcon>{}),
+            icon(std::type_identity<DockableRedoIcon>{}), icon(std::type_identity<DockableUndoIcon>{})};
+    });
     // The colour and paper column opposite the editing bar (narrow windows).
     makers->Register(
         ViewerOverlayKind::Materials,

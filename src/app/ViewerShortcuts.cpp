@@ -13,6 +13,7 @@
 #include "core/system/KeyState.h"
 #include "engine/JournalViewer.h"
 #include "gpu/GPUResources.h"
+#include "icons/JournalViewerMaterialsLink.h"
 #include "journal/Journal.h"
 #include "modes/transform/TransformTool.h"
 #include "overlays/CustomAppBar.h"
@@ -258,6 +259,9 @@ void ViewerShortcuts::ToggleXRayVision() {
 
 void ViewerShortcuts::ShowLayersEditor() {
     viewer_->ShowLayersEditor();
+}
+void ViewerShortcuts::ToggleColorPicker() {
+    JournalViewerMaterialsLink(*viewer_).ToggleColorPicker();
 }
 void ViewerShortcuts::ToggleColorSwatchPopup() {
     viewer_->ToggleColorSwatchPopup();

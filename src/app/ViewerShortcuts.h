@@ -83,7 +83,7 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
     void SelectTransformTool() override;
     void SaveCurrentPage() override;
     void ShowLayersEditor() override;
-    void ToggleColorPicker() override {}
+    void ToggleColorPicker() override;
     void ToggleColorSwatchPopup() override;
 
     bool CanUndo() override;

@@ -1,0 +1,173 @@
+#include "icons/ColorPickerHalo.h"
+
+#include "gpu/GPUResources.h"
+#include "overlays/picker/HSVPicker.h"
+#include "platform/strings/Utf8.h"
+
+namespace tamborelle {
+
+namespace {
+
+constexpr DockableIconPaletteOverlay::Placement kPickerHaloPlacement{1, 1, 4, 0, true};
+
+std::u16string PickerHaloToolTip(const std::shared_ptr<GPUResources>& hub, const char* key) {
+    return hub ? platform::Utf8ToUtf16(hub->GetResourceString(key)) : std::u16string();
+}
+
+}  // namespace
+
+bool ShownInCompactWindow(double windowWidth, double windowHeight, bool editingBarShown) {
+    return !editingBarShown || windowWidth >= 508.0 || windowHeight >= 508.0;
+}
+
+DockablePickerModeIcon::DockablePickerModeIcon(std::weak_ptr<ViewOverlay> owner,
+                                               std::shared_ptr<GPUResources> hub,
+                                               std::weak_ptr<HSVPicker> picker, ColorPickerMode mode,
+                                               const char* image, const char* toolTipKey)
+    : DockableIcon(std::move(owner), hub, image, image, PickerHaloToolTip(hub, toolTipKey),
+                   DockableElementOptions::TapOnly()),
+      picker_(std::move(picker)),
+      mode_(mode) {}
+
+void DockablePickerModeIcon::ResetInteractionState() {
+    DockableIcon::ResetInteractionState();
+    ShowAfterReset();
+}
+
+bool DockablePickerModeIcon::IsOn() const {
+    const auto picker = picker_.lock();
+    return picker && picker->Mode() == mode_;
+}
+
+void DockablePickerModeIcon::OnTap(std::uint32_t, const DoublePoint&, bool) {
+    if (const auto picker = picker_.lock(); picker && picker->Mode() != mode_) {
+        BumpChangeCounter();
+        picker->SetMode(mode_);  // refused while the picker is dragged
+    }
+    if (const auto owner = Owner()) {
+        owner->Layout();
+    }
+}
+
+DockableHSBSliderPickerIcon::DockableHSBSliderPickerIcon(std::weak_ptr<ViewOverlay> owner,
+                                                         std::shared_ptr<GPUResources> hub,
+                                                         std::weak_ptr<HSVPicker> picker)
+    : DockablePickerModeIcon(std::move(owner), std::move(hub), std::move(picker), ColorPickerMode::HSBSlider,
+                             "imageassets/ZD_Icons/ZD_HSB.png", "ShowHSBsliders_Cpp") {}
+DockableRGBSliderPickerIcon::DockableRGBSliderPickerIcon(std::weak_ptr<ViewOverlay> owner,
+                                                         std::shared_ptr<GPUResources> hub,
+                                                         std::weak_ptr<HSVPicker> picker)
+    : DockablePickerModeIcon(std::move(owner), std::move(hub), std::move(picker), ColorPickerMode::RGBSlider,
+                             "imageassets/ZD_Icons/ZD_RGB.png", "ShowRGBSliders_Cpp") {}
+DockableHSBTrianglePickerIcon::DockableHSBTrianglePickerIcon(std::weak_ptr<ViewOverlay> owner,
+                                                             std::shared_ptr<GPUResources> hub,
+                                                             std::weak_ptr<HSVPicker> picker)
+    : DockablePickerModeIcon(
+          std::move(owner), std::move(hub), std::move(picker), ColorPickerMode::HSBTriangle,
+          "imageassets/ZD_Icons/ZD_Dial_HSBTrianglePicker.png", "ShowHSBtriangleColorPicker_Cpp") {}
+DockableHSBSphericalPickerIcon::DockableHSBSphericalPickerIcon(std::weak_ptr<ViewOverlay> owner,
+                                                               std::shared_ptr<GPUResources> hub,
+                                                               std::weak_ptr<HSVPicker> picker)
+    : DockablePickerModeIcon(std::move(owner), std::move(hub), std::move(picker),
+                             ColorPickerMode::HSBSpherical, "imageassets/ZD_Icons/ZD_Dial-HSBSphere1.png",
+                             "ShowHSBsphericalColorPicker_Cpp") {}
+
+DockableColorPickerMoveIcon::DockableColorPickerMoveIcon(std::weak_ptr<ViewOverlay> owner,
+                                                         std::shared_ptr<GPUResources> hub)
+    : DockableIcon(std::move(owner), hub, "imageassets/ZD_Icons/ZD_Dial_Grabber.png",
+                   "imageassets/ZD_Icons/ZD_Dial_Grabber.png", PickerHaloToolTip(hub, "MoveColorPicker_Cpp"),
+                   DockableElementOptions::TapOnly()) {}
+
+void DockableColorPickerMoveIcon::ResetInteractionState() {
+    DockableIcon::ResetInteractionState();
+    ShowAfterReset();
+}
+
+std::shared_ptr<ColorPickerHaloOverlay> ColorPickerHaloOverlay::Make(std::shared_ptr<ViewOverlayHost> host,
+                                                                     std::shared_ptr<GPUResources> hub,
+                                                                     std::weak_ptr<HSVPicker> picker,
+                                                                     std::vector<HaloElementMaker> quickIcons,
+                                                                     std::function<bool()> editingBarShown) {
+    auto halo = std::make_shared<ColorPickerHaloOverlay>(std::move(host), std::move(hub), std::move(picker),
+                                                         std::move(quickIcons), std::move(editingBarShown));
+    halo->Build();
+    return halo;
+}
+
+ColorPickerHaloOverlay::ColorPickerHaloOverlay(std::shared_ptr<ViewOverlayHost> host,
+                                               std::shared_ptr<GPUResources> hub,
+                                               std::weak_ptr<HSVPicker> picker,
+                                               std::vector<HaloElementMaker> quickIcons,
+                                               std::function<bool()> editingBarShown)
+    : DockableIconPaletteOverlay("ColorPickerHaloOverlay", std::move(host), std::move(hub),
+                                 kPickerHaloPlacement),
+      picker_(std::move(picker)),
+      quickIcons_(std::move(quickIcons)),
+      editingBarShown_(std::move(editingBarShown)) {}
+
+void ColorPickerHaloOverlay::BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) {
+    const auto add = [&](std::shared_ptr<DockableIcon> icon) {
+        icon->ResetInteractionState();
+        icon->InitializeGestures();
+        icon->LoadImages();
+        elements.push_back(std::move(icon));
+    };
+    add(std::make_shared<DockableColorPickerMoveIcon>(weak_from_this(), Hub()));
+    add(std::make_shared<DockableHSBSliderPickerIcon>(weak_from_this(), Hub(), picker_));
+    add(std::make_shared<DockableRGBSliderPickerIcon>(weak_from_this(), Hub(), picker_));
+    add(std::make_shared<DockableHSBTrianglePickerIcon>(weak_from_this(), Hub(), picker_));
+    add(std::make_shared<DockableHSBSphericalPickerIcon>(weak_from_this(), Hub(), picker_));
+    for (const HaloElementMaker& make : quickIcons_) {
+        if (std::shared_ptr<DockableUIElement> element = make ? make(weak_from_this(), Hub()) : nullptr) {
+            elements.push_back(std::move(element));
+        }
+    }
+}
+
+void ColorPickerHaloOverlay::Layout() {
+    const auto& elements = Elements();
+    if (Hub() && elements.size() > kPickerIcons) {
+        const DoubleRect window = Hub()->Display().WindowBounds();
+        const bool shown =
+            ShownInCompactWindow(window.Width(), window.Height(), editingBarShown_ && editingBarShown_());
+        for (std::size_t i = kPickerIcons; i < elements.size(); ++i) {
+            elements[i]->SetVisibleFlag(shown);
+        }
+    }
+    shownOn_.resize(elements.size(), false);
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const auto* icon = dynamic_cast<const DockableIcon*>(elements[i].get());
+        if (icon != nullptr && icon->IsOn() != shownOn_[i]) {
+            shownOn_[i] = icon->IsOn();
+            elements[i]->BumpChangeCounter();
+        }
+    }
+    DockableIconPaletteOverlay::Layout();
+}
+
+bool ColorPickerHaloOverlay::OnPointerPressed(const PointerSample& sample,
+                                              PointerEventConsumerRef& consumer) {
+    const auto& elements = Elements();
+    const auto picker = picker_.lock();
+    if (picker && !elements.empty() && !sample.Data.IsRightButtonPressed &&
+        elements.front()->DipFrame().Contains(sample.Data.Position)) {
+        picker->BeginReposition(sample.Data.PointerId, sample.Data.DeviceKind, consumer);
+        PointerEventConsumerRef next = consumer;
+        consumer->OnPressed(sample, next);
+        return true;
+    }
+    return DockableIconPaletteOverlay::OnPointerPressed(sample, consumer);
+}
+
+DoubleRect ColorPickerHaloOverlay::PlaceFreely(const DoubleRect& frame) {
+    const auto picker = picker_.lock();
+    if (!picker) {
+        return frame;
+    }
+    const DoublePoint c = picker->CentreDips();
+    const double bottom = c.y + picker->OuterRadiusDips();
+    const double w = frame.Width();
+    return {c.x - w / 2.0, bottom, c.x + w / 2.0, bottom + frame.Height()};
+}
+
+}  // namespace tamborelle

@@ -1,0 +1,102 @@
+// The icons around the on-canvas colour picker: the grabber that drags the
+// picker (and whose right tap asks for its size menu) and one icon for each of
+// the picker's four modes, drawn on while it is the picker's mode; a mode icon
+// changes nothing while a drag on the picker's ring, slice or sliders is under
+// way. After them come the quick icons the program hands in (the dropper, the
+// stroke preview, redo, undo), which follow the compact-window rule. The row
+// sits under the picker and moves with it; the picker shows, lays out, presses
+// and draws it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "overlays/appbar/AppBarHalos.h"
+#include "overlays/dockable/DockableIcon.h"
+#include "overlays/dockable/DockableIconPaletteOverlay.h"
+#include "overlays/picker/HSVPickerGeometry.h"
+
+namespace tamborelle {
+
+class HSVPicker;
+
+// The compact-window rule: an icon that follows it is shown while the editing
+// bar is hidden, or else while the window (DIPs) is at least 508 wide or tall.
+bool ShownInCompactWindow(double windowWidth, double windowHeight, bool editingBarShown);
+
+// Shows the picker in one mode.
+class DockablePickerModeIcon : public DockableIcon {
+  public:
+    DockablePickerModeIcon(std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub,
+                           std::weak_ptr<HSVPicker> picker, ColorPickerMode mode, const char* image,
+                           const char* toolTipKey);
+    void ResetInteractionState() override;
+    bool IsOn() const override;
+    void OnTap(std::uint32_t pointerId, const DoublePoint& position, bool duringPointerUp) override;
+    ColorPickerMode Mode() const { return mode_; }
+
+  private:
+    std::weak_ptr<HSVPicker> picker_;
+    ColorPickerMode mode_;
+};
+
+class DockableHSBSliderPickerIcon final : public DockablePickerModeIcon {
+  public:
+    DockableHSBSliderPickerIcon(std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub,
+                                std::weak_ptr<HSVPicker> picker);
+};
+class DockableRGBSliderPickerIcon final : public DockablePickerModeIcon {
+  public:
+    DockableRGBSliderPickerIcon(std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub,
+                                std::weak_ptr<HSVPicker> picker);
+};
+class DockableHSBTrianglePickerIcon final : public DockablePickerModeIcon {
+  public:
+    DockableHSBTrianglePickerIcon(std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub,
+                                  std::weak_ptr<HSVPicker> picker);
+};
+class DockableHSBSphericalPickerIcon final : public DockablePickerModeIcon {
+  public:
+    DockableHSBSphericalPickerIcon(std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub,
+                                   std::weak_ptr<HSVPicker> picker);
+};
+
+// The grabber: a press drags the picker (the halo hands the contact to it).
+class DockableColorPickerMoveIcon final : public DockableIcon {
+  public:
+    DockableColorPickerMoveIcon(std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub);
+    void ResetInteractionState() override;
+};
+
+class ColorPickerHaloOverlay final : public DockableIconPaletteOverlay {
+  public:
+    // quickIcons come after the picker's own; editingBarShown feeds the compact-window rule.
+    static std::shared_ptr<ColorPickerHaloOverlay> Make(std::shared_ptr<ViewOverlayHost> host,
+                                                        std::shared_ptr<GPUResources> hub,
+                                                        std::weak_ptr<HSVPicker> picker,
+                                                        std::vector<HaloElementMaker> quickIcons = {},
+                                                        std::function<bool()> editingBarShown = {});
+    ColorPickerHaloOverlay(std::shared_ptr<ViewOverlayHost> host, std::shared_ptr<GPUResources> hub,
+                           std::weak_ptr<HSVPicker> picker, std::vector<HaloElementMaker> quickIcons,
+                           std::function<bool()> editingBarShown);
+    // The picker's own icons: the grabber and the four modes.
+    static constexpr std::size_t kPickerIcons = 5;
+    // A mode icon whose on state changed since the last layout is drawn again.
+    void Layout() override;
+    // A primary press on the grabber drags the picker.
+    bool OnPointerPressed(const PointerSample& sample, PointerEventConsumerRef& consumer) override;
+
+  protected:
+    void BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) override;
+    // Centred under the picker, its top on the picker's bottom.
+    DoubleRect PlaceFreely(const DoubleRect& frame) override;
+
+  private:
+    std::weak_ptr<HSVPicker> picker_;
+    std::vector<HaloElementMaker> quickIcons_;
+    std::function<bool()> editingBarShown_;
+    std::vector<bool> shownOn_;
+};
+
+}  // namespace tamborelle
