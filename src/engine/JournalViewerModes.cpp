@@ -222,14 +222,12 @@ void JournalViewer::EnterPageEditing() {
 }
 
 void JournalViewer::CheckOpenedPageLoaded() {
-    if (!session_.PageCheckPending()) {
+    if (CurrentViewMode() != ViewMode::PageEditing) {
         return;
     }
     const std::shared_ptr<Journal> journal = session_.CurrentJournal();
     const std::shared_ptr<TamborelleDocument> page = session_.CurrentPage();
-    if (CurrentViewMode() != ViewMode::PageEditing || !journal || !page || !journal->IsAlive() ||
-        journal->WaitForPageReady(page, false)) {
-        session_.SetPageCheckPending(false);
+    if (!journal || !page || !journal->IsAlive() || journal->WaitForPageReady(page, false)) {
         return;
     }
     bool loaded = false;
