@@ -5,7 +5,7 @@
 // 2000 x 1500 (each a photo; a 256-pixel box over the page colour), asked one
 // after the other as the strip asks. Counters: "stall_ms", the interface
 // thread's longest single run during the operation (the copy's own call and
-// each call it posts back; the pictures post none), and "frame_wait_ms", the
+// each call it posts back), and "frame_wait_ms", the
 // longest a frame waited for the renderer and GPU locks meanwhile (a drawing
 // thread asks for them every 16 ms, as the render loop does).
 // TAMBORELLE_BENCH_IMAGE names the photo (else a made one), TAMBORELLE_BENCH_DIR
@@ -284,6 +284,8 @@ void BM_PageStripPictures(benchmark::State& state) {
             platform::Task<std::shared_ptr<const LayerThumbnail>> asked =
                 v.viewer_->CreatePageThumbnailAsync(number, false);
             stall = std::max(stall, Ms(Clock::now() - start));
+            // It ends on the interface thread, which is this one.
+            stall = std::max(stall, v.RunUntil([&] { return asked.IsDone(); }));
             if (!platform::SyncWait(std::move(asked))) {
                 state.SkipWithError("a page gave no picture");
                 watch.Stop();
