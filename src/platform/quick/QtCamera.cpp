@@ -114,13 +114,7 @@ QString Text(std::u16string_view key) {
 }  // namespace
 
 QtCameraService::QtCameraService(QQmlEngine& engine, QQuickItem& parent, QImage feed)
-    : engine_(engine), parent_(&parent), feed_(std::move(feed)) {
-    component_ = new QQmlComponent(&engine_, this);
-    component_->setData(kCapturePageSource, QUrl(QStringLiteral("qrc:/tamborelle/CameraCapture.qml")));
-    if (component_->isError()) {
-        qWarning().noquote() << "The camera's capture page cannot be made:" << component_->errorString();
-    }
-}
+    : engine_(engine), parent_(&parent), feed_(std::move(feed)) {}
 
 QtCameraService::~QtCameraService() {
     // The handler's owner goes first at exit; an open page ends unanswered.
@@ -152,6 +146,14 @@ void QtCameraService::Capture(CameraHandler handler) {
             handler({{}, "a capture is open already"});
         }
         return;
+    }
+    if (component_ == nullptr) {
+        // Made at the first capture: the start-up does not load Qt Multimedia's QML.
+        component_ = new QQmlComponent(&engine_, this);
+        component_->setData(kCapturePageSource, QUrl(QStringLiteral("qrc:/tamborelle/CameraCapture.qml")));
+        if (component_->isError()) {
+            qWarning().noquote() << "The camera's capture page cannot be made:" << component_->errorString();
+        }
     }
     QObject* page = nullptr;
     if (!parent_.isNull() && parent_->window() != nullptr && component_->status() == QQmlComponent::Ready) {
