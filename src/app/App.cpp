@@ -71,6 +71,7 @@
 #include "platform/input/qt/QtDialSources.h"
 #include "platform/input/qt/QtPointerAdapter.h"
 #include "platform/quick/LoginManagerShutdown.h"
+#include "platform/quick/QtCamera.h"
 #include "platform/quick/QtCanvasItem.h"
 #include "platform/quick/QtClipboard.h"
 #include "platform/quick/QtDispatcher.h"
@@ -528,8 +529,13 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         services.filePicker = std::make_shared<platform::QtFilePicker>(*qml_, *canvas_);
         // Ctrl+C, Ctrl+X and Ctrl+V use the desktop's clipboard.
         services.clipboard = std::make_shared<platform::QtClipboard>();
-        // The camera icon's camera: a still picture when one is named (tests, no camera at hand).
+        // The camera icon's camera: the capture page over the desktop's camera (or a
+        // feed picture in its place); a still picture answered at once when one is named.
         services.camera = platform::FakeCameraFromEnvironment();
+        if (!services.camera) {
+            services.camera = std::make_shared<platform::QtCameraService>(
+                *qml_, *canvas_, platform::QtCameraService::FeedFromEnvironment());
+        }
         // The viewer's requests go to the Gopher, once it is published.
         services.shell = std::make_shared<PublishedGopherLink>();
         // The viewer's tool state makes the selection and transform tools through this maker.

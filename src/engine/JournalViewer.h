@@ -161,6 +161,12 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     PointerDeviceManager& PointerDevices();
     // The canvas views' gesture timers (the renderer's timer ticks).
     void TickViewGestures();
+    // The housekeeping tick: a page in editing that is not ready because one
+    // of its images failed to load (it was opened before they had loaded, or
+    // one was read again later) can never become ready, and its spinner would
+    // turn for good: page editing gives way to the pages view and the page's
+    // loading report, as for a page that failed before it was opened.
+    void CheckOpenedPageLoaded();
     // Every tool left interacting stops (a press or an entry with no pointer bound).
     void ClearStuckInteractions();
     // A pointer was cancelled, lost its capture or left the window: the canvas

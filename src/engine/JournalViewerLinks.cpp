@@ -505,8 +505,9 @@ void ViewerInputLink::MakeJournalsReady() {
 void ViewerInputLink::TickViewGestures() {
     WITH_VIEWER();
     viewer->TickViewGestures();
-    // The tool tip's delay runs on the same housekeeping ticks.
+    // The tool tip's delay and the opened page's load check run on the same housekeeping ticks.
     viewer->TickToolTip();
+    viewer->CheckOpenedPageLoaded();
 }
 
 void ViewerInputLink::AutoSaveJournals() {

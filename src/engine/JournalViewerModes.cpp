@@ -9,6 +9,7 @@
 #include "journal/Journal.h"
 #include "journal/TamborelleDocument.h"
 #include "layers/LayerStack.h"
+#include "platform/diagnostics/DebugOutput.h"
 #include "tools/ToolStateBroker.h"
 #include "view/CanvasView.h"
 #include "view/ViewOverlay.h"
@@ -168,7 +169,8 @@ void JournalViewer::EnterPageEditing() {
     bool prepared = false;
     {
         std::lock_guard journalLock(journal->Mutex());
-        prepared = page->GetLayerStack() && page->GetLayerStack()->HasNoFileErrors();
+        // A failed save is not a failed load: its pixels are in memory and the next save tries again.
+        prepared = page->GetLayerStack() && page->GetLayerStack()->HasNoLoadErrors();
     }
     if (!prepared) {
         ThreadSafeReportJournalPageLoadingErrorsFireForget();
@@ -217,6 +219,31 @@ void JournalViewer::EnterPageEditing() {
         overlay->Refresh();
     }
     RequestRedraw();
+}
+
+void JournalViewer::CheckOpenedPageLoaded() {
+    if (CurrentViewMode() != ViewMode::PageEditing) {
+        return;
+    }
+    const std::shared_ptr<Journal> journal = session_.CurrentJournal();
+    const std::shared_ptr<TamborelleDocument> page = session_.CurrentPage();
+    if (!journal || !page || !journal->IsAlive() || journal->WaitForPageReady(page, false)) {
+        return;
+    }
+    bool loaded = false;
+    {
+        std::lock_guard journalLock(journal->Mutex());
+        loaded = page->GetLayerStack() && page->GetLayerStack()->HasNoLoadErrors();
+    }
+    if (loaded) {
+        // Still loading.
+        return;
+    }
+    session_.SetPageCheckPending(false);
+    platform::DebugOutput::Write(
+        "tamborelle: the page opened for editing failed to load; it is closed again\n");
+    ShowPagesView();
+    ThreadSafeReportJournalPageLoadingErrorsFireForget();
 }
 
 }  // namespace tamborelle

@@ -28,8 +28,8 @@ bool IsLoadingOrSavingImage(const Image& image) {
     return image.Work().LoadingSavingOrUploading();
 }
 
-bool HasFileError(const Image& image) {
-    return image.LoadError() != 0 || image.SaveError() != 0;
+bool HasFileError(const Image& image, bool countSaves) {
+    return image.LoadError() != 0 || (countSaves && image.SaveError() != 0);
 }
 
 }  // namespace
@@ -588,19 +588,27 @@ bool LayerStack::NeedsSave() {
 }
 
 bool LayerStack::HasNoFileErrors() {
+    return HasNoImageErrors(true);
+}
+
+bool LayerStack::HasNoLoadErrors() {
+    return HasNoImageErrors(false);
+}
+
+bool LayerStack::HasNoImageErrors(bool countSaves) {
     std::lock_guard lock(mutex);
-    if (composite && HasFileError(*composite)) {
+    if (composite && HasFileError(*composite, countSaves)) {
         return false;
     }
     for (const std::shared_ptr<PixelLayer>& layer : layers) {
         std::lock_guard layerLock(layer->LayerMutex());
-        if (!layer->Image() || HasFileError(*layer->Image())) {
+        if (!layer->Image() || HasFileError(*layer->Image(), countSaves)) {
             return false;
         }
     }
     if (selectionMask) {
         std::lock_guard maskLock(selectionMask->Mutex());
-        if (selectionMask->MaskImage() && HasFileError(*selectionMask->MaskImage())) {
+        if (selectionMask->MaskImage() && HasFileError(*selectionMask->MaskImage(), countSaves)) {
             return false;
         }
     }

@@ -202,7 +202,11 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
     bool IsLoadingOrSaving();
     bool IsLoadingOrSavingLocked();
     bool NeedsSave();
+    // No image failed to load or to save, and every layer has its image.
     bool HasNoFileErrors();
+    // The same without the saves: whether the page loaded whole (a failed save
+    // leaves the pixels in memory, for the next save to try again).
+    bool HasNoLoadErrors();
     // The storage code of the last save of the first image (composite, layers,
     // selection mask) whose save failed; 0 when none did.
     std::int32_t FirstSaveError();
@@ -589,6 +593,8 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
     LayerTransformPreview& TransformPreview() { return transformPreview; }
 
   private:
+    bool HasNoImageErrors(bool countSaves);
+
     // The members keep the names the page's description gives them; the
     // accessors above are their PascalCase forms.
     StateModificationQueue stateModifications;

@@ -4,7 +4,10 @@
 // "Snapshot"; Ctrl+C puts it on the clipboard, which another program reads
 // (the same pixels, pHYs in the PNG, a TIFF with its transparency); Ctrl+X
 // clears the layer once it is copied; Ctrl+V takes the program's own copy
-// back; and the palette's share hands a PNG file to the desktop.
+// back; and the palette's share hands a PNG file to the desktop. The
+// camera's own capture page, fed a picture in place of a camera, cancels and
+// takes a photo; with no camera the icon only says so. A page whose layer
+// file is lost while the program runs is reported and repaired.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -21,6 +24,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/BmpFile.h"
@@ -135,9 +139,13 @@ class ShareCopyEndToEndTest : public ::testing::Test {
     fs::path Log() const { return folder_ / "stderr.txt"; }
     fs::path Png(const std::string& name) const { return folder_ / (name + ".png"); }
 
-    ProgramOptions Options() const {
+    // camera: the variable that names the photo ("TAMBORELLE_FAKE_CAMERA" answers
+    // it at once, "TAMBORELLE_CAMERA_FEED" feeds the capture page); empty: none.
+    ProgramOptions Options(const std::string& camera = "TAMBORELLE_FAKE_CAMERA") const {
         ProgramOptions options = test::NewUserOptions(Home(), folder_ / "run", Socket(), Log());
-        options.set.emplace_back("TAMBORELLE_FAKE_CAMERA", (User() / "photo.bmp").string());
+        if (!camera.empty()) {
+            options.set.emplace_back(camera, (User() / "photo.bmp").string());
+        }
         options.set.emplace_back("TAMBORELLE_DEBUG_OUTPUT", "1");
         return options;
     }
@@ -184,6 +192,20 @@ class ShareCopyEndToEndTest : public ::testing::Test {
         return {};
     }
 
+    // Escape until the pages view shows; its position ("2 <page>/<count>").
+    static std::string ToPagesView(test::TestSocketClient& socket, const std::string& window) {
+        std::string position = socket.Send("query PagePosition");
+        for (int i = 0; i < 10 && !InView('2', position); ++i) {
+            Key(window, "Escape");
+            position = AskUntil(
+                socket, "query PagePosition", [](const std::string& a) { return InView('2', a); }, 5s);
+        }
+        return position;
+    }
+    static bool InView(char mode, const std::string& position) {
+        return position.size() > 2 && position[0] == mode && position[1] == ' ';
+    }
+
     fs::path folder_;
 };
 
@@ -222,6 +244,25 @@ struct PagePalette {
         }
         return problems;
     }
+    // Finds the row under the white page in the window's middle, once every icon shows.
+    std::string FindRow(const std::filesystem::path& png) {
+        return test::PollScreen(png, [&](const Screen& s) {
+            const int x = g.x + g.width / 2;
+            int y = g.y + g.height / 2;
+            const auto white = [&](int yy) {
+                const auto c = s.At(x, yy);
+                return c[0] > 200 && c[1] > 200 && c[2] > 200;
+            };
+            if (!white(y)) {
+                return std::string("no open page in the window's middle");
+            }
+            while (y < g.y + g.height - 1 && white(y)) {
+                ++y;
+            }
+            row = (y + g.y + g.height) / 2;
+            return Shown(s);
+        });
+    }
     static constexpr int kShare = 5;
     static constexpr int kCamera = 6;
     static constexpr int kEdit = 8;
@@ -249,36 +290,12 @@ TEST_F(ShareCopyEndToEndTest, ASnapshotIsCopiedCutPastedAndShared) {
     ASSERT_TRUE(socket.Connected());
 
     // The pages view.
-    const auto inView = [](char mode) {
-        return [mode](const std::string& a) { return a.size() > 2 && a[0] == mode && a[1] == ' '; };
-    };
-    std::string position = socket.Send("query PagePosition");
-    for (int i = 0; i < 10 && !inView('2')(position); ++i) {
-        Key(*window, "Escape");
-        position = AskUntil(socket, "query PagePosition", inView('2'), 5s);
-    }
+    const auto inView = [](char mode) { return [mode](const std::string& a) { return InView(mode, a); }; };
+    std::string position = ToPagesView(socket, *window);
     ASSERT_TRUE(inView('2')(position)) << position;
     const int pages = std::atoi(position.substr(position.find('/') + 1).c_str());
     ASSERT_GT(pages, 0) << position;
-    // The palette's row under the white page in the window's middle.
-    ASSERT_EQ(test::PollScreen(Png("pages-view"),
-                               [&](const Screen& s) {
-                                   const int x = g.x + g.width / 2;
-                                   int y = g.y + g.height / 2;
-                                   const auto white = [&](int yy) {
-                                       const auto c = s.At(x, yy);
-                                       return c[0] > 200 && c[1] > 200 && c[2] > 200;
-                                   };
-                                   if (!white(y)) {
-                                       return std::string("no open page in the window's middle");
-                                   }
-                                   while (y < g.y + g.height - 1 && white(y)) {
-                                       ++y;
-                                   }
-                                   palette.row = (y + g.y + g.height) / 2;
-                                   return palette.Shown(s);
-                               }),
-              "");
+    ASSERT_EQ(palette.FindRow(Png("pages-view")), "");
 
     // The camera: a new last page of the still picture.
     Click(palette.IconX(PagePalette::kCamera), palette.row);
@@ -345,11 +362,7 @@ TEST_F(ShareCopyEndToEndTest, ASnapshotIsCopiedCutPastedAndShared) {
 
     // The share, from the pages view's palette.
     // (Escape first leaves the transform tool the paste made current.)
-    position = socket.Send("query PagePosition");
-    for (int i = 0; i < 10 && !inView('2')(position); ++i) {
-        Key(*window, "Escape");
-        position = AskUntil(socket, "query PagePosition", inView('2'), 5s);
-    }
+    position = ToPagesView(socket, *window);
     ASSERT_TRUE(inView('2')(position)) << position << ReadFile(Log());
     ASSERT_EQ(test::PollScreen(Png("pages-view-again"), [&](const Screen& s) { return palette.Shown(s); }),
               "");
@@ -366,6 +379,244 @@ TEST_F(ShareCopyEndToEndTest, ASnapshotIsCopiedCutPastedAndShared) {
     EXPECT_GT(sharedPicture.width, kPhotoWidth) << "the whole page";
     Screenshot(Png("shared"));
 
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0) << ReadFile(Log());
+}
+
+// Where a shown item of that name is on the screen ("query rect" is in the window), once shown.
+std::optional<std::pair<int, int>> MiddleOf(test::TestSocketClient& socket, const Geometry& g,
+                                            const std::string& name) {
+    for (int i = 0; i < 120; ++i) {
+        std::istringstream answer(socket.Send("query rect " + name));
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        if (answer >> x >> y >> width >> height && width > 0 && height > 0) {
+            return std::pair{g.x + x + width / 2, g.y + y + height / 2};
+        }
+        std::this_thread::sleep_for(250ms);
+    }
+    return std::nullopt;
+}
+
+// The camera's capture page, fed the still picture in place of a camera: the
+// icon in the pages view opens it over the window with the picture live;
+// Cancel closes it and adds nothing; the shutter's photo becomes a new last
+// page "Snapshot" showing the picture.
+TEST_F(ShareCopyEndToEndTest, TheCapturePageShowsTheLiveViewAndItsShutterMakesTheSnapshotPage) {
+    test::WriteSolidBmp(User() / "photo.bmp", kPhotoWidth, kPhotoHeight, kPhoto);
+    PagePalette palette;
+    Program program(TAMBORELLE_PROGRAM, Options("TAMBORELLE_CAMERA_FEED"));
+    const std::optional<std::string> window = program.Window();
+    ASSERT_TRUE(window.has_value()) << "no window appeared; stderr: " << ReadFile(Log());
+    palette.g = test::WindowGeometry(*window);
+    const Geometry& g = palette.g;
+    int probes = 0;
+    ASSERT_EQ(test::WaitForPage(g, Png("started"), probes), "") << ReadFile(Log());
+    test::TestSocketClient socket(Socket());
+    ASSERT_TRUE(socket.Connected());
+    const std::string before = ToPagesView(socket, *window);
+    ASSERT_TRUE(InView('2', before)) << before;
+    const int pages = std::atoi(before.substr(before.find('/') + 1).c_str());
+    ASSERT_EQ(palette.FindRow(Png("pages-view")), "");
+    const int cx = g.x + g.width / 2;
+    const int cy = g.y + g.height / 2;
+    const auto liveView = [&](const Screen& s) {
+        return PixelsNear(s, cx - 20, cy - 60, cx + 20, cy - 20, kPhoto) > 300
+                   ? std::string()
+                   : std::string("the live view does not show the picture");
+    };
+
+    // Cancel: the page goes, nothing is added.
+    Click(palette.IconX(PagePalette::kCamera), palette.row);
+    const std::optional<std::pair<int, int>> cancel = MiddleOf(socket, g, "cameraCancel");
+    ASSERT_TRUE(cancel.has_value()) << "no capture page; " << ReadFile(Log());
+    EXPECT_EQ(test::PollScreen(Png("capture-page"), liveView), "");
+    Click(cancel->first, cancel->second);
+    EXPECT_TRUE(WaitForLog(program, "no snapshot: the capture was cancelled")) << ReadFile(Log());
+    EXPECT_EQ(AskUntil(socket, "query rect cameraShutter", [](const std::string& a) { return a == "none"; }),
+              "none");
+    EXPECT_EQ(socket.Send("query PagePosition"), before) << "nothing added";
+
+    // The shutter: a new last page of the picture.
+    Click(palette.IconX(PagePalette::kCamera), palette.row);
+    const std::optional<std::pair<int, int>> shutter = MiddleOf(socket, g, "cameraShutter");
+    ASSERT_TRUE(shutter.has_value()) << "no capture page again; " << ReadFile(Log());
+    EXPECT_EQ(test::PollScreen(Png("capture-page-again"), liveView), "");
+    Click(shutter->first, shutter->second);
+    const std::string last = "2 " + std::to_string(pages + 1) + "/" + std::to_string(pages + 1);
+    ASSERT_EQ(AskUntil(socket, "query PagePosition", [&](const std::string& a) { return a == last; }), last)
+        << ReadFile(Log());
+    EXPECT_EQ(socket.Send("query rect cameraShutter"), "none");
+    EXPECT_EQ(test::PollScreen(Png("feed-snapshot-page"),
+                               [&](const Screen& s) {
+                                   return PixelsNear(s, cx - 20, cy - 20, cx + 20, cy + 20, kPhoto) > 300
+                                              ? std::string()
+                                              : std::string("the snapshot is not in the page's middle");
+                               }),
+              "");
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0) << ReadFile(Log());
+}
+
+// With no camera at all (no feed, none the desktop lists): the camera icon
+// adds nothing, says so once in the debug output, and the program goes on.
+TEST_F(ShareCopyEndToEndTest, WithNoCameraTheIconSaysSoOnceAndAddsNothing) {
+    if (!Shell("ls /dev/video* 2>/dev/null").empty()) {
+        GTEST_SKIP() << "this machine has a camera";
+    }
+    PagePalette palette;
+    Program program(TAMBORELLE_PROGRAM, Options(""));
+    const std::optional<std::string> window = program.Window();
+    ASSERT_TRUE(window.has_value()) << "no window appeared; stderr: " << ReadFile(Log());
+    palette.g = test::WindowGeometry(*window);
+    int probes = 0;
+    ASSERT_EQ(test::WaitForPage(palette.g, Png("started"), probes), "") << ReadFile(Log());
+    test::TestSocketClient socket(Socket());
+    ASSERT_TRUE(socket.Connected());
+    const std::string before = ToPagesView(socket, *window);
+    ASSERT_TRUE(InView('2', before)) << before;
+    ASSERT_EQ(palette.FindRow(Png("pages-view")), "");
+    const std::string said = "tamborelle: there is no camera; the camera icon does nothing";
+    Click(palette.IconX(PagePalette::kCamera), palette.row);
+    ASSERT_TRUE(WaitForLog(program, said)) << ReadFile(Log());
+    Click(palette.IconX(PagePalette::kCamera), palette.row);
+    // The second press is handled before the socket's next answer.
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(socket.Send("query PagePosition"), before) << "nothing added";
+    const std::string log = ReadFile(Log());
+    EXPECT_EQ(log.find(said, log.find(said) + 1), std::string::npos) << "said once: " << log;
+    EXPECT_EQ(socket.Send("query rect cameraShutter"), "none") << "no capture page";
+    Screenshot(Png("no-camera"));
+    EXPECT_TRUE(program.Running());
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0) << ReadFile(Log());
+}
+
+// The page strip along the window's foot: its button in the upper right
+// corner, then one picture a page from the left.
+struct PageStrip {
+    Geometry g;
+    void Open() const {
+        constexpr double kMm = 96.0 / 25.4;
+        Click(static_cast<int>(std::lround(g.x + g.width - 8.125 * kMm)),
+              static_cast<int>(std::lround(g.y + 8.125 * kMm)));
+    }
+    void ClickPage(int index) const { Click(g.x + 2 + index * 210 + 100, g.y + g.height - 180 + 75); }
+};
+
+// A page whose layer file is lost while the program runs (the journal opened
+// whole; the page is read again only when it is turned to): opening it for
+// editing shows "Page Problems" and keeps the page closed; Repair clears the
+// lost layer, opens the page, and shows nothing more.
+TEST_F(ShareCopyEndToEndTest, APageThatCannotBeReadIsReportedAndTheRepairOpensIt) {
+    PagePalette palette;
+    // Turns to the page at the strip's index (the strip left open); the position reached.
+    const auto turnTo = [&](test::TestSocketClient& socket, int index) {
+        const PageStrip strip{palette.g};
+        const std::string want = "2 " + std::to_string(index + 1) + "/10";
+        std::string position;
+        for (int i = 0; i < 3 && position != want; ++i) {
+            strip.Open();
+            std::this_thread::sleep_for(1s);
+            strip.ClickPage(index);
+            position = AskUntil(
+                socket, "query PagePosition", [&](const std::string& a) { return a == want; }, 10s);
+        }
+        return position;
+    };
+    fs::path journal;
+    {
+        // A stroke on page 1, then page 5 is left current.
+        Program program(TAMBORELLE_PROGRAM, Options());
+        const std::optional<std::string> window = program.Window();
+        ASSERT_TRUE(window.has_value()) << "no window appeared; stderr: " << ReadFile(Log());
+        palette.g = test::WindowGeometry(*window);
+        int probes = 0;
+        PageRect page;
+        ASSERT_EQ(test::WaitForPage(palette.g, Png("first-start"), probes, &page), "") << ReadFile(Log());
+        ASSERT_EQ(test::WaitUntilAllPaper(Png("first-ready"), page), "");
+        // Above the middle, where the palette's search for the page looks.
+        const int y = page.top + page.Height() / 4;
+        test::MouseDrag(page.left + page.Width() / 5, page.right - page.Width() / 5, y);
+        ASSERT_EQ(test::PollScreen(Png("first-stroke"),
+                                   [&](const Screen& s) {
+                                       return test::PaintedNear(s, (page.left + page.right) / 2, y)
+                                                  ? std::string()
+                                                  : std::string("no paint");
+                                   }),
+                  "");
+        test::TestSocketClient socket(Socket());
+        ASSERT_TRUE(socket.Connected());
+        ASSERT_TRUE(InView('2', ToPagesView(socket, *window)));
+        ASSERT_EQ(turnTo(socket, 4), "2 5/10");
+        ASSERT_TRUE(test::SendCloseRequest(*window));
+        const std::optional<int> code = program.WaitForExit();
+        ASSERT_TRUE(code.has_value() && *code == 0) << ReadFile(Log());
+        for (const fs::directory_entry& entry : fs::directory_iterator(Data() / "Journals")) {
+            journal = entry.path();
+        }
+    }
+    std::vector<fs::path> layerFiles;
+    for (const fs::directory_entry& entry : fs::directory_iterator(journal)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find('_') != std::string::npos && name.ends_with(".raw") && !name.starts_with("temp")) {
+            layerFiles.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(layerFiles.size(), 1u) << "one painted layer expected";
+
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<std::string> window = program.Window();
+    ASSERT_TRUE(window.has_value()) << "no window appeared; stderr: " << ReadFile(Log());
+    const Geometry& g = palette.g;
+    test::TestSocketClient socket(Socket());
+    ASSERT_TRUE(socket.Connected());
+    const std::string current =
+        AskUntil(socket, "query PagePosition", [](const std::string& a) { return a.ends_with(" 5/10"); });
+    ASSERT_TRUE(current.ends_with(" 5/10")) << current << ReadFile(Log());
+    // The journal opened whole; now page 1's only layer file goes.
+    fs::remove(layerFiles.front());
+    ASSERT_TRUE(InView('2', ToPagesView(socket, *window)));
+    ASSERT_EQ(turnTo(socket, 0), "2 1/10");
+    // Escape closes the strip, which covers the palette.
+    Key(*window, "Escape");
+    std::this_thread::sleep_for(500ms);
+    ASSERT_EQ(socket.Send("query PagePosition"), "2 1/10");
+    ASSERT_EQ(palette.FindRow(Png("damaged-page")), "");
+    const std::string report = "Page Problems|An Error was encounted while loading this page.";
+    std::string shown;
+    for (int i = 0; i < 3 && shown != report; ++i) {
+        Click(palette.IconX(PagePalette::kEdit), palette.row);
+        shown = AskUntil(
+            socket, "query dialog", [&](const std::string& a) { return a == report; }, 20s);
+    }
+    if (shown != report) {
+        Screenshot(Png("no-report"));
+    }
+    ASSERT_EQ(shown, report) << socket.Send("query PagePosition");
+    EXPECT_EQ(socket.Send("query PagePosition"), "2 1/10") << "the page stays closed";
+    std::this_thread::sleep_for(300ms);
+    Screenshot(Png("page-problems"));
+
+    const std::optional<std::pair<int, int>> repair = MiddleOf(socket, g, "messageDialogFirst");
+    ASSERT_TRUE(repair.has_value());
+    Click(repair->first, repair->second);
+    EXPECT_EQ(AskUntil(socket, "query PagePosition", [](const std::string& a) { return a == "4 1/10"; }),
+              "4 1/10")
+        << ReadFile(Log());
+    EXPECT_EQ(AskUntil(
+                  socket, "query dialog", [](const std::string& a) { return a == "none"; }, 10s),
+              "none")
+        << "no second report and no failed repair's notice";
+    int probes = 0;
+    PageRect page;
+    EXPECT_EQ(test::WaitForPage(g, Png("repaired"), probes, &page), "") << ReadFile(Log());
+    EXPECT_EQ(test::WaitUntilAllPaper(Png("repaired-blank"), page), "") << "the lost layer is clear";
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0) << ReadFile(Log());

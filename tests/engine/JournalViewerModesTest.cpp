@@ -44,6 +44,13 @@ class ViewerModes : public test::ViewerPageTest {
         return {overlays_.pageTurningControls, overlays_.pageSelectionButton, overlays_.previousPage,
                 overlays_.nextPage};
     }
+    // The page's first layer, painted all over, and its image.
+    std::shared_ptr<VirtualCPUGPUImage> PaintedLayerImage(const std::shared_ptr<TamborelleDocument>& page) {
+        journal_->FillCurrentLayer(TRGBColor(1.0f, 0.0f, 0.0f), 1.0f, page,
+                                   Hub().Device().ImmediateContext());
+        std::lock_guard lock(page->Mutex());
+        return page->GetLayerStack()->Layers().front()->Image();
+    }
 
     JournalViewer::ModeOverlays overlays_;
 };
@@ -197,12 +204,7 @@ TEST_F(ViewerModes, LayerCountDecidesBetweenRefusalWarningAndEditing) {
 TEST_F(ViewerModes, APageThatDidNotLoadIsReportedAndTheRepairOpensIt) {
     ASSERT_TRUE(WaitForCurrentPage());
     const auto page = viewer_->CurrentPage();
-    journal_->FillCurrentLayer(TRGBColor(1.0f, 0.0f, 0.0f), 1.0f, page, Hub().Device().ImmediateContext());
-    std::shared_ptr<VirtualCPUGPUImage> lost;
-    {
-        std::lock_guard lock(page->Mutex());
-        lost = page->GetLayerStack()->Layers().front()->Image();
-    }
+    const std::shared_ptr<VirtualCPUGPUImage> lost = PaintedLayerImage(page);
     lost->SetLoadError(5);
     viewer_->ShowJournalsView();
     shell_->log.clear();
@@ -223,6 +225,22 @@ TEST_F(ViewerModes, APageThatDidNotLoadIsReportedAndTheRepairOpensIt) {
     EXPECT_EQ(viewer_->CurrentViewMode(), ViewMode::PageEditing);
     EXPECT_EQ(lost->LoadError(), 0);
     EXPECT_FALSE(journal_->IsSaved()) << "the repaired page is written again";
+}
+
+// A page whose last save failed loaded whole: it opens for editing with no
+// loading report, its save error kept for the next save.
+TEST_F(ViewerModes, APageWhoseSaveFailedOpensWithoutALoadingReport) {
+    ASSERT_TRUE(WaitForCurrentPage());
+    const auto page = viewer_->CurrentPage();
+    const std::shared_ptr<VirtualCPUGPUImage> unsaved = PaintedLayerImage(page);
+    unsaved->SetSaveError(28);
+    viewer_->ShowJournalsView();
+    shell_->log.clear();
+    viewer_->EnterPageEditing();
+    EXPECT_EQ(shell_->log, "");
+    EXPECT_EQ(viewer_->CurrentViewMode(), ViewMode::PageEditing);
+    EXPECT_EQ(unsaved->SaveError(), 28);
+    EXPECT_FALSE(page->GetLayerStack()->HasNoFileErrors()) << "the failed save is still known";
 }
 
 TEST_F(ViewerModes, PageStateKeepsTheViewPlacementOnlyWhenEditing) {

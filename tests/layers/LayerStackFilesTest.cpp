@@ -258,6 +258,7 @@ TEST_F(LayerStackFilesTest, FailedImageSaveKeepsItsOldFileAndTheOthersAreStillSa
     }
     EXPECT_NE(stack->Layers().front()->Image()->SaveError(), 0);
     EXPECT_FALSE(stack->HasNoFileErrors());
+    EXPECT_TRUE(stack->HasNoLoadErrors()) << "a failed save is no failed load";
     EXPECT_TRUE(stack->NeedsSave());
     // Every file is readable under the record of the last good save.
     auto reopened = Reopen(saved);

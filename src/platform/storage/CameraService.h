@@ -2,8 +2,8 @@
 // encoded picture, or nothing (no camera, the user cancelled, the camera
 // failed or was refused; `failure` says which, for the debug output). The
 // result reaches the handler once, on the interface thread. The window's
-// service shows a small capture page over Qt Multimedia when the build has
-// it; TAMBORELLE_FAKE_CAMERA=<picture file> makes a camera that answers that
+// service (platform/quick's QtCameraService) shows a small capture page over
+// Qt Multimedia; TAMBORELLE_FAKE_CAMERA=<picture file> makes a camera that answers that
 // picture (tests and machines without one). No Qt in this header.
 #pragma once
 
