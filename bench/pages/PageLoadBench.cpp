@@ -71,6 +71,14 @@ class SyntheticPage final : public PageBase {
             }
         }
     }
+    // Taken off the window first, as its host does when it closes: the page's
+    // tree then goes with the page instead of staying on screen (and in every
+    // later frame) without it.
+    ~SyntheticPage() override {
+        if (auto* content = qobject_cast<QQuickItem*>(Content())) {
+            content->setParentItem(nullptr);
+        }
+    }
     Q_INVOKABLE QObject* element(int index) const { return Element(index + 2); }
 };
 

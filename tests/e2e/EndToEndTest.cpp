@@ -1813,17 +1813,36 @@ TEST_F(EndToEndTest, TheSamplePageTakesADraggedSliderAndATypedNumber) {
     EXPECT_LT(dragged, 85.0) << log;
     EXPECT_NE(log.find("sample page: ValueBox 42.50"), std::string::npos) << log;
     // The slider followed the box: the track is filled (blue) up to 42.5 % of
-    // its 400 pixels and plain grey beyond.
+    // its 400 pixels, where the handle sits, and plain grey beyond; the page's
+    // list shows the stored values. A screen from before the box's value
+    // showed (the handle at 50 or where the drag left it) fails.
     EXPECT_EQ(PollScreen(Png("sample-typed"),
                          [&](const Screen& s) {
-                             const std::array<int, 3> filled = s.At(left + 120, sliderY);
+                             const auto blue = [&](int x) {
+                                 const std::array<int, 3> c = s.At(x, sliderY);
+                                 return c[2] >= c[0] + 100;
+                             };
                              const std::array<int, 3> empty = s.At(left + 240, sliderY);
                              std::string p;
-                             if (filled[2] < filled[0] + 100) {
+                             if (!blue(left + 120)) {
                                  p += "the track is not filled at 30 %; ";
+                             }
+                             if (blue(left + 175)) {
+                                 p += "the track is filled at 44 %; ";
                              }
                              if (std::abs(empty[2] - empty[0]) > 10) {
                                  p += "the track is filled at 60 %; ";
+                             }
+                             // The list's rows, 80 below the box's middle and down.
+                             int dark = 0;
+                             for (int y = boxY + 80; y < boxY + 200; ++y) {
+                                 for (int x = left; x < left + 300; ++x) {
+                                     const std::array<int, 3> c = s.At(x, y);
+                                     dark += c[0] < 100 && c[1] < 100 && c[2] < 100 ? 1 : 0;
+                                 }
+                             }
+                             if (dark < 20) {
+                                 p += "the list shows no stored value; ";
                              }
                              return p;
                          }),

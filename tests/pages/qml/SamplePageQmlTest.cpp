@@ -1,6 +1,7 @@
 // The sample page's QML on the offscreen platform: the coverage rule, the
 // host popup loading the page while open and unloading it when closed, and a
-// page destroyed while its QML lives on.
+// page (or a list's row pages, reused as the list recycles its rows)
+// destroyed while its QML lives on.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -10,10 +11,13 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QTest>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "markup/ElementStates.h"
+#include "markup/ObservableVector.h"
 #include "markup/PageContent.h"
 #include "pages/PageTypes.h"
 #include "pages/PagesTestApp.h"
@@ -148,6 +152,96 @@ TEST_F(SamplePageQmlTest, APageDestroyedWhileItsQmlLivesOnIsNotReached) {
     QMetaObject::invokeMethod(slider, "moved");
     QCoreApplication::processEvents();
     holder.reset();
+}
+
+// A page whose list shows each row as a sample page of its own, keeping the
+// rows the list lets go of for the next row it makes.
+class RowsPage final : public markup::PageBase {
+  public:
+    RowsPage() : PageBase(QStringLiteral("RowsPage")) {
+        for (const char* item : {"a", "b", "c"}) {
+            items.Append(QString::fromLatin1(item));
+        }
+        auto* list = Declare<markup::ListState>(2, QStringLiteral("Rows"));
+        list->setModel(&items);
+        list->SetRowPages({[this]() -> QObject* {
+                               if (!spare.empty()) {
+                                   SamplePage* row = spare.back();
+                                   spare.pop_back();
+                                   return row;
+                               }
+                               rows.push_back(std::make_unique<SamplePage>());
+                               return rows.back().get();
+                           },
+                           [](QObject*, int) {},
+                           [this](QObject* row) { spare.push_back(static_cast<SamplePage*>(row)); }});
+    }
+    markup::ListState* Rows() const { return Named<markup::ListState>(2); }
+    // Shown rows: made, not waiting in spare, their trees in a window.
+    bool Showing(std::size_t count) const {
+        std::size_t shown = 0;
+        for (const auto& row : rows) {
+            auto* tree = qobject_cast<QQuickItem*>(row->Content());
+            shown += tree != nullptr && tree->window() != nullptr && tree->parentItem() != nullptr ? 1 : 0;
+        }
+        return shown == count && rows.size() - spare.size() == count;
+    }
+    markup::ObservableVector<QString> items;  // outlives the rows that show it
+    std::vector<std::unique_ptr<SamplePage>> rows;
+    std::vector<SamplePage*> spare;
+};
+
+// A list's rows are reused as the list recycles them; when the list's page
+// goes with its rows while the list is still on screen, gestures on the rows
+// and the list's own end reach no page that is gone.
+TEST_F(SamplePageQmlTest, RecycledRowsOfAPageThatIsGoneReachNothing) {
+    auto owner = std::make_unique<RowsPage>();
+    QQmlComponent component(&engine_);
+    component.setData(R"(
+        import QtQuick
+        import Tamborelle.Markup
+        Window {
+            required property QtObject rows
+            width: 500; height: 1300
+            visible: true
+            TList { el: rows; anchors.fill: parent }
+        })",
+                      QUrl(QStringLiteral("qrc:/test/Rows.qml")));
+    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+    std::unique_ptr<QObject> window(component.createWithInitialProperties(
+        {{QStringLiteral("rows"), QVariant::fromValue<QObject*>(owner->Rows())}}));
+    ASSERT_NE(window, nullptr) << component.errorString().toStdString();
+    const auto settled = [&](std::size_t count) {
+        return QTest::qWaitFor(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return owner->Showing(count);
+            },
+            5000);
+    };
+    ASSERT_TRUE(settled(3)) << "the list made no row pages";
+    // A row removed is handed back; the next row made takes it again.
+    owner->items.RemoveAt(0);
+    ASSERT_TRUE(settled(2));
+    EXPECT_EQ(owner->spare.size(), 1u);
+    owner->items.Append(QStringLiteral("d"));
+    ASSERT_TRUE(settled(3)) << "the added item shows no row";
+    EXPECT_EQ(owner->rows.size(), 3u) << "a row page was made anew instead of reused";
+    std::vector<QPointer<QQuickItem>> sliders;
+    for (const auto& row : owner->rows) {
+        sliders.emplace_back(row->Content()->findChild<QQuickItem*>(QStringLiteral("ValueSlider")));
+        ASSERT_FALSE(sliders.back().isNull());
+    }
+    owner.reset();
+    for (const QPointer<QQuickItem>& slider : sliders) {
+        ASSERT_FALSE(slider.isNull()) << "a shown row's tree went with its page";
+        EXPECT_EQ(slider->property("el").value<QObject*>(), nullptr);
+        QMetaObject::invokeMethod(slider, "moved");
+    }
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace
