@@ -10,7 +10,8 @@
 # each sample's own segment is the first to paint the pixel under it;
 # stroke_latency_probe.c writes the samples and reads the screen back.
 # The first-start figure: VmHWM once the page is shown and the program is idle,
-# before any stroke. The load average is printed beside the figures (the
+# before any stroke; the program runs under /usr/bin/time -v, whose maximum
+# resident set is printed after the close (SIGTERM: the save-all and exit path). The load average is printed beside the figures (the
 # machine may be busy with other work).
 # Measured 2026-12-19 (15 processors, the program on cores 0-3, Mesa 22.3.6
 # llvmpipe, load average 12-20 from other builds), the code before and after the
@@ -68,8 +69,16 @@ echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) proc
 env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
   XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$work" TAMBORELLE_TEST_INPUT="$work/pen.sock" \
   TAMBORELLE_PACKAGE_DIR="$root/assets" QT_XCB_GL_INTEGRATION=xcb_egl LIBGL_ALWAYS_SOFTWARE=1 \
-  LP_NUM_THREADS="$threads" taskset -c "$cores" "$build/src/tamborelle" >"$work/log.txt" 2>&1 &
-pid=$!
+  LP_NUM_THREADS="$threads" taskset -c "$cores" /usr/bin/time -v -o "$work/time.txt" "$build/src/tamborelle" \
+  >"$work/log.txt" 2>&1 &
+timer=$!
+pid=""
+for _ in $(seq 1 100); do
+  pid=$(pgrep -P "$timer" | head -1 || true)
+  [ -n "$pid" ] && break
+  sleep 0.1
+done
+[ -n "$pid" ] || { echo "the program did not start"; cat "$work/log.txt"; exit 1; }
 window=""
 for _ in $(seq 1 600); do
   window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
@@ -117,4 +126,10 @@ if [ "$later" -gt 0 ]; then
     "p99 $(pickLater 0.99) ms"
 fi
 echo "peak rss after the strokes: $(awk '/VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status") MiB"
+# The close saves what is open (as Ctrl+Q does); /usr/bin/time -v gives the
+# peak of the whole run, that save included.
+kill -TERM "$pid"
+wait "$timer" || true
+echo "the whole run, the save at the close included: max rss" \
+  "$(awk -F': ' '/Maximum resident/ { printf "%.1f", $2 / 1024 }' "$work/time.txt") MiB (/usr/bin/time -v)"
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
