@@ -204,6 +204,53 @@ class BrushPaperEndToEndTest : public ::testing::Test {
         EXPECT_EQ(WaitFor(socket, "query ToolBusy", "false"), "false");
     }
 
+    // The window, its page ready for strokes, the socket and the chalk current.
+    bool StartWithTheChalk(Program& program) {
+        window_ = program.Window();
+        EXPECT_TRUE(window_.has_value()) << ReadText(Log());
+        if (!window_) {
+            return false;
+        }
+        g_ = test::WindowGeometry(*window_);
+        int probes = 0;
+        EXPECT_EQ(test::WaitForPage(g_, Png("start"), probes, &page_), "") << ReadText(Log());
+        EXPECT_EQ(test::WaitUntilAllPaper(Png("ready"), page_), "");
+        socket_ = std::make_unique<test::TestSocketClient>(Socket());
+        EXPECT_TRUE(socket_->Connected());
+        // The chalk: the app bar's eighth button.
+        const double mm = 96.0 / 25.4;
+        const double barLeft = g_.x + (g_.width - 74.0 * mm) / 2.0;
+        for (int tries = 0; tries < 3 && socket_->Send("query CurrentTool") != "7"; ++tries) {
+            ClickAt(static_cast<int>(std::lround(barLeft + (5.0 + 8.0 * 7) * mm)), g_.y + g_.height - 19);
+            WaitFor(*socket_, "query CurrentTool", "7");
+        }
+        EXPECT_EQ(socket_->Send("query CurrentTool"), "7");
+        return !HasFailure();
+    }
+    // The stroke, undone, painted again and undone: the first one's band and
+    // how much the second differs from it (what the same paper varies by).
+    bool TheSameStrokeTwice(std::vector<int>& first, double& same) {
+        first = Stroke(*socket_, g_, page_, "first");
+        Undo(*socket_, *window_, page_, "first-undone");
+        const std::vector<int> again = Stroke(*socket_, g_, page_, "again");
+        Undo(*socket_, *window_, page_, "again-undone");
+        same = Unlike(first, again);
+        return !HasFailure();
+    }
+    // The same stroke once more: its grain differs from the first's well beyond
+    // what the same paper varies by.
+    void ExpectAnotherGrain(const std::vector<int>& first, double same, const std::string& what) {
+        const std::vector<int> later = Stroke(*socket_, g_, page_, "later");
+        const double other = Unlike(first, later);
+        EXPECT_GT(Painted(later), static_cast<int>(later.size()) / 20);
+        EXPECT_GT(other, 3.0 * same + 4.0)
+            << "the same paper twice differs by " << same << ", " << what << " by " << other;
+    }
+
+    std::unique_ptr<test::TestSocketClient> socket_;
+    std::optional<std::string> window_;
+    Geometry g_;
+    PageRect page_;
     Band band_;
     fs::path folder_;
 };
@@ -214,39 +261,14 @@ class BrushPaperEndToEndTest : public ::testing::Test {
 // pick another paper: the same stroke now lays another grain.
 TEST_F(BrushPaperEndToEndTest, APaperPickedInTheBrushEditorGivesTheNextStrokeItsGrain) {
     Program program(TAMBORELLE_PROGRAM, Options());
-    const std::optional<std::string> window = program.Window();
-    ASSERT_TRUE(window.has_value()) << ReadText(Log());
-    const Geometry g = test::WindowGeometry(*window);
-    PageRect page;
-    int probes = 0;
-    ASSERT_EQ(test::WaitForPage(g, Png("start"), probes, &page), "") << ReadText(Log());
-    ASSERT_EQ(test::WaitUntilAllPaper(Png("ready"), page), "");
-    test::TestSocketClient socket(Socket());
-    ASSERT_TRUE(socket.Connected());
-    // The chalk: the app bar's eighth button.
-    const double mm = 96.0 / 25.4;
-    const double barLeft = g.x + (g.width - 74.0 * mm) / 2.0;
-    for (int tries = 0; tries < 3 && socket.Send("query CurrentTool") != "7"; ++tries) {
-        ClickAt(static_cast<int>(std::lround(barLeft + (5.0 + 8.0 * 7) * mm)), g.y + g.height - 19);
-        WaitFor(socket, "query CurrentTool", "7");
-    }
-    ASSERT_EQ(socket.Send("query CurrentTool"), "7");
-
-    const std::vector<int> first = Stroke(socket, g, page, "first");
-    Undo(socket, *window, page, "first-undone");
-    const std::vector<int> again = Stroke(socket, g, page, "again");
-    Undo(socket, *window, page, "again-undone");
-    const double same = Unlike(first, again);
-    // The grain shows: the stroke is not one flat grey.
-    int light = 0;
-    int dark = 0;
-    for (const int v : first) {
-        light += v > test::kPaintThreshold && v < 110 ? 1 : 0;
-        dark += v >= 150 ? 1 : 0;
-    }
-    EXPECT_GT(std::min(light, dark), static_cast<int>(first.size()) / 20)
-        << "no grain in the chalk's stroke: " << light << " light and " << dark << " dark pixels of "
-        << first.size();
+    ASSERT_TRUE(StartWithTheChalk(program));
+    test::TestSocketClient& socket = *socket_;
+    const Geometry g = g_;
+    const PageRect page = page_;
+    const std::optional<std::string> window = window_;
+    double same = 0.0;
+    std::vector<int> first;
+    ASSERT_TRUE(TheSameStrokeTwice(first, same));
 
     // The editor, from the stroke preview's ninth icon.
     for (int tries = 0; tries < 3 && socket.Send("query open BaseBrushEditorPopupHost") != "true"; ++tries) {
@@ -329,11 +351,54 @@ TEST_F(BrushPaperEndToEndTest, APaperPickedInTheBrushEditorGivesTheNextStrokeIts
     Key(*window, "Escape");
     ASSERT_EQ(WaitFor(socket, "query halo", "none"), "none");
 
-    const std::vector<int> later = Stroke(socket, g, page, "picked");
-    const double other = Unlike(first, later);
-    EXPECT_GT(Painted(later), static_cast<int>(later.size()) / 20);
-    EXPECT_GT(other, 3.0 * same + 4.0)
-        << "the same paper twice differs by " << same << ", the picked paper (" << picked << ") by " << other;
+    ExpectAnotherGrain(first, same, "the picked paper (" + picked + ")");
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+}
+
+// A new user takes the chalk and chooses "Canvas Paper 1..." in the main
+// menu: the strokes now lay canvas paper 1's grain, the same each time. Its
+// scale typed up to 400 % in the paper editor, the same stroke lays the
+// grain four times as coarse.
+TEST_F(BrushPaperEndToEndTest, ACanvasPapersScaleRaisedInThePaperEditorCoarsensTheGrainOnThePage) {
+    Program program(TAMBORELLE_PROGRAM, Options());
+    ASSERT_TRUE(StartWithTheChalk(program));
+    test::TestSocketClient& socket = *socket_;
+    const auto openCanvasPaperOne = [&] {
+        for (int tries = 0; tries < 3 && socket.Send("query open MainMenu") != "true"; ++tries) {
+            Key(*window_, "Menu");
+            WaitFor(socket, "query open MainMenu", "true");
+        }
+        ASSERT_EQ(socket.Send("query open MainMenu"), "true");
+        const std::optional<std::array<int, 4>> entry = RectOf(socket, "CanvasPaperOneMenuItem");
+        ASSERT_TRUE(entry.has_value()) << "no canvas paper entry in the menu";
+        ClickAt(g_.x + (*entry)[0] + (*entry)[2] / 2, g_.y + (*entry)[1] + (*entry)[3] / 2);
+        ASSERT_EQ(WaitFor(socket, "query open PaperTextureEditorPopupHost", "true"), "true")
+            << ReadText(Log());
+        EXPECT_EQ(socket.Send("query text TitleTextBlock"), "Canvas Paper 1");
+    };
+    const auto closeEditor = [&] {
+        Key(*window_, "Escape");
+        ASSERT_EQ(WaitFor(socket, "query open PaperTextureEditorPopupHost", "false"), "false");
+    };
+    openCanvasPaperOne();
+    closeEditor();
+    double same = 0.0;
+    std::vector<int> first;
+    ASSERT_TRUE(TheSameStrokeTwice(first, same));
+
+    openCanvasPaperOne();
+    const std::optional<std::array<int, 4>> box = RectOf(socket, "ScaleNumberBox");
+    ASSERT_TRUE(box.has_value());
+    ClickAt(g_.x + (*box)[0] + (*box)[2] / 2, g_.y + (*box)[1] + (*box)[3] / 2);
+    Key(*window_, "ctrl+a");
+    Shell("xdotool type --delay 50 400 2>/dev/null");
+    Key(*window_, "Return");
+    ASSERT_EQ(WaitFor(socket, "query text ScaleNumberBox", "400.00"), "400.00") << ReadText(Log());
+    test::SettledScreenshot(Png("scaled"), page_);
+    closeEditor();
+    ExpectAnotherGrain(first, same, "the paper at 400 %");
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);

@@ -1174,6 +1174,9 @@ class PaperAndTipStrokeTest : public BrushColorApplicatorTest {
         BrushColorApplicatorTest::TearDown();
     }
 
+    // The chalk and the pencil over the paper of params, whose heights are
+    // those of the built-in paper's registered image.
+    void ExpectGrainOf(const PaperParams& params, const Uuid& builtIn);
     // The paper registered as the loaded papers' only one, and the paper
     // parameters that choose it unturned at scale 1.
     static PaperParams RegisterPaper(const GrayTexture& paper) {
@@ -1393,20 +1396,40 @@ TEST_F(PaperAndTipStrokeTest, ThePencilShowsThePaperOnTheCanvasAsInThePreview) {
                                    << " covered pixels are paler on the canvas than in the preview";
 }
 
-// The built-in paper the program starts with, read from the package as the
-// program reads it, under the chalk and the pencil as the canvas paints them:
-// the grain takes paint away where the paper is low (the stroke differs from
-// the same stroke without paper), and where the stroke lies at full strength
-// the coverage follows the CPU form of the grain depth over that paper.
-TEST_F(PaperAndTipStrokeTest, ThePackagesPaperShowsItsGrainInChalkAndPencilStrokes) {
-    const std::filesystem::path file =
-        platform::PackageFile(std::string(TextureFiles::kBuiltInPaperFolder) + "/paper02");
-    ASSERT_TRUE(TextureFiles::ReadTextureFile(TextureKind::Paper, file, true)) << file;
-    PaperRegistry().SetLoaded();
-    PaperParams params;
-    PaperParams::InitDefault(params);
-    const std::shared_ptr<GPUCPUTexture2D> image = PaperRegistry().FindTexture(params.PaperId);
-    ASSERT_TRUE(image && image->GetImage() != nullptr) << "the default paper is not the package's second";
+// Built-in papers read from the package as the program reads them, under the
+// chalk and the pencil as the canvas paints them: the default paper (number
+// 2), and a record with no paper of its own (a page's canvas paper; nil
+// paints with number 15, as the paper lists show it). The grain takes paint
+// away where the paper is low (the stroke differs from the same stroke
+// without paper), over heights the CPU form of the grain depth finds varying
+// under the stroke.
+TEST_F(PaperAndTipStrokeTest, ThePackagesPapersShowTheirGrainInChalkAndPencilStrokes) {
+    struct PaperCase {
+        const char* what;
+        const char* file;
+        int number;
+        bool nil;
+    };
+    for (const PaperCase& paperCase : {PaperCase{"the default paper", "paper02", 2, false},
+                                       PaperCase{"no paper of its own", "paper15", 15, true}}) {
+        SCOPED_TRACE(paperCase.what);
+        PaperRegistry().ResetForTests();
+        const std::filesystem::path file =
+            platform::PackageFile(std::string(TextureFiles::kBuiltInPaperFolder) + "/" + paperCase.file);
+        ASSERT_TRUE(TextureFiles::ReadTextureFile(TextureKind::Paper, file, true)) << file;
+        PaperRegistry().SetLoaded();
+        Uuid builtIn;
+        PaperTexture::GetBuiltInPaperId(paperCase.number, builtIn);
+        PaperParams params;
+        PaperParams::InitDefault(params);
+        params.PaperId = paperCase.nil ? kNilUuid : builtIn;
+        ExpectGrainOf(params, builtIn);
+    }
+}
+
+void PaperAndTipStrokeTest::ExpectGrainOf(const PaperParams& params, const Uuid& builtIn) {
+    const std::shared_ptr<GPUCPUTexture2D> image = PaperRegistry().FindTexture(builtIn);
+    ASSERT_TRUE(image && image->GetImage() != nullptr) << "the package's file is not that built-in paper";
     const TContiguousImage& gray = *image->GetImage();
     DabImage heights;
     heights.width = static_cast<std::int32_t>(gray.Bounds().right - gray.Bounds().left);
