@@ -247,6 +247,44 @@ class BrushPaperEndToEndTest : public ::testing::Test {
             << "the same paper twice differs by " << same << ", " << what << " by " << other;
     }
 
+    // The wheel over the brush editor scrolls its sections until the named item
+    // is in view above the preset row; the column glides on after a notch, so
+    // each look waits until it rests. Where the item then lies in the window.
+    std::optional<std::array<int, 4>> ScrollIntoView(const std::string& name) {
+        const auto rest = [&] {
+            std::optional<std::array<int, 4>> last = RectOf(*socket_, name);
+            for (int i = 0; i < 50 && last; ++i) {
+                std::this_thread::sleep_for(300ms);
+                const std::optional<std::array<int, 4>> now = RectOf(*socket_, name);
+                if (now == last) {
+                    break;
+                }
+                last = now;
+            }
+            return last;
+        };
+        const std::optional<std::array<int, 4>> editor = RectOf(*socket_, "BaseBrushEditorPopup");
+        std::optional<std::array<int, 4>> r = rest();
+        if (!editor || !r) {
+            return std::nullopt;
+        }
+        // Right of the number boxes, over the scrolling column itself.
+        const int wheelX = g_.x + (*editor)[0] + (*editor)[2] - 30;
+        const int highest = (*editor)[1] + 20;
+        const int lowest = g_.height - 90;  // above the preset row
+        for (int i = 0; i < 200 && r && ((*r)[1] + (*r)[3] > lowest || (*r)[1] < highest); ++i) {
+            // Down while the item is below, up when the glide took it past the top.
+            const bool down = (*r)[1] + (*r)[3] > lowest;
+            const int notches = down && (*r)[1] > lowest + 600 ? 6 : 1;
+            Shell("xdotool mousemove " + std::to_string(wheelX) + " " + std::to_string(g_.y + g_.height / 2) +
+                  " click --repeat " + std::to_string(notches) + " --delay 15 " + (down ? "5" : "4") +
+                  " 2>/dev/null");
+            r = rest();
+        }
+        test::PointerAway();
+        return r;
+    }
+
     std::unique_ptr<test::TestSocketClient> socket_;
     std::optional<std::string> window_;
     Geometry g_;
@@ -288,41 +326,16 @@ TEST_F(BrushPaperEndToEndTest, APaperPickedInTheBrushEditorGivesTheNextStrokeIts
     ASSERT_EQ(socket.Send("query open BaseBrushEditorPopupHost"), "true") << ReadText(Log());
     const std::string opened = WaitForLine(program, "brush editor: opened", "");
     ASSERT_NE(opened, "") << ReadText(Log());
+    test::SettledScreenshot(Png("editor-open"), page);
 
-    // The wheel over the editor scrolls its sections until the paper list is in
-    // view; the column glides on after a notch, so each look waits until it rests.
-    const auto list = [&] {
-        std::optional<std::array<int, 4>> last = RectOf(socket, "PaperList");
-        for (int i = 0; i < 50 && last; ++i) {
-            std::this_thread::sleep_for(300ms);
-            const std::optional<std::array<int, 4>> now = RectOf(socket, "PaperList");
-            if (now == last) {
-                break;
-            }
-            last = now;
-        }
-        return last;
-    };
-    std::optional<std::array<int, 4>> r = list();
+    // The shape list first, with its five profiles' pictures (looked at), then the paper list.
+    std::optional<std::array<int, 4>> r = ScrollIntoView("ShapeList");
+    ASSERT_TRUE(r.has_value()) << "no shape list in the editor";
+    test::SettledScreenshot(Png("editor-shapes"), page);
+    r = ScrollIntoView("PaperList");
     ASSERT_TRUE(r.has_value()) << "no paper list in the editor";
-    const std::optional<std::array<int, 4>> editor = RectOf(socket, "BaseBrushEditorPopup");
-    ASSERT_TRUE(editor.has_value());
-    // Right of the number boxes, over the scrolling column itself.
-    const int wheelX = g.x + (*editor)[0] + (*editor)[2] - 30;
-    const int highest = (*editor)[1] + 20;
-    const int lowest = g.height - 90;  // above the preset row
-    for (int i = 0; i < 200 && ((*r)[1] + (*r)[3] > lowest || (*r)[1] < highest); ++i) {
-        // Down while the list is below, up when the glide took it past the top.
-        const bool down = (*r)[1] + (*r)[3] > lowest;
-        const int notches = down && (*r)[1] > lowest + 600 ? 6 : 1;
-        Shell("xdotool mousemove " + std::to_string(wheelX) + " " + std::to_string(g.y + g.height / 2) +
-              " click --repeat " + std::to_string(notches) + " --delay 15 " + (down ? "5" : "4") +
-              " 2>/dev/null");
-        r = list();
-        ASSERT_TRUE(r.has_value());
-    }
-    test::PointerAway();
-    test::Screenshot(Png("editor-wheeled"));
+    const int highest = (*RectOf(socket, "BaseBrushEditorPopup"))[1] + 20;
+    const int lowest = g.height - 90;
     const std::string where = "the paper list at " + std::to_string((*r)[0]) + " " + std::to_string((*r)[1]) +
                               " " + std::to_string((*r)[2]) + " " + std::to_string((*r)[3]);
     ASSERT_LE((*r)[1] + (*r)[3], lowest) << where;
