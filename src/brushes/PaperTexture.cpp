@@ -68,6 +68,18 @@ constexpr std::array<Uuid, 40> kBuiltInPapers = {{
 platform::LeafMutex builtInListMutex;
 std::vector<Uuid> builtInList;
 
+// The registered image an identifier paints with: a nil identifier (a page
+// or record with no paper of its own) is built-in paper number 15, as the
+// paper lists show it.
+Uuid ImageIdOf(const Uuid& id) {
+    if (!IsNilUuid(id)) {
+        return id;
+    }
+    Uuid builtIn;
+    PaperTexture::GetBuiltInPaperId(PaperTexture::kPaperOfNilIdentifier, builtIn);
+    return builtIn;
+}
+
 }  // namespace
 
 std::shared_ptr<PaperTexture> PaperTexture::Create() {
@@ -116,28 +128,28 @@ void PaperTexture::SetPaperId(const Uuid& id) {
     params_.PaperId = id;
     DropReferencesIfChanged(before, true);
     const TextureRegistry& registry = PaperRegistry();
-    image_ = registry.Loaded() ? registry.FindTexture(id) : nullptr;
+    image_ = registry.Loaded() ? registry.FindTexture(ImageIdOf(id)) : nullptr;
 }
 
 std::shared_ptr<GPUCPUTexture2D> PaperTexture::GetImage() {
     const TextureRegistry& registry = PaperRegistry();
     if (registry.Loaded()) {
         // The image always follows the identifier, also when it is not registered.
-        image_ = registry.FindTexture(params_.PaperId);
+        image_ = registry.FindTexture(ImageIdOf(params_.PaperId));
     }
     return image_;
 }
 
 std::shared_ptr<GPUCPUTexture2D> PaperTexture::GetEqualizedImage() {
     if (!equalized_ && PaperRegistry().Loaded()) {
-        equalized_ = PaperRegistry().Find(params_.PaperId).Equalized;
+        equalized_ = PaperRegistry().Find(ImageIdOf(params_.PaperId)).Equalized;
     }
     return equalized_;
 }
 
 std::shared_ptr<GPUCPUTexture1D> PaperTexture::GetLookup() {
     if (!lookup_ && PaperRegistry().Loaded()) {
-        lookup_ = PaperRegistry().Find(params_.PaperId).Lookup;
+        lookup_ = PaperRegistry().Find(ImageIdOf(params_.PaperId)).Lookup;
     }
     return lookup_;
 }

@@ -45,8 +45,12 @@ class PaperTexture : public std::enable_shared_from_this<PaperTexture> {
     // Changes the parameters in place through SetParams, so that a changed
     // identifier drops the references as it does there.
     void UpdateParams(const std::function<void(PaperParams&)>& change);
+    // A nil paper identifier paints with (and lists as) this built-in paper.
+    static constexpr int kPaperOfNilIdentifier = 15;
+
     // Stores the identifier and, once the registry is loaded, the image it
-    // names; an identifier that is not registered leaves no image.
+    // names (for a nil identifier built-in paper kPaperOfNilIdentifier's); an
+    // identifier that is not registered leaves no image.
     void SetPaperId(const Uuid& id);
     const Uuid& GetPaperId() const { return params_.PaperId; }
     const PaperParams& GetPaperParams() const { return params_; }

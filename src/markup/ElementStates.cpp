@@ -137,10 +137,23 @@ void ComboBoxState::setItems(const QStringList& items) {
     if (!setIfChanged(items_, items)) {
         return;
     }
+    hidden_.clear();
     emit changed();
     if (selected_ >= items_.size()) {
         Store(-1, RaisesOnSet());
     }
+}
+
+void ComboBoxState::setItemVisible(int index, bool visible) {
+    if (index < 0 || index >= items_.size() || itemVisible(index) == visible) {
+        return;
+    }
+    if (visible) {
+        hidden_.removeOne(index);
+    } else {
+        hidden_.insert(std::lower_bound(hidden_.begin(), hidden_.end(), index), index);
+    }
+    emit changed();
 }
 
 void ComboBoxState::Store(int index, bool raise) {

@@ -239,11 +239,19 @@ class ComboBoxState final : public tamborelle::markup::ElementState {
     QML_UNCREATABLE("element states belong to their page")
     Q_PROPERTY(QStringList items READ items NOTIFY changed)
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY changed)
+    Q_PROPERTY(QList<int> hiddenItems READ hiddenItems NOTIFY changed)
   public:
     using ElementState::ElementState;
     QStringList items() const { return items_; }
-    // Keeps the selection where it still exists, else none (-1).
+    // Keeps the selection where it still exists, else none (-1). New items
+    // are all shown.
     void setItems(const QStringList& items);
+    // A collapsed item is left out of the drop-down; it may still be the
+    // selection (set from the stored value).
+    void setItemVisible(int index, bool visible);
+    bool itemVisible(int index) const { return !hidden_.contains(index); }
+    // The collapsed items, in ascending order.
+    QList<int> hiddenItems() const { return hidden_; }
     int selectedIndex() const { return selected_; }
     void setSelectedIndex(int index);
     Q_INVOKABLE void userSelect(int index);
@@ -255,6 +263,7 @@ class ComboBoxState final : public tamborelle::markup::ElementState {
   private:
     void Store(int index, bool raise);
     QStringList items_;
+    QList<int> hidden_;
     int selected_ = -1;
 };
 

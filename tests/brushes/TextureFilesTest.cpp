@@ -408,6 +408,13 @@ TEST_F(TextureFilesTest, ChoiceListsNameTheSizesAndInvertThePreviews) {
     PaperTexture::GetPaperChoices(papers, kNilUuid);
     ASSERT_EQ(papers.Ids.size(), 2u);
     EXPECT_EQ(papers.Ids[papers.SelectedIndex], fifteen);
+    // A paper with no identifier of its own paints with the one the list shows for it.
+    auto none = PaperTexture::Create();
+    none->SetPaperId(kNilUuid);
+    EXPECT_EQ(none->GetImage(), PaperRegistry().FindTexture(fifteen));
+    EXPECT_EQ(none->GetImageWidth(), 16);
+    EXPECT_TRUE(none->GetEqualizedImage());
+    EXPECT_TRUE(IsNilUuid(none->GetPaperId())) << "the record keeps its own identifier";
 }
 
 TEST_F(TextureFilesTest, ShaderConstantsFollowTheParameters) {

@@ -11,9 +11,12 @@
 
 #include "brushes/PaintSpec.h"
 #include "brushes/PaperTexture.h"
+#include "brushes/TextureBuilder.h"
 #include "brushes/TexturePalette.h"
+#include "brushes/TextureRegistry.h"
 #include "pages/PagesTestApp.h"
 #include "pages/brush/BaseBrushEditorPopup.h"
+#include "pages/brush/TexturePreviews.h"
 
 namespace tamborelle::pages {
 namespace {
@@ -133,13 +136,18 @@ TEST_F(BaseBrushEditorPopupTest, EachOpeningTakesThePresetOfThatMomentAndGivesTh
         EXPECT_EQ(control.Mode(), Editor::kModeOfSlot[slot]);
         EXPECT_EQ(control.Preset(), second);
     }
-    // The lists are made anew at each opening.
-    const QAbstractItemModel* shapes = editor->ShapeList()->model();
+    // The lists are made anew at each opening and go when it closes.
+    const BrushShapeViewModel* shapes = editor->DefaultBrushShapeViewModel();
     ASSERT_NE(shapes, nullptr);
-    EXPECT_EQ(shapes->rowCount(), 5);
+    EXPECT_EQ(editor->ShapeList()->model()->rowCount(), 5);
+    Open();
+    EXPECT_NE(editor->DefaultBrushShapeViewModel(), shapes);
     editor->NotifyUnloaded();
     EXPECT_EQ(editor->EditedPreset(), nullptr);
-    EXPECT_EQ(shapes->rowCount(), 0);
+    EXPECT_EQ(editor->ShapeList()->model(), nullptr);
+    EXPECT_EQ(editor->PaperList()->model(), nullptr);
+    EXPECT_EQ(editor->DefaultImageTipViewModel(), nullptr);
+    EXPECT_TRUE(editor->ShapeImage()->source().isEmpty());
     EXPECT_EQ(notices, 0);
 }
 
@@ -255,6 +263,33 @@ TEST_F(BaseBrushEditorPopupTest, TheBlendListMapsItsItemsAndKeepsAModeWithoutAnI
     EXPECT_EQ(notices, 2);
 }
 
+TEST_F(BaseBrushEditorPopupTest, TheBlendListShowsTheDensityModesOnlyToTheDryMediaEachOpeningAfresh) {
+    // Mode, then whether its item shows for the brush, the chalk and the blender.
+    struct Case {
+        int mode;
+        bool brush, chalk, blender;
+    };
+    const Case cases[] = {
+        {0, true, true, true},  {30, false, false, true}, {31, false, true, false}, {28, true, true, false},
+        {2, true, true, false}, {25, true, true, false},  {48, true, true, true},   {24, true, true, true},
+    };
+    // The blender first: what it collapses comes back for the brush opened after it.
+    for (const int opened : {13, 1, 7, 13, 1}) {
+        tool = opened;
+        Open();
+        int hidden = 0;
+        for (int item = 0; item < Editor::kBlendItems; ++item) {
+            hidden += editor->BlendModeList()->itemVisible(item) ? 0 : 1;
+        }
+        EXPECT_EQ(hidden, opened == 13 ? 4 : opened == 7 ? 1 : 2) << "tool " << opened;
+        for (const Case& c : cases) {
+            const bool shown = opened == 1 ? c.brush : opened == 7 ? c.chalk : c.blender;
+            EXPECT_EQ(editor->BlendModeList()->itemVisible(Editor::ItemOfBlendMode(c.mode)), shown)
+                << "tool " << opened << ", mode " << c.mode;
+        }
+    }
+}
+
 TEST_F(BaseBrushEditorPopupTest, ThePaperValuesWrapClampAndReachThePresetAndThePalettesFirstRecord) {
     tool = 3;
     preset->UpdateParams([](P& p) { p.ApplyPaperTexture = true; });
@@ -312,6 +347,94 @@ TEST_F(BaseBrushEditorPopupTest, PickingAShapeATipOrAPaperWritesThePresetAndNoti
     editor->PaperList()->userClickItem(0);
     EXPECT_EQ(palette->SelectedIndex(), 0u);
     EXPECT_EQ(paperNotices, 1);
+}
+
+const PictureListItem* ItemAt(const QAbstractItemModel& model, int row) {
+    return qobject_cast<const PictureListItem*>(
+        qvariant_cast<QObject*>(model.data(model.index(row, 0), Qt::DisplayRole)));
+}
+
+// Two papers and a tip registered: every grid entry has its picture and the
+// picture beside each grid is the chosen entry's; a pick writes that entry's
+// identifier and moves the picture.
+TEST_F(BaseBrushEditorPopupTest, TheGridsShowTheirPicturesAndAPickWritesThePickedEntry) {
+    const auto resetRegistries = [] {
+        TipRegistry().ResetForTests();
+        PaperRegistry().ResetForTests();
+        ForgetTexturePreviewsForTests();
+    };
+    resetRegistries();
+    Uuid first{};
+    first.data[0] = 0x31;
+    Uuid second{};
+    second.data[0] = 0x32;
+    Uuid tipId{};
+    tipId.data[0] = 0x41;
+    for (const Uuid& id : {first, second}) {
+        std::vector<std::uint8_t> grain(32 * 32);
+        for (std::size_t i = 0; i < grain.size(); ++i) {
+            grain[i] = static_cast<std::uint8_t>(i * 5 + id.data[0]);
+        }
+        ASSERT_TRUE(PaperRegistry().Insert(
+            id, RegisteredTexture::Of(TextureBuilder::MakePaper(std::move(grain), 32, 32, u"Grain", id))));
+    }
+    PaperRegistry().SetLoaded();
+    ASSERT_TRUE(
+        TipRegistry().Insert(tipId, RegisteredTexture::Of(TextureBuilder::MakeTip(
+                                        std::vector<std::uint8_t>(8 * 6, 200), 8, 6, u"Tip", tipId))));
+    TipRegistry().SetLoaded();
+    // The brush's slot of the palette holds the second paper.
+    palette->RebuildTextures();
+    auto slotPaper = PaperTexture::Create();
+    slotPaper->UpdateParams([&](PaperParams& p) { p.PaperId = second; });
+    palette->Replace(0, slotPaper);
+    ASSERT_EQ(palette->Records().front().PaperId, second);
+    preset->Paper()->UpdateParams([&](PaperParams& p) { p.PaperId = second; });
+    preset->Shape()->UpdateParams([](BrushShapeParameters& s) { s.TipProfile = 2; });
+    Open();
+
+    struct Grid {
+        const char* name;
+        markup::ListState* list;
+        markup::ImageState* picture;
+        int rows;
+        int chosen;
+    };
+    const Grid grids[] = {
+        {"shapes", editor->ShapeList(), editor->ShapeImage(), 5, 2},
+        {"tips", editor->TipList(), editor->TipImage(), 2, 0},  // the circle tip, then the registered one
+        {"papers", editor->PaperList(), editor->PaperImage(), 2, 1},
+    };
+    for (const Grid& g : grids) {
+        SCOPED_TRACE(g.name);
+        const QAbstractItemModel* model = g.list->model();
+        ASSERT_NE(model, nullptr);
+        ASSERT_EQ(model->rowCount(), g.rows);
+        for (int row = 0; row < g.rows; ++row) {
+            const auto* item = ItemAt(*model, row);
+            ASSERT_NE(item, nullptr) << row;
+            EXPECT_FALSE(item->Image().isEmpty()) << row;
+            EXPECT_FALSE(item->Title().isEmpty()) << row;
+        }
+        EXPECT_EQ(g.list->selectedIndex(), g.chosen);
+        const auto* chosen = ItemAt(*model, g.chosen);
+        EXPECT_EQ(g.picture->source(), chosen->Image());
+    }
+    EXPECT_NE(editor->PaperImage()->source(), editor->TipImage()->source());
+
+    editor->PaperList()->userClickItem(0);
+    EXPECT_EQ(preset->Paper()->GetPaperParams().PaperId, first);
+    EXPECT_EQ(palette->Records().front().PaperId, first);
+    EXPECT_EQ(editor->PaperImage()->source(), editor->DefaultPaperTextureViewModel()->At(0)->Image());
+    editor->TipList()->userClickItem(1);
+    EXPECT_EQ(preset->Shape()->GetTipId(), tipId);
+    EXPECT_EQ(editor->TipImage()->source(), editor->DefaultImageTipViewModel()->At(1)->Image());
+    EXPECT_FALSE(editor->ShapeListPanel()->visible());
+    editor->ShapeList()->userClickItem(4);
+    EXPECT_EQ(editor->ShapeImage()->source(), editor->DefaultBrushShapeViewModel()->At(4)->Image());
+    EXPECT_EQ(notices, 3);
+    editor->NotifyUnloaded();
+    resetRegistries();
 }
 
 TEST_F(BaseBrushEditorPopupTest, AnImageTipHidesTheProceduralPanels) {

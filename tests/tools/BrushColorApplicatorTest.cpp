@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "brushes/BaseBrushShape.h"
 #include "brushes/PaintSpec.h"
 #include "brushes/PaperTexture.h"
+#include "brushes/TextureFiles.h"
 #include "brushes/TextureRegistry.h"
 #include "core/SymmetryParams.h"
 #include "core/color/CPNotifier.h"
@@ -34,6 +36,7 @@
 #include "paint/JitterProvider.h"
 #include "paint/SmoothDabImage.h"
 #include "paint/StrokeTexturePool.h"
+#include "platform/storage/StorageFolders.h"
 #include "tools/BuiltInBrushPresets.h"
 
 namespace tamborelle::test {
@@ -1265,6 +1268,9 @@ class PaperAndTipStrokeTest : public BrushColorApplicatorTest {
         BrushColorApplicatorTest::TearDown();
     }
 
+    // The chalk and the pencil over the paper of params, whose heights are
+    // those of the built-in paper's registered image.
+    void ExpectGrainOf(const PaperParams& params, const Uuid& builtIn);
     // The paper registered as the loaded papers' only one, and the paper
     // parameters that choose it unturned at scale 1.
     static PaperParams RegisterPaper(const GrayTexture& paper) {
@@ -1482,6 +1488,107 @@ TEST_F(PaperAndTipStrokeTest, ThePencilShowsThePaperOnTheCanvasAsInThePreview) {
     ASSERT_GT(covered, 50) << "the pencil covers next to nothing at full pressure";
     EXPECT_LE(paler, covered / 20) << paler << " of " << covered
                                    << " covered pixels are paler on the canvas than in the preview";
+}
+
+// Built-in papers read from the package as the program reads them, under the
+// chalk and the pencil as the canvas paints them: the default paper (number
+// 2), and a record with no paper of its own (a page's canvas paper; nil
+// paints with number 15, as the paper lists show it). The grain takes paint
+// away where the paper is low (the stroke differs from the same stroke
+// without paper), over heights the CPU form of the grain depth finds varying
+// under the stroke.
+TEST_F(PaperAndTipStrokeTest, ThePackagesPapersShowTheirGrainInChalkAndPencilStrokes) {
+    struct PaperCase {
+        const char* what;
+        const char* file;
+        int number;
+        bool nil;
+    };
+    for (const PaperCase& paperCase : {PaperCase{"the default paper", "paper02", 2, false},
+                                       PaperCase{"no paper of its own", "paper15", 15, true}}) {
+        SCOPED_TRACE(paperCase.what);
+        PaperRegistry().ResetForTests();
+        const std::filesystem::path file =
+            platform::PackageFile(std::string(TextureFiles::kBuiltInPaperFolder) + "/" + paperCase.file);
+        ASSERT_TRUE(TextureFiles::ReadTextureFile(TextureKind::Paper, file, true)) << file;
+        PaperRegistry().SetLoaded();
+        Uuid builtIn;
+        PaperTexture::GetBuiltInPaperId(paperCase.number, builtIn);
+        PaperParams params;
+        PaperParams::InitDefault(params);
+        params.PaperId = paperCase.nil ? kNilUuid : builtIn;
+        ExpectGrainOf(params, builtIn);
+    }
+}
+
+void PaperAndTipStrokeTest::ExpectGrainOf(const PaperParams& params, const Uuid& builtIn) {
+    const std::shared_ptr<GPUCPUTexture2D> image = PaperRegistry().FindTexture(builtIn);
+    ASSERT_TRUE(image && image->GetImage() != nullptr) << "the package's file is not that built-in paper";
+    const TContiguousImage& gray = *image->GetImage();
+    DabImage heights;
+    heights.width = static_cast<std::int32_t>(gray.Bounds().right - gray.Bounds().left);
+    heights.height = static_cast<std::int32_t>(gray.Bounds().bottom - gray.Bounds().top);
+    for (std::int32_t y = 0; y < heights.height; ++y) {
+        const std::uint8_t* row = gray.Buffer().Data() + static_cast<std::size_t>(y) * gray.RowBytes();
+        for (std::int32_t x = 0; x < heights.width; ++x) {
+            heights.values.push_back(static_cast<float>(row[x]) / 255.0f);
+        }
+    }
+
+    std::vector<PointerSample> samples;
+    for (int i = 0; i <= 40; ++i) {
+        samples.push_back(Sample(20.0 + 2.2 * i, 64.0 + 0.1 * i, 1.0f));
+    }
+    struct Case {
+        ToolType family;
+        const char16_t* name;
+    };
+    for (const Case c :
+         {Case{ToolType::Chalk, u"Blackboard Chalk"}, Case{ToolType::Pencil, u"Hard Pencil"}}) {
+        SCOPED_TRACE(::testing::Message() << "tool " << static_cast<int>(c.family));
+        const auto paint = [&](bool onPaper) {
+            std::shared_ptr<PaintSpec> spec = Preset(c.family, c.name);
+            spec->UpdateParams([&](PaintSpecParameters& values) { values.ApplyPaperTexture = onPaper; });
+            spec->SetRed(0.0f);
+            spec->SetGreen(0.0f);
+            spec->SetBlue(0.0f);
+            auto layer = Clear(GPUPixelFormat::RGBA8);
+            BrushApplicatorOptions options;
+            options.paper = PaperTexture::CreateWithParams(params);
+            const auto applicator = BrushColorApplicator::MakeForPage(
+                std::make_shared<FakeStrokePage>(layer), spec, HubReference(),
+                Hub().Device().ImmediateContext(), JitterProvider::Make(), options, c.family);
+            EXPECT_NE(applicator, nullptr);
+            if (applicator) {
+                PaintStroke(*applicator, samples);
+            }
+            return Read(*layer);
+        };
+        const std::vector<std::uint8_t> grained = paint(true);
+        const std::vector<std::uint8_t> plain = paint(false);
+        ASSERT_EQ(grained.size(), plain.size());
+        int painted = 0;
+        int differ = 0;
+        float lowest = 1.0f;
+        float highest = 0.0f;
+        for (std::size_t i = 3; i < grained.size(); i += 4) {
+            if (plain[i] > 8) {
+                ++painted;
+                differ += std::abs(int{grained[i]} - int{plain[i]}) > 8 ? 1 : 0;
+                const std::size_t pixel = i / 4;
+                const float x = static_cast<float>(pixel % kSize) + 0.5f;
+                const float y = static_cast<float>(pixel / kSize) + 0.5f;
+                const float depth = PaperDepthAt(heights, {1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 0.0f},
+                                                 Preset(c.family, c.name)->Params().Penetration, x, y);
+                lowest = std::min(lowest, depth);
+                highest = std::max(highest, depth);
+            }
+        }
+        ASSERT_GT(painted, 200) << "the plain stroke painted next to nothing";
+        EXPECT_LT(lowest, highest) << "the CPU form finds no grain under the stroke: depths " << lowest;
+        EXPECT_GT(differ, painted / 10) << "the package's paper shows no grain: " << differ << " of "
+                                        << painted << " painted pixels differ from the stroke without paper";
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "brushes/TexturePalette.h"
 #include "markup/Texts.h"
 #include "pages/CloseHostPopup.h"
+#include "platform/diagnostics/DebugOutput.h"
 
 namespace tamborelle::pages {
 
@@ -331,9 +332,6 @@ BaseBrushEditorPopup::BaseBrushEditorPopup(BrushEditorLink link, QObject* parent
     }
     // Slider positions 0..1 give opacities 0.01..1 in one straight segment.
     opacityCurve_.AddSegment(0.0f, 1.0f, 0.01f, 1.0f, 0.99f / 100.0f);
-    shapes_ = new markup::ObservableVector<QString>(this);
-    tips_ = new markup::ObservableVector<QString>(this);
-    papers_ = new markup::ObservableVector<QString>(this);
     DeclareElements();
 }
 
@@ -547,9 +545,6 @@ void BaseBrushEditorPopup::DeclareElements() {
     PreviewStyleList()->setItems(
         {markup::Text("BrushEditorPreviewAutomatic_Cpp"), markup::Text("BrushEditorPreviewLight_Cpp"),
          markup::Text("BrushEditorPreviewDark_Cpp"), markup::Text("BrushEditorPreviewCircles_Cpp")});
-    ShapeList()->setModel(shapes_);
-    TipList()->setModel(tips_);
-    PaperList()->setModel(papers_);
 }
 
 void BaseBrushEditorPopup::OnLoaded() {
@@ -604,11 +599,7 @@ void BaseBrushEditorPopup::OnUnloaded() {
     preset_ = nullptr;
     paper_ = nullptr;
     palette_ = nullptr;
-    shapes_->Clear();
-    tips_->Clear();
-    papers_->Clear();
-    tipIds_.clear();
-    paperIds_.clear();
+    DropLists();
 }
 
 void BaseBrushEditorPopup::ApplyRanges() {
@@ -628,34 +619,47 @@ void BaseBrushEditorPopup::ApplyRanges() {
     PaperAngleNumberBox()->setMinimum(-3600.0);
 }
 
+void BaseBrushEditorPopup::DropLists() {
+    // The grids let go of the lists before they go.
+    ShapeList()->setModel(nullptr);
+    TipList()->setModel(nullptr);
+    PaperList()->setModel(nullptr);
+    ShapeImage()->setSource(QUrl());
+    TipImage()->setSource(QUrl());
+    PaperImage()->setSource(QUrl());
+    shapeModel_.reset();
+    tipModel_.reset();
+    paperModel_.reset();
+}
+
 void BaseBrushEditorPopup::FillLists() {
     const PageBase::Filling filling(*this);
-    // The five procedural profiles.
-    shapes_->ReplaceAll({markup::Text("BrushShapeLinear_Cpp"), markup::Text("BrushShapePointy_Cpp"),
-                         markup::Text("BrushShapeGaussian_Cpp"), markup::Text("BrushShapeDull_Cpp"),
-                         markup::Text("BrushShapeMedium_Cpp")});
+    DropLists();
+    // The five procedural profiles, the tips and the papers as the registries hold them now.
+    shapeModel_ = std::make_unique<BrushShapeViewModel>();
+    tipModel_ = std::make_unique<ImageTipViewModel>(preset_);
+    paperModel_ = MakePaperTextureViewModel(paper_);
+    ShapeList()->setModel(shapeModel_->BrushShapeData());
+    TipList()->setModel(tipModel_->ImageTipData());
+    PaperList()->setModel(paperModel_->PaperTextureData());
+
     const int profile = preset_ ? preset_->Shape()->Params().TipProfile : 0;
-    ShapeList()->setSelectedIndex(profile >= 0 && profile < 5 ? profile : 0);
+    const int shape = profile >= 0 && profile < static_cast<int>(kBrushShapeCount) ? profile : 0;
+    ShapeList()->setSelectedIndex(shape);
+    ShapeImage()->setSource(shapeModel_->At(static_cast<std::size_t>(shape))->Image());
 
-    TextureChoiceList tips;
-    BaseBrushShape::GetTipChoices(tips, preset_ ? preset_->Shape()->GetTipId() : kNilUuid);
-    QStringList tipNames;
-    for (const std::u16string& tipName : tips.Names) {
-        tipNames << QString::fromStdU16String(tipName);
-    }
-    tipIds_ = tips.Ids;
-    tips_->ReplaceAll(std::vector<QString>(tipNames.begin(), tipNames.end()));
-    TipList()->setSelectedIndex(tips.SelectedIndex);
+    const ImageTipModel* tip = tipModel_->At(static_cast<std::size_t>(tipModel_->CurrentPosition()));
+    TipList()->setSelectedIndex(tip != nullptr ? tipModel_->CurrentPosition() : -1);
+    TipImage()->setSource(tip != nullptr ? tip->Image() : QUrl());
 
-    TextureChoiceList paperChoices;
-    PaperTexture::GetPaperChoices(paperChoices, paper_ ? paper_->GetPaperId() : kNilUuid);
-    QStringList paperNames;
-    for (const std::u16string& paperName : paperChoices.Names) {
-        paperNames << QString::fromStdU16String(paperName);
-    }
-    paperIds_ = paperChoices.Ids;
-    papers_->ReplaceAll(std::vector<QString>(paperNames.begin(), paperNames.end()));
-    PaperList()->setSelectedIndex(paperChoices.SelectedIndex);
+    const PaperTextureDataModel* paper =
+        paperModel_->At(static_cast<std::size_t>(paperModel_->CurrentPosition()));
+    PaperList()->setSelectedIndex(paper != nullptr ? paperModel_->CurrentPosition() : -1);
+    PaperImage()->setSource(paper != nullptr ? paper->Image() : QUrl());
+    platform::DebugOutput::Printf("brush editor: opened, %zu tips, %zu papers, paper %d (%s)\n",
+                                  tipModel_->ImageTipData()->Size(), paperModel_->PaperTextureData()->Size(),
+                                  PaperList()->selectedIndex(),
+                                  paper != nullptr ? paper->Title().toUtf8().constData() : "");
 }
 
 void BaseBrushEditorPopup::RefreshPair(const PairRow& row, bool slider) {
@@ -716,9 +720,30 @@ void BaseBrushEditorPopup::ApplyToolLayout() {
     }
     ApplyTipPanels();
     ApplyPaperPanels();
+    ApplyBlendItems();
     if (preset_ && toolType_ != 0) {
         const PageBase::Filling filling(*this);
         BlendModeList()->setSelectedIndex(ItemOfBlendMode(static_cast<int>(preset_->Params().Mode)));
+    }
+}
+
+void BaseBrushEditorPopup::ApplyBlendItems() {
+    // The two density modes belong to the dry media: the chalk offers density normal, the
+    // blender density lighten and normal painting but not reflect, screen or divide. Each
+    // opening works the list out for its tool afresh, so no tool keeps another's choice.
+    constexpr int kDensityLighten = 30;
+    constexpr int kDensityNormal = 31;
+    constexpr int kChalkTool = 7;
+    constexpr int kBlenderTool = 13;
+    for (int item = 0; item < kBlendItems; ++item) {
+        const int mode = BlendModeOfItem(item);
+        bool shown = mode != kDensityLighten && mode != kDensityNormal;
+        if (toolType_ == kChalkTool) {
+            shown = shown || mode == kDensityNormal;
+        } else if (toolType_ == kBlenderTool) {
+            shown = (shown || mode == kDensityLighten || mode == 0) && mode != 28 && mode != 2 && mode != 25;
+        }
+        BlendModeList()->setItemVisible(item, shown);
     }
 }
 
@@ -899,8 +924,10 @@ void BaseBrushEditorPopup::OnInvertPaperToggled(bool on) {
 }
 
 void BaseBrushEditorPopup::OnShapeClicked(int index) {
-    if (index >= 0 && index < static_cast<int>(shapes_->Size())) {
+    if (const BrushShapeModel* shape =
+            shapeModel_ && index >= 0 ? shapeModel_->At(static_cast<std::size_t>(index)) : nullptr) {
         ShapeList()->setSelectedIndex(index);
+        ShapeImage()->setSource(shape->Image());
         if (preset_) {
             preset_->Shape()->UpdateParams([index](BrushShapeParameters& s) { s.TipProfile = index; });
         }
@@ -909,14 +936,17 @@ void BaseBrushEditorPopup::OnShapeClicked(int index) {
 }
 
 void BaseBrushEditorPopup::OnTipClicked(int index) {
-    if (index < 0 || index >= static_cast<int>(tipIds_.size())) {
+    const ImageTipModel* tip =
+        tipModel_ && index >= 0 ? tipModel_->At(static_cast<std::size_t>(index)) : nullptr;
+    if (tip == nullptr) {
         return;
     }
     TipList()->setSelectedIndex(index);
+    TipImage()->setSource(tip->Image());
     if (!preset_) {
         return;
     }
-    preset_->Shape()->SetTipId(tipIds_[static_cast<std::size_t>(index)]);
+    preset_->Shape()->SetTipId(tip->ImageBrushTipGUID());
     Notify();
     ApplyTipPanels();
 }
@@ -928,14 +958,18 @@ void BaseBrushEditorPopup::OnPaperClicked(int index) {
     if (palette_) {
         palette_->Select(0);
     }
-    if (index >= 0 && index < static_cast<int>(paperIds_.size())) {
+    if (const PaperTextureDataModel* paper =
+            paperModel_ && index >= 0 ? paperModel_->At(static_cast<std::size_t>(index)) : nullptr) {
         PaperList()->setSelectedIndex(index);
+        PaperImage()->setSource(paper->Image());
         if (preset_ && paper_ && palette_) {
-            preset_->Paper()->SetPaperId(paperIds_[static_cast<std::size_t>(index)]);
+            preset_->Paper()->SetPaperId(paper->PaperTextureGUID());
             if (!palette_->Textures().empty()) {
                 HandPaperToPalette();
             }
         }
+        platform::DebugOutput::Printf("brush editor: paper %d picked (%s)\n", index,
+                                      paper->Title().toUtf8().constData());
     }
     if (hadPreset_) {
         Notify();

@@ -27,6 +27,9 @@
 #include "markup/PageBase.h"
 #include "pages/brush/BrushControl.h"
 #include "pages/brush/BrushEditorLink.h"
+#include "pages/brush/BrushShapeList.h"
+#include "pages/brush/ImageTipList.h"
+#include "pages/brush/PaperTextureList.h"
 
 namespace tamborelle {
 class PaintSpec;
@@ -424,6 +427,10 @@ class BaseBrushEditorPopup : public tamborelle::markup::PageBase {
     const std::shared_ptr<PaintSpec>& EditedPreset() const { return preset_; }
     const std::shared_ptr<PaperTexture>& EditedPaper() const { return paper_; }
     int LoadedToolType() const { return toolType_; }
+    // The open editor's picture lists (null while it is closed).
+    BrushShapeViewModel* DefaultBrushShapeViewModel() const { return shapeModel_.get(); }
+    ImageTipViewModel* DefaultImageTipViewModel() const { return tipModel_.get(); }
+    PaperTextureViewModel* DefaultPaperTextureViewModel() const { return paperModel_.get(); }
 
     // The blend list's item i paints with mode BlendModeOfItem(i) (0 outside
     // the list); a mode shows as the first item that paints with it, else item 0.
@@ -687,11 +694,13 @@ class BaseBrushEditorPopup : public tamborelle::markup::PageBase {
     void DeclareElements();
     void ApplyRanges();
     void FillLists();
+    void DropLists();
     void RefreshFromPreset();
     void RefreshPair(const PairRow& row, bool slider);
     void ApplyToolLayout();
     void ApplyTipPanels();
     void ApplyPaperPanels();
+    void ApplyBlendItems();
     void RefreshPresetButtons();
     void ApplyLockState();
     bool EditsPaper() const;
@@ -726,12 +735,10 @@ class BaseBrushEditorPopup : public tamborelle::markup::PageBase {
     int toolType_ = 1;
     bool hadPreset_ = false;
     ResponseCurve opacityCurve_;
-    // The grids' entries, by name.
-    markup::ObservableVector<QString>* shapes_ = nullptr;
-    markup::ObservableVector<QString>* tips_ = nullptr;
-    markup::ObservableVector<QString>* papers_ = nullptr;
-    std::vector<Uuid> tipIds_;
-    std::vector<Uuid> paperIds_;
+    // The grids' picture lists, made anew at each opening.
+    std::unique_ptr<BrushShapeViewModel> shapeModel_;
+    std::unique_ptr<ImageTipViewModel> tipModel_;
+    std::unique_ptr<PaperTextureViewModel> paperModel_;
 };
 
 }  // namespace tamborelle::pages

@@ -62,6 +62,9 @@ Pane {
                                     el: root.page.TipList
                                     width: 260
                                     height: 140
+                                    captionRole: "Title"
+                                    pictureRole: "Image"
+                                    pictureSize: 40
                                 }
                                 TImage {
                                     el: root.page.TipImage
@@ -81,6 +84,9 @@ Pane {
                                     el: root.page.ShapeList
                                     width: 260
                                     height: 140
+                                    captionRole: "Title"
+                                    pictureRole: "Image"
+                                    pictureSize: 40
                                 }
                                 TImage {
                                     el: root.page.ShapeImage
@@ -410,6 +416,9 @@ Pane {
                                 el: root.page.PaperList
                                 width: 260
                                 height: 140
+                                captionRole: "Title"
+                                pictureRole: "Image"
+                                pictureSize: 40
                             }
                             TImage {
                                 el: root.page.PaperImage

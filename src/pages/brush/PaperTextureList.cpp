@@ -5,10 +5,6 @@
 
 namespace tamborelle::pages {
 
-namespace {
-constexpr int kPaperOfNilIdentifier = 15;
-}
-
 PaperTextureViewModel::PaperTextureViewModel(std::shared_ptr<PaperTexture> current, QObject* parent)
     : QObject(parent), paper_(std::move(current)) {
     if (!paper_) {
@@ -16,7 +12,7 @@ PaperTextureViewModel::PaperTextureViewModel(std::shared_ptr<PaperTexture> curre
     }
     Uuid wanted = paper_->GetPaperId();
     if (IsNilUuid(wanted)) {
-        PaperTexture::GetBuiltInPaperId(kPaperOfNilIdentifier, wanted);
+        PaperTexture::GetBuiltInPaperId(PaperTexture::kPaperOfNilIdentifier, wanted);
     }
     FillPictureList(data_, ListPaperPreviews(), wanted, this, &PaperTextureDataModel::SetPaperTextureGUID,
                     current_, last_);

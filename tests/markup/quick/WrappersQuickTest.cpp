@@ -91,6 +91,10 @@ class Setup final : public QObject {
         combo_.setItems({QStringLiteral("Round"), QStringLiteral("Flat"), QStringLiteral("Fan")});
         combo_.setSelectedIndex(0);
         engine->rootContext()->setContextProperty(QStringLiteral("shapeCombo"), &combo_);
+        // The same items with the middle one collapsed.
+        collapsedCombo_.setItems({QStringLiteral("Round"), QStringLiteral("Flat"), QStringLiteral("Fan")});
+        collapsedCombo_.setItemVisible(1, false);
+        engine->rootContext()->setContextProperty(QStringLiteral("collapsedCombo"), &collapsedCombo_);
     }
 
   private:
@@ -100,6 +104,7 @@ class Setup final : public QObject {
     tamborelle::markup::NumberBoxState rangedBox_{QStringLiteral("RangedBox")};
     tamborelle::markup::ToggleSwitchState toggle_{QStringLiteral("PlainToggle")};
     tamborelle::markup::ComboBoxState combo_{QStringLiteral("ShapeCombo")};
+    tamborelle::markup::ComboBoxState collapsedCombo_{QStringLiteral("CollapsedCombo")};
 };
 
 }  // namespace

@@ -36,6 +36,14 @@ Item {
         }
     }
     Component {
+        id: collapsedComboBox
+        TComboBox {
+            el: collapsedCombo
+            y: 180
+            width: 200
+        }
+    }
+    Component {
         id: rangedBoxItem
         TNumberBox {
             el: rangedBox
@@ -96,6 +104,25 @@ Item {
 
         // The drop-down's list is made when it first opens (not before): it must be there, with every
         // row, once open, and the same list serves the next opening.
+        // A collapsed item is in the list but takes no room: the next row sits where it would be.
+        function test_aCollapsedItemTakesNoRoomInTheDropDown() {
+            const combo = createTemporaryObject(collapsedComboBox, root)
+            mouseClick(combo)
+            tryCompare(combo.popup, "opened", true)
+            var list = combo.popup.contentItem
+            compare(list.count, 3)
+            tryVerify(function() { return list.itemAtIndex(2) !== null })
+            verify(!list.itemAtIndex(1).visible)
+            compare(list.itemAtIndex(1).height, 0)
+            verify(list.itemAtIndex(0).visible && list.itemAtIndex(2).visible)
+            compare(list.itemAtIndex(2).y, list.itemAtIndex(0).y + list.itemAtIndex(0).height)
+            mouseClick(list.itemAtIndex(2))
+            compare(collapsedCombo.selectedIndex, 2)
+            tryCompare(combo.popup, "visible", false)
+            combo.destroy()
+            wait(0)
+        }
+
         function test_aRowPickedInTheOpenedListIsTheStatesSelection() {
             const combo = createTemporaryObject(comboBox, root)
             compare(shapeCombo.selectedIndex, 0)

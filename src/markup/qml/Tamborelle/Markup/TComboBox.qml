@@ -20,6 +20,18 @@ ComboBox {
     model: el.items
     currentIndex: el.selectedIndex
     onActivated: el.userSelect(currentIndex)
+    // Items the state collapses take no room in the drop-down.
+    delegate: ItemDelegate {
+        required property var modelData
+        required property int index
+        // qmllint disable unqualified
+        width: box.width
+        text: modelData
+        highlighted: box.highlightedIndex === index
+        visible: !box.el.hiddenItems.includes(index)
+        // qmllint enable unqualified
+        height: visible ? implicitHeight : 0
+    }
 
     // Made on the first opening, with the box as their combo.
     property bool dropDownBuilt: false
