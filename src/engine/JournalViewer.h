@@ -225,6 +225,7 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // while the slide runs).
     void StepChromeSlide();
     bool ChromeShown() const { return chromeShown_; }
+    bool ChromeSliding() const { return chromeSliding_.load(); }
 
     // ---- Undo, redo and page edit commands ----
     bool CanUndo();

@@ -14,6 +14,7 @@
 
 #include "engine/JournalViewerLinks.h"
 #include "engine/ViewerFrisketController.h"
+#include "engine/ViewerPaperController.h"
 #include "engine/ViewerStencilController.h"
 #include "engine/ViewerSymmetryController.h"
 #include "gpu/GPUContext.h"
@@ -136,6 +137,9 @@ void JournalViewer::SetUpViewOverlays(CanvasView& view) {
         });
     factory->SetSymmetryController([self](CanvasView&) -> std::shared_ptr<SymmetryOverlayController> {
         return std::make_shared<ViewerSymmetryController>(self);
+    });
+    factory->SetPaperController([self](CanvasView&) -> std::shared_ptr<PaperOverlayController> {
+        return std::make_shared<ViewerPaperController>(self);
     });
     view.SetOverlayFactory(std::move(factory));
     AddUserGridOverlay(view);

@@ -94,6 +94,50 @@ TEST_F(MaterialsIconsTest, UndoAndRedoAreDisabledExactlyWhileThereIsNothingToUnd
     EXPECT_EQ(viewer->calls.size(), 2u);
 }
 
+// Undo and redo of the materials column stay in any window; asked to follow
+// the compact-window rule (as the colour picker's halo asks) they give way in
+// a window under 508 DIPs both ways unless page editing's editing bar is
+// hidden.
+TEST_F(MaterialsIconsTest, UndoAndRedoGiveWayInACompactWindowOnlyWhenAsked) {
+    struct Case {
+        double width;
+        double height;
+        bool barHidden;
+        bool shown;
+    };
+    const Case cases[] = {
+        {507.0, 507.0, false, false}, {508.0, 300.0, false, true},  {300.0, 508.0, false, true},
+        {400.0, 400.0, true, true},   {1200.0, 800.0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.width << " x " << c.height << (c.barHidden ? ", bar hidden" : ""));
+        EXPECT_EQ(CompactWindowIconShown(c.barHidden, {0.0, 0.0, c.width, c.height}), c.shown);
+    }
+
+    hub->Display().SetWindowBounds({0.0, 0.0, 400.0, 450.0});
+    const auto palette = MakePalette();
+    auto& undo = Find<DockableUndoIcon>(*palette);
+    auto& redo = Find<DockableRedoIcon>(*palette);
+    palette->WindowBoundsDidChange();
+    EXPECT_TRUE(undo.Visible()) << "unasked, undo stays";
+    undo.SetCompactWindowFlag(true);
+    redo.SetCompactWindowFlag(true);
+    EXPECT_FALSE(undo.Visible());
+    EXPECT_FALSE(redo.Visible());
+    // The editing bar hidden in page editing brings them back, as a larger window does.
+    viewer->editingBarHidden = true;
+    palette->ChromeVisibilityDidChange();
+    EXPECT_TRUE(undo.Visible());
+    viewer->editingBarHidden = false;
+    palette->ChromeVisibilityDidChange();
+    EXPECT_FALSE(redo.Visible());
+    hub->Display().SetWindowBounds({0.0, 0.0, 400.0, 900.0});
+    palette->WindowBoundsDidChange();
+    EXPECT_TRUE(undo.Visible());
+    EXPECT_TRUE(redo.Visible());
+}
+
 TEST_F(MaterialsIconsTest, TheTogglesShowWhatTheyOpen) {
     const auto palette = MakePalette();
     auto& preview = Find<DockableStrokePreviewToggleIcon>(*palette);
