@@ -10,9 +10,11 @@
 #include <memory>
 
 #include "gpu/GPUResources.h"
+#include "gpu/TextureTestHub.h"
 #include "overlays/dockable/DockableColorWellsTwo.h"
 #include "overlays/dockable/DockablePaperSwatch.h"
 #include "support/ContactScript.h"
+#include "support/PictureCompare.h"
 #include "support/RecordingMaterialsViewer.h"
 
 namespace tamborelle {
@@ -189,6 +191,67 @@ TEST_F(MaterialsIconsTest, BelowTheDialsDockStartsAGapUnderIt) {
     EXPECT_DOUBLE_EQ(area.top, 250.0 + 48.0 + 6.0 + 8.0);
     EXPECT_DOUBLE_EQ(area.bottom, 1000.0);
     EXPECT_DOUBLE_EQ(area.right, 800.0);
+}
+
+class MaterialsDrawTest : public test::TextureHubTest {};
+
+// The column drawn on headless GL is its CPU picture, pots and icons, and each
+// colour well's pot shows its well's colour at its centre.
+TEST_F(MaterialsDrawTest, TheColumnOnScreenIsItsPictureAndTheWellsShowTheirColours) {
+    constexpr int kWidth = 700;
+    constexpr int kHeight = 900;
+    GPUResources& hub = Hub();
+    hub.Display().SetLogicalDpi(96.0f);
+    hub.Display().SetWindowBounds({0.0, 0.0, kWidth, kHeight});
+    hub.Display().SetRenderTargetSize({static_cast<float>(kWidth), static_cast<float>(kHeight)});
+    const auto viewer = std::make_shared<RecordingMaterialsViewer>();
+    const auto palette = MaterialsOverlay::Make(nullptr, HubReference(), viewer, [] { return false; });
+    palette->CreateDeviceResources();
+    palette->HandleDpiChanged();
+    palette->Layout();
+    palette->SetVisible(true);
+    // The wells paint their pots once their refresh has run.
+    for (const auto& e : palette->Elements()) {
+        if (auto* strip = dynamic_cast<DockablePotStrip*>(e.get())) {
+            strip->Refresh();
+        }
+    }
+    palette->UpdateRenderState();
+    const auto target = Target(kWidth, kHeight);
+    Bind(*target);
+    palette->Render(Context());
+    const std::vector<std::uint8_t> pixels = Read(*target);
+
+    const IconPaletteState state = palette->PendingState();
+    const platform::Canvas2DPixelBuffer picture = PaintIconPalette(state);
+    int covered = 0;
+    EXPECT_EQ(test::CountPixelMismatches(
+                  pixels, kWidth, kHeight,
+                  [&](int x, int y) {
+                      return test::PicturePixel(picture, x - state.textureLeft, y - state.textureTop);
+                  },
+                  3, covered),
+              0);
+    EXPECT_GT(covered, 5000) << "the column shows";
+
+    std::vector<TRGBColor> colours;
+    viewer->colors->GetWellColorsRGB(colours);
+    const DockableColorWellsTwo* wells = nullptr;
+    for (const auto& e : palette->Elements()) {
+        wells = wells ? wells : dynamic_cast<const DockableColorWellsTwo*>(e.get());
+    }
+    ASSERT_NE(wells, nullptr);
+    const PotStripLayout pots = wells->CurrentLayout();
+    ASSERT_EQ(pots.centres.size(), 6u);
+    for (std::size_t i = 0; i < pots.centres.size(); ++i) {
+        const auto got = test::PixelAt(pixels, kWidth, static_cast<std::uint32_t>(pots.centres[i].x),
+                                       static_cast<std::uint32_t>(pots.centres[i].y));
+        const std::array<float, 3> want{colours[i].red, colours[i].green, colours[i].blue};
+        for (std::size_t c = 0; c < 3; ++c) {
+            EXPECT_NEAR(got[c], std::lround(want[c] * 255.0f), 3) << "well " << i << " channel " << c;
+        }
+        EXPECT_EQ(got[3], 255) << "well " << i;
+    }
 }
 
 }  // namespace
