@@ -14,7 +14,7 @@
 #include "overlays/dockable/DockableColorWellsTwo.h"
 #include "overlays/dockable/DockablePaperSwatch.h"
 #include "support/ContactScript.h"
-#include "support/PictureCompare.h"
+#include "support/PaletteOnScreen.h"
 #include "support/RecordingMaterialsViewer.h"
 
 namespace tamborelle {
@@ -222,16 +222,8 @@ TEST_F(MaterialsDrawTest, TheColumnOnScreenIsItsPictureAndTheWellsShowTheirColou
     palette->Render(Context());
     const std::vector<std::uint8_t> pixels = Read(*target);
 
-    const IconPaletteState state = palette->PendingState();
-    const platform::Canvas2DPixelBuffer picture = PaintIconPalette(state);
     int covered = 0;
-    EXPECT_EQ(test::CountPixelMismatches(
-                  pixels, kWidth, kHeight,
-                  [&](int x, int y) {
-                      return test::PicturePixel(picture, x - state.textureLeft, y - state.textureTop);
-                  },
-                  3, covered),
-              0);
+    EXPECT_EQ(test::PaletteMismatches(pixels, kWidth, kHeight, palette->PendingState(), 3, covered), 0);
     EXPECT_GT(covered, 5000) << "the column shows";
 
     std::vector<TRGBColor> colours;
