@@ -532,6 +532,10 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // (the viewer's choices, for both views).
     bool IsSymmetryOn();
     void ShowSymmetryOverlay(bool on);
+    // The paper placement overlay of the main canvas view, else of the
+    // magnifier's: whether it shows (none without one), and showing or hiding it.
+    std::optional<bool> PaperOverlayShown() const;
+    void ShowPaperOverlay(bool visible);
     void SetSymmetryKind(std::int32_t kind);
     void ToggleSymmetryClip();
     // The page's middle, the axes upright.

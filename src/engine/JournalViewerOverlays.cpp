@@ -145,6 +145,31 @@ void JournalViewer::SetUpViewOverlays(CanvasView& view) {
     AddUserGridOverlay(view);
 }
 
+namespace {
+
+std::shared_ptr<ViewOverlay> FirstPaperOverlay(const std::shared_ptr<CanvasView>& main,
+                                               const std::shared_ptr<CanvasView>& magnifier) {
+    for (const auto& view : {main, magnifier}) {
+        if (view && view->OverlayIn(CanvasOverlayRole::PaperTexture)) {
+            return view->OverlayIn(CanvasOverlayRole::PaperTexture);
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<bool> JournalViewer::PaperOverlayShown() const {
+    const auto overlay = FirstPaperOverlay(mainView_, magnifierView_);
+    return overlay ? std::optional<bool>(overlay->Visible()) : std::nullopt;
+}
+
+void JournalViewer::ShowPaperOverlay(bool visible) {
+    if (const auto overlay = FirstPaperOverlay(mainView_, magnifierView_)) {
+        overlay->SetVisible(visible);
+    }
+}
+
 bool JournalViewer::DrawViewCursors(GPUContext& context) {
     bool drawn = false;
     for (const auto& view : {mainView_, magnifierView_}) {

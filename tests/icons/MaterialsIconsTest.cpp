@@ -225,6 +225,10 @@ TEST_F(MaterialsDrawTest, TheColumnOnScreenIsItsPictureAndTheWellsShowTheirColou
     int covered = 0;
     EXPECT_EQ(test::PaletteMismatches(pixels, kWidth, kHeight, palette->PendingState(), 3, covered), 0);
     EXPECT_GT(covered, 5000) << "the column shows";
+    // Drawn, it wants no further frame.
+    palette->UpdateRenderState();
+    palette->Render(Context());
+    EXPECT_FALSE(palette->NeedsRedraw());
 
     std::vector<TRGBColor> colours;
     viewer->colors->GetWellColorsRGB(colours);
