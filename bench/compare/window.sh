@@ -30,6 +30,12 @@
 #   RUNS=0 measures idling only; WINDOW_SIZE=800x900 idles in a window of
 #   that size.
 #
+# Measured 2026-12-20 (RUNS=0, taskset -c 2-14, load 10-33): 1920x1080 with the
+# app bar's halos: idle 0.10 % of one core, idle frames without uploads;
+# WINDOW_SIZE=800x900 with the materials palette: 156 % of a core, ~50 frames
+# a second, while the palette held the frame open; since, 0.00 %, no frame
+# drawn while idle, idle frames without uploads.
+#
 # Measured 2026-12-19 (RUNS=0, 15 processors, Mesa llvmpipe, load average 18-32
 # from other builds): idle CPU 0.05-0.10 % of one core (goal under 1 %), one
 # thread waking 3-4 times a second, no frame drawn while idle. Idle frames
