@@ -27,7 +27,14 @@
 # The load average (/proc/loadavg) is printed at the start, with each round and
 # at the end, since the figures mean little on a busy machine without it.
 # Usage: bench/compare/window.sh [build-dir]   (default build/release)
-#   RUNS=0 measures idling only.
+#   RUNS=0 measures idling only; WINDOW_SIZE=800x900 idles in a window of
+#   that size.
+#
+# Measured 2026-12-20 (RUNS=0, taskset -c 2-14, load 10-33): 1920x1080 with the
+# app bar's halos: idle 0.10 % of one core, idle frames without uploads;
+# WINDOW_SIZE=800x900 with the materials palette: 156 % of a core, ~50 frames
+# a second, while the palette held the frame open; since, 0.00 %, no frame
+# drawn while idle, idle frames without uploads.
 #
 # Measured 2026-12-19 (RUNS=0, 15 processors, Mesa llvmpipe, load average 18-32
 # from other builds): idle CPU 0.05-0.10 % of one core (goal under 1 %), one
@@ -174,6 +181,14 @@ uploads=$data/uploads
 export TAMBORELLE_GL_UPLOADS=$uploads
 ours_start "$data/tamborelle-idle" idle_window idle_frame
 unset TAMBORELLE_GL_UPLOADS
+# WINDOW_SIZE=<width>x<height>: the idle window is made that size first (one
+# under 0.3 of the app bar's width rule shows the materials palette in place
+# of the bar's two halos).
+if [ -n "${WINDOW_SIZE:-}" ]; then
+  sized=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1)
+  xdotool windowsize --sync "$sized" "${WINDOW_SIZE%x*}" "${WINDOW_SIZE#*x}" >/dev/null 2>&1 || true
+  echo "window made ${WINDOW_SIZE}"
+fi
 # "frames F, uploads per frame median M, most X (buffers B, textures T)" of the
 # report's lines from the first given (1-based) to the end.
 uploads_from() { # first-line

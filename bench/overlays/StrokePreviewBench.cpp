@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 
+#include "HeadlessOverlayHub.h"
 #include "brushes/BaseBrushShape.h"
 #include "brushes/PaintSpec.h"
 #include "gpu/DirectXBase.h"
@@ -72,22 +73,9 @@ class BenchHost final : public StrokePreviewHost {
     std::shared_ptr<PaintSpec> preset = std::make_shared<PaintSpec>();
 };
 
-struct PreviewFixture {
-    PreviewFixture() {
-        setenv("TAMBORELLE_PACKAGE_DIR", TAMBORELLE_BENCH_ASSETS, 0);
-        device = platform::GLDevice::CreateHeadless();
-        base = std::make_unique<DirectXBase>([this] { return device; });
-        base->Initialize({0, 0, 64, 64}, 96.0f);
-        platform::SyncWait(base->Resources()->LoadDeferredShadersAsync());
-        GPUResources& hub = *base->Resources();
-        hub.Display().SetLogicalDpi(96.0f);
-        hub.Display().SetWindowBounds({0.0, 0.0, kWindowWidth, kWindowHeight});
-        hub.Display().SetRenderTargetSize(
-            {static_cast<float>(kWindowWidth), static_cast<float>(kWindowHeight)});
-        std::lock_guard lock(hub.Device().GPUMutex());
-        target = GPUTexture2D::MakeRenderable(static_cast<std::uint32_t>(kWindowWidth),
-                                              static_cast<std::uint32_t>(kWindowHeight),
-                                              GPUPixelFormat::RGBA8, 1, RGBColorSpace{}, base->Resources());
+struct PreviewFixture : bench::HeadlessOverlayHub {
+    PreviewFixture() : HeadlessOverlayHub(kWindowWidth, kWindowHeight) {
+        std::lock_guard lock(base->Resources()->Device().GPUMutex());
         popup = StrokePreviewPopup::Make(nullptr, base->Resources(), host);
         popup->CreateDeviceResources();
         popup->HandleDpiChanged();
@@ -122,9 +110,6 @@ struct PreviewFixture {
         popup->Render(context);
         glFinish();
     }
-    std::shared_ptr<platform::GLDevice> device;
-    std::unique_ptr<DirectXBase> base;
-    std::shared_ptr<GPUTexture2D> target;
     std::shared_ptr<BenchHost> host = std::make_shared<BenchHost>();
     std::shared_ptr<StrokePreviewPopup> popup;
 };

@@ -6,29 +6,8 @@
 #include "engine/JournalViewer.h"
 #include "tools/ImageTool.h"
 #include "tools/ToolStateBroker.h"
-#include "view/CanvasOverlayFactory.h"
-#include "view/CanvasView.h"
-#include "view/ViewOverlay.h"
 
 namespace tamborelle {
-
-namespace {
-
-// The paper overlay of the first canvas view, else of the second.
-std::shared_ptr<ViewOverlay> PaperOverlayNow() {
-    const auto viewer = ViewerNow();
-    if (!viewer) {
-        return nullptr;
-    }
-    for (const auto& view : {viewer->MainCanvasView(), viewer->MagnifierCanvasView()}) {
-        if (view && view->OverlayIn(CanvasOverlayRole::PaperTexture)) {
-            return view->OverlayIn(CanvasOverlayRole::PaperTexture);
-        }
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 pages::PaperEditorLink MakePaperEditorEngineLink(MainPage& page) {
     pages::PaperEditorLink link;
@@ -48,12 +27,12 @@ pages::PaperEditorLink MakePaperEditorEngineLink(MainPage& page) {
     link.brushParamsChanged = &NotifyBrushParamsChanged;
     link.paperParamsChanged = [&page] { NotifyPaperParamsChanged(page); };
     link.paperOverlayVisible = []() -> std::optional<bool> {
-        const auto overlay = PaperOverlayNow();
-        return overlay ? std::optional<bool>(overlay->Visible()) : std::nullopt;
+        const auto viewer = ViewerNow();
+        return viewer ? viewer->PaperOverlayShown() : std::nullopt;
     };
     link.showPaperOverlay = [](bool visible) {
-        if (const auto overlay = PaperOverlayNow()) {
-            overlay->SetVisible(visible);
+        if (const auto viewer = ViewerNow()) {
+            viewer->ShowPaperOverlay(visible);
         }
     };
     link.redraw = &RequestRedraw;

@@ -16,6 +16,7 @@
 #include "core/color/TRGBColor.h"
 #include "engine/JournalViewer.h"
 #include "engine/ViewerTransform.h"
+#include "icons/JournalViewerMaterialsLink.h"
 #include "journal/Journal.h"
 #include "journal/PageEdit.h"
 #include "layers/LayerStack.h"
@@ -201,7 +202,7 @@ void SpeechCommandTarget::ShowSystemShareUI() {
 // ---- Colour, layers and tools ----
 
 void SpeechCommandTarget::ToggleColorPicker() {
-    Waits("ToggleColorPicker", "the on-canvas colour picker");
+    WithViewer([](JournalViewer& v) { JournalViewerMaterialsLink(v).ToggleColorPicker(); });
 }
 void SpeechCommandTarget::ToggleColorSwatchPopup() {
     WithViewer([](JournalViewer& v) { v.ToggleColorSwatchPopup(); });

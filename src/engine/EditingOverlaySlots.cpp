@@ -72,7 +72,7 @@ bool AppBarNarrow(const EditingOverlaySet& overlays, double windowWidth) {
     return appBar && appBar->GetFrameDips().Width() < 0.3 * windowWidth;
 }
 
-bool EditingFrameHeldOpen(const EditingOverlaySet& overlays, double windowWidth,
+bool EditingFrameHeldOpen(const EditingOverlaySet& overlays,
                           const std::shared_ptr<ImageTool>& temporaryTool) {
     if (temporaryTool && ShownAt(overlays, Slot::EditingBar)) {
         const ToolType type = temporaryTool->GetToolType();
@@ -80,7 +80,9 @@ bool EditingFrameHeldOpen(const EditingOverlaySet& overlays, double windowWidth,
             return true;
         }
     }
-    return ShownAt(overlays, Slot::Materials) && !AppBarNarrow(overlays, windowWidth);
+    // The materials palette shown does not hold the frame open: it asks for a
+    // frame when it changes, and a narrow window idles like a wide one.
+    return false;
 }
 
 bool EditingOverlaysNeedRedraw(const ViewerDialMenu* dialMenu, const EditingOverlaySet& overlays,

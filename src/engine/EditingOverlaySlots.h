@@ -67,10 +67,9 @@ class EditingOverlaySlots {
 // The app bar is narrower than 0.3 of the window (no app bar is not narrow).
 bool AppBarNarrow(const EditingOverlaySet& overlays, double windowWidth);
 // What keeps page editing drawing frame after frame with nothing changing:
-// a held navigation tool or dropper with the editing bar shown, or the
-// materials palette shown beside a wide app bar.
-bool EditingFrameHeldOpen(const EditingOverlaySet& overlays, double windowWidth,
-                          const std::shared_ptr<ImageTool>& temporaryTool);
+// a held navigation tool or dropper with the editing bar shown (the
+// materials palette does not).
+bool EditingFrameHeldOpen(const EditingOverlaySet& overlays, const std::shared_ptr<ImageTool>& temporaryTool);
 // Asks the page-editing dial menu, then the overlays in their own order,
 // whether another frame is wanted; the first yes ends the search.
 bool EditingOverlaysNeedRedraw(const ViewerDialMenu* dialMenu, const EditingOverlaySet& overlays,

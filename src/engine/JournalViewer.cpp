@@ -317,7 +317,7 @@ bool JournalViewer::RenderPageEditing(const std::shared_ptr<GPUContext>& context
     if (dialMenu) {
         dialMenu->Render(*context);
     }
-    if (drawAgain || EditingFrameHeldOpen(overlays, windowWidth, tools_->RenderTools().temporary)) {
+    if (drawAgain || EditingFrameHeldOpen(overlays, tools_->RenderTools().temporary)) {
         return true;
     }
     return EditingOverlaysNeedRedraw(dialMenu.get(), overlays, windowWidth);

@@ -231,6 +231,7 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // while the slide runs).
     void StepChromeSlide();
     bool ChromeShown() const { return chromeShown_; }
+    bool ChromeSliding() const { return chromeSliding_.load(); }
 
     // ---- Undo, redo and page edit commands ----
     bool CanUndo();
@@ -545,6 +546,10 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // (the viewer's choices, for both views).
     bool IsSymmetryOn();
     void ShowSymmetryOverlay(bool on);
+    // The paper placement overlay of the main canvas view, else of the
+    // magnifier's: whether it shows (none without one), and showing or hiding it.
+    std::optional<bool> PaperOverlayShown() const;
+    void ShowPaperOverlay(bool visible);
     void SetSymmetryKind(std::int32_t kind);
     void ToggleSymmetryClip();
     // The page's middle, the axes upright.

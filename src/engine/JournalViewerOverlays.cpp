@@ -14,6 +14,7 @@
 
 #include "engine/JournalViewerLinks.h"
 #include "engine/ViewerFrisketController.h"
+#include "engine/ViewerPaperController.h"
 #include "engine/ViewerStencilController.h"
 #include "engine/ViewerSymmetryController.h"
 #include "gpu/GPUContext.h"
@@ -137,8 +138,36 @@ void JournalViewer::SetUpViewOverlays(CanvasView& view) {
     factory->SetSymmetryController([self](CanvasView&) -> std::shared_ptr<SymmetryOverlayController> {
         return std::make_shared<ViewerSymmetryController>(self);
     });
+    factory->SetPaperController([self](CanvasView&) -> std::shared_ptr<PaperOverlayController> {
+        return std::make_shared<ViewerPaperController>(self);
+    });
     view.SetOverlayFactory(std::move(factory));
     AddUserGridOverlay(view);
+}
+
+namespace {
+
+std::shared_ptr<ViewOverlay> FirstPaperOverlay(const std::shared_ptr<CanvasView>& main,
+                                               const std::shared_ptr<CanvasView>& magnifier) {
+    for (const auto& view : {main, magnifier}) {
+        if (view && view->OverlayIn(CanvasOverlayRole::PaperTexture)) {
+            return view->OverlayIn(CanvasOverlayRole::PaperTexture);
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<bool> JournalViewer::PaperOverlayShown() const {
+    const auto overlay = FirstPaperOverlay(mainView_, magnifierView_);
+    return overlay ? std::optional<bool>(overlay->Visible()) : std::nullopt;
+}
+
+void JournalViewer::ShowPaperOverlay(bool visible) {
+    if (const auto overlay = FirstPaperOverlay(mainView_, magnifierView_)) {
+        overlay->SetVisible(visible);
+    }
 }
 
 bool JournalViewer::DrawViewCursors(GPUContext& context) {

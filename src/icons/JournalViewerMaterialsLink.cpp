@@ -64,6 +64,12 @@ void JournalViewerMaterialsLink::PlayTapHaptic(std::uint32_t pointerId) {
     PlayIconTapHaptic(palettes_, pointerId);
 }
 
+bool JournalViewerMaterialsLink::EditingBarHiddenInPageEditing() const {
+    // The editing bar comes and goes with the chrome.
+    return viewer_.CurrentViewMode() == ViewMode::PageEditing && !viewer_.ChromeShown() &&
+           !viewer_.ChromeSliding();
+}
+
 bool JournalViewerMaterialsLink::CanUndo() const {
     return viewer_.CanUndo();
 }

@@ -32,6 +32,7 @@ class JournalViewerMaterialsLink final : public MaterialsViewer {
     bool IsCurrentPageEditable() const override;
     void Undo() override;
     void Redo() override;
+    bool EditingBarHiddenInPageEditing() const override;
     bool StrokePreviewShown() const override;
     void ToggleStrokePreview() override;
     bool ColorSwatchPopupShown() const override { return false; }

@@ -62,6 +62,37 @@ void MaterialsCommandIcon::RefreshStates() {
     }
 }
 
+bool CompactWindowIconShown(bool editingBarHiddenInPageEditing, const DoubleRect& window) {
+    constexpr double kCompactWindowSide = 508.0;
+    return editingBarHiddenInPageEditing || window.right - window.left >= kCompactWindowSide ||
+           window.bottom - window.top >= kCompactWindowSide;
+}
+
+void MaterialsCommandIcon::FollowCompactWindowRule(bool follow) {
+    compactWindow_ = follow;
+    if (follow) {
+        ApplyCompactWindowRule();
+    } else if (!Visible()) {
+        SetVisibleFlag(true);
+    }
+}
+
+void MaterialsCommandIcon::ApplyCompactWindowRule() {
+    if (!compactWindow_ || !viewer_) {
+        return;
+    }
+    const DoubleRect window = Hub() ? Hub()->Display().WindowBounds() : DoubleRect{};
+    const bool shown = CompactWindowIconShown(viewer_->EditingBarHiddenInPageEditing(), window);
+    if (shown == Visible()) {
+        return;
+    }
+    SetVisibleFlag(shown);
+    RequestRedraw();
+    if (const auto palette = std::dynamic_pointer_cast<DockableIconPaletteOverlay>(Owner())) {
+        palette->RelayoutUpward();
+    }
+}
+
 void MaterialsCommandIcon::AfterTap(std::uint32_t pointerId) {
     RefreshStates();
     if (const auto owner = Owner()) {

@@ -20,6 +20,11 @@
 
 namespace tamborelle {
 
+// The compact-window rule: an icon that follows it is shown while page
+// editing's editing bar is hidden (and not sliding), otherwise while the
+// window (DIPs) is at least 508 wide or tall.
+bool CompactWindowIconShown(bool editingBarHiddenInPageEditing, const DoubleRect& window);
+
 class MaterialsCommandIcon : public DockableIcon {
   public:
     MaterialsCommandIcon(std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub,
@@ -34,8 +39,14 @@ class MaterialsCommandIcon : public DockableIcon {
     void CurrentPageDidChange() override { RefreshStates(); }
     void IconStatesDidChange() override { RefreshStates(); }
     void SettingsDidChange() override { RefreshStates(); }
+    void UIModeDidChange() override { ApplyCompactWindowRule(); }
+    void WindowBoundsDidChange() override { ApplyCompactWindowRule(); }
+    void ChromeVisibilityDidChange() override { ApplyCompactWindowRule(); }
 
   protected:
+    // Undo and redo follow the compact-window rule when their palette asks
+    // (the colour picker's halo); unasked, an icon is always shown.
+    void FollowCompactWindowRule(bool follow);
     virtual bool ReadOn() const { return false; }
     virtual bool ReadDisabled() const { return false; }
     MaterialsViewer& Viewer() const { return *viewer_; }
@@ -43,7 +54,10 @@ class MaterialsCommandIcon : public DockableIcon {
     void AfterTap(std::uint32_t pointerId);
 
   private:
+    void ApplyCompactWindowRule();
+
     std::shared_ptr<MaterialsViewer> viewer_;
+    bool compactWindow_ = false;
     std::atomic<bool> on_{false};
     std::atomic<bool> disabled_{false};
 };
@@ -52,6 +66,8 @@ class DockableUndoIcon final : public MaterialsCommandIcon {
   public:
     DockableUndoIcon(std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub,
                      std::shared_ptr<MaterialsViewer> viewer);
+    // Set by a palette whose undo and redo give way in a small window.
+    void SetCompactWindowFlag(bool on) { FollowCompactWindowRule(on); }
     void OnTap(std::uint32_t pointerId, const DoublePoint& position, bool duringPointerUp) override;
 
   protected:
@@ -62,6 +78,8 @@ class DockableRedoIcon final : public MaterialsCommandIcon {
   public:
     DockableRedoIcon(std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub,
                      std::shared_ptr<MaterialsViewer> viewer);
+    // Set by a palette whose undo and redo give way in a small window.
+    void SetCompactWindowFlag(bool on) { FollowCompactWindowRule(on); }
     void OnTap(std::uint32_t pointerId, const DoublePoint& position, bool duringPointerUp) override;
 
   protected:

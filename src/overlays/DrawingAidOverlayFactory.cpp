@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "overlays/FrisketCanvasOverlay.h"
+#include "overlays/PaperTextureCanvasOverlay.h"
 #include "overlays/StencilCanvasOverlay.h"
 #include "overlays/SymmetryCanvasOverlay.h"
 #include "view/CanvasView.h"
@@ -41,8 +42,13 @@ std::shared_ptr<CanvasFrisketOverlay> DrawingAidOverlayFactory::MakeFrisketOverl
     return FrisketCanvasOverlay::Make(view.Hub(), std::move(controller), view.Id());
 }
 
-std::shared_ptr<ViewOverlay> DrawingAidOverlayFactory::MakePaperTextureOverlay(CanvasView&) {
-    return nullptr;
+std::shared_ptr<ViewOverlay> DrawingAidOverlayFactory::MakePaperTextureOverlay(CanvasView& view) {
+    std::shared_ptr<PaperOverlayController> controller = paperController_ ? paperController_(view) : nullptr;
+    if (!controller) {
+        return nullptr;
+    }
+    // Hidden until the paper editor's switch shows it.
+    return PaperTextureCanvasOverlay::Make(view.Hub(), std::move(controller));
 }
 
 std::shared_ptr<CanvasTransformOverlay> DrawingAidOverlayFactory::MakeTransformOverlay(CanvasView&) {

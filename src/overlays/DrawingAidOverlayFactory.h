@@ -1,7 +1,8 @@
 // DrawingAidOverlayFactory: the drawing-aid overlays this program makes for a
 // canvas view. The stencil, mask shape and symmetry overlays follow the page
-// through the controllers the program gives for each view; the paper-texture
-// and transform overlays have no classes yet, so the view goes without them.
+// through the controllers the program gives for each view, the paper
+// placement overlay through the paper controller; the transform overlay is
+// the transform tool's, so the view makes none here.
 #pragma once
 
 #include <functional>
@@ -14,6 +15,7 @@ namespace tamborelle {
 class StencilOverlayController;
 class FrisketOverlayController;
 class SymmetryOverlayController;
+class PaperOverlayController;
 
 class DrawingAidOverlayFactory final : public CanvasOverlayFactory {
   public:
@@ -32,6 +34,12 @@ class DrawingAidOverlayFactory final : public CanvasOverlayFactory {
         symmetryController_ = std::move(symmetryController);
     }
 
+    using PaperControllerFor = std::function<std::shared_ptr<PaperOverlayController>(CanvasView&)>;
+    // Each view's paper placement overlay places the current paper through this controller.
+    void SetPaperController(PaperControllerFor paperController) {
+        paperController_ = std::move(paperController);
+    }
+
     std::shared_ptr<ViewOverlay> MakeSymmetryOverlay(CanvasView& view) override;
     std::shared_ptr<CanvasStencilOverlay> MakeStencilOverlay(CanvasView& view) override;
     std::shared_ptr<CanvasFrisketOverlay> MakeFrisketOverlay(CanvasView& view) override;
@@ -42,6 +50,7 @@ class DrawingAidOverlayFactory final : public CanvasOverlayFactory {
     StencilControllerFor stencilController_;
     FrisketControllerFor frisketController_;
     SymmetryControllerFor symmetryController_;
+    PaperControllerFor paperController_;
 };
 
 }  // namespace tamborelle

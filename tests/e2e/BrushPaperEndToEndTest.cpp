@@ -56,14 +56,6 @@ void ClickAt(int x, int y) {
     test::PointerAway();
 }
 
-std::string WaitFor(test::TestSocketClient& socket, const std::string& query, const std::string& answer) {
-    std::string got;
-    for (int i = 0; i < 100 && (got = socket.Send(query)) != answer; ++i) {
-        std::this_thread::sleep_for(100ms);
-    }
-    return got;
-}
-
 // An item's rectangle in the window ("query rect"), once it shows.
 std::optional<std::array<int, 4>> RectOf(test::TestSocketClient& socket, const std::string& name) {
     for (int i = 0; i < 100; ++i) {
@@ -201,7 +193,7 @@ class BrushPaperEndToEndTest : public ::testing::Test {
         test::SettledScreenshot(Png(name + "-settled"), page);
     }
     static void WaitUntilIdle(test::TestSocketClient& socket) {
-        EXPECT_EQ(WaitFor(socket, "query ToolBusy", "false"), "false");
+        EXPECT_EQ(test::AskUntil(socket, "query ToolBusy", "false"), "false");
     }
 
     // The window, its page ready for strokes, the socket and the chalk current.
@@ -222,7 +214,7 @@ class BrushPaperEndToEndTest : public ::testing::Test {
         const double barLeft = g_.x + (g_.width - 74.0 * mm) / 2.0;
         for (int tries = 0; tries < 3 && socket_->Send("query CurrentTool") != "7"; ++tries) {
             ClickAt(static_cast<int>(std::lround(barLeft + (5.0 + 8.0 * 7) * mm)), g_.y + g_.height - 19);
-            WaitFor(*socket_, "query CurrentTool", "7");
+            test::AskUntil(*socket_, "query CurrentTool", "7");
         }
         EXPECT_EQ(socket_->Send("query CurrentTool"), "7");
         return !HasFailure();
@@ -321,7 +313,7 @@ TEST_F(BrushPaperEndToEndTest, APaperPickedInTheBrushEditorGivesTheNextStrokeIts
         int hx = 0, hy = 0, hw = 0, hh = 0;
         ASSERT_TRUE(in >> hx >> hy >> hw >> hh) << "no icons under the stroke preview: " << halo;
         ClickAt(g.x + hx + hw * 17 / 18, g.y + hy + hh / 2);
-        WaitFor(socket, "query open BaseBrushEditorPopupHost", "true");
+        test::AskUntil(socket, "query open BaseBrushEditorPopupHost", "true");
     }
     ASSERT_EQ(socket.Send("query open BaseBrushEditorPopupHost"), "true") << ReadText(Log());
     const std::string opened = WaitForLine(program, "brush editor: opened", "");
@@ -360,9 +352,9 @@ TEST_F(BrushPaperEndToEndTest, APaperPickedInTheBrushEditorGivesTheNextStrokeIts
     ASSERT_NE(picked, "") << "both rows hold the paper in use: " << opened;
     test::SettledScreenshot(Png("editor-picked"), page);
     Key(*window, "Escape");
-    ASSERT_EQ(WaitFor(socket, "query open BaseBrushEditorPopupHost", "false"), "false");
+    ASSERT_EQ(test::AskUntil(socket, "query open BaseBrushEditorPopupHost", "false"), "false");
     Key(*window, "Escape");
-    ASSERT_EQ(WaitFor(socket, "query halo", "none"), "none");
+    ASSERT_EQ(test::AskUntil(socket, "query halo", "none"), "none");
 
     ExpectAnotherGrain(first, same, "the picked paper (" + picked + ")");
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
@@ -381,19 +373,19 @@ TEST_F(BrushPaperEndToEndTest, ACanvasPapersScaleRaisedInThePaperEditorCoarsensT
     const auto openCanvasPaperOne = [&] {
         for (int tries = 0; tries < 3 && socket.Send("query open MainMenu") != "true"; ++tries) {
             Key(*window_, "Menu");
-            WaitFor(socket, "query open MainMenu", "true");
+            test::AskUntil(socket, "query open MainMenu", "true");
         }
         ASSERT_EQ(socket.Send("query open MainMenu"), "true");
         const std::optional<std::array<int, 4>> entry = RectOf(socket, "CanvasPaperOneMenuItem");
         ASSERT_TRUE(entry.has_value()) << "no canvas paper entry in the menu";
         ClickAt(g_.x + (*entry)[0] + (*entry)[2] / 2, g_.y + (*entry)[1] + (*entry)[3] / 2);
-        ASSERT_EQ(WaitFor(socket, "query open PaperTextureEditorPopupHost", "true"), "true")
+        ASSERT_EQ(test::AskUntil(socket, "query open PaperTextureEditorPopupHost", "true"), "true")
             << ReadText(Log());
         EXPECT_EQ(socket.Send("query text TitleTextBlock"), "Canvas Paper 1");
     };
     const auto closeEditor = [&] {
         Key(*window_, "Escape");
-        ASSERT_EQ(WaitFor(socket, "query open PaperTextureEditorPopupHost", "false"), "false");
+        ASSERT_EQ(test::AskUntil(socket, "query open PaperTextureEditorPopupHost", "false"), "false");
     };
     openCanvasPaperOne();
     closeEditor();
@@ -408,7 +400,7 @@ TEST_F(BrushPaperEndToEndTest, ACanvasPapersScaleRaisedInThePaperEditorCoarsensT
     Key(*window_, "ctrl+a");
     Shell("xdotool type --delay 50 400 2>/dev/null");
     Key(*window_, "Return");
-    ASSERT_EQ(WaitFor(socket, "query text ScaleNumberBox", "400.00"), "400.00") << ReadText(Log());
+    ASSERT_EQ(test::AskUntil(socket, "query text ScaleNumberBox", "400.00"), "400.00") << ReadText(Log());
     test::SettledScreenshot(Png("scaled"), page_);
     closeEditor();
     ExpectAnotherGrain(first, same, "the paper at 400 %");

@@ -10,9 +10,11 @@
 #include <memory>
 
 #include "gpu/GPUResources.h"
+#include "gpu/TextureTestHub.h"
 #include "overlays/dockable/DockableColorWellsTwo.h"
 #include "overlays/dockable/DockablePaperSwatch.h"
 #include "support/ContactScript.h"
+#include "support/PaletteOnScreen.h"
 #include "support/RecordingMaterialsViewer.h"
 
 namespace tamborelle {
@@ -94,6 +96,50 @@ TEST_F(MaterialsIconsTest, UndoAndRedoAreDisabledExactlyWhileThereIsNothingToUnd
     EXPECT_EQ(viewer->calls.size(), 2u);
 }
 
+// Undo and redo of the materials column stay in any window; asked to follow
+// the compact-window rule (as the colour picker's halo asks) they give way in
+// a window under 508 DIPs both ways unless page editing's editing bar is
+// hidden.
+TEST_F(MaterialsIconsTest, UndoAndRedoGiveWayInACompactWindowOnlyWhenAsked) {
+    struct Case {
+        double width;
+        double height;
+        bool barHidden;
+        bool shown;
+    };
+    const Case cases[] = {
+        {507.0, 507.0, false, false}, {508.0, 300.0, false, true},  {300.0, 508.0, false, true},
+        {400.0, 400.0, true, true},   {1200.0, 800.0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.width << " x " << c.height << (c.barHidden ? ", bar hidden" : ""));
+        EXPECT_EQ(CompactWindowIconShown(c.barHidden, {0.0, 0.0, c.width, c.height}), c.shown);
+    }
+
+    hub->Display().SetWindowBounds({0.0, 0.0, 400.0, 450.0});
+    const auto palette = MakePalette();
+    auto& undo = Find<DockableUndoIcon>(*palette);
+    auto& redo = Find<DockableRedoIcon>(*palette);
+    palette->WindowBoundsDidChange();
+    EXPECT_TRUE(undo.Visible()) << "unasked, undo stays";
+    undo.SetCompactWindowFlag(true);
+    redo.SetCompactWindowFlag(true);
+    EXPECT_FALSE(undo.Visible());
+    EXPECT_FALSE(redo.Visible());
+    // The editing bar hidden in page editing brings them back, as a larger window does.
+    viewer->editingBarHidden = true;
+    palette->ChromeVisibilityDidChange();
+    EXPECT_TRUE(undo.Visible());
+    viewer->editingBarHidden = false;
+    palette->ChromeVisibilityDidChange();
+    EXPECT_FALSE(redo.Visible());
+    hub->Display().SetWindowBounds({0.0, 0.0, 400.0, 900.0});
+    palette->WindowBoundsDidChange();
+    EXPECT_TRUE(undo.Visible());
+    EXPECT_TRUE(redo.Visible());
+}
+
 TEST_F(MaterialsIconsTest, TheTogglesShowWhatTheyOpen) {
     const auto palette = MakePalette();
     auto& preview = Find<DockableStrokePreviewToggleIcon>(*palette);
@@ -145,6 +191,63 @@ TEST_F(MaterialsIconsTest, BelowTheDialsDockStartsAGapUnderIt) {
     EXPECT_DOUBLE_EQ(area.top, 250.0 + 48.0 + 6.0 + 8.0);
     EXPECT_DOUBLE_EQ(area.bottom, 1000.0);
     EXPECT_DOUBLE_EQ(area.right, 800.0);
+}
+
+class MaterialsDrawTest : public test::TextureHubTest {};
+
+// The column drawn on headless GL is its CPU picture, pots and icons, and each
+// colour well's pot shows its well's colour at its centre.
+TEST_F(MaterialsDrawTest, TheColumnOnScreenIsItsPictureAndTheWellsShowTheirColours) {
+    constexpr int kWidth = 700;
+    constexpr int kHeight = 900;
+    GPUResources& hub = Hub();
+    hub.Display().SetLogicalDpi(96.0f);
+    hub.Display().SetWindowBounds({0.0, 0.0, kWidth, kHeight});
+    hub.Display().SetRenderTargetSize({static_cast<float>(kWidth), static_cast<float>(kHeight)});
+    const auto viewer = std::make_shared<RecordingMaterialsViewer>();
+    const auto palette = MaterialsOverlay::Make(nullptr, HubReference(), viewer, [] { return false; });
+    palette->CreateDeviceResources();
+    palette->HandleDpiChanged();
+    palette->Layout();
+    palette->SetVisible(true);
+    // The wells paint their pots once their refresh has run.
+    for (const auto& e : palette->Elements()) {
+        if (auto* strip = dynamic_cast<DockablePotStrip*>(e.get())) {
+            strip->Refresh();
+        }
+    }
+    palette->UpdateRenderState();
+    const auto target = Target(kWidth, kHeight);
+    Bind(*target);
+    palette->Render(Context());
+    const std::vector<std::uint8_t> pixels = Read(*target);
+
+    int covered = 0;
+    EXPECT_EQ(test::PaletteMismatches(pixels, kWidth, kHeight, palette->PendingState(), 3, covered), 0);
+    EXPECT_GT(covered, 5000) << "the column shows";
+    // Drawn, it wants no further frame.
+    palette->UpdateRenderState();
+    palette->Render(Context());
+    EXPECT_FALSE(palette->NeedsRedraw());
+
+    std::vector<TRGBColor> colours;
+    viewer->colors->GetWellColorsRGB(colours);
+    const DockableColorWellsTwo* wells = nullptr;
+    for (const auto& e : palette->Elements()) {
+        wells = wells ? wells : dynamic_cast<const DockableColorWellsTwo*>(e.get());
+    }
+    ASSERT_NE(wells, nullptr);
+    const PotStripLayout pots = wells->CurrentLayout();
+    ASSERT_EQ(pots.centres.size(), 6u);
+    for (std::size_t i = 0; i < pots.centres.size(); ++i) {
+        const auto got = test::PixelAt(pixels, kWidth, static_cast<std::uint32_t>(pots.centres[i].x),
+                                       static_cast<std::uint32_t>(pots.centres[i].y));
+        const std::array<float, 3> want{colours[i].red, colours[i].green, colours[i].blue};
+        for (std::size_t c = 0; c < 3; ++c) {
+            EXPECT_NEAR(got[c], std::lround(want[c] * 255.0f), 3) << "well " << i << " channel " << c;
+        }
+        EXPECT_EQ(got[3], 255) << "well " << i;
+    }
 }
 
 }  // namespace

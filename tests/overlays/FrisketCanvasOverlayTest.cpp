@@ -12,6 +12,7 @@
 
 #include "gpu/TextureTestHub.h"
 #include "overlays/DrawingAidOverlayFactory.h"
+#include "overlays/PageAtOwnSize.h"
 #include "view/CanvasView.h"
 #include "view/ViewTransform.h"
 
@@ -68,14 +69,7 @@ FrisketParams Circle() {
 
 // The 512 x 384 page at its own size in a 512 x 384 view at 96 DPI.
 ViewTransform FullSizeView() {
-    ViewPlacement placement;
-    placement.pageSize = {512.0, 384.0};
-    placement.viewRect = {0.0, 0.0, 512.0, 384.0};
-    placement.viewRectPixels = placement.viewRect;
-    placement.viewSizePixels = {512.0, 384.0};
-    ViewTransform view;
-    view.Setup({}, placement);
-    return view;
+    return test::PageAtOwnSizeView(512.0, 384.0);
 }
 
 PointerSample Contact(const DoublePoint& at, PointerEventKind kind) {

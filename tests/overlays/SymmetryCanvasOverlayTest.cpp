@@ -16,6 +16,7 @@
 #include "gpu/TextureTestHub.h"
 #include "input/PointerEventConsumer.h"
 #include "overlays/DrawingAidOverlayFactory.h"
+#include "overlays/PageAtOwnSize.h"
 #include "view/CanvasView.h"
 #include "view/ViewTransform.h"
 
@@ -65,19 +66,6 @@ SymmetryParams On(std::int32_t kind, float angle = 0.0f) {
     return p;
 }
 
-// The page at its own size in a view of the same size at 96 DPI, optionally mirrored.
-ViewTransform PageView(double width, double height, bool mirrored = false) {
-    ViewPlacement placement;
-    placement.pageSize = {width, height};
-    placement.viewRect = {0.0, 0.0, width, height};
-    placement.viewRectPixels = placement.viewRect;
-    placement.viewSizePixels = {width, height};
-    ViewTransform view;
-    view.Setup({}, placement);
-    view.SetMirrored(mirrored);
-    return view;
-}
-
 PointerSample Contact(const DoublePoint& at, PointerEventKind kind,
                       PointerDeviceKind device = PointerDeviceKind::Mouse, std::uint32_t id = 4) {
     PointerSample s;
@@ -99,7 +87,7 @@ struct Placed {
         controller->params = params;
         overlay = SymmetryCanvasOverlay::Make(std::move(hub), controller, 1);
         overlay->SetOverlayRect({0, 0, width, height});
-        overlay->HandleCanvasMoved(PageView(width, height, mirrored));
+        overlay->HandleCanvasMoved(test::PageAtOwnSizeView(width, height, mirrored));
     }
     // Press at from, move to to, release there; false when the press is not taken.
     bool Drag(const DoublePoint& from, const DoublePoint& to,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gpu/TextureTestHub.h"
+#include "overlays/PageAtOwnSize.h"
 #include "view/ViewTransform.h"
 
 namespace tamborelle {
@@ -36,18 +37,6 @@ UserGridGeometry Shown() {
     return g;
 }
 
-ViewTransform PageView(double width, double height, bool mirrored) {
-    ViewPlacement placement;
-    placement.pageSize = {width, height};
-    placement.viewRect = {0.0, 0.0, width, height};
-    placement.viewRectPixels = placement.viewRect;
-    placement.viewSizePixels = {width, height};
-    ViewTransform view;
-    view.Setup({}, placement);
-    view.SetMirrored(mirrored);
-    return view;
-}
-
 StencilViewState StateOf(const ViewTransform& view) {
     std::array<double, 2> target{};
     return ShapeViewStateOf(view, target);
@@ -57,11 +46,11 @@ TEST(UserGridBlock, SaysNothingIsDrawnWhenHiddenAndMapsTargetPixelsToThePage) {
     UserGridConstants block;
     UserGridGeometry hidden = Shown();
     hidden.majorLineA = hidden.minorLineA = 0.0f;
-    EXPECT_FALSE(BuildUserGridBlock(hidden, StateOf(PageView(128, 96, false)), 1.0, block));
+    EXPECT_FALSE(BuildUserGridBlock(hidden, StateOf(test::PageAtOwnSizeView(128, 96, false)), 1.0, block));
     UserGridGeometry noLines = Shown();
     noLines.spacingX = noLines.spacingY = noLines.minorSpacingX = noLines.minorSpacingY =
         UserGridGeometry::kNoLines;
-    EXPECT_FALSE(BuildUserGridBlock(noLines, StateOf(PageView(128, 96, false)), 1.0, block));
+    EXPECT_FALSE(BuildUserGridBlock(noLines, StateOf(test::PageAtOwnSizeView(128, 96, false)), 1.0, block));
 
     struct Case {
         const char* label;
@@ -77,7 +66,8 @@ TEST(UserGridBlock, SaysNothingIsDrawnWhenHiddenAndMapsTargetPixelsToThePage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        ASSERT_TRUE(BuildUserGridBlock(Shown(), StateOf(PageView(128, 96, c.mirrored)), c.scale, block));
+        ASSERT_TRUE(BuildUserGridBlock(Shown(), StateOf(test::PageAtOwnSizeView(128, 96, c.mirrored)),
+                                       c.scale, block));
         const auto d = [](float v) { return static_cast<double>(v); };
         const double x =
             d(block.toPageX[0]) * c.target.x + d(block.toPageX[1]) * c.target.y + d(block.toPageX[2]);
@@ -90,7 +80,7 @@ TEST(UserGridBlock, SaysNothingIsDrawnWhenHiddenAndMapsTargetPixelsToThePage) {
     // Premultiplied colours; a grid without minor lines leaves their spacing 0.
     UserGridGeometry majorOnly = Shown();
     majorOnly.minorLineA = 0.0f;
-    ASSERT_TRUE(BuildUserGridBlock(majorOnly, StateOf(PageView(128, 96, false)), 1.0, block));
+    ASSERT_TRUE(BuildUserGridBlock(majorOnly, StateOf(test::PageAtOwnSizeView(128, 96, false)), 1.0, block));
     EXPECT_FLOAT_EQ(block.majorColor[0], 0.8f);
     EXPECT_FLOAT_EQ(block.majorColor[3], 1.0f);
     EXPECT_FLOAT_EQ(block.spacing[2], 0.0f);
@@ -137,7 +127,7 @@ TEST_F(UserGridDrawTest, TheGridDrawsAsTheReferenceDoesAndAnIdleFrameUploadsNoth
         controller->grid.minorSpacingY = 12.5;
         const auto overlay = UserGridCanvasOverlay::Make(HubReference(), controller);
         overlay->SetOverlayRect({0, 0, kWidth, kHeight});
-        overlay->HandleCanvasMoved(PageView(kWidth, kHeight, mirrored));
+        overlay->HandleCanvasMoved(test::PageAtOwnSizeView(kWidth, kHeight, mirrored));
         const auto target = Target(kWidth, kHeight);
         Bind(*target);
         overlay->Render(Context());
@@ -148,8 +138,8 @@ TEST_F(UserGridDrawTest, TheGridDrawsAsTheReferenceDoesAndAnIdleFrameUploadsNoth
         EXPECT_EQ(overlay->BlockUploads(), 1u);
         EXPECT_EQ(Read(*again), pixels);
         UserGridConstants block;
-        ASSERT_TRUE(
-            BuildUserGridBlock(controller->grid, StateOf(PageView(kWidth, kHeight, mirrored)), 1.0, block));
+        ASSERT_TRUE(BuildUserGridBlock(
+            controller->grid, StateOf(test::PageAtOwnSizeView(kWidth, kHeight, mirrored)), 1.0, block));
         int bad = 0;
         int lines = 0;
         for (std::uint32_t y = 0; y < kHeight; ++y) {

@@ -37,6 +37,7 @@ class RecordingMaterialsViewer final : public MaterialsViewer {
     void PlayTapHaptic(std::uint32_t) override { ++haptics; }
     bool CanUndo() const override { return canUndo; }
     bool CanRedo() const override { return canRedo; }
+    bool EditingBarHiddenInPageEditing() const override { return editingBarHidden; }
     bool IsCurrentPageEditable() const override { return editable; }
     void Undo() override { calls.push_back("undo"); }
     void Redo() override { calls.push_back("redo"); }
@@ -53,6 +54,7 @@ class RecordingMaterialsViewer final : public MaterialsViewer {
     std::optional<bool> toolUsesPaper = true;
     bool canUndo = false;
     bool canRedo = false;
+    bool editingBarHidden = false;
     bool editable = true;
     bool strokePreview = false;
     bool picker = false;

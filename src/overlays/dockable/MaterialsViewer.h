@@ -47,6 +47,8 @@ class MaterialsViewer {
     virtual bool IsCurrentPageEditable() const = 0;
     virtual void Undo() = 0;
     virtual void Redo() = 0;
+    // Page editing with its editing bar hidden and not sliding.
+    virtual bool EditingBarHiddenInPageEditing() const = 0;
 
     virtual bool StrokePreviewShown() const = 0;
     // Hides the stroke preview when it is up, else shows it.

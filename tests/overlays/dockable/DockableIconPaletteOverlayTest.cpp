@@ -16,7 +16,7 @@
 #include "gpu/TextureTestHub.h"
 #include "overlays/dockable/DockableIcon.h"
 #include "support/ContactScript.h"
-#include "support/PictureCompare.h"
+#include "support/PaletteOnScreen.h"
 
 namespace tamborelle {
 namespace {
@@ -257,16 +257,8 @@ TEST_F(DockableIconPaletteDrawTest, ThePaletteOnScreenIsItsPictureAndIsPaintedOn
     palette->Render(Context());
     const std::vector<std::uint8_t> pixels = Read(*target);
 
-    const IconPaletteState state = palette->PendingState();
-    const platform::Canvas2DPixelBuffer picture = PaintIconPalette(state);
     int covered = 0;
-    const int mismatches = test::CountPixelMismatches(
-        pixels, kWidth, kHeight,
-        [&](int x, int y) {
-            return test::PicturePixel(picture, x - state.textureLeft, y - state.textureTop);
-        },
-        3, covered);
-    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(test::PaletteMismatches(pixels, kWidth, kHeight, palette->PendingState(), 3, covered), 0);
     EXPECT_GT(covered, 2000) << "the palette shows";
 
     const std::uint32_t painted = palette->PictureRenders();
