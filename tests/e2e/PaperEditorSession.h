@@ -53,9 +53,6 @@ inline void ClickAt(int x, int y) {
     test::PointerAway();
 }
 
-return got;
-}
-
 // The middle of a shown item, on the screen; nothing when it does not show.
 inline std::optional<std::array<int, 2>> MiddleOf(test::TestSocketClient& socket, const Geometry& g,
                                                   const std::string& name) {
