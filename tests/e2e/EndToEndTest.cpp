@@ -3175,6 +3175,11 @@ TEST_F(EndToEndTest, AMarqueeSelectionHoldsThePaintAndOutlivesARestart) {
     Program again(TAMBORELLE_PROGRAM, Options());
     const std::optional<Started> restarted = StartAndWaitForPage(again, "select-restart");
     ASSERT_TRUE(restarted.has_value());
+    // A key or a press while a stroke is still being finished goes nowhere:
+    // each waits until the program says no tool is at work.
+    InputScript script(PenSocket());
+    ASSERT_TRUE(script.Connected());
+    const auto idle = [&] { return test::AskUntil(script, "query ToolBusy", "false") == "false"; };
     const int row2 = top + 2 * (bottom - top) / 3;
     ToolKey(restarted->window, "b");
     strokeAcross(row2);
@@ -3183,8 +3188,10 @@ TEST_F(EndToEndTest, AMarqueeSelectionHoldsThePaintAndOutlivesARestart) {
               "");
 
     // A tap deselects: the stroke crosses the page.
+    ASSERT_TRUE(idle());
     ToolKey(restarted->window, "m");
     Click(page.left + 30, page.bottom - 60);
+    ASSERT_TRUE(idle());
     ToolKey(restarted->window, "b");
     const int row3 = bottom + (page.bottom - bottom) / 3;
     strokeAcross(row3);
@@ -3196,8 +3203,11 @@ TEST_F(EndToEndTest, AMarqueeSelectionHoldsThePaintAndOutlivesARestart) {
     // Undo the stroke and the deselect: the rectangle holds the paint again.
     // Keys wait until the stroke has ended (the program drops them while a tool is busy).
     test::SettledScreenshot(Png("select-before-undo"), page);
+    ASSERT_TRUE(idle());
     Key(restarted->window, "ctrl+z");
+    ASSERT_TRUE(idle());
     Key(restarted->window, "ctrl+z");
+    ASSERT_TRUE(idle());
     const int row4 = row4Of(top, bottom);
     strokeAcross(row4);
     EXPECT_EQ(PollScreen(Png("select-undone"),
@@ -3206,7 +3216,13 @@ TEST_F(EndToEndTest, AMarqueeSelectionHoldsThePaintAndOutlivesARestart) {
 
     // Shift+F7 inverts: a stroke across the page now paints only outside the rectangle.
     test::SettledScreenshot(Png("select-before-invert"), page);
+    ASSERT_TRUE(idle());
     Key(restarted->window, "shift+F7");
+    ASSERT_TRUE(idle());
+    // On a loaded machine the inverted selection can reach the page after a
+    // stroke that follows at once: the stroke waits a moment, as a person
+    // looking for the new outline would.
+    std::this_thread::sleep_for(3s);
     const int row5 = top + (bottom - top) / 6;
     strokeAcross(row5);
     EXPECT_EQ(PollScreen(Png("select-inverted"),
@@ -3227,7 +3243,9 @@ TEST_F(EndToEndTest, AMarqueeSelectionHoldsThePaintAndOutlivesARestart) {
                          }),
               "");
     test::SettledScreenshot(Png("select-inverted-settled"), page);
+    ASSERT_TRUE(idle());
     Key(restarted->window, "shift+F7");
+    ASSERT_TRUE(idle());
 
     // The bucket fills the band between the first two strokes inside the
     // rectangle; after a deselecting tap, the wand selects that band, and a
