@@ -113,6 +113,8 @@ class JournalStrokePage final : public StrokePageLink {
     StrokeSelection SelectionForWriting(GPUContext&) override {
         std::shared_ptr<PixelLayer> layer;
         std::shared_ptr<SelectionMask> mask;
+        // A selection edit still queued (the page has not drawn since) holds this stroke too.
+        journal_->ApplyQueuedSelectionEdits(page_, context_);
         journal_->GetCurrentLayer(page_, layer, mask);
         StrokeSelection selection;
         if (!mask) {

@@ -270,6 +270,7 @@ class Journal : public std::enable_shared_from_this<Journal> {
                                                       const std::shared_ptr<GPUContext>& context);
     void GetCurrentLayer(const PagePtr& page, std::shared_ptr<PixelLayer>& layerOut,
                          std::shared_ptr<SelectionMask>& maskOut);
+    void ApplyQueuedSelectionEdits(const PagePtr& page, const std::shared_ptr<GPUContext>& context);
     std::shared_ptr<VirtualCPUGPUImage> GetSamplingImage(const PagePtr& page,
                                                          const std::shared_ptr<GPUContext>& context,
                                                          bool readBack);

@@ -130,6 +130,10 @@ void Journal::GetSelectionBounds(const PagePtr& page, bool& hasMask, bool& flag,
     pageEditor_.GetSelectionBounds(page, hasMask, flag, bounds);
 }
 
+void Journal::ApplyQueuedSelectionEdits(const PagePtr& page, const std::shared_ptr<GPUContext>& context) {
+    pageEditor_.ApplyQueuedSelectionEdits(page, context);
+}
+
 std::shared_ptr<SelectionMask> Journal::MakeSelectionMask(const PagePtr& page) {
     return pageEditor_.MakeSelectionMask(page);
 }

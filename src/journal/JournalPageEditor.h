@@ -78,6 +78,9 @@ class JournalPageEditor {
                                                       const std::shared_ptr<GPUContext>& context);
     void GetCurrentLayer(const PagePtr& page, std::shared_ptr<PixelLayer>& layerOut,
                          std::shared_ptr<SelectionMask>& maskOut);
+    // Carries out the page's queued selection edits now (the next page draw
+    // would), so that a stroke starting before that draw paints with them.
+    void ApplyQueuedSelectionEdits(const PagePtr& page, const std::shared_ptr<GPUContext>& context);
     std::shared_ptr<VirtualCPUGPUImage> GetSamplingImage(const PagePtr& page,
                                                          const std::shared_ptr<GPUContext>& context,
                                                          bool readBack);

@@ -8,6 +8,7 @@
 
 #include "core/color/ColorPalette.h"
 #include "gpu/GPUCPUTexture2D.h"
+#include "gpu/GPUContext.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUTexture2D.h"
 #include "gpu/MatteDrawInputs.h"
@@ -216,6 +217,24 @@ void JournalPageEditor::GetCurrentLayer(const PagePtr& page, std::shared_ptr<Pix
     if (LayerStack* stack = edit.LockStack()) {
         maskOut = stack->GetSelectionMask();
         layerOut = stack->CurrentLayerLocked();
+    }
+}
+
+void JournalPageEditor::ApplyQueuedSelectionEdits(const PagePtr& page,
+                                                  const std::shared_ptr<GPUContext>& context) {
+    if (!context) {
+        return;
+    }
+    PageEdit edit(journal_, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Alive);
+    if (!edit) {
+        return;
+    }
+    edit.LockPage();
+    if (LayerStack* stack = edit.LockStack()) {
+        // As a page draw does: the edits record their undo steps with the page's history.
+        SavedRasterizerState rasterizer(context.get());
+        context->UseDefaultRasterizerState();
+        stack->ApplyStateModifications(context, page->GetUndoSupervisor());
     }
 }
 

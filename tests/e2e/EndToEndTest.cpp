@@ -3219,10 +3219,6 @@ TEST_F(EndToEndTest, AMarqueeSelectionHoldsThePaintAndOutlivesARestart) {
     ASSERT_TRUE(idle());
     Key(restarted->window, "shift+F7");
     ASSERT_TRUE(idle());
-    // On a loaded machine the inverted selection can reach the page after a
-    // stroke that follows at once: the stroke waits a moment, as a person
-    // looking for the new outline would.
-    std::this_thread::sleep_for(3s);
     const int row5 = top + (bottom - top) / 6;
     strokeAcross(row5);
     EXPECT_EQ(PollScreen(Png("select-inverted"),
@@ -3256,10 +3252,15 @@ TEST_F(EndToEndTest, AMarqueeSelectionHoldsThePaintAndOutlivesARestart) {
     EXPECT_EQ(PollScreen(Png("select-filled"),
                          [&](const Screen& s) { return PaintOnlyBetween(s, page, left, right, band); }),
               "");
+    ASSERT_TRUE(idle());
     ToolKey(restarted->window, "m");
     Click(page.left + 30, page.bottom - 60);
+    EXPECT_EQ(test::AskUntil(script, "query Selection", "none"), "none");
+    ASSERT_TRUE(idle());
     ToolKey(restarted->window, "w");
     Click((left + right) / 2, band);
+    EXPECT_NE(test::AskUntilNot(script, "query Selection", "none"), "none");
+    ASSERT_TRUE(idle());
     ToolKey(restarted->window, "b");
     const int inBand = band + 3;
     strokeAcross(inBand);

@@ -574,6 +574,18 @@ TEST_F(ViewerStroke, AStrokePaintsOnlyInsideThePagesSelection) {
     for (int x = kEdge; x < kPageWidth; ++x) {
         EXPECT_FALSE(selected[static_cast<std::size_t>(x)]) << "column " << x;
     }
+
+    // An inversion the page has not drawn yet holds the next stroke: it
+    // paints outside the old selection only.
+    viewer_->Undo();
+    DrawPageFrame();
+    WaitUntilEditable();
+    viewer_->InvertSelection();
+    const std::vector<bool> inverted = paint();
+    EXPECT_TRUE(inverted[kEdge + 16]);
+    for (int x = 0; x < kEdge - 2; ++x) {
+        EXPECT_FALSE(inverted[static_cast<std::size_t>(x)]) << "column " << x;
+    }
 }
 
 // A contact pressed, moved and then ended without a release (cancelled, its
