@@ -2416,6 +2416,9 @@ TEST_F(EndToEndTest, TheLayersEditorAddsHidesAndMergesDownALayer) {
     InputScript script(PenSocket());
     ASSERT_TRUE(script.Connected());
     const auto layerCount = [&] { return script.Send("query LayerCount"); };
+    // A click or key while the stroke is still being finished goes nowhere:
+    // each waits until the program says no tool is at work.
+    const auto idle = [&] { return test::AskUntil(script, "query ToolBusy", "false") == "false"; };
     ASSERT_EQ(layerCount(), "1");
 
     // The narrow editor: 120 wide at the right edge, 0.7 of the window high, centred.
@@ -2454,11 +2457,14 @@ TEST_F(EndToEndTest, TheLayersEditorAddsHidesAndMergesDownALayer) {
     // The new layer is the list's first row; its eye is the row's first button.
     const int eyeX = left + 17;
     const int eyeY = top + 62;
+    ASSERT_TRUE(idle());
     click(eyeX, eyeY);
     EXPECT_EQ(PollScreen(Png("layers-hidden"), strokeGone), "");
+    ASSERT_TRUE(idle());
     click(eyeX, eyeY);
     EXPECT_EQ(PollScreen(Png("layers-shown-again"), strokeShown), "");
 
+    ASSERT_TRUE(idle());
     Key(started->window, "ctrl+e");
     for (int i = 0; i < 50 && layerCount() != "1"; ++i) {
         std::this_thread::sleep_for(100ms);
@@ -2466,6 +2472,7 @@ TEST_F(EndToEndTest, TheLayersEditorAddsHidesAndMergesDownALayer) {
     EXPECT_EQ(layerCount(), "1") << "Ctrl+E did not merge down";
     EXPECT_EQ(PollScreen(Png("layers-merged"), strokeShown), "");
 
+    ASSERT_TRUE(idle());
     Key(started->window, "F7");
     EXPECT_EQ(PollScreen(Png("layers-closed"),
                          [&](const Screen& s) {
@@ -2473,6 +2480,7 @@ TEST_F(EndToEndTest, TheLayersEditorAddsHidesAndMergesDownALayer) {
                                                          : std::string();
                          }),
               "");
+    ASSERT_TRUE(idle());
     Key(started->window, "ctrl+z");
     for (int i = 0; i < 50 && layerCount() != "2"; ++i) {
         std::this_thread::sleep_for(100ms);
@@ -2484,12 +2492,16 @@ TEST_F(EndToEndTest, TheLayersEditorAddsHidesAndMergesDownALayer) {
     // top row's eye hides the stroke's layer and shows it, the add button adds.
     for (int opening = 2; opening <= 3; ++opening) {
         const std::string name = "layers-reopened-" + std::to_string(opening);
+        ASSERT_TRUE(idle());
         Key(started->window, "F7");
         ASSERT_EQ(PollScreen(Png(name), editorShown), "") << ReadFile(Log());
+        ASSERT_TRUE(idle());
         click(eyeX, eyeY);
         EXPECT_EQ(PollScreen(Png(name + "-hidden"), strokeGone), "");
+        ASSERT_TRUE(idle());
         click(eyeX, eyeY);
         EXPECT_EQ(PollScreen(Png(name + "-shown"), strokeShown), "");
+        ASSERT_TRUE(idle());
         Key(started->window, "F7");
         EXPECT_EQ(PollScreen(Png(name + "-closed"),
                              [&](const Screen& s) {
@@ -2498,6 +2510,7 @@ TEST_F(EndToEndTest, TheLayersEditorAddsHidesAndMergesDownALayer) {
                              }),
                   "");
     }
+    ASSERT_TRUE(idle());
     Key(started->window, "F7");
     ASSERT_EQ(PollScreen(Png("layers-reopened-4"), editorShown), "");
     click(left + 20, top + 20);
