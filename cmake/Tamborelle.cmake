@@ -263,11 +263,11 @@ function(tamborelle_register_suites exe)
 endfunction()
 
 # Compile options for the test programs' own files (and the precompiled header
-# they share), after the build type's: tools/test.sh compiles them at -O1 (at
-# -O0 in the two sanitizer builds), since a test file's code is checks and set-up
-# whose optimisation at -O2 costs about a third more compile time and saves the
-# suite nothing (the code under test is in the libraries, compiled as the build
-# type says; so is a CPU reference that a test runs per pixel, in tests/support).
+# they share), after the build type's: tools/test.sh compiles them at -O0 in
+# every tree, since a test file's code is checks and set-up whose optimisation
+# costs up to two thirds more compile time (-O1) and saves the suite nothing
+# (the code under test is in the libraries, compiled as the build type says;
+# so is a CPU reference that a test runs per pixel, in tests/support).
 set(TAMBORELLE_TEST_PROGRAM_OPTIONS "" CACHE STRING "Extra compile options of the test programs, e.g. -O1")
 function(tamborelle_test_program_options exe)
   if(TAMBORELLE_TEST_PROGRAM_OPTIONS)

@@ -298,7 +298,10 @@ build() {
 # also makes the fuzz targets: they are clang's with the same sanitizers, and
 # the libraries under fuzz carry the coverage instrumentation that guides the
 # fuzzer in the tests too.
-normal_options=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" -DTAMBORELLE_TEST_PROGRAM_OPTIONS=-O1 -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
+# The test programs' own files unoptimised, as in the sanitizer trees: the
+# code under test is the libraries' (-O2); a test program's largest file took
+# 29 CPU s at -O0 against 49 at -O1.
+normal_options=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" -DTAMBORELLE_TEST_PROGRAM_OPTIONS=-O0 -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
 # The ASan+UBSan test programs' own files are compiled unoptimised: clang's
 # instrumented -O1 took three times as long over them, and a test file's code
 # is checks and set-up (a CPU reference that runs per pixel is a library of
