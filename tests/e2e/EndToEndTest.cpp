@@ -1303,6 +1303,8 @@ TEST_F(EndToEndTest, EachBrushToolPaintsByMouseAndPenAndTheBrushKeepsItsWidth) {
             const std::string p = verb == "release" ? "" : " " + Number(pressure);
             return pen.Send("pen " + verb + " " + Number(x - g.x) + " " + Number(y - g.y) + p);
         };
+        // The mouse's stroke before may still be being finished: a press then goes nowhere.
+        ASSERT_EQ(test::AskUntil(pen, "query ToolBusy", "false"), "false");
         ASSERT_EQ(send("press", penFrom), "ok");
         for (int x = penFrom + 2; x <= penTo; x += 2) {
             ASSERT_EQ(send("move", x), "ok");
