@@ -20,6 +20,8 @@ namespace tamborelle::platform {
 namespace {
 
 constexpr std::size_t kRecentErrorsKept = 16;
+// Copies of one driver remark written to the debug output; the rest are left out.
+constexpr std::uint32_t kRemarkCopiesShown = 3;
 
 void GLAPIENTRY OnDebugMessage(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
                                const GLchar* message, const void* user) {
@@ -498,6 +500,24 @@ void GLDevice::ReceiveDebugMessage(GLDebugMessage message) noexcept {
                            ": " + message.text;
         if (line.empty() || line.back() != '\n') {
             line += '\n';
+        }
+        if (!isError) {
+            std::uint32_t seen = 0;
+            {
+                std::lock_guard lock(debugMutex_);
+                // Remarks that name changing objects would grow the table without end.
+                if (remarksSeen_.size() >= 1024 && !remarksSeen_.contains(message.text)) {
+                    remarksSeen_.clear();
+                }
+                seen = ++remarksSeen_[message.text];
+            }
+            if (seen > kRemarkCopiesShown + 1) {
+                return;
+            }
+            if (seen == kRemarkCopiesShown + 1) {
+                line = "GL message " + std::to_string(message.id) +
+                       " comes again; its further copies are not shown\n";
+            }
         }
         DebugOutput::Write(line);
         if (isError) {

@@ -154,6 +154,9 @@ class GLDevice : public std::enable_shared_from_this<GLDevice> {
     std::atomic<std::uint64_t> debugErrors_{0};
     mutable std::mutex debugMutex_;
     std::vector<GLDebugMessage> recentErrors_;
+    // How often each remark (not an error) was received: a driver that
+    // remarks on every draw writes it a few times only.
+    std::unordered_map<std::string, std::uint32_t> remarksSeen_;
 };
 
 }  // namespace tamborelle::platform

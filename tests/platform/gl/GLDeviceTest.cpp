@@ -244,6 +244,23 @@ TEST(GLDeviceDebugTest, DebugMessagesReachTheSinkAndTheErrorCount) {
     EXPECT_EQ(device->RecentDebugErrors()[0].text, "something went wrong");
     EXPECT_TRUE(capture.Contains("something went wrong"));
     EXPECT_TRUE(capture.Contains("a performance remark"));
+
+    // A remark the driver makes at every draw is written three times, then
+    // once more to say so; errors are all written.
+    for (int i = 0; i < 20; ++i) {
+        device->ReceiveDebugMessage({0x8246, 0x8251, 9, 0x826B, false, "a remark at every draw"});
+        device->ReceiveDebugMessage({0x8246, 0x824C, 7, 0x9146, true, "another error"});
+    }
+    std::size_t remarks = 0, errors = 0, notes = 0;
+    for (const std::string& line : capture.Lines()) {
+        remarks += line.find("a remark at every draw") != std::string::npos ? 1 : 0;
+        errors += line.find("another error") != std::string::npos ? 1 : 0;
+        notes += line.find("GL message 9 comes again") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(remarks, 3u);
+    EXPECT_EQ(notes, 1u);
+    EXPECT_EQ(errors, 20u);
+    EXPECT_EQ(device->DebugErrorCount(), 21u);
 }
 
 TEST(EGLContextProviderTest, MakesAGL45CoreContextWithDebugOutput) {
