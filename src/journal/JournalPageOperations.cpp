@@ -8,7 +8,6 @@
 
 #include "core/color/ColorPalette.h"
 #include "gpu/GPUCPUTexture2D.h"
-#include "gpu/GPUContext.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUTexture2D.h"
 #include "gpu/MatteDrawInputs.h"
@@ -232,8 +231,6 @@ void JournalPageEditor::ApplyQueuedSelectionEdits(const PagePtr& page,
     edit.LockPage();
     if (LayerStack* stack = edit.LockStack()) {
         // As a page draw does: the edits record their undo steps with the page's history.
-        SavedRasterizerState rasterizer(context.get());
-        context->UseDefaultRasterizerState();
         stack->ApplyStateModifications(context, page->GetUndoSupervisor());
     }
 }

@@ -415,8 +415,9 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
     // the render loop, and the selection changes that record one undo step each
     // (defined in LayerStackSelectionEdits.cpp).
     // =====================================================================
-    // Applies every queued selection edit on the context's thread, in order;
-    // true when at least one entry was taken from the queue.
+    // Applies every queued selection edit on the context's thread, in order,
+    // with the default rasterizer state (the caller's is put back); true when
+    // at least one entry was taken from the queue.
     bool ApplyStateModifications(const std::shared_ptr<GPUContext>& context,
                                  const std::shared_ptr<UndoRecorder>& undo);
     // One entry each (the caller holds the mutex). The effective mode is written

@@ -52,6 +52,11 @@ struct ShapeDrawing {
 bool LayerStack::ApplyStateModifications(const std::shared_ptr<GPUContext>& context,
                                          const std::shared_ptr<UndoRecorder>& undo) {
     std::lock_guard lock(mutex);
+    // The edits draw with the default rasterizer state; the caller's comes back after.
+    SavedRasterizerState rasterizer(context.get());
+    if (context) {
+        context->UseDefaultRasterizerState();
+    }
     bool applied = false;
     StateModification entry;
     while (stateModifications.Pop(entry)) {

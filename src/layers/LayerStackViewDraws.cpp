@@ -16,11 +16,7 @@ bool ApplyEditsAndDraw(LayerStack& stack, const PageViewDrawParameters& view,
     if (!view.context) {
         return false;
     }
-    {
-        SavedRasterizerState rasterizer(view.context.get());
-        view.context->UseDefaultRasterizerState();
-        stack.ApplyStateModifications(view.context, undo);
-    }
+    stack.ApplyStateModifications(view.context, undo);
     return stack.DrawIntoViewLocked(view, variant, drawAgain);
 }
 
