@@ -75,7 +75,8 @@ def read_page(r):
         raise ValueError("page record size %d version %d" % (size, version))
     page = {"id": r.u32(), "blank": r.u8(), "compositeFile": r.u8(), "undoHistory": r.u8()}
     r.u8()
-    r.take(4 * 60)
+    # Four papers of 60 bytes, each ending in its 16-byte paper identifier.
+    page["papers"] = [r.take(60)[44:].hex() for _ in range(4)]
     page["color"] = [r.u8() for _ in range(4)]
     page["created"] = r.i64()
     page["modified"] = r.i64()

@@ -6,6 +6,8 @@
 
 #include "app/MainPage.h"
 #include "app/bridges/CommandBridges.h"
+#include "brushes/PaperTexture.h"
+#include "brushes/TexturePalette.h"
 #include "engine/JournalViewer.h"
 #include "gpu/GPUResources.h"
 #include "journal/Journal.h"
@@ -18,6 +20,7 @@
 #include "pages/journal/JournalPagesLink.h"
 #include "pages/journal/PageSelection.h"
 #include "pages/journal/SelectCoverPopup.h"
+#include "platform/diagnostics/DebugOutput.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/threading/FireAndForget.h"
 #include "platform/threading/Resume.h"
@@ -175,6 +178,24 @@ void MainPage::InstallJournalPages() {
             gopher_->JumpToPage(number);
         }
     };
+    link->selectedPaper = [this]() -> std::shared_ptr<PaperTexture> {
+        return gopher_ && gopher_->Viewer() ? gopher_->Viewer()->GetCurrentPaperTexture() : nullptr;
+    };
+    link->givePaperToBlankPages = [this](const Uuid& paperId) {
+        const std::shared_ptr<JournalViewer> viewer = gopher_ ? gopher_->Viewer() : nullptr;
+        const std::shared_ptr<TexturePalette> palette = viewer ? viewer->PaperPalette() : nullptr;
+        const std::shared_ptr<PaperTexture> paper = viewer ? viewer->GetCurrentPaperTexture() : nullptr;
+        const std::shared_ptr<Journal> journal = viewer ? viewer->CurrentJournal() : nullptr;
+        if (!palette || !paper || !journal) {
+            return;
+        }
+        paper->SetPaperId(paperId);
+        palette->Replace(palette->SelectedIndex(), paper);
+        const std::size_t given = journal->GivePaperToBlankPages(paper->GetPaperParams());
+        platform::DebugOutput::Printf("journal information: the paper went to %zu of %zu page(s)\n", given,
+                                      journal->PageCount());
+    };
+    link->paperParamsChanged = [this] { NotifyPaperParamsChanged(*this); };
     link->windowWidth = [this] { return WindowSizeNow().width; };
     link->requestRedraw = [] { RequestRedraw(); };
     link->showSelectCoverForNewJournal = [this] { ShowSelectCoverForNewJournal(); };

@@ -197,6 +197,30 @@ Journal::PagePtr Journal::MakePage(std::shared_ptr<ColorProfile> profile) {
     return page;
 }
 
+std::size_t Journal::GivePaperToBlankPages(const PaperParams& paper) {
+    std::size_t changed = 0;
+    for (std::uint32_t number = 1; number <= PageCount(); ++number) {
+        PagePtr page;
+        {
+            std::lock_guard lock(Mutex());
+            page = GetPageById(GetPageIdAtNumber(number));
+        }
+        if (!page || !page->IsUntouchedBlank()) {
+            continue;
+        }
+        std::lock_guard lock(Mutex());
+        std::lock_guard pageLock(page->Mutex());
+        if (!page->GetPaperParams().empty() && !(page->GetPaperParams().front() == paper)) {
+            page->SetFirstPaperLocked(paper);
+            ++changed;
+        }
+    }
+    if (changed > 0) {
+        MarkModified();
+    }
+    return changed;
+}
+
 std::uint32_t Journal::AddPage() {
     // A new page's images are made on the GPU.
     EditLock lock(*this);

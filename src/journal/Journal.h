@@ -152,6 +152,11 @@ class Journal : public std::enable_shared_from_this<Journal> {
     // (LayerStack::RepairLostPixels), the journal marked modified. False
     // without a page. Takes J and P.
     bool RepairPage(const PagePtr& page);
+    // Gives `paper` to every page still as it was made (TamborelleDocument::
+    // IsUntouchedBlank: blank, one layer, no undo history); a page with paint,
+    // history or more layers, or not loaded, keeps its own. Marks the journal
+    // modified when a page changed; how many did. Takes J, then P, apart.
+    std::size_t GivePaperToBlankPages(const PaperParams& paper);
     // Saved flag false, change counter + 1. Never under a page lock.
     void MarkChanged();
     bool IsSaved();

@@ -233,12 +233,29 @@ bool TamborelleDocument::IsReadyForEditing() {
 }
 
 bool TamborelleDocument::IsBlank() {
+    return BlankStack(false);
+}
+
+bool TamborelleDocument::IsUntouchedBlank() {
+    if (const std::shared_ptr<UndoSupervisor> undo = GetUndoSupervisor();
+        undo && (undo->RecordCount() > 0 || undo->UndoneCount() > 0)) {
+        return false;
+    }
+    return BlankStack(true);
+}
+
+bool TamborelleDocument::BlankStack(bool oneLayer) {
     std::lock_guard lock(pageLock_);
     if (!layerStack_) {
         return false;
     }
     std::lock_guard stackLock(layerStack_->Mutex());
-    if (layerStack_->Composite() && !layerStack_->Composite()->IsBlank()) {
+    // The composite is made from the layers: once the page has been shown it
+    // holds a drawing even of blank layers, so the untouched test leaves it out.
+    if (oneLayer && layerStack_->Layers().size() != 1) {
+        return false;
+    }
+    if (!oneLayer && layerStack_->Composite() && !layerStack_->Composite()->IsBlank()) {
         return false;
     }
     for (const std::shared_ptr<PixelLayer>& layer : layerStack_->Layers()) {

@@ -127,6 +127,9 @@ class TamborelleDocument : public std::enable_shared_from_this<TamborelleDocumen
     bool IsReadyForEditing();
     // The composite (if any) and every layer image blank; false without a stack.
     bool IsBlank();
+    // Still as it was made: one blank layer, and no undo record kept or undone
+    // (the composite, drawn whenever the page is shown, is not asked).
+    bool IsUntouchedBlank();
     std::int64_t GetCurrentLayerId();
     std::shared_ptr<VirtualCPUGPUImage> GetCurrentLayerImage();
     // Leaves out untouched for a position out of range.
@@ -265,6 +268,8 @@ class TamborelleDocument : public std::enable_shared_from_this<TamborelleDocumen
                                                     const RecordContent* record);
     void SetUpContent(Content content, const RecordContent* record);
     void MakeUndoSupervisor(bool undoStoreExists);
+    // IsBlank's test, and with oneLayer also exactly one layer.
+    bool BlankStack(bool oneLayer);
     // A value of the layer with the id under the page, stack and layer locks.
     template <typename T, typename Read>
     T ReadLayer(std::uint64_t layerId, T whenBusy, T whenMissing, Read read);

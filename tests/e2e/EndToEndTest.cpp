@@ -32,6 +32,7 @@
 #include "support/x/EditingBarLayout.h"
 #include "support/x/PaintChecks.h"
 #include "support/x/ProgramUnderX.h"
+#include "support/x/SocketQueries.h"
 #include "support/x/TestSocketClient.h"
 
 namespace tamborelle {
@@ -2527,7 +2528,7 @@ TEST_F(EndToEndTest, TheLayersEditorAddsHidesAndMergesDownALayer) {
 }
 
 // Every journal's header as the independent metadata reader finds it: name,
-// width, height, DPI and cover, one journal a line.
+// width, height, DPI, cover and its first page's paper, one journal a line.
 std::string SavedJournalHeaders(const fs::path& data) {
     std::string all;
     std::error_code error;
@@ -2538,7 +2539,8 @@ std::string SavedJournalHeaders(const fs::path& data) {
                 test::ShellQuote(std::string(TAMBORELLE_SOURCE_DIR) + "/tools/read-journal-metadata.py") +
                 " " + test::ShellQuote((entry.path() / "JournalMetaData.mta").string()) +
                 " | python3 -c 'import json, sys; j = json.load(sys.stdin); "
-                "print(j[\"name\"], j[\"width\"], j[\"height\"], j[\"dpi\"], j[\"cover\"], sep=\"|\")' "
+                "print(j[\"name\"], j[\"width\"], j[\"height\"], j[\"dpi\"], j[\"cover\"], "
+                "j[\"pages\"][0][\"papers\"][0] if j[\"pages\"] else \"\", sep=\"|\")' "
                 "2>/dev/null");
         }
     }
@@ -2577,7 +2579,9 @@ std::array<int, 3> MeanColour(const Screen& s, int cx, int cy, int half) {
 // navigator then shows with that cover; F8 opens its information, where a
 // typed name renames it. The saved journal holds all of it.
 TEST_F(EndToEndTest, ANewJournalFromTheJournalsViewIsMadeAsChosenAndRenamed) {
-    Program program(TAMBORELLE_PROGRAM, Options());
+    ProgramOptions options = Options();
+    options.set.emplace_back("TAMBORELLE_DEBUG_OUTPUT", "1");
+    Program program(TAMBORELLE_PROGRAM, options);
     const std::optional<Started> started = StartAndWaitForPage(program, "new-journal-start");
     ASSERT_TRUE(started.has_value());
     const Geometry& g = started->geometry;
@@ -2666,6 +2670,14 @@ TEST_F(EndToEndTest, ANewJournalFromTheJournalsViewIsMadeAsChosenAndRenamed) {
     Shell("xdotool key --clearmodifiers ctrl+a sleep 0.2 type --delay 40 'Harbour book'");
     std::this_thread::sleep_for(1s);
     test::Screenshot(Png("new-journal-renamed"));
+    // The first paper of its list becomes the paper of the journal's blank
+    // page (the first journal's keeps the paper both started with).
+    const std::optional<test::Geometry> papers = test::ShownItemRect(script, g, "PaperListView");
+    ASSERT_TRUE(papers.has_value());
+    ClickAt(papers->x + papers->width / 2, papers->y + 16);
+    EXPECT_TRUE(WaitForLog(program, "journal information: the paper went to 10 of 10 page(s)"))
+        << ReadFile(Log());
+    test::Screenshot(Png("new-journal-paper"));
     // Escape closes it; a tap on the book opens it, and there F8 shows the
     // page's information (400 x 300, centred).
     Key(started->window, "Escape");
@@ -2705,8 +2717,17 @@ TEST_F(EndToEndTest, ANewJournalFromTheJournalsViewIsMadeAsChosenAndRenamed) {
     EXPECT_EQ(*code, 0) << ReadFile(Log());
     // name|width|height|DPI|cover of each saved journal.
     const std::string saved = SavedJournalHeaders(Data());
-    EXPECT_NE(saved.find("Harbour book|2480|3508|300|5\n"), std::string::npos) << saved;
+    const std::size_t made = saved.find("Harbour book|2480|3508|300|5|");
+    ASSERT_NE(made, std::string::npos) << saved;
     EXPECT_EQ(saved.find("Harbour sketches"), std::string::npos) << saved;
+    // name|...|cover|paper: the paper is the last field of each line.
+    std::vector<std::string> pagePapers;
+    std::istringstream lines(saved);
+    for (std::string line; std::getline(lines, line);) {
+        pagePapers.push_back(line.substr(line.rfind('|') + 1));
+    }
+    ASSERT_EQ(pagePapers.size(), 2u) << saved;
+    EXPECT_NE(pagePapers[0], pagePapers[1]) << "the chosen paper is the new journal's page's: " << saved;
 }
 
 // A device whose figures fail the GPU check (feature level 9.3, exactly
@@ -4580,10 +4601,28 @@ TEST_F(EndToEndTest, AJournalGoesOutAndBackThroughTheFileDialogsAndPicturesBecom
 
     // Import: the open dialog starts in the documents folder; a click on the
     // archive's row, then the dialog's button.
+    // The dialog fills its list after it shows and keeps the last pick chosen,
+    // so the row is clicked until it shows chosen (light blue), and only then
+    // the dialog's button.
     const auto pick = [&](int row, int count, const std::string& name) {
         EXPECT_TRUE(waitForLogCount(opened, count)) << ReadFile(Log());
         EXPECT_EQ(PollScreen(Png(name), dialogShown), "");
-        ClickAt(cx, cy - 72 + 39 * row);
+        const int rowY = cy - 72 + 39 * row;
+        const int otherY = cy - 72 + 39 * (1 - row);
+        const auto chosen = [](const std::array<int, 3>& c) { return c[2] > c[0] + 20 && c[0] > 150; };
+        std::string shown = "not clicked";
+        for (int attempt = 0; attempt < 5 && !shown.empty(); ++attempt) {
+            ClickAt(cx, rowY);
+            shown = PollScreen(
+                Png(name + "-chosen"),
+                [&](const Screen& s) {
+                    return chosen(s.At(cx + 150, rowY)) && !chosen(s.At(cx + 150, otherY))
+                               ? std::string()
+                               : std::string("the row is not the chosen one");
+                },
+                std::chrono::seconds(8));
+        }
+        EXPECT_EQ(shown, "");
         ClickAt(cx + 116, cy + 172);
         EXPECT_TRUE(waitForLogCount(picked, count)) << ReadFile(Log());
     };

@@ -139,8 +139,6 @@ class JournalArchiveTest : public test::JournalTest {
         test::JournalTest::TearDown();
     }
 
-    std::shared_ptr<GPUContext> Ctx() { return Hub().Device().ImmediateContext(); }
-
     // Four pages: blank; painted with a blank layer above; painted, titled;
     // and one that holds what the others leave at their defaults (see
     // DressFourthPage).

@@ -56,6 +56,7 @@ class JournalTest : public GPUHubTest {
         return journal_;
     }
     Journal::PagePtr Page(std::size_t index) { return journal_->PagesSnapshot().at(index); }
+    std::shared_ptr<GPUContext> Ctx() { return Hub().Device().ImmediateContext(); }
 
     // Makes the page editable: its images resident on the GPU, its history in memory.
     void MakeEditable(const Journal::PagePtr& page) {

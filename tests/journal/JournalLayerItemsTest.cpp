@@ -27,8 +27,6 @@ struct Rgb {
 
 class JournalLayerItemsTest : public test::JournalTest {
   protected:
-    std::shared_ptr<GPUContext> Ctx() { return Hub().Device().ImmediateContext(); }
-
     // A journal of one editable page of that size.
     Journal::PagePtr MakePage(std::int32_t width, std::int32_t height) {
         // A folder of its own for each size: the pages of every journal are numbered from 1.

@@ -15,7 +15,6 @@ namespace {
 
 class JournalLayerOperationsTest : public test::JournalTest {
   protected:
-    std::shared_ptr<GPUContext> Ctx() { return Hub().Device().ImmediateContext(); }
     std::uint64_t Records(const Journal::PagePtr& page) { return page->GetUndoSupervisor()->RecordCount(); }
     std::uint64_t LayerCount(const Journal::PagePtr& page) { return page->GetLayerStack()->LayerCount(); }
 };

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "brushes/PaperParams.h"
+#include "core/system/Uuid.h"
 #include "journal/JournalFixture.h"
 #include "layers/ImageWork.h"
 #include "layers/LayerStack.h"
@@ -294,6 +296,47 @@ TEST_F(JournalPageListTest, WaitForPageReadyPollsForHalfASecond) {
     EXPECT_FALSE(journal_->WaitForPageReady(page, false));
     EXPECT_EQ(time_.sleeps.load(), 0);
     journal_->SetMetadataState(0);
+}
+
+// A paper chosen for the journal goes to the pages still as they were made,
+// and only to those: a painted page, one with a second layer and one whose
+// only change was undone keep theirs. Giving the same paper again changes
+// nothing.
+TEST_F(JournalPageListTest, AChosenPaperGoesToTheUntouchedPagesOnly) {
+    MakeJournal(5);
+    const std::vector<Journal::PagePtr> pages = journal_->PagesSnapshot();
+    for (const auto& page : pages) {
+        MakeEditable(page);
+    }
+    journal_->FillCurrentLayer(TRGBColor(0.2f, 0.6f, 0.9f), 1.0f, pages[1], Ctx());
+    std::uint64_t layerId = 0;
+    std::uint64_t position = 0;
+    ASSERT_TRUE(journal_->AddLayer(pages[3], layerId, u"second", position));
+    ASSERT_TRUE(journal_->AddLayer(pages[4], layerId, u"undone", position));
+    MakeEditable(pages[4]);
+    ASSERT_TRUE(pages[4]->GetUndoSupervisor()->Undo(Ctx()));
+    MakeEditable(pages[4]);
+    ASSERT_EQ(pages[4]->GetLayerStack()->LayerCount(), 1u);
+
+    PaperParams paper;
+    PaperParams::InitDefault(paper);
+    GenerateRandomUuid(paper.PaperId);
+    paper.Scale = 2.0f;
+    const PaperParams before = pages[1]->GetPaperParams().front();
+    ASSERT_FALSE(before == paper);
+    const std::uint64_t changes = journal_->ChangeCount();
+    EXPECT_EQ(journal_->GivePaperToBlankPages(paper), 2u);
+    const bool expected[] = {true, false, true, false, false};
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        EXPECT_EQ(pages[i]->GetPaperParams().front() == paper, expected[i]) << "page " << i + 1;
+        if (!expected[i]) {
+            EXPECT_TRUE(pages[i]->GetPaperParams().front() == before) << "page " << i + 1;
+        }
+    }
+    EXPECT_GT(journal_->ChangeCount(), changes) << "the change is saved with the journal";
+    const std::uint64_t after = journal_->ChangeCount();
+    EXPECT_EQ(journal_->GivePaperToBlankPages(paper), 0u);
+    EXPECT_EQ(journal_->ChangeCount(), after);
 }
 
 }  // namespace

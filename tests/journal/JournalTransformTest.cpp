@@ -23,8 +23,6 @@ namespace journal_transform {
 
 class JournalTransformTest : public test::JournalTest {
   protected:
-    std::shared_ptr<GPUContext> Ctx() { return Hub().Device().ImmediateContext(); }
-
     Journal::PagePtr EditablePage() {
         MakeJournal(1);
         const Journal::PagePtr page = Page(0);

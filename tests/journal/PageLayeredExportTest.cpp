@@ -96,7 +96,6 @@ class PageLayeredExportTest : public test::JournalTest {
         SetJournalToastPoster(nullptr);
         JournalTest::TearDown();
     }
-    std::shared_ptr<GPUContext> Ctx() { return Hub().Device().ImmediateContext(); }
 
     // A one-page journal at 150 DPI holding the layers of pageCase, bottom first.
     Journal::PagePtr MakePage(const PageCase& pageCase) {

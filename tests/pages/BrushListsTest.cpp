@@ -2,7 +2,8 @@
 // five profiles in order, the circle tip and the registered tips with the
 // preset's marked, every registered paper with the given paper's place, the
 // lists as snapshots, the previews made once per texture and dropped with
-// it, and the property-change rule of their entries.
+// it, the property-change rule of their entries, and the journal
+// information's paper list.
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -16,11 +17,13 @@
 #include "brushes/TextureBuilder.h"
 #include "brushes/TextureRegistry.h"
 #include "gpu/GPUCPUTexture2D.h"
+#include "markup/ElementStates.h"
 #include "pages/PagesTestApp.h"
 #include "pages/brush/BrushShapeList.h"
 #include "pages/brush/ImageTipList.h"
 #include "pages/brush/PaperTextureList.h"
 #include "pages/brush/TexturePreviews.h"
+#include "pages/journal/InfoJournalPopup.h"
 
 namespace tamborelle::pages {
 namespace {
@@ -236,6 +239,55 @@ TEST_F(BrushListsTest, APreviewIsMadeOncePerTextureAndGoesWithIt) {
     EXPECT_EQ(KeptTexturePreviews().count, 1u);
     EXPECT_TRUE(TexturePreviewImage(first).isNull());
     EXPECT_FALSE(std::filesystem::exists(first.toLocalFile().toStdString()));
+}
+
+// The journal information lists every paper with the palette's selected;
+// a click selects the clicked one and gives it to the blank pages; every
+// click (even one outside the list) tells the engine the default paper
+// follows; without a palette paper the list is empty and gives nothing.
+TEST_F(BrushListsTest, TheJournalInformationGivesTheClickedPaperToTheBlankPages) {
+    AddPaper(Paper(IdOf(240)));
+    AddPaper(Paper(IdOf(7), 64, 128, u"Laid"));
+    std::shared_ptr<PaperTexture> selected = PaperNamed(IdOf(240));
+    std::vector<Uuid> given;
+    int notices = 0;
+    struct Journal final : JournalHandle {
+        JournalFacts Facts() const override { return {}; }
+    };
+    auto link = std::make_shared<JournalPagesLink>();
+    link->currentJournal = [] { return std::make_shared<Journal>(); };
+    link->selectedPaper = [&] { return selected; };
+    link->givePaperToBlankPages = [&](const Uuid& id) { given.push_back(id); };
+    link->paperParamsChanged = [&] { ++notices; };
+    markup::PopupHostState host{QStringLiteral("Host")};
+    auto* info = new InfoJournalPopup(&host);
+    info->SetLink(link);
+    host.setPage(info);
+    host.setIsOpen(true);
+    info->NotifyLoaded();
+    ASSERT_NE(info->DefaultPaperTextureViewModel(), nullptr);
+    ASSERT_EQ(info->PaperListView()->model()->rowCount(), 2);
+    EXPECT_EQ(info->PaperListView()->selectedIndex(), 1) << "the palette's paper, second in id order";
+
+    info->PaperListView()->userClickItem(0);
+    EXPECT_EQ(info->PaperListView()->selectedIndex(), 0);
+    ASSERT_EQ(given.size(), 1u);
+    EXPECT_EQ(given[0], IdOf(7));
+    EXPECT_EQ(notices, 1);
+    info->OnPaperClicked(5);
+    EXPECT_EQ(given.size(), 1u) << "a place outside the list gives nothing";
+    EXPECT_EQ(info->PaperListView()->selectedIndex(), 0);
+    EXPECT_EQ(notices, 2);
+
+    info->NotifyUnloaded();
+    EXPECT_EQ(info->DefaultPaperTextureViewModel(), nullptr);
+    selected = nullptr;
+    info->NotifyLoaded();
+    EXPECT_EQ(info->PaperListView()->model()->rowCount(), 0);
+    EXPECT_EQ(info->PaperListView()->selectedIndex(), -1);
+    info->OnPaperClicked(0);
+    EXPECT_EQ(given.size(), 1u);
+    EXPECT_EQ(notices, 3);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "pages/journal/InfoJournalPopup.h"
 
+#include <algorithm>
+
 #include "markup/Texts.h"
 #include "pages/CloseHostPopup.h"
 #include "pages/journal/JournalPageTexts.h"
@@ -35,6 +37,12 @@ InfoJournalPopup::InfoJournalPopup(QObject* parent) : PageBase(QStringLiteral("I
     Declare<markup::TextState>(kCreatedTextBlock, QStringLiteral("CreatedTextBlock"));
     Declare<markup::ContainerState>(kModifiedRow, QStringLiteral("ModifiedRow"));
     Declare<markup::TextState>(kModifiedTextBlock, QStringLiteral("ModifiedTextBlock"));
+    Declare<markup::ListState>(kPaperListView, QStringLiteral("PaperListView"),
+                               [this](markup::ListState& list) {
+                                   Hook(list, &markup::ListState::itemClick, HandlerKind::Action,
+                                        [this](int index) { OnPaperClicked(index); });
+                               })
+        ->SetPolicy(markup::ProgrammaticSets::Quiet);
 }
 
 void InfoJournalPopup::SetCoverImage(const QUrl& image) {
@@ -53,8 +61,33 @@ void InfoJournalPopup::ClosePopup() {
     CloseHostPopup(*this);
 }
 
+void InfoJournalPopup::OnPaperClicked(int index) {
+    const PaperTextureDataModel* item =
+        index >= 0 && papers_ ? papers_->At(static_cast<std::size_t>(index)) : nullptr;
+    if (item != nullptr && item->Position() >= 0 &&
+        static_cast<std::size_t>(item->Position()) < papers_->PaperTextureData()->Size()) {
+        SelectPaperAt(item->Position());
+        if (journal_ && link_->givePaperToBlankPages) {
+            link_->givePaperToBlankPages(item->PaperTextureGUID());
+        }
+    }
+    if (link_ && link_->paperParamsChanged) {
+        link_->paperParamsChanged();
+    }
+}
+
+void InfoJournalPopup::SelectPaperAt(int position) {
+    PaperListView()->setSelectedIndex(position);
+}
+
 void InfoJournalPopup::OnLoaded() {
     journal_ = link_ && link_->currentJournal ? link_->currentJournal() : nullptr;
+    // The list lets go of the old papers before they go; without a selected
+    // paper it is empty and nothing is selected.
+    auto fresh = MakePaperTextureViewModel(link_ && link_->selectedPaper ? link_->selectedPaper() : nullptr);
+    PaperListView()->setModel(fresh->PaperTextureData());
+    papers_ = std::move(fresh);
+    SelectPaperAt(papers_->PaperTextureData()->Size() > 0 ? std::max(papers_->CurrentPosition(), 0) : -1);
     if (!journal_) {
         return;
     }
@@ -67,6 +100,8 @@ void InfoJournalPopup::OnLoaded() {
 }
 
 void InfoJournalPopup::OnUnloaded() {
+    PaperListView()->setModel(nullptr);
+    papers_.reset();
     journal_.reset();
 }
 

@@ -1,7 +1,9 @@
 // The journal information: the current journal's name (renamed as it is
 // typed), its cover (changed in the cover chooser), canvas size with its
-// name, resolution and the creation and modification times. Every opening
-// reads the journal anew; the cover's picture and name are set by the main page.
+// name, resolution and the creation and modification times, and the papers:
+// a paper clicked becomes the journal's default and the paper of each of its
+// pages still blank. Every opening reads the journal and the papers anew; the
+// cover's picture and name are set by the main page.
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
@@ -11,6 +13,7 @@
 
 #include "markup/ElementStates.h"
 #include "markup/PageBase.h"
+#include "pages/brush/PaperTextureList.h"
 #include "pages/journal/JournalPagesLink.h"
 
 namespace tamborelle::pages {
@@ -34,6 +37,7 @@ class InfoJournalPopup : public tamborelle::markup::PageBase {
     Q_PROPERTY(tamborelle::markup::TextState* CreatedTextBlock READ CreatedTextBlock NOTIFY elementsChanged)
     Q_PROPERTY(tamborelle::markup::ContainerState* ModifiedRow READ ModifiedRow NOTIFY elementsChanged)
     Q_PROPERTY(tamborelle::markup::TextState* ModifiedTextBlock READ ModifiedTextBlock NOTIFY elementsChanged)
+    Q_PROPERTY(tamborelle::markup::ListState* PaperListView READ PaperListView NOTIFY elementsChanged)
 
   public:
     enum Connection {
@@ -46,7 +50,8 @@ class InfoJournalPopup : public tamborelle::markup::PageBase {
         kCreatedRow,
         kCreatedTextBlock,
         kModifiedRow,
-        kModifiedTextBlock
+        kModifiedTextBlock,
+        kPaperListView
     };
 
     explicit InfoJournalPopup(QObject* parent = nullptr);
@@ -64,19 +69,27 @@ class InfoJournalPopup : public tamborelle::markup::PageBase {
     markup::TextState* CreatedTextBlock() const { return Named<markup::TextState>(kCreatedTextBlock); }
     markup::ContainerState* ModifiedRow() const { return Named<markup::ContainerState>(kModifiedRow); }
     markup::TextState* ModifiedTextBlock() const { return Named<markup::TextState>(kModifiedTextBlock); }
+    markup::ListState* PaperListView() const { return Named<markup::ListState>(kPaperListView); }
 
     void SetCoverImage(const QUrl& image);
     void SetCoverTitle(const QString& title);
     QString GetName() const;
     void ClosePopup();
+    // The papers of this opening; null once it has closed.
+    PaperTextureViewModel* DefaultPaperTextureViewModel() const { return papers_.get(); }
+    // A click on the paper at `index` of the list.
+    void OnPaperClicked(int index);
 
   protected:
     void OnLoaded() override;
     void OnUnloaded() override;
 
   private:
+    void SelectPaperAt(int position);
+
     std::shared_ptr<const JournalPagesLink> link_;
     std::shared_ptr<JournalHandle> journal_;
+    std::unique_ptr<PaperTextureViewModel> papers_;
 };
 
 }  // namespace tamborelle::pages

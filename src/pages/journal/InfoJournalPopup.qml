@@ -1,4 +1,5 @@
-// The journal information: name, cover, canvas size, resolution and times.
+// The journal information: name, cover, canvas size, resolution, times and
+// the papers its blank pages take.
 import QtQuick
 import QtQuick.Controls.Basic
 import Tamborelle.Markup
@@ -28,8 +29,8 @@ Pane {
             spacing: 12
             TImage {
                 el: root.page.CoverImage
-                width: 120
-                height: 160
+                width: 72
+                height: 96
             }
             Column {
                 spacing: 8
@@ -41,35 +42,58 @@ Pane {
                 }
             }
         }
+        Row {
+            spacing: 24
+            Column {
+                width: 168
+                Label {
+                    text: "Canvas size"
+                }
+                TText {
+                    el: root.page.CanvasSizeTextBlock
+                }
+            }
+            Column {
+                Label {
+                    text: "Resolution (DPI)"
+                }
+                TText {
+                    el: root.page.ResolutionTextBlock
+                }
+            }
+        }
+        Row {
+            spacing: 24
+            TContainer {
+                el: root.page.CreatedRow
+                width: 168
+                Label {
+                    text: "Created"
+                }
+                TText {
+                    el: root.page.CreatedTextBlock
+                }
+            }
+            TContainer {
+                el: root.page.ModifiedRow
+                Label {
+                    text: "Modified"
+                }
+                TText {
+                    el: root.page.ModifiedTextBlock
+                }
+            }
+        }
         Label {
-            text: "Canvas size"
+            text: "Paper"
         }
-        TText {
-            el: root.page.CanvasSizeTextBlock
-        }
-        Label {
-            text: "Resolution (DPI)"
-        }
-        TText {
-            el: root.page.ResolutionTextBlock
-        }
-        TContainer {
-            el: root.page.CreatedRow
-            Label {
-                text: "Created"
-            }
-            TText {
-                el: root.page.CreatedTextBlock
-            }
-        }
-        TContainer {
-            el: root.page.ModifiedRow
-            Label {
-                text: "Modified"
-            }
-            TText {
-                el: root.page.ModifiedTextBlock
-            }
+        TList {
+            el: root.page.PaperListView
+            width: 360
+            height: 150
+            captionRole: "Title"
+            pictureRole: "Image"
+            pictureSize: 40
         }
     }
 }

@@ -13,6 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "core/system/Uuid.h"
+
+namespace tamborelle {
+class PaperTexture;
+}
+
 namespace tamborelle::pages {
 
 // A page's facts at the moment they are read; times in seconds since 1970 (UTC).
@@ -92,6 +98,13 @@ struct JournalPagesLink {
     std::function<void(std::uint32_t number)> jumpToPage;
     std::function<double()> windowWidth;
     std::function<void()> requestRedraw;
+    // The paper selected in the viewer's paper palette; null without one.
+    std::function<std::shared_ptr<PaperTexture>()> selectedPaper;
+    // The selected paper takes this paper image and becomes the paper of
+    // every page of the current journal that is still blank.
+    std::function<void(const Uuid& paperId)> givePaperToBlankPages;
+    // The journal's default paper follows the palette's, and the canvas shows it.
+    std::function<void()> paperParamsChanged;
     // ---- the main page ----
     // Creates a journal of that name and size index with the chooser's cover.
     std::function<void(const QString& name, int sizeIndex)> createJournal;

@@ -122,9 +122,12 @@ void QtFilePickerWatch::Finish(std::vector<StorageFile> chosen) {
         return;
     }
     done_ = true;
-    DebugOutput::Write(chosen.empty()
-                           ? std::string("QtFilePicker: nothing was picked\n")
-                           : "QtFilePicker: picked " + std::to_string(chosen.size()) + " file(s)\n");
+    std::string said = chosen.empty() ? std::string("QtFilePicker: nothing was picked")
+                                      : "QtFilePicker: picked " + std::to_string(chosen.size()) + " file(s):";
+    for (const StorageFile& file : chosen) {
+        said += " " + file.filename().string();
+    }
+    DebugOutput::Write(said + "\n");
     dialog_->deleteLater();
     FilePickerHandler handler = std::move(handler_);
     if (handler) {
