@@ -39,6 +39,12 @@
 # ms either way. What is left per sample: the wait for the next frame's start and
 # the deferred-work budget the loop polls out (about 12 ms), the scene graph's
 # swap (10-25 ms) and the hand-over to it (about 8 ms).
+# Measured again 2026-12-20 (load average 28-46, cores 2-5): with the basic and overlay
+# shaders built at their first draw, first-start idle peak rss 337-341 MiB before, 263-281
+# after; after the strokes 372-383 before, 300-327 after. Latency alike: p50 92-141 ms,
+# p99 630-940 ms with a fresh shader cache (the first stroke waits for the rasterizer
+# compiling its programs on the render thread, about 0.45 s of LLVM), p99 169 ms with
+# Mesa's cache filled by an earlier run (MESA_SHADER_CACHE_DIR kept between runs).
 # LATENCY_RAW=file keeps each sample's latency in order, LATENCY_LOG=file the
 # program's output (with TAMBORELLE_STAGE_TRACE=1 TAMBORELLE_DEBUG_OUTPUT=1, its
 # stage figures once a second).

@@ -15,26 +15,25 @@ namespace tamborelle {
 
 namespace {
 
+// Every catalogue shader is checked (compiled and linked) at its load and built
+// again at its first draw: on a software rasterizer each kept program costs about
+// 1.5-2 MB, and most serve a frame, tool, blend mode or overlay that a session may
+// never draw (the driver's cache makes the second build about a millisecond).
 std::shared_ptr<GPUPixelShader> LoadPixelShader(const GPUResources& hub, std::string_view file,
-                                                std::string_view name,
-                                                GPUPixelShader::Build build = GPUPixelShader::Build::Now) {
+                                                std::string_view name) {
     return GPUPixelShader::MakeFromFile(hub.Device(), hub.ShaderFileLoader(), std::string(file),
-                                        std::string(name), build);
+                                        std::string(name), GPUPixelShader::Build::AtFirstUse);
 }
 
 // The deferred loads run on the thread pool without the GPU mutex: each compile passes
-// the device's work gate, and a released device ends the whole load. Each is checked
-// (its failure reported) now and built again at its first draw: most of these programs
-// serve a blend mode, tool or overlay that a session may never use, and on a software
-// rasterizer each kept program costs about 2 MB (the driver's cache makes the second
-// build about a millisecond).
+// the device's work gate, and a released device ends the whole load.
 std::shared_ptr<GPUPixelShader> LoadDeferredPixelShader(GPUResources& hub, std::string_view file,
                                                         std::string_view name) {
     const DeviceWorkGate::Pass pass(hub.Device().DeviceWork());
     if (!pass) {
         throw TamborelleException(kResultInvalidCall, "the GPU device was released during the shader load");
     }
-    return LoadPixelShader(hub, file, name, GPUPixelShader::Build::AtFirstUse);
+    return LoadPixelShader(hub, file, name);
 }
 
 void AddEntry(std::vector<ShaderReportEntry>& to, const std::shared_ptr<GPUPixelShader>& shader,

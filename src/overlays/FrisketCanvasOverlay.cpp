@@ -375,8 +375,9 @@ void FrisketCanvasOverlay::CreateDeviceResources() {
         return;
     }
     for (std::size_t kind = 0; kind < shaders_.size(); ++kind) {
-        shaders_[kind] = GPUPixelShader::MakeFromFile(hub->Device(), hub->ShaderFileLoader(),
-                                                      kShaderFiles[kind], "Mask shape");
+        shaders_[kind] =
+            GPUPixelShader::MakeFromFile(hub->Device(), hub->ShaderFileLoader(), kShaderFiles[kind],
+                                         "Mask shape", GPUPixelShader::Build::AtFirstUse);
     }
     upload_.Reset();
     constants_ = GPUShaderConstantBuffer::Create(static_cast<std::int32_t>(ShapeOverlayGeometry::kBytes),

@@ -301,7 +301,7 @@ void PaperTextureCanvasOverlay::CreateDeviceResources() {
         return;
     }
     shader_ = GPUPixelShader::MakeFromFile(hub->Device(), hub->ShaderFileLoader(), "PaperPreviewPSDX10.cso",
-                                           "Paper Preview");
+                                           "Paper Preview", GPUPixelShader::Build::AtFirstUse);
     previewBuffer_ = GPUShaderConstantBuffer::Create(static_cast<std::int32_t>(sizeof(PaperPreviewConstants)),
                                                      hub->Device());
     transformBuffer_ = GPUShaderConstantBuffer::Create(

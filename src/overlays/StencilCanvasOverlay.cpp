@@ -290,7 +290,8 @@ void StencilCanvasOverlay::CreateDeviceResources() {
     }
     for (std::int32_t kind = 0; kind < 8; ++kind) {
         shaders_[static_cast<std::size_t>(kind)] = GPUPixelShader::MakeFromFile(
-            hub->Device(), hub->ShaderFileLoader(), CompiledName(StencilShaderFile(kind)), "Stencil");
+            hub->Device(), hub->ShaderFileLoader(), CompiledName(StencilShaderFile(kind)), "Stencil",
+            GPUPixelShader::Build::AtFirstUse);
     }
     upload_.Reset();
     constants_ = GPUShaderConstantBuffer::Create(static_cast<std::int32_t>(sizeof(StencilShaderConstants)),

@@ -370,9 +370,11 @@ void SymmetryCanvasOverlay::CreateDeviceResources() {
         return;
     }
     circleShader_ = GPUPixelShader::MakeFromFile(hub->Device(), hub->ShaderFileLoader(),
-                                                 "DashedHairlineWithCircleDX10PS.cso", "Symmetry axes");
+                                                 "DashedHairlineWithCircleDX10PS.cso", "Symmetry axes",
+                                                 GPUPixelShader::Build::AtFirstUse);
     gapShader_ = GPUPixelShader::MakeFromFile(hub->Device(), hub->ShaderFileLoader(),
-                                              "DashedHairlineWithGapDX10PS.cso", "Symmetry axes");
+                                              "DashedHairlineWithGapDX10PS.cso", "Symmetry axes",
+                                              GPUPixelShader::Build::AtFirstUse);
     uploadedValid_.fill(false);
 }
 

@@ -107,7 +107,7 @@ void UserGridCanvasOverlay::CreateDeviceResources() {
         return;
     }
     shader_ = GPUPixelShader::MakeFromFile(hub->Device(), hub->ShaderFileLoader(), "UserGridDX10PS.cso",
-                                           "User grid");
+                                           "User grid", GPUPixelShader::Build::AtFirstUse);
     constants_ =
         GPUShaderConstantBuffer::Create(static_cast<std::int32_t>(sizeof(UserGridConstants)), hub->Device());
     uploadedValid_ = false;

@@ -17,7 +17,8 @@ std::shared_ptr<GPUPixelShader> LoadOverlayShader(const GPUResources& hub, const
                                                   const std::string& displayName) {
     std::shared_ptr<GPUPixelShader> shader;
     try {
-        shader = GPUPixelShader::MakeFromFile(hub.Device(), hub.ShaderFileLoader(), fileName, displayName);
+        shader = GPUPixelShader::MakeFromFile(hub.Device(), hub.ShaderFileLoader(), fileName, displayName,
+                                              GPUPixelShader::Build::AtFirstUse);
     } catch (const std::exception&) {
         shader.reset();
     }

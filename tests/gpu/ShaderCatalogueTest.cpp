@@ -21,6 +21,7 @@
 #include "gpu/GPUDeviceResources.h"
 #include "gpu/GPUTestHub.h"
 #include "gpu/GPUVertexShader.h"
+#include "platform/gl/GLShader.h"
 
 namespace tamborelle {
 namespace {
@@ -101,6 +102,9 @@ TEST_F(ShaderCatalogueTest, BasicShadersLoadWithTheDevice) {
     for (std::size_t i = 0; i < kBasicPixelShaderCount; ++i) {
         ASSERT_TRUE(catalogue.Basic(i)) << i;
         EXPECT_TRUE(catalogue.Basic(i)->IsLoaded()) << kBasicPixelShaders[i].file;
+        // Checked at the load, built at the first draw: the driver keeps nothing before.
+        ASSERT_TRUE(catalogue.Basic(i)->GetShader()) << kBasicPixelShaders[i].file;
+        EXPECT_TRUE(catalogue.Basic(i)->GetShader()->WaitsForFirstUse()) << kBasicPixelShaders[i].file;
     }
     // The two "Copy" shaders are two shaders.
     EXPECT_NE(catalogue.BasicByFile("SimpleCopyPS.cso"), catalogue.BasicByFile("InterpolatedCopyDX10.cso"));

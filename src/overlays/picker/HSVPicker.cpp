@@ -963,9 +963,9 @@ void HSVPicker::CreateDeviceResources() {
     for (std::size_t i = 0; i < shaders_.size(); ++i) {
         const auto mode = static_cast<ColorPickerMode>(i);
         try {
-            shaders_[i] =
-                GPUPixelShader::MakeFromFile(hub->Device(), hub->ShaderFileLoader(),
-                                             ColorPickerShaderFile(mode), ColorPickerShaderName(mode));
+            shaders_[i] = GPUPixelShader::MakeFromFile(
+                hub->Device(), hub->ShaderFileLoader(), ColorPickerShaderFile(mode),
+                ColorPickerShaderName(mode), GPUPixelShader::Build::AtFirstUse);
         } catch (const std::exception&) {
             shaders_[i].reset();
         }

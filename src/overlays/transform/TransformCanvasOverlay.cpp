@@ -443,7 +443,7 @@ void TransformCanvasOverlay::MakeDeviceResources() {
         return;
     }
     shader_ = GPUPixelShader::MakeFromFile(hub->Device(), hub->ShaderFileLoader(), "QuadOverlayDX10.cso",
-                                           "Transform frame");
+                                           "Transform frame", GPUPixelShader::Build::AtFirstUse);
     constants_ =
         GPUShaderConstantBuffer::Create(static_cast<std::int32_t>(sizeof(TransformConstants)), hub->Device());
     uploadedValid_ = false;
