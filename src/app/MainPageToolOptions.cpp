@@ -247,7 +247,14 @@ void MainPage::InstallToolOptionPages() {
 }
 
 void MainPage::SetTransformInterpolationFilter(std::int32_t filter) {
-    // Nothing resamples by it yet: the live preview keeps its own filter.
+    // The viewer's copy is what the transform resamples by (an open one at its
+    // next preview and at its commit); the document's is what is written.
+    if (const auto viewer = ViewerNow()) {
+        viewer->Preferences().transformInterpolationFilter = filter;
+        if (const std::shared_ptr<TransformModel> model = OpenTransformModel(*viewer)) {
+            model->Apply(true);
+        }
+    }
     if (preferencesDocument_) {
         GeneralPreferences general = preferencesDocument_->General();
         general.TransformInterpolationFilter = filter;

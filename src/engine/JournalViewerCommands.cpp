@@ -335,6 +335,12 @@ void JournalViewer::AutoSaveJournals() {
 }
 
 bool JournalViewer::SaveAllJournals() {
+    // A transform or polygon lasso still open is ended first (the transform
+    // commits as one undo step), so the page is saved as it shows, with
+    // nothing left afloat.
+    if (GPUCapable()) {
+        CommitBusyMultiStepTool();
+    }
     // Every page of a journal, the current one with them, is saved below in
     // one transaction of its folder: a page saved on its own here first would
     // commit its files apart from the others'.

@@ -60,6 +60,9 @@ struct ViewerPreferenceValues {
     float tiltTypeOverride = 80.0f;
     bool displayToolTips = true;  // "DisplayToolTips"
     PenHapticsSettings haptics;   // "HapticsActiveType" and the strengths
+    // "TransformInterpolationFilter": 0 samples the nearest pixel, any other
+    // value interpolates (the live transform's previews and commits).
+    std::int32_t transformInterpolationFilter = 7;
 };
 
 // What the viewer reads of the user preferences document and hands back to it.

@@ -69,6 +69,7 @@ void MoveValues(GeneralPreferences& g, ViewerPreferenceValues& v, const Move& mo
     move(g.CanvasHapticsStrength, v.haptics.canvasStrength);
     move(g.HoverHapticsStrength, v.haptics.hoverStrength);
     move(g.HoverHapticsEnabled, v.haptics.hoverEnabled);
+    move(g.TransformInterpolationFilter, v.transformInterpolationFilter);
 }
 
 }  // namespace

@@ -2732,8 +2732,12 @@ TEST_F(EndToEndTest, ANewJournalFromTheJournalsViewIsMadeAsChosenAndRenamed) {
 
 // A device whose figures fail the GPU check (feature level 9.3, exactly
 // 500,000,000 bytes of video memory: the check wants more) shows the
-// insufficient-hardware notice with both values instead of the canvas.
+// insufficient-hardware notice with both values instead of the canvas, and
+// leaves the picture waiting in "FilesToImport" where it is.
 TEST_F(EndToEndTest, TheGPUGateShowsTheHardwareNoticeWithBothValues) {
+    // A picture waiting to be imported stays where it is: only a passed gate imports.
+    fs::create_directories(Data() / "FilesToImport");
+    WriteSolidBmp(Data() / "FilesToImport" / "waiting.bmp", 40, 30, {200, 30, 30});
     ProgramOptions options = Options();
     options.set.emplace_back("TAMBORELLE_TEST_GPU", "0x9300 500000000");
     Program program(TAMBORELLE_PROGRAM, options);
@@ -2760,6 +2764,7 @@ TEST_F(EndToEndTest, TheGPUGateShowsTheHardwareNoticeWithBothValues) {
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);
+    EXPECT_TRUE(fs::exists(Data() / "FilesToImport" / "waiting.bmp"));
 }
 
 // The palettes of the journals and pages views, from a start in the journals

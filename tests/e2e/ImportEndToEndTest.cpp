@@ -147,8 +147,9 @@ class ImportEndToEndTest : public ::testing::Test {
     pid_t clipboardOwner_ = -1;
 };
 
-// Started with a red picture waiting in "FilesToImport": it becomes a layer
-// and leaves the folder. A dragged green picture shows the caption "Create
+// Started with a red picture and a paper archive waiting in "FilesToImport":
+// the picture becomes a layer, the archive's papers are imported, and both
+// leave the folder. A dragged green picture shows the caption "Create
 // new Layer" near the pointer, and dropped becomes a second layer with the
 // transform tool current; a text file is refused, a damaged picture named.
 // A blue picture copied in another program is pasted by Ctrl+V as a third.
@@ -157,6 +158,9 @@ class ImportEndToEndTest : public ::testing::Test {
 TEST_F(ImportEndToEndTest, PicturesLeftDroppedAndPastedBecomeLayersThatAreKept) {
     fs::create_directories(Data() / "FilesToImport");
     WriteSolidBmp(Data() / "FilesToImport" / "waiting.bmp", 360, 240, kRed);
+    // A paper archive beside it, its extension in capitals.
+    fs::copy_file(fs::path(TAMBORELLE_SOURCE_DIR) / "tests/data/fuzz/TextureRecordFuzz/archive",
+                  Data() / "FilesToImport" / "grain.PTJ");
     const fs::path dropped = User() / "dragged.Bmp";
     WriteSolidBmp(dropped, 160, 300, kGreen);
     const fs::path notes = User() / "notes.txt";
@@ -182,7 +186,12 @@ TEST_F(ImportEndToEndTest, PicturesLeftDroppedAndPastedBecomeLayersThatAreKept) 
                                    }),
                   "")
             << ReadFile(Log());
-        EXPECT_TRUE(fs::is_empty(Data() / "FilesToImport")) << "the imported file leaves the folder";
+        EXPECT_TRUE(WaitForLog(program, "Papers imported")) << ReadFile(Log());
+        // The imported files leave the folder (the archive once read).
+        for (int i = 0; i < 120 && !fs::is_empty(Data() / "FilesToImport"); ++i) {
+            std::this_thread::sleep_for(250ms);
+        }
+        EXPECT_TRUE(fs::is_empty(Data() / "FilesToImport")) << "the imported files leave the folder";
         const std::string first = AskUntil(socket, "query LayerCount", "2");
         ASSERT_EQ(first, "2") << "the new page's layer and the picture's";
 

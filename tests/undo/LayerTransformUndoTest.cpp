@@ -1,5 +1,6 @@
 // Ending the live transform with the page's undo history on headless GL: a commit
-// is one step that undo and redo give back exactly, a cancel puts the layer and
+// keeps the placement's resampled pixels and is one step that undo and redo give
+// back exactly, a cancel puts the layer and
 // selection back exactly, a layer that is being saved is waited for, and a placed
 // image's cancel takes back only its own insertion.
 #include <chrono>
@@ -27,7 +28,7 @@ class LayerTransformUndoTest : public TransformFixture {
         TransformFixture::TearDown();
     }
     // Starts a transform of the current layer and draws one placement.
-    void Transform(double dx, double dy, double angle, bool first) {
+    void Transform(double dx, double dy, double angle, bool first, double scale = 1.0) {
         TransformGeometryHead head;
         float opacity = 0;
         std::int32_t blend = 0;
@@ -36,6 +37,8 @@ class LayerTransformUndoTest : public TransformFixture {
         p.centreX += dx;
         p.centreY += dy;
         p.angle = angle;
+        p.scaleX *= scale;
+        p.scaleY *= scale;
         p.mirrorFirst = first ? 1 : 0;
         DoubleRect area;
         stack_->TransformPreview().SetTransform(p, 0, area, false);
@@ -64,7 +67,10 @@ TEST_F(LayerTransformUndoTest, ACommitIsOneStepThatUndoAndRedoGiveBackExactly) {
         const Pixels before = Read(*layer->Image());
         const Pixels maskBefore = mask ? Read(*mask->MaskImage()) : Pixels{};
         const std::uint64_t records = undo_->RecordCount();
-        Transform(5, 3, 30, true);
+        // Scaled, turned and flipped: the committed layer is the CPU's point
+        // sampling of the same placement.
+        Transform(5, 3, 30, true, 1.5);
+        const TransformGeometry placed = stack_->TransformPreview().CurrentGeometry();
         ASSERT_TRUE(stack_->TransformPreview().Commit(HubReference(), Ctx()));
         EXPECT_FALSE(stack_->TransformPreview().IsActive());
         ASSERT_EQ(undo_->RecordCount(), records + 1);
@@ -76,6 +82,8 @@ TEST_F(LayerTransformUndoTest, ACommitIsOneStepThatUndoAndRedoGiveBackExactly) {
             EXPECT_EQ(mask->VisibleBounds(), (LongRect{0, 0, kWidth, kHeight}));
         }
         const Pixels maskAfter = mask ? Read(*mask->MaskImage()) : Pixels{};
+        ExpectMatches(Reference(placed, before, maskBefore, mask != nullptr), after, maskAfter, 2,
+                      "committed");
         ASSERT_TRUE(undo_->Undo(Ctx()));
         EXPECT_EQ(Read(*layer->Image()), before);
         if (mask) {

@@ -69,17 +69,10 @@ Item {
         }
     }
 
-    Rectangle {
+    ExtendedSplash {
         objectName: "startupScreen"
         anchors.fill: parent
         visible: shell.splashVisible && !shell.insufficientHardware
-        color: "#8a1212"
-        Text {
-            anchors.centerIn: parent
-            text: "Tamborelle"
-            color: "white"
-            font.pixelSize: 48
-        }
     }
 
     Rectangle {

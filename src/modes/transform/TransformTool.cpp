@@ -20,8 +20,13 @@ namespace tamborelle {
 
 namespace {
 
-// The resampling filter of previews and commits (the preference's default).
-constexpr std::int32_t kTransformFilterCode = 7;
+// The resampling filter of previews and commits: the preference as the viewer
+// holds it now, so a change in the settings reaches an open transform.
+std::int32_t TransformFilterOf(const std::weak_ptr<JournalViewer>& viewer) {
+    const auto v = viewer.lock();
+    return v ? v->Preferences().transformInterpolationFilter
+             : ViewerPreferenceValues{}.transformInterpolationFilter;
+}
 
 bool IsTouchContact(PointerDeviceKind kind) {
     return kind == PointerDeviceKind::TouchScreen || kind == PointerDeviceKind::OtherTouch;
@@ -45,7 +50,10 @@ TransformTool::~TransformTool() {
 }
 
 bool TransformTool::IsAvailable() const {
-    return viewer_ && viewer_->CanEditCurrentLayer();
+    // A page whose layer is busy (a save, a stroke's end) still takes the
+    // tool: nothing is lifted then, and a later press tries again.
+    const auto viewer = Viewer();
+    return viewer && viewer->IsCurrentPageEditable();
 }
 
 void TransformTool::DeactivateLocked(bool) {
@@ -87,7 +95,8 @@ bool TransformTool::StartOnCurrentLayer() {
         return false;
     }
     TransformGeometryHead head;
-    switch (OpenPageTransform(*journal, page, kTransformFilterCode, head)) {
+    const std::weak_ptr<JournalViewer> weakViewer = viewer;
+    switch (OpenPageTransform(*journal, page, TransformFilterOf(weakViewer), head)) {
         case PageTransformOpening::Busy:
             platform::DebugOutput::Write("transform: the page is busy, nothing was lifted\n");
             return false;
@@ -103,11 +112,11 @@ bool TransformTool::StartOnCurrentLayer() {
     std::weak_ptr<Journal> weakJournal = journal;
     std::weak_ptr<TamborelleDocument> weakPage = page;
     model_ = std::make_shared<TransformModel>(
-        head, [weakJournal, weakPage](const TransformParameters& placement, bool force) {
+        head, [weakJournal, weakPage, weakViewer](const TransformParameters& placement, bool force) {
             const auto j = weakJournal.lock();
             const auto p = weakPage.lock();
             if (j && p) {
-                PreviewPageTransform(*j, p, placement, kTransformFilterCode, force);
+                PreviewPageTransform(*j, p, placement, TransformFilterOf(weakViewer), force);
             }
         });
     ShowOverlays();
@@ -124,7 +133,7 @@ void TransformTool::End(bool commit) {
     const TransformParameters placement = model_->Composed();
     const std::shared_ptr<TransformModel> model = model_;
     if (journal_ && page_) {
-        PreviewPageTransform(*journal_, page_, placement, kTransformFilterCode, false);
+        PreviewPageTransform(*journal_, page_, placement, TransformFilterOf(Viewer()), false);
         const bool done =
             commit ? CommitPageTransform(*journal_, page_) : DiscardPageTransform(*journal_, page_);
         if (!done) {

@@ -13,6 +13,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -113,6 +114,28 @@ TEST_F(MainPageQmlTest, EveryRowOfTheConnectionTableHasItsElement) {
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(canvas->z(), 0.0);
     EXPECT_EQ(canvas->width(), 1280.0);
+}
+
+TEST_F(MainPageQmlTest, TheSplashPictureStaysInTheWindowsMiddleThroughAResize) {
+    MainPage page;
+    QQuickItem* content = Load(page);
+    ASSERT_NE(content, nullptr);
+    auto* splash = content->findChild<QQuickItem*>(QStringLiteral("startupScreen"));
+    ASSERT_NE(splash, nullptr);
+    auto* picture = splash->findChild<QQuickItem*>(QStringLiteral("splashImage"));
+    ASSERT_NE(picture, nullptr);
+    const auto centred = [&](double width, double height) {
+        const QPointF at = picture->mapToItem(content, QPointF(0, 0));
+        EXPECT_EQ(picture->width(), 620.0);
+        EXPECT_EQ(picture->height(), 300.0);
+        EXPECT_EQ(at.x(), std::round((width - 620.0) / 2));
+        EXPECT_EQ(at.y(), std::round((height - 300.0) / 2));
+        EXPECT_EQ(splash->property("imageRect").toRectF(), QRectF(at, QSizeF(620, 300)));
+    };
+    centred(1280, 800);
+    content->setSize(QSizeF(1001, 640));
+    QCoreApplication::processEvents();
+    centred(1001, 640);
 }
 
 TEST_F(MainPageQmlTest, EachHostShowsItsPageInsideItsOwnPopup) {

@@ -1,9 +1,10 @@
 // The transform tool in a journal viewer as the program makes it: made current
-// on an empty layer it stays current with no frame and a press retries; over
-// paint it shows a frame in the view that moves the pixels; another tool
-// commits on the page it was opened on (also after a page turn), a dismissal
-// puts the layer back; a forced switch in the middle of a drag leaves the
-// drag's consumer harmless.
+// on an empty layer or a busy one it stays current with no frame and a press
+// retries; over paint it shows a frame in the view that moves the pixels;
+// another tool commits on the page it was opened on (also after a page turn),
+// a dismissal puts the layer back; a forced switch in the middle of a drag leaves the
+// drag's consumer harmless; the save of everything commits an open transform;
+// the interpolation preference decides the resampling.
 #include "modes/transform/TransformTool.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +198,75 @@ TEST_F(TransformToolTest, AForcedSwitchInTheMiddleOfADragCommitsAndTheDragsEndCh
     WaitUntilEditable();
     EXPECT_EQ(LayerPixels(page), committed);
     EXPECT_FALSE(PageTransformOpen(*journal_, page));
+}
+
+TEST_F(TransformToolTest, ABusyLayerLeavesTheToolCurrentWithoutAFrameAndLosesNothing) {
+    PaintLayer();
+    const Journal::PagePtr page = viewer_->CurrentPage();
+    const std::vector<std::uint8_t> before = LayerPixels(page);
+    const std::shared_ptr<VirtualCPUGPUImage> image = page->GetCurrentLayerImage();
+    ASSERT_NE(image, nullptr);
+    // A read-back of its GPU copy in flight: busy, though neither loading nor saving.
+    image->Transition({.transfer = ImageTransfer::ReadBack});
+    Select();
+    EXPECT_EQ(viewer_->Tools().GetCurrentToolType(), ToolType::Transform);
+    EXPECT_EQ(Overlay(), nullptr);
+    EXPECT_FALSE(PageTransformOpen(*journal_, page));
+    image->Transition({.transfer = ImageTransfer::None});
+    EXPECT_EQ(LayerPixels(page), before);
+    // Once the layer is free a press lifts it.
+    PointerEventConsumerRef consumer;
+    ToolContact contact;
+    contact.sample = MouseAt({20, 20}, PointerEventKind::Pressed);
+    EXPECT_TRUE(Tool()->CreatePointerEventConsumer(contact, consumer));
+    EXPECT_NE(Overlay(), nullptr);
+    EXPECT_TRUE(PageTransformOpen(*journal_, page));
+}
+
+TEST_F(TransformToolTest, TheSaveOfEverythingCommitsAnOpenTransformFirst) {
+    PaintLayer();
+    const Journal::PagePtr page = viewer_->CurrentPage();
+    const std::uint64_t records = page->GetUndoSupervisor()->RecordCount();
+    Select();
+    ASSERT_NE(Tool()->Model(), nullptr);
+    Tool()->Model()->TranslateBy({7, 3});
+    EXPECT_TRUE(viewer_->SaveAllJournals());
+    EXPECT_FALSE(PageTransformOpen(*journal_, page));
+    EXPECT_EQ(page->GetUndoSupervisor()->RecordCount(), records + 1);
+    EXPECT_EQ(Tool()->Model(), nullptr);
+    EXPECT_EQ(Overlay(), nullptr);
+}
+
+// The interpolation preference reaches the resampling: a quarter-pixel move
+// point-sampled leaves every pixel whole (alpha 0 or 255); interpolated, the
+// moved edge is blended.
+TEST_F(TransformToolTest, TheInterpolationPreferenceDecidesHowAMoveIsResampled) {
+    PaintLayer();
+    const Journal::PagePtr page = viewer_->CurrentPage();
+    const auto partial = [&] {
+        const std::vector<std::uint8_t> pixels = LayerPixels(page);
+        int n = 0;
+        for (std::size_t i = 3; i < pixels.size(); i += 4) {
+            n += pixels[i] != 0 && pixels[i] != 255 ? 1 : 0;
+        }
+        return n;
+    };
+    ASSERT_EQ(partial(), 0);
+    for (const std::int32_t filter : {0, 7}) {
+        SCOPED_TRACE(filter);
+        viewer_->Preferences().transformInterpolationFilter = filter;
+        Select();
+        ASSERT_NE(Tool()->Model(), nullptr);
+        Tool()->Model()->TranslateBy({0.25, 0.25});
+        viewer_->Tools().SetCurrentTool(ToolPosition::kBrush, true, true);
+        ASSERT_FALSE(PageTransformOpen(*journal_, page));
+        WaitUntilEditable();
+        if (filter == 0) {
+            EXPECT_EQ(partial(), 0);
+        } else {
+            EXPECT_GT(partial(), 0);
+        }
+    }
 }
 
 }  // namespace transform_tool
