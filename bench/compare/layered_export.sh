@@ -3,7 +3,9 @@
 # writer (bench/journal BM_LayeredExport: planes made as they are asked for,
 # the temporary file renamed over the target; no GPU read-back in it) against
 # ImageMagick's `convert l1.png ... l10.png -compress None out.psd` with one
-# thread. Wall time and peak RSS from /usr/bin/time -v, median of 5 runs each.
+# thread and GIMP 2.10 in batch mode (the same PNGs loaded as layers, saved
+# with file-psd-save uncompressed; its start-up and the loading are in its
+# time). Wall time and peak RSS from /usr/bin/time -v, median of 5 runs each.
 # Neither syncs the file (tmpfs).
 #   bench/compare/layered_export.sh [build-dir]   (default build/release)
 set -euo pipefail
@@ -40,8 +42,23 @@ read -r ours_s ours_kb < <(median_of "$binary" --benchmark_filter='^BM_LayeredEx
 pngs=()
 for i in $(seq "$layers"); do pngs+=("$work/l$i.png"); done
 read -r magick_s magick_kb < <(median_of convert "${pngs[@]}" -compress None "$work/magick.psd")
-printf '%d layers of %d x %d; ours %d MB, ImageMagick %d MB\n' "$layers" "$width" "$height" \
-  $(( $(stat -c %s "$work/ours.psd") / 1000000 )) $(( $(stat -c %s "$work/magick.psd") / 1000000 ))
+gimp_s=- gimp_kb=0
+if command -v gimp >/dev/null; then
+  mkdir -p "$work/gimp-home"
+  rest=""
+  for i in $(seq 2 "$layers"); do rest+=" \"$work/l$i.png\""; done
+  script="(let* ((image (car (gimp-file-load RUN-NONINTERACTIVE \"$work/l1.png\" \"l1.png\"))))
+    (for-each (lambda (f) (gimp-image-insert-layer image (car (gimp-file-load-layer RUN-NONINTERACTIVE image f)) 0 -1))
+              (list$rest))
+    (file-psd-save RUN-NONINTERACTIVE image (car (gimp-image-get-active-drawable image))
+                   \"$work/gimp.psd\" \"gimp.psd\" 0 0))"
+  read -r gimp_s gimp_kb < <(HOME=$work/gimp-home median_of timeout 600 gimp -i -d -f \
+    --batch-interpreter plug-in-script-fu-eval -b "$script" -b '(gimp-quit 0)')
+fi
+printf '%d layers of %d x %d; ours %d MB, ImageMagick %d MB, GIMP %d MB\n' "$layers" "$width" "$height" \
+  $(( $(stat -c %s "$work/ours.psd") / 1000000 )) $(( $(stat -c %s "$work/magick.psd") / 1000000 )) \
+  $(( $(stat -c %s "$work/gimp.psd" 2>/dev/null || echo 0) / 1000000 ))
 printf '%-12s %10s %14s\n' "" "wall (s)" "peak RSS (MB)"
 awk -v w="$ours_s" -v r="$ours_kb" 'BEGIN { printf "%-12s %10.2f %14.0f\n", "ours", w, r / 1024 }'
 awk -v w="$magick_s" -v r="$magick_kb" 'BEGIN { printf "%-12s %10.2f %14.0f\n", "ImageMagick", w, r / 1024 }'
+[ "$gimp_s" = - ] || awk -v w="$gimp_s" -v r="$gimp_kb" 'BEGIN { printf "%-12s %10.2f %14.0f\n", "GIMP", w, r / 1024 }'

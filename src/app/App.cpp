@@ -534,7 +534,8 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         services.camera = platform::FakeCameraFromEnvironment();
         if (!services.camera) {
             services.camera = std::make_shared<platform::QtCameraService>(
-                *qml_, *canvas_, platform::QtCameraService::FeedFromEnvironment());
+                *qml_, *canvas_, platform::QtCameraService::FeedFromEnvironment(),
+                platform::QtCameraService::FeedFaultsFromEnvironment());
         }
         // The viewer's requests go to the Gopher, once it is published.
         services.shell = std::make_shared<PublishedGopherLink>();

@@ -12,6 +12,7 @@
 #include "engine/JournalViewer.h"
 #include "engine/TamborelleRenderer.h"
 #include "platform/app/PowerSupplyMonitor.h"
+#include "platform/input/qt/QtHandPreference.h"
 #include "platform/quick/LoginManagerShutdown.h"
 
 namespace tamborelle {
@@ -79,6 +80,16 @@ void App::OnWindowActivated(bool active) {
     }
     if (mainPage_) {
         mainPage_->RepositionColorSwatchPopup();
+    }
+    // The user may have changed the desktop's hand preference while away.
+    if (state.ColdShareLaunch.load() == 0 && gopher_ && viewer_) {
+        const bool before = viewer_->LeftHanded();
+        gopher_->SetLeftHandedPreference(platform::DesktopLeftHanded());
+        viewer_->RefreshHandPreference();
+        if (viewer_->LeftHanded() != before) {
+            std::fprintf(stderr, "tamborelle: the hand preference is now %s\n",
+                         viewer_->LeftHanded() ? "left" : "right");
+        }
     }
     if (state.ClipboardCheckPending.exchange(0) != 0) {
         CheckClipboardContent();

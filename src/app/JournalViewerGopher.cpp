@@ -441,8 +441,8 @@ void JournalViewerGopher::SetCursorSink(std::function<void(SystemCursor)> sink) 
 }
 
 std::optional<bool> JournalViewerGopher::LeftHandedPreference() const {
-    // The hand preference is our own setting (right-handed until the settings page sets it).
-    return false;
+    // Read on the interface thread at each activation of the window; any thread asks the copy.
+    return leftHanded_.load();
 }
 
 bool JournalViewerGopher::PopupHostOpen() const {

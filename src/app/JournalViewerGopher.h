@@ -143,6 +143,9 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     void FocusOnCanvas() override;
     void SetSystemCursor(SystemCursor cursor) override;
     std::optional<bool> LeftHandedPreference() const override;
+    // The desktop's hand preference as the window's last activation read it
+    // (nothing: right-handed).
+    void SetLeftHandedPreference(std::optional<bool> left) { leftHanded_.store(left.value_or(false)); }
     bool PopupHostOpen() const override;
     void ReportPageExceedsGPUResources() override;
     void ReportPageLoadingErrors() override;
@@ -227,6 +230,7 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     // Written and read on any thread.
     std::atomic<bool> popupOpen_{false};
     std::atomic<bool> fullScreen_{false};
+    std::atomic<bool> leftHanded_{false};
     std::function<bool()> fullScreenReader_;
     std::function<void()> fullScreenToggler_;
     std::function<void(SystemCursor)> cursorSink_;

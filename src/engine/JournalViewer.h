@@ -618,6 +618,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::shared_ptr<PaintSpec> GetCurrentToolPaintSpec() const;
     void SetTemporaryToolOfType(ToolType type);
     void UpdateHandedness();
+    // Reads the shell's hand preference; when it changed, stores it and tells the overlays.
+    void RefreshHandPreference();
     bool LeftHanded() const { return devices_.LeftHanded(); }
     // Layer images the last device release could not bring back to the CPU.
     std::size_t LostPageImages() const { return devices_.LostPageImages(); }

@@ -182,6 +182,14 @@ void JournalViewer::SetTemporaryToolOfType(ToolType type) {
     RefreshToolIcons();
 }
 
+void JournalViewer::RefreshHandPreference() {
+    const std::optional<bool> left = shell_->LeftHandedPreference();
+    if (left && *left != devices_.LeftHanded()) {
+        UpdateHandedness();
+        RequestRedraw();
+    }
+}
+
 void JournalViewer::UpdateHandedness() {
     const std::optional<bool> left = shell_->LeftHandedPreference();
     if (left) {

@@ -155,8 +155,29 @@ class ExportEndToEndTest : public ::testing::Test {
 // and both painted layers, each stroke in its own layer only, as the format's
 // own reader, psd-tools and ImageMagick read it; the PNG is its merged image
 // and holds exactly the new bytes.
+//
+// Where a tmpfs can be mounted in a user namespace (no root needed), the
+// pictures folder is a small disk of the program's own: once it is full, a
+// third export over "Layers.psd" says it failed, leaves the earlier file as it
+// was and no temporary file beside it, and the page keeps its layers.
 TEST_F(ExportEndToEndTest, APageOfTwoLayersGoesOutAsALayeredImageAndAsAPNGThroughTheSaveDialog) {
-    Program program(TAMBORELLE_PROGRAM, Options());
+    ProgramOptions options = Options();
+    const fs::path probe = folder_ / "mount-probe";
+    fs::create_directories(probe);
+    const bool ownDisk = Shell("unshare -rm sh -c 'mount -t tmpfs -o size=1m tmpfs " +
+                               ShellQuote(probe.string()) + " && echo mounted' 2>/dev/null") == "mounted\n";
+    if (ownDisk) {
+        options.wrapper = {"unshare",
+                           "-rm",
+                           "sh",
+                           "-c",
+                           "mount -t tmpfs -o size=64m tmpfs \"$0\" || exit 97; exec \"$@\"",
+                           (Home() / "Pictures").string()};
+        options.windowName = "Tamborelle";
+    } else {
+        std::printf("no tmpfs can be mounted in a user namespace here: the full-disk export is not tried\n");
+    }
+    Program program(TAMBORELLE_PROGRAM, options);
     const std::optional<std::string> window = program.Window();
     ASSERT_TRUE(window.has_value()) << "no window appeared; stderr: " << ReadAll(Log());
     const Geometry g = test::WindowGeometry(*window);
@@ -250,7 +271,10 @@ TEST_F(ExportEndToEndTest, APageOfTwoLayersGoesOutAsALayeredImageAndAsAPNGThroug
     // accepting button (Qt's own dialog).
     const int cx = g.x + g.width / 2;
     const int cy = g.y + g.height / 2;
-    const fs::path pictures = Home() / "Pictures";
+    // The program's view of its pictures folder.
+    const fs::path pictures = ownDisk ? fs::path("/proc") / std::to_string(program.Pid()) / "root" /
+                                            (Home() / "Pictures").relative_path()
+                                      : Home() / "Pictures";
     // What went wrong on the way to the written file, or nothing.
     const auto exportAs = [&](const std::string& name, int round, const std::string& done) -> std::string {
         // A journal still saving what page editing left refuses the export
@@ -336,6 +360,22 @@ TEST_F(ExportEndToEndTest, APageOfTwoLayersGoesOutAsALayeredImageAndAsAPNGThroug
               ShellQuote(planFile.string()) + " 2>&1; echo \"exit $?\"");
     std::printf("%s", checked.c_str());
     EXPECT_NE(checked.find("exit 0\n"), std::string::npos) << checked;
+
+    if (ownDisk) {
+        const std::string earlier = ReadAll(layered);
+        Shell("dd if=/dev/zero of=" + ShellQuote((pictures / "filler").string()) + " bs=64k 2>/dev/null");
+        ASSERT_EQ(exportAs("Layers.psd", 3,
+                           "tamborelle: Warning: The page could not be exported as a layered image\n"),
+                  "")
+            << ReadAll(Log());
+        EXPECT_TRUE(ReadAll(layered) == earlier) << "the earlier layered image was changed";
+        for (const auto& entry : fs::directory_iterator(pictures)) {
+            const fs::path name = entry.path().filename();
+            EXPECT_TRUE(name == "Layers.psd" || name == "Flat.png" || name == "filler") << entry.path();
+        }
+        EXPECT_EQ(script.Send("query LayerCount"), "2") << "the page lost a layer";
+        fs::remove(pictures / "filler");
+    }
 
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());

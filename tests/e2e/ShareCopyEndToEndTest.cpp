@@ -401,14 +401,18 @@ std::optional<std::pair<int, int>> MiddleOf(test::TestSocketClient& socket, cons
     return std::nullopt;
 }
 
-// The camera's capture page, fed the still picture in place of a camera: the
-// icon in the pages view opens it over the window with the picture live;
-// Cancel closes it and adds nothing; the shutter's photo becomes a new last
-// page "Snapshot" showing the picture.
+// The camera's capture page, fed the still picture in place of a camera: a
+// camera the desktop refuses, then one that fails, each close the page, add
+// nothing, tell the user nothing and say why in the debug output; then the
+// icon in the pages view opens the page over the window with the picture
+// live; Cancel closes it and adds nothing; the shutter's photo becomes a new
+// last page "Snapshot" showing the picture.
 TEST_F(ShareCopyEndToEndTest, TheCapturePageShowsTheLiveViewAndItsShutterMakesTheSnapshotPage) {
     test::WriteSolidBmp(User() / "photo.bmp", kPhotoWidth, kPhotoHeight, kPhoto);
     PagePalette palette;
-    Program program(TAMBORELLE_PROGRAM, Options("TAMBORELLE_CAMERA_FEED"));
+    ProgramOptions options = Options("TAMBORELLE_CAMERA_FEED");
+    options.set.emplace_back("TAMBORELLE_CAMERA_FEED_FAULTS", "refused,failed");
+    Program program(TAMBORELLE_PROGRAM, options);
     const std::optional<std::string> window = program.Window();
     ASSERT_TRUE(window.has_value()) << "no window appeared; stderr: " << ReadFile(Log());
     palette.g = test::WindowGeometry(*window);
@@ -428,6 +432,28 @@ TEST_F(ShareCopyEndToEndTest, TheCapturePageShowsTheLiveViewAndItsShutterMakesTh
                    ? std::string()
                    : std::string("the live view does not show the picture");
     };
+
+    // The refused camera, then the failing one: no page left open, no page added.
+    const std::size_t logBefore = ReadFile(Log()).size();
+    for (const std::string reason : {"no snapshot: the camera was refused: access to the camera was denied",
+                                     "no snapshot: the camera failed: the camera stopped sending pictures"}) {
+        const std::size_t from = ReadFile(Log()).size();
+        Click(palette.IconX(PagePalette::kCamera), palette.row);
+        EXPECT_TRUE(WaitForLog(program, reason, from)) << ReadFile(Log());
+        EXPECT_EQ(
+            AskUntil(socket, "query rect cameraShutter", [](const std::string& a) { return a == "none"; }),
+            "none");
+        EXPECT_EQ(socket.Send("query PagePosition"), before) << reason;
+    }
+    EXPECT_EQ(ReadFile(Log()).find("tamborelle: Warning", logBefore), std::string::npos)
+        << "the camera's failures tell the user nothing";
+    EXPECT_EQ(test::PollScreen(Png("camera-refused-and-failed"),
+                               [&](const Screen& s) {
+                                   return PixelsNear(s, cx - 20, cy - 60, cx + 20, cy - 20, kPhoto) == 0
+                                              ? std::string()
+                                              : std::string("a capture page still shows the picture");
+                               }),
+              "");
 
     // Cancel: the page goes, nothing is added.
     Click(palette.IconX(PagePalette::kCamera), palette.row);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "support/x/EditingBarLayout.h"
 #include "support/x/PaintChecks.h"
 #include "support/x/ProgramUnderX.h"
 
@@ -164,6 +166,31 @@ std::string StrokeMissing(const Screen& s, const PageRect& page, double fraction
 // battery ran out): the next start shows all three strokes where they were. There F11 puts the window into
 // full screen, F11 again takes it back, a third F11 puts it into full screen again, and SIGHUP saves (the
 // full-screen state with the preferences and the placement) and exits 0.
+// The X server's pointer map set as a left-handed (buttons 1 and 3 swapped)
+// or a right-handed user leaves it, then the input focus moved off the window
+// and back, as when the user returns from the desktop's mouse settings.
+void SetHandAndComeBack(bool left, const std::string& window) {
+    static const char* const kScript = R"(
+import ctypes, sys, time
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+d = ctypes.c_void_p(x.XOpenDisplay(None))
+n = x.XGetPointerMapping(d, None, 0)
+m = (ctypes.c_ubyte * n)(*range(1, n + 1))
+if sys.argv[1] == "1":
+    m[0], m[2] = 3, 1
+while x.XSetPointerMapping(d, m, n) == 1:  # a button is held
+    time.sleep(0.1)
+x.XSetInputFocus(d, ctypes.c_ulong(1), 1, 0)
+x.XSync(d, 0)
+time.sleep(0.5)
+x.XSetInputFocus(d, ctypes.c_ulong(int(sys.argv[2])), 1, 0)
+x.XSync(d, 0)
+x.XCloseDisplay(d)
+)";
+    Shell("/usr/bin/python3 -c " + test::ShellQuote(kScript) + " " + (left ? "1" : "0") + " " + window);
+}
+
 TEST_F(WindowEventsEndToEndTest, AHiddenWindowComesBackRedrawnAndSleepAndSIGHUPKeepEveryStroke) {
     FakeLogind logind(folder_);
     ASSERT_FALSE(logind.Address().empty()) << "the stand-in login manager did not start";
@@ -245,6 +272,26 @@ TEST_F(WindowEventsEndToEndTest, AHiddenWindowComesBackRedrawnAndSleepAndSIGHUPK
         PollScreen(Png("restart-page"), [&](const Screen& s) { return test::PageDiffers(s, painted, page); }),
         "")
         << "a stroke saved before the sleep is missing";
+
+    // The desktop's hand preference changed while the window was away: the
+    // next activation docks the editing bar at the window's right edge, and
+    // at its left again once the preference is back.
+    const test::EditingBarLayout bar(g);
+    const int rightX = static_cast<int>(std::lround(g.x + g.width - 5.0 * test::EditingBarLayout::kMm));
+    const auto barAt = [&](int x) {
+        return [&, x](const Screen& s) {
+            return test::IconAt(s, x, bar.TopY(0)).white >= 15
+                       ? std::string()
+                       : "no editing bar icon at x " + std::to_string(x);
+        };
+    };
+    EXPECT_EQ(PollScreen(Png("bar-right-handed"), barAt(bar.X())), "");
+    SetHandAndComeBack(true, *window);
+    EXPECT_TRUE(WaitForLog(again, "tamborelle: the hand preference is now left")) << ReadFile(Log());
+    EXPECT_EQ(PollScreen(Png("bar-left-handed"), barAt(rightX)), "");
+    SetHandAndComeBack(false, *window);
+    EXPECT_TRUE(WaitForLog(again, "tamborelle: the hand preference is now right")) << ReadFile(Log());
+    EXPECT_EQ(PollScreen(Png("bar-right-handed-again"), barAt(bar.X())), "");
 
     // Under an X server without a window manager the window asks for full
     // screen (the state Qt keeps and the program saves) but keeps its frame:

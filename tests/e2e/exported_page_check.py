@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Reads a page the program exported as a layered image and as a PNG, with
 readers we did not write for the program (the format reader of
-tests/journal/layered_image_check.py, psd-tools and ImageMagick), and checks
+tests/journal/layered_image_check.py, psd-tools, ImageMagick and GIMP where
+it is installed), and checks
 them against the strokes painted on the page.
 
     exported_page_check.py PAGE.psd PAGE.png STROKES.json
@@ -22,7 +23,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "journal"))
-from layered_image_check import magick_reader, own_reader, psd_tools_reader  # noqa: E402
+from layered_image_check import gimp_reader, magick_reader, own_reader, psd_tools_reader  # noqa: E402
 
 
 def painted_along(layer, stroke, width, height):
@@ -90,7 +91,10 @@ def main():
         print("own reader: %s" % error)
         return 2
     for name, found in (("own", own), ("psd-tools", psd_tools_reader(psd)),
-                        ("imagemagick", magick_reader(psd, len(own["layers"])))):
+                        ("imagemagick", magick_reader(psd, len(own["layers"]))), ("gimp", gimp_reader(psd))):
+        if found is None:
+            print("%s: not installed here, not read" % name)
+            continue
         check_reader(name, found, plan, failures)
     # The flat export is the merged image of the layered one.
     size = subprocess.run(["identify", "-format", "%w %h %[channels]", png], capture_output=True,

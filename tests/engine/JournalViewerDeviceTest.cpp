@@ -146,6 +146,16 @@ TEST_F(ViewerDevice, HandPreferenceChangeTellsThePalettesOnce) {
     viewer_->UpdateHandedness();
     EXPECT_EQ(palette->handedness, std::vector<bool>{true});
     EXPECT_TRUE(viewer_->LeftHanded());
+
+    // The window's activations refresh it: only a change reaches the palettes.
+    viewer_->RefreshHandPreference();  // still unreadable
+    shell_->leftHanded = true;
+    viewer_->RefreshHandPreference();
+    shell_->leftHanded = false;
+    viewer_->RefreshHandPreference();
+    viewer_->RefreshHandPreference();
+    EXPECT_EQ(palette->handedness, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(viewer_->LeftHanded());
 }
 
 }  // namespace

@@ -100,6 +100,9 @@ class ViewerPageTest : public GLTest {
     static constexpr int kOutputHeight = 240;
     static constexpr std::int32_t kPageWidth = 96;
     static constexpr std::int32_t kPageHeight = 64;
+    // The journal's page size; a test that needs a larger page sets it before SetUp.
+    std::int32_t journalPageWidth_ = kPageWidth;
+    std::int32_t journalPageHeight_ = kPageHeight;
 
     void SetUp() override {
         GLTest::SetUp();
@@ -119,7 +122,7 @@ class ViewerPageTest : public GLTest {
         std::filesystem::create_directories(folder_ / "journal");
         list_ = std::make_unique<JournalList>(folder_ / "local", folder_ / "package");
         platform::SyncWait(list_->LoadJournalsAsync(HubReference()));
-        journal_ = Journal::Create(u"test journal", kPageWidth, kPageHeight, 1'700'000'000,
+        journal_ = Journal::Create(u"test journal", journalPageWidth_, journalPageHeight_, 1'700'000'000,
                                    folder_ / "journal", HubReference());
         journal_->AddPage();
         journal_->AddPage();

@@ -122,6 +122,18 @@ class ViewerPictureImport : public test::ViewerPageTest {
         SetJournalToastPoster(nullptr);
         ViewerPageTest::TearDown();
     }
+    // The picker opened once and answered picture: the new layer's pixels (none when no layer came).
+    std::vector<std::uint8_t> PickedLayerPixels(const fs::path& picture, std::size_t& rowBytes) {
+        const std::size_t before = Layers();
+        viewer_->ImportImageWithPickerFireForget();
+        EXPECT_EQ(filePicker_->Count(), 1u);
+        filePicker_->Answer({picture});
+        if (!PassUntil([&] { return Layers() == before + 1; })) {
+            return {};
+        }
+        return test::LayerPixels(viewer_->CurrentPage(), before, Hub(), rowBytes);
+    }
+
     std::size_t Layers() {
         const auto page = viewer_->CurrentPage();
         std::lock_guard lock(page->Mutex());
@@ -327,14 +339,8 @@ TEST_F(ViewerPictureImport, PasteTakesTheClipboardsPictureOrFirstPictureFile) {
 TEST_F(ViewerPictureImport, ThePickersPictureIsFittedIntoThePageFromTheOrigin) {
     const fs::path picture = user_ / "double.bmp";
     test::WriteSolidBmp(picture, 2 * kPageWidth, 2 * kPageHeight, {20, 200, 40});
-    const std::size_t before = Layers();
-    viewer_->ImportImageWithPickerFireForget();
-    ASSERT_EQ(filePicker_->Count(), 1u);
-    filePicker_->Answer({picture});
-    ASSERT_TRUE(PassUntil([&] { return Layers() == before + 1; }));
     std::size_t rowBytes = 0;
-    const std::vector<std::uint8_t> pixels =
-        test::LayerPixels(viewer_->CurrentPage(), before, Hub(), rowBytes);
+    const std::vector<std::uint8_t> pixels = PickedLayerPixels(picture, rowBytes);
     ASSERT_FALSE(pixels.empty());
     int off = 0;
     for (std::int32_t y = 0; y < kPageHeight; ++y) {
@@ -347,6 +353,83 @@ TEST_F(ViewerPictureImport, ThePickersPictureIsFittedIntoThePageFromTheOrigin) {
     EXPECT_EQ(off, 0) << "the whole page, from the origin";
     EXPECT_TRUE(fs::exists(picture));
     EXPECT_EQ(TemporaryFiles("double"), 0u) << "the private copy is removed";
+}
+
+// A page of 2000 x 1500 and the picker's picture of 4000 x 3000 in four
+// quadrants of their own colours: placed at half its size from the origin,
+// each quadrant in its quarter of the page, the page covered to its edges.
+// No picker opens while a stroke is being painted.
+class ViewerLargePicture : public ViewerPictureImport {
+  protected:
+    void SetUp() override {
+        journalPageWidth_ = 2000;
+        journalPageHeight_ = 1500;
+        ViewerPictureImport::SetUp();
+    }
+};
+
+TEST_F(ViewerLargePicture, ThePickersPictureOfTwiceThePageIsPlacedAtHalfSizeFromTheOrigin) {
+    const std::array<std::array<std::uint8_t, 3>, 4> quadrant = {
+        {{200, 30, 30}, {30, 200, 30}, {30, 30, 200}, {220, 220, 40}}};
+    const fs::path picture = user_ / "large.bmp";
+    test::WriteBmp24(picture, 4000, 3000,
+                     [&](int x, int y) { return quadrant[(x < 2000 ? 0 : 1) + (y < 1500 ? 0 : 2)]; });
+
+    // A stroke under way: the picker stays closed.
+    const ViewTransform& transform = viewer_->MainCanvasView()->Transform();
+    std::vector<PointerSample> samples;
+    for (const DoublePoint& at : {DoublePoint{500, 500}, DoublePoint{700, 520}, DoublePoint{900, 540}}) {
+        PointerSample sample;
+        PointerSampleData& d = sample.Data;
+        const bool last = samples.size() == 2;
+        d.Position = transform.PageToViewPoint(at);
+        d.PointerId = 1;
+        d.DeviceKind = PointerDeviceKind::Mouse;
+        d.Timestamp = 1'000'000 + 8000 * samples.size();
+        d.Interval = 8000;
+        d.Pressure = 0.5f;
+        d.EventKind = samples.empty() ? PointerEventKind::Pressed
+                      : last          ? PointerEventKind::Released
+                                      : PointerEventKind::ContactMove;
+        d.IsInContact = !last;
+        d.IsLeftButtonPressed = !last;
+        samples.push_back(sample);
+    }
+    PointerEventConsumerRef consumer;
+    ASSERT_TRUE(viewer_->RoutePointerPressed(samples.front(), consumer));
+    ASSERT_TRUE(consumer);
+    consumer->OnMoved(samples[1], consumer);
+    ASSERT_TRUE(viewer_->IsToolBusy());
+    viewer_->ImportImageWithPickerFireForget();
+    EXPECT_EQ(filePicker_->Count(), 0u) << "no picker while a stroke is painted";
+    if (consumer) {
+        const PointerEventConsumerRef bound = consumer;
+        bound->OnReleased(samples[2], consumer);
+    }
+    consumer.reset();
+    DrawPageFrame();
+    ASSERT_TRUE(dispatcher_->RunUntil([&] { return !viewer_->IsToolBusy(); }, std::chrono::seconds(60)));
+
+    std::size_t rowBytes = 0;
+    const std::vector<std::uint8_t> pixels = PickedLayerPixels(picture, rowBytes);
+    ASSERT_EQ(pixels.size(), rowBytes * 1500);
+    // Off by more than a step of the resampling, away from the quadrants' seams.
+    int off = 0;
+    int opaque = 0;
+    for (std::int32_t y = 0; y < 1500; ++y) {
+        for (std::int32_t x = 0; x < 2000; ++x) {
+            const std::uint8_t* p = pixels.data() + y * rowBytes + 4 * x;
+            opaque += p[3] == 255;
+            if (std::abs(x - 1000) <= 2 || std::abs(y - 750) <= 2) {
+                continue;
+            }
+            const std::array<std::uint8_t, 3>& want = quadrant[(x < 1000 ? 0 : 1) + (y < 750 ? 0 : 2)];
+            off +=
+                std::abs(p[0] - want[0]) > 3 || std::abs(p[1] - want[1]) > 3 || std::abs(p[2] - want[2]) > 3;
+        }
+    }
+    EXPECT_EQ(off, 0) << "each quadrant in its quarter of the page";
+    EXPECT_EQ(opaque, 2000 * 1500) << "the picture covers the page to its edges";
 }
 
 // Without a camera the icon adds nothing.

@@ -170,13 +170,21 @@ class PageLayeredExportTest : public test::JournalTest {
         return json.str();
     }
 
-    // The checker's output; its exit status is the answer.
-    int Check(const fs::path& file, const std::string& expectation, std::string& output) {
-        const fs::path expect = folder_ / "expect.json";
-        std::ofstream(expect) << expectation;
+    // The checker's output for the files and what each must hold (one run of
+    // each reader program for them all); its exit status is the answer.
+    int Check(const std::vector<std::pair<fs::path, std::string>>& files, std::string& output) {
         std::string command = "/usr/bin/python3 ";
-        command.append(TAMBORELLE_SOURCE_DIR).append("/tests/journal/layered_image_check.py '");
-        command.append(file.string()).append("' '").append(expect.string()).append("' 2>&1");
+        command.append(TAMBORELLE_SOURCE_DIR).append("/tests/journal/layered_image_check.py");
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const fs::path expect = folder_ / ("expect-" + std::to_string(i) + ".json");
+            std::ofstream(expect) << files[i].second;
+            command.append(" '")
+                .append(files[i].first.string())
+                .append("' '")
+                .append(expect.string())
+                .append("'");
+        }
+        command.append(" 2>&1");
         std::FILE* pipe = ::popen(command.c_str(), "r");
         std::array<char, 4096> chunk{};
         while (pipe && std::fgets(chunk.data(), static_cast<int>(chunk.size()), pipe)) {
@@ -190,20 +198,25 @@ class PageLayeredExportTest : public test::JournalTest {
 };
 
 TEST_F(PageLayeredExportTest, ReadersFindEveryLayerOfTheTable) {
+    std::vector<std::pair<fs::path, std::string>> files;
     for (const PageCase& pageCase : PageTable()) {
         SCOPED_TRACE(pageCase.name);
         const Journal::PagePtr page = MakePage(pageCase);
-        const fs::path target = folder_ / "page.psd";
+        const fs::path target =
+            folder_ / ("page-" + std::to_string(files.size()) + "-" + pageCase.name + ".psd");
         ASSERT_TRUE(platform::SyncWait(journal_->ExportPageAsPSDAsync(Ctx(), target, page)));
         const std::uint64_t fileLayers = pageCase.layers.size() + (pageCase.background ? 1 : 0);
         EXPECT_EQ(fs::file_size(target), PSDFileLength(kWidth, kHeight, fileLayers));
-        std::string output;
-        EXPECT_EQ(Check(target, Expectation(pageCase), output), 0) << output;
+        files.emplace_back(target, Expectation(pageCase));
         EXPECT_EQ(journal_->ExportState(), 0);
         ASSERT_FALSE(toasts_->Lines().empty());
         EXPECT_EQ(toasts_->Lines().back(),
                   ExportText(u"Success_Cpp") + u"|" + ExportText(u"PSDExportSucceeded"));
     }
+    std::string output;
+    EXPECT_EQ(Check(files, output), 0) << output;
+    // What each reader found, for the log.
+    std::printf("%s", output.c_str());
 }
 
 TEST_F(PageLayeredExportTest, LongerEarlierFileIsReplacedWhole) {
@@ -214,7 +227,7 @@ TEST_F(PageLayeredExportTest, LongerEarlierFileIsReplacedWhole) {
     ASSERT_TRUE(platform::SyncWait(journal_->ExportPageAsPSDAsync(Ctx(), target, page)));
     EXPECT_EQ(fs::file_size(target), PSDFileLength(kWidth, kHeight, 4));
     std::string output;
-    EXPECT_EQ(Check(target, Expectation(pageCase), output), 0) << output;
+    EXPECT_EQ(Check({{target, Expectation(pageCase)}}, output), 0) << output;
     for (const auto& entry : fs::directory_iterator(folder_)) {
         EXPECT_EQ(entry.path().filename().string().rfind("temp", 0), std::string::npos) << entry.path();
     }

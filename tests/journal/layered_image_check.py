@@ -1,9 +1,10 @@
 #!/usr/bin/python3
-"""Reads a layered image (PSD) three ways and compares each with what the
+"""Reads a layered image (PSD) four ways and compares each with what the
 page should hold: a reader of its own written from the published description
-of the format, psd-tools, and ImageMagick's convert.
+of the format, psd-tools, ImageMagick's convert and GIMP in batch mode (where
+GIMP is installed; its layers' pixels leave it as PNG files of each layer).
 
-    layered_image_check.py FILE EXPECT.json
+    layered_image_check.py FILE EXPECT.json [FILE EXPECT.json ...]
 
 EXPECT holds {"width", "height", "dpi", "layers": [{"key", "opacity",
 "visible", "pixels": [[x, y, r, g, b, a], ...]}, ...] (bottom first, straight
@@ -12,9 +13,12 @@ colour), "merged": [[x, y, r, g, b], ...]}. Every value must agree within
 mismatch, 2 when the file cannot be read."""
 
 import json
+import os
+import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 
 
 class Reader:
@@ -191,23 +195,134 @@ def magick_reader(path, count):
             "merged": lambda x, y: list(merged[(y * width + x) * 3:(y * width + x) * 3 + 3])}
 
 
+# The blend keys GIMP 2.10 has a mode for, and the modes (by GIMP's own names:
+# its current one and its older one where both exist) that mean the same.
+GIMP_MODES = {
+    "norm": ("NORMAL", "NORMAL-LEGACY"), "mul ": ("MULTIPLY", "MULTIPLY-LEGACY"),
+    "scrn": ("SCREEN", "SCREEN-LEGACY"), "over": ("OVERLAY", "OVERLAY-LEGACY"),
+    "diff": ("DIFFERENCE", "DIFFERENCE-LEGACY"), "dark": ("DARKEN-ONLY", "DARKEN-ONLY-LEGACY"),
+    "lite": ("LIGHTEN-ONLY", "LIGHTEN-ONLY-LEGACY"), "div ": ("DODGE", "DODGE-LEGACY"),
+    "idiv": ("BURN", "BURN-LEGACY"), "hLit": ("HARDLIGHT", "HARDLIGHT-LEGACY"),
+    "sLit": ("SOFTLIGHT", "SOFTLIGHT-LEGACY"), "vLit": ("VIVID-LIGHT",), "lLit": ("LINEAR-LIGHT",),
+    "pLit": ("PIN-LIGHT",), "hMix": ("HARD-MIX",), "smud": ("EXCLUSION",), "lbrn": ("LINEAR-BURN",),
+    "fsub": ("SUBTRACT", "SUBTRACT-LEGACY"), "fdiv": ("DIVIDE", "DIVIDE-LEGACY"), "diss": ("DISSOLVE",),
+    "lddg": ("ADDITION", "ADDITION-LEGACY"), "hue ": ("HSV-HUE", "HSV-HUE-LEGACY", "LCH-HUE"),
+    "sat ": ("HSV-SATURATION", "HSV-SATURATION-LEGACY", "LCH-CHROMA"),
+    "colr": ("HSL-COLOR", "HSL-COLOR-LEGACY", "LCH-COLOR"),
+    "lum ": ("HSV-VALUE", "HSV-VALUE-LEGACY", "LCH-LIGHTNESS", "LUMINANCE"),
+}
+
+
+def scheme_text(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def gimp_readers(paths):
+    """The files as GIMP 2.10 loads them (file-psd-load), in one GIMP run: for
+    each, its layers' modes, opacities, visibility and pixels, and GIMP's own
+    flattening of the shown layers; None when GIMP is not installed."""
+    if shutil.which("gimp") is None:
+        return None
+    work = tempfile.mkdtemp(prefix="gimp-read-")
+    names = sorted({name for modes in GIMP_MODES.values() for name in modes})
+    script = ""
+    for number, path in enumerate(paths):
+        out = os.path.join(work, str(number))
+        os.makedirs(out)
+        script += """
+(let* ((image (car (file-psd-load RUN-NONINTERACTIVE %(file)s %(file)s)))
+       (layers (cadr (gimp-image-get-layers image)))
+       (port (open-output-file %(list)s)))
+  (for-each (lambda (v) (display v port) (display " " port)) (list %(modes)s))
+  (newline port)
+  (display (car (gimp-image-width image)) port) (display " " port)
+  (display (car (gimp-image-height image)) port) (newline port)
+  (let loop ((i 0))
+    (if (< i (vector-length layers))
+      (let* ((l (vector-ref layers i))
+             (name (string-append %(dir)s "/layer-" (number->string i) ".png")))
+        (for-each (lambda (v) (display v port) (display " " port))
+                  (list (car (gimp-layer-get-mode l)) (car (gimp-layer-get-opacity l))
+                        (car (gimp-item-get-visible l)) (car (gimp-drawable-offsets l))
+                        (cadr (gimp-drawable-offsets l)) (car (gimp-drawable-width l))
+                        (car (gimp-drawable-height l))))
+        (newline port)
+        (file-png-save-defaults RUN-NONINTERACTIVE image l name name)
+        (loop (+ i 1)))))
+  (close-output-port port)
+  (let ((flat (car (gimp-image-flatten image))))
+    (file-png-save-defaults RUN-NONINTERACTIVE image flat %(merged)s %(merged)s))
+  (gimp-image-delete image))
+""" % {"file": scheme_text(path), "list": scheme_text(os.path.join(out, "layers.txt")),
+           "dir": scheme_text(out), "modes": " ".join("LAYER-MODE-" + name for name in names),
+           "merged": scheme_text(os.path.join(out, "merged.png"))}
+    home = os.path.join(work, "home")
+    os.makedirs(home)
+    subprocess.run(["gimp", "-i", "-d", "-f", "--batch-interpreter", "plug-in-script-fu-eval", "-b", script,
+                    "-b", "(gimp-quit 0)"], env=dict(os.environ, HOME=home), stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300, check=True)
+    found = {}
+    for number, path in enumerate(paths):
+        found[path] = read_gimp_output(os.path.join(work, str(number)), names)
+    shutil.rmtree(work, ignore_errors=True)
+    return found
+
+
+def read_gimp_output(out, names):
+    lines = open(os.path.join(out, "layers.txt")).read().split("\n")
+    mode_names = dict(zip((int(v) for v in lines[0].split()), names))
+    width, height = (int(v) for v in lines[1].split())
+
+    def rgba(file, w, h):
+        data = subprocess.run(["convert", os.path.join(out, file), "-depth", "8", "rgba:-"],
+                              capture_output=True, check=True).stdout
+        if len(data) != w * h * 4:
+            raise ValueError("%s holds %d bytes, not %d x %d pixels" % (file, len(data), w, h))
+        return data
+
+    layers = []
+    for index, line in enumerate(l for l in lines[2:] if l.strip()):
+        mode, opacity, visible, left, top, w, h = (float(v) for v in line.split())
+        data = rgba("layer-%d.png" % index, int(w), int(h))
+        gimp_mode = mode_names.get(int(mode), "mode %d" % mode)
+        key = next((k for k, modes in GIMP_MODES.items() if gimp_mode in modes), gimp_mode)
+
+        def pixel(x, y, data=data, left=int(left), top=int(top), w=int(w), h=int(h)):
+            x, y = x - left, y - top
+            if not (0 <= x < w and 0 <= y < h):
+                return [0, 0, 0, 0]
+            return list(data[(y * w + x) * 4:(y * w + x) * 4 + 4])
+        layers.append({"key": key, "opacity": int(round(opacity * 255 / 100)), "visible": visible != 0,
+                       "pixel": pixel})
+    # GIMP's file-psd loads the bottom layer last.
+    layers.reverse()
+    merged = rgba("merged.png", width, height)
+    return {"width": width, "height": height, "dpi": None, "layers": layers, "gimp": True,
+            "merged": lambda x, y: list(merged[(y * width + x) * 4:(y * width + x) * 4 + 3])}
+
+
+def gimp_reader(path):
+    found = gimp_readers([path])
+    return None if found is None else found[path]
+
+
 def near(a, b, tolerance):
     return len(a) == len(b) and all(abs(p - q) <= tolerance for p, q in zip(a, b))
 
 
-def main():
-    path, expect_path = sys.argv[1], sys.argv[2]
-    expect = json.load(open(expect_path))
+def check(path, expect, gimp, failures):
     tolerance = expect.get("tolerance", 1)
-    failures = []
     try:
         own = own_reader(path)
     except Exception as error:  # noqa: BLE001 - any failure to read is the answer
         print("own reader: %s" % error)
-        return 2
+        return False
     readers = [("own", own), ("psd-tools", psd_tools_reader(path)),
-               ("imagemagick", magick_reader(path, len(own["layers"])))]
+               ("imagemagick", magick_reader(path, len(own["layers"]))), ("gimp", gimp)]
     for name, found in readers:
+        if found is None:
+            print("%s: not installed here, not read" % name)
+            continue
         if (found["width"], found["height"]) != (expect["width"], expect["height"]):
             failures.append("%s: size %dx%d" % (name, found["width"], found["height"]))
         if found.get("dpi") is not None and abs(found["dpi"] - expect["dpi"]) > 1e-6:
@@ -219,6 +334,8 @@ def main():
             if "compose" in layer and (layer["compose"].split(" ")[0] != "None") != wanted["visible"]:
                 failures.append("%s: layer %d shown as %r" % (name, index, layer["compose"]))
             for field in ("key", "opacity", "visible"):
+                if field == "key" and found.get("gimp") and wanted["key"] not in GIMP_MODES:
+                    continue  # GIMP has no mode for it
                 if field in layer and layer[field] != wanted[field]:
                     failures.append("%s: layer %d %s %r, not %r" % (name, index, field, layer[field], wanted[field]))
             if layer.get("name"):
@@ -231,13 +348,28 @@ def main():
                 # A transparent pixel has no colour to compare.
                 if not near(got if rgba[3] else got[3:], rgba if rgba[3] else rgba[3:], tolerance):
                     failures.append("%s: layer %d (%d, %d) %s, not %s" % (name, index, x, y, got, rgba))
-        for x, y, *rgb in expect.get("merged", []):
+        # GIMP composes the layers itself, over white where no opaque layer is
+        # at the bottom; the file's merged image is over the page colour.
+        opaque_bottom = bool(expect["layers"]) and all(p[5] == 255 for p in expect["layers"][0]["pixels"])
+        for x, y, *rgb in expect.get("merged", []) if opaque_bottom or not found.get("gimp") else []:
             got = found["merged"](x, y)
             if not near(got, rgb, tolerance):
                 failures.append("%s: merged (%d, %d) %s, not %s" % (name, x, y, got, rgb))
         print("%s: %d layers %s" % (name, len(found["layers"]),
                                     " ".join("%s/%s/%s" % (l.get("key", l.get("compose")), l.get("opacity", "-"),
                                                            l.get("visible", "-")) for l in found["layers"])))
+    return True
+
+
+def main():
+    """FILE EXPECT.json [FILE EXPECT.json ...]: GIMP reads every file in one run."""
+    pairs = list(zip(sys.argv[1::2], sys.argv[2::2]))
+    gimp = gimp_readers([path for path, _ in pairs])
+    failures = []
+    for path, expect_path in pairs:
+        print("%s:" % path)
+        if not check(path, json.load(open(expect_path)), None if gimp is None else gimp[path], failures):
+            return 2
     for failure in failures:
         print("MISMATCH " + failure)
     return 1 if failures else 0

@@ -113,8 +113,9 @@ QString Text(std::u16string_view key) {
 
 }  // namespace
 
-QtCameraService::QtCameraService(QQmlEngine& engine, QQuickItem& parent, QImage feed)
-    : engine_(engine), parent_(&parent), feed_(std::move(feed)) {}
+QtCameraService::QtCameraService(QQmlEngine& engine, QQuickItem& parent, QImage feed,
+                                 std::deque<CameraFault> feedFaults)
+    : engine_(engine), parent_(&parent), feed_(std::move(feed)), feedFaults_(std::move(feedFaults)) {}
 
 QtCameraService::~QtCameraService() {
     // The handler's owner goes first at exit; an open page ends unanswered.
@@ -134,6 +135,22 @@ QImage QtCameraService::FeedFromEnvironment() {
         qWarning().noquote() << "The camera feed picture cannot be read:" << path;
     }
     return picture;
+}
+
+std::deque<QtCameraService::CameraFault> QtCameraService::FeedFaultsFromEnvironment() {
+    std::deque<CameraFault> faults;
+    const char* list = std::getenv("TAMBORELLE_CAMERA_FEED_FAULTS");
+    if (list == nullptr) {
+        return faults;
+    }
+    for (const QString& name : QString::fromLocal8Bit(list).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (name.trimmed() == QLatin1String("refused")) {
+            faults.push_back(CameraFault::Refused);
+        } else if (name.trimmed() == QLatin1String("failed")) {
+            faults.push_back(CameraFault::Failed);
+        }
+    }
+    return faults;
 }
 
 bool QtCameraService::Available() const {
@@ -184,6 +201,16 @@ void QtCameraService::Capture(CameraHandler handler) {
 }
 
 void QtCameraService::StartCamera() {
+    if (!feed_.isNull() && !feedFaults_.empty()) {
+        // As the desktop's camera answers: after the page opened, from the event loop.
+        const CameraFault fault = feedFaults_.front();
+        feedFaults_.pop_front();
+        QTimer::singleShot(0, this, [this, fault] {
+            CameraError(fault, fault == CameraFault::Refused ? "access to the camera was denied"
+                                                             : "the camera stopped sending pictures");
+        });
+        return;
+    }
     if (!feed_.isNull()) {
         feedTimer_ = new QTimer(this);
         connect(feedTimer_, &QTimer::timeout, this, &QtCameraService::SendFeedFrame);
@@ -199,7 +226,10 @@ void QtCameraService::StartCamera() {
     camera_ = std::make_unique<QCamera>(device);
     session_ = std::make_unique<QMediaCaptureSession>();
     connect(camera_.get(), &QCamera::errorOccurred, this, [this](QCamera::Error, const QString& text) {
-        Finish({{}, "the camera failed: " + text.toStdString()});
+        // Qt 6.4 tells a refused device from a failing one only in its text.
+        const bool refused =
+            text.contains(QLatin1String("ermission")) || text.contains(QLatin1String("denied"));
+        CameraError(refused ? CameraFault::Refused : CameraFault::Failed, text.toStdString());
     });
     session_->setCamera(camera_.get());
     session_->setVideoSink(sink_.data());
@@ -233,6 +263,13 @@ void QtCameraService::Shutter() {
         photo.failure = "the photo could not be encoded";
     }
     Finish(std::move(photo));
+}
+
+void QtCameraService::CameraError(CameraFault fault, const std::string& text) {
+    if (!handler_) {
+        return;
+    }
+    Finish({{}, (fault == CameraFault::Refused ? "the camera was refused: " : "the camera failed: ") + text});
 }
 
 void QtCameraService::Cancel() {
