@@ -60,6 +60,10 @@ struct ViewerPreferenceValues {
     float tiltTypeOverride = 80.0f;
     bool displayToolTips = true;  // "DisplayToolTips"
     PenHapticsSettings haptics;   // "HapticsActiveType" and the strengths
+    // Read from the document, never written back.
+    bool focusOnPen = true;                // "FocusOnPen"
+    bool showDialTransformOrigin = false;  // "ShowDialTransformOrigin"
+    bool rgbZeroToTwoFiftyFive = false;    // "RGBZeroToTwoFiftyFive"
 };
 
 // What the viewer reads of the user preferences document and hands back to it.
