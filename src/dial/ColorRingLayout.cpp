@@ -10,35 +10,30 @@ namespace tamborelle {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kMillimetresPerInch = 25.4;
+constexpr double kColorRingPi = 3.14159265358979323846;
+constexpr double kColorRingMmPerInch = 25.4;
 
-void Put(float (&to)[2], double x, double y) {
-    to[0] = static_cast<float>(x);
-    to[1] = static_cast<float>(y);
-}
-
-std::u16string Ascii(const std::string& text) {
+std::u16string ColorAscii(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
 // The integer part and one truncated tenth of a shown value. The float
 // channels reach here a hair under the decimal they stand for (0.456f x 100
 // is 45.5999985): a millionth of a tenth more keeps their digit.
-std::u16string Tenths(double shown, char16_t unit) {
+std::u16string ColorTenths(double shown, char16_t unit) {
     const double nudged = std::max(0.0, shown) + 1e-5;
     const double whole = std::trunc(nudged);
     const int tenths = static_cast<int>(std::trunc((nudged - whole) * 10.0));
-    std::u16string text = Ascii(std::to_string(static_cast<long long>(whole)));
+    std::u16string text = ColorAscii(std::to_string(static_cast<long long>(whole)));
     text += u'.';
     text += static_cast<char16_t>(u'0' + std::clamp(tenths, 0, 9));
     text += unit;
     return text;
 }
 
-constexpr char16_t kDegree = u'\u00b0';
+constexpr char16_t kColorDegree = u'\u00b0';
 
-double Channel(int kind, const THSLColor& color, const TRGBColor& rgb) {
+double ColorChannel(int kind, const THSLColor& color, const TRGBColor& rgb) {
     switch (kind) {
         case kColorHue:
             return color.hue;
@@ -55,7 +50,7 @@ double Channel(int kind, const THSLColor& color, const TRGBColor& rgb) {
     }
 }
 
-constexpr const char16_t* kLabels[6] = {u"H: ", u"S: ", u"B: ", u"R: ", u"G: ", u"B: "};
+constexpr const char16_t* kColorLabels[6] = {u"H: ", u"S: ", u"B: ", u"R: ", u"G: ", u"B: "};
 
 }  // namespace
 
@@ -78,15 +73,15 @@ ColorBandOrder NextColorBand(const ColorBandOrder& order, bool hsbMode, bool inc
 }
 
 std::u16string ColorPercentText(double value) {
-    return Tenths(100.0 * value, u'%');
+    return ColorTenths(100.0 * value, u'%');
 }
 
 std::u16string ColorHueText(double hue) {
-    return Tenths(360.0 * hue, kDegree);
+    return ColorTenths(360.0 * hue, kColorDegree);
 }
 
 std::u16string ColorByteText(double value) {
-    return Ascii(
+    return ColorAscii(
         std::to_string(static_cast<long long>(std::trunc(255.0 * std::clamp(value, 0.0, 1.0) + 1e-4))));
 }
 
@@ -95,8 +90,8 @@ std::u16string ColorBandReadout(int kind, const THSLColor& color, bool bytes) {
         return {};
     }
     const TRGBColor rgb = ConvertHSLToRGB(color.hue, color.saturation, color.lightness);
-    const double v = Channel(kind, color, rgb);
-    std::u16string line = kLabels[kind];
+    const double v = ColorChannel(kind, color, rgb);
+    std::u16string line = kColorLabels[kind];
     if (kind == kColorHue) {
         line += ColorHueText(v);
     } else if (kind >= kColorRed && bytes) {
@@ -123,20 +118,25 @@ std::u16string ColorReadoutWidestLine(int current, bool bytes, bool anchored) {
     return u"H: 360.0\u00b0" + separator + u"S: 100.0%" + separator + u"B: 100.0%";
 }
 
+void PutRingPoint(float (&to)[2], double x, double y) {
+    to[0] = static_cast<float>(x);
+    to[1] = static_cast<float>(y);
+}
+
 DoublePoint RingMarkerDirection(double orientationDegrees) {
-    const double o = orientationDegrees * kPi / 180.0;
+    const double o = orientationDegrees * kColorRingPi / 180.0;
     return {std::sin(o), -std::cos(o)};
 }
 
 ColorRingArc RingValueArc(double r0, double r1, double v, double orientationDegrees, double& fraction) {
     const double middle = (r0 + r1) / 2.0;
-    const double circumference = 2.0 * kPi * middle;
+    const double circumference = 2.0 * kColorRingPi * middle;
     fraction = (circumference - ((r1 - r0) + 20.0)) / circumference;
     const double sweep = NormalizeRingAngle(360.0 * fraction);
     const double start = orientationDegrees - 90.0 - (1.0 - v) * sweep;
     const double end = start + sweep;
-    const double s = NormalizeRingAngle(start) * kPi / 180.0;
-    const double e = NormalizeRingAngle(end) * kPi / 180.0;
+    const double s = NormalizeRingAngle(start) * kColorRingPi / 180.0;
+    const double e = NormalizeRingAngle(end) * kColorRingPi / 180.0;
     ColorRingArc arc;
     arc.startCos = static_cast<float>(std::cos(s));
     arc.startSin = static_cast<float>(std::sin(s));
@@ -163,7 +163,7 @@ ColorRingLayout LayOutColorRing(const ColorRingInputs& in) {
     ColorRingBlock& b = out.block;
     const double dpi = in.dpi > 0.0 ? in.dpi : 96.0;
     const double scale = dpi / 96.0;
-    const double mm = dpi / kMillimetresPerInch;
+    const double mm = dpi / kColorRingMmPerInch;
     const double bandWidth = (in.anchored ? 5.0 : 4.0) * mm;
     const double currentWidth = (in.anchored ? 6.0 : 4.0) * mm;
     out.readoutSpacing = (in.anchored ? 20.0 : 14.0) * mm;
@@ -187,30 +187,30 @@ ColorRingLayout LayOutColorRing(const ColorRingInputs& in) {
         running = out.outer[k];
     }
     for (std::size_t k = 0; k < 6; ++k) {
-        Put(b.bands[k], out.inner[k], out.outer[k]);
+        PutRingPoint(b.bands[k], out.inner[k], out.outer[k]);
     }
     out.outerRadius = out.innerRadius + currentWidth + 2.0 * bandWidth;
     out.dockingRadius = out.outerRadius + 2.0 * mm;
 
     out.orientation = in.leftHanded ? 270.0 : 90.0;
-    const double o = out.orientation * kPi / 180.0;
-    Put(b.orientation, std::cos(o), std::sin(o));
+    const double o = out.orientation * kColorRingPi / 180.0;
+    PutRingPoint(b.orientation, std::cos(o), std::sin(o));
     b.orientationTurn = static_cast<float>(NormalizeRingAngle(out.orientation) / 360.0);
 
     RingFrameAndTexture(c, out.outerRadius, out.framePixels, out.textureWidth, out.textureHeight);
-    Put(b.textureSize, out.textureWidth, out.textureHeight);
-    Put(b.centre, c.x, c.y);
+    PutRingPoint(b.textureSize, out.textureWidth, out.textureHeight);
+    PutRingPoint(b.centre, c.x, c.y);
 
     const DoublePoint dir = RingMarkerDirection(out.orientation);
     const auto current = static_cast<std::size_t>(std::clamp(in.order[0], 0, 5));
     const double middle = (out.inner[current] + out.outer[current]) / 2.0;
-    Put(b.marker, c.x + middle * dir.x, c.y + middle * dir.y);
+    PutRingPoint(b.marker, c.x + middle * dir.x, c.y + middle * dir.y);
     const double side = out.outerRadius + out.readoutSpacing / 2.0;
     out.readoutSide = {c.x + side * dir.x, c.y + side * dir.y};
     if (in.anchored) {
-        Put(b.readoutAnchor, out.readoutSide.x, out.readoutSide.y);
+        PutRingPoint(b.readoutAnchor, out.readoutSide.x, out.readoutSide.y);
     } else {
-        Put(b.readoutAnchor, kNoBand, kNoBand);
+        PutRingPoint(b.readoutAnchor, kNoBand, kNoBand);
     }
     b.markerHalfWidth = static_cast<float>((out.outer[current] - out.inner[current]) / 2.0 - 1.0);
     b.lineWidth = static_cast<float>(3.0 * scale);
@@ -234,8 +234,8 @@ ColorRingLayout LayOutColorRing(const ColorRingInputs& in) {
     for (int kind = 1; kind < kColorBandCount; ++kind) {
         const auto k = static_cast<std::size_t>(kind);
         double fraction = 0.0;
-        b.arcs[k - 1] =
-            RingValueArc(out.inner[k], out.outer[k], Channel(kind, in.color, rgb), out.orientation, fraction);
+        b.arcs[k - 1] = RingValueArc(out.inner[k], out.outer[k], ColorChannel(kind, in.color, rgb),
+                                     out.orientation, fraction);
         b.arcFractions[k - 1] = static_cast<float>(fraction);
     }
     return out;

@@ -123,6 +123,8 @@ struct ColorRingLayout {
 
 ColorRingLayout LayOutColorRing(const ColorRingInputs& in);
 
+// Stores the point into a block's two floats.
+void PutRingPoint(float (&to)[2], double x, double y);
 // The marker direction for an orientation: (sin O, -cos O).
 DoublePoint RingMarkerDirection(double orientationDegrees);
 // A value arc of a band between r0 and r1 showing v (0..1) in the marker

@@ -9,12 +9,7 @@ namespace tamborelle {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-void Put(float (&to)[2], double x, double y) {
-    to[0] = static_cast<float>(x);
-    to[1] = static_cast<float>(y);
-}
+constexpr double kNavigationRingPi = 3.14159265358979323846;
 
 }  // namespace
 
@@ -72,17 +67,17 @@ ScaleRotateRingLayout LayOutScaleRotateRing(const ScaleRotateRingInputs& in) {
     out.outer[outerKind] = out.inner[outerKind] + currentWidth;
     out.outerRadius = out.innerRadius + bandWidth + currentWidth;
     out.dockingRadius = out.outerRadius + 2.0 * mm;
-    Put(b.scaleBand, out.inner[0], out.outer[0]);
-    Put(b.rotationBand, out.inner[1], out.outer[1]);
+    PutRingPoint(b.scaleBand, out.inner[0], out.outer[0]);
+    PutRingPoint(b.rotationBand, out.inner[1], out.outer[1]);
 
     out.orientation = in.leftHanded ? 270.0 : 90.0;
-    const double o = out.orientation * kPi / 180.0;
-    Put(b.orientation, std::cos(o), std::sin(o));
+    const double o = out.orientation * kNavigationRingPi / 180.0;
+    PutRingPoint(b.orientation, std::cos(o), std::sin(o));
     b.orientationTurn = static_cast<float>(NormalizeRingAngle(out.orientation) / 360.0);
 
     RingFrameAndTexture(c, out.outerRadius, out.framePixels, out.textureWidth, out.textureHeight);
-    Put(b.textureSize, out.textureWidth, out.textureHeight);
-    Put(b.centre, c.x, c.y);
+    PutRingPoint(b.textureSize, out.textureWidth, out.textureHeight);
+    PutRingPoint(b.centre, c.x, c.y);
 
     b.background[0] = in.controls.red * 0.8f;
     b.background[1] = in.controls.green * 0.8f;
@@ -96,15 +91,16 @@ ScaleRotateRingLayout LayOutScaleRotateRing(const ScaleRotateRingInputs& in) {
     const DoublePoint dir = RingMarkerDirection(out.orientation);
     const double side = (out.inner[outerKind] + out.outer[outerKind]) / 2.0 + out.readoutSpacing / 2.0;
     out.readoutAnchor = {c.x + side * dir.x, c.y + side * dir.y};
-    Put(b.readoutAnchor, out.readoutAnchor.x, out.readoutAnchor.y);
+    PutRingPoint(b.readoutAnchor, out.readoutAnchor.x, out.readoutAnchor.y);
     const double rotationMiddle = (out.inner[1] + out.outer[1]) / 2.0;
     const DoublePoint northDir = RingMarkerDirection(in.rotation);
-    Put(b.north, c.x + rotationMiddle * northDir.x, c.y + rotationMiddle * northDir.y);
+    PutRingPoint(b.north, c.x + rotationMiddle * northDir.x, c.y + rotationMiddle * northDir.y);
     const double needle = NormalizeRingAngle(out.orientation + in.rotation);
-    Put(b.needleAngle, std::cos(needle * kPi / 180.0), std::sin(needle * kPi / 180.0));
+    PutRingPoint(b.needleAngle, std::cos(needle * kNavigationRingPi / 180.0),
+                 std::sin(needle * kNavigationRingPi / 180.0));
     const DoublePoint needleDir = RingMarkerDirection(needle);
-    Put(b.needleOuter, c.x + out.outer[1] * needleDir.x, c.y + out.outer[1] * needleDir.y);
-    Put(b.needleInner, c.x + out.inner[1] * needleDir.x, c.y + out.inner[1] * needleDir.y);
+    PutRingPoint(b.needleOuter, c.x + out.outer[1] * needleDir.x, c.y + out.outer[1] * needleDir.y);
+    PutRingPoint(b.needleInner, c.x + out.inner[1] * needleDir.x, c.y + out.inner[1] * needleDir.y);
     b.rotationWidth = static_cast<float>(out.outer[1] - out.inner[1]);
     b.readoutSpacing = static_cast<float>(out.readoutSpacing);
     b.innerRadius = static_cast<float>(out.innerRadius);

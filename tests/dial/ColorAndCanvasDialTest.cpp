@@ -58,6 +58,15 @@ class ColorCanvasDial : public test::ViewerPageTest {
     }
     std::shared_ptr<ColorWell> Well(std::size_t i) const { return palette_->GetWell(i); }
     const ColorAndCanvasDialItems& Items() const { return menu_->ColorAndCanvas(); }
+    // The item made current by the dial itself: turned with its button pressed
+    // one item per event, then the click that ends the pressed turn (swallowed).
+    void Choose(std::int32_t item) {
+        for (int i = 0; i < 10 && menu_->SelectedItemIndex() != item; ++i) {
+            dial_.Rotate(item < menu_->SelectedItemIndex() ? -25.0 : 25.0, true);
+        }
+        dial_.Send(PlatformDialEventType::ButtonClicked);
+        ASSERT_EQ(menu_->SelectedItemIndex(), item);
+    }
     void SetWell(std::size_t i, const THSLColor& c) {
         Well(i)->SetColor(c);
         Well(i)->NotifyColorChanged(nullptr, 0);
@@ -71,7 +80,7 @@ class ColorCanvasDial : public test::ViewerPageTest {
 
 TEST_F(ColorCanvasDial, TheHSBItemTurnsTheCurrentWellsChannelsAndAClickMovesOn) {
     SetWell(0, {0.1f, 0.5f, 0.5f});
-    menu_->SelectItem(JournalEditingDialMenu::kHSBItem);
+    Choose(JournalEditingDialMenu::kHSBItem);
     dial_.Rotate(36.0);
     EXPECT_NEAR(Well(0)->GetColor().hue, 0.2f, 1e-5);
     const auto& ring = Items().colorRing;
@@ -99,10 +108,10 @@ TEST_F(ColorCanvasDial, TheHSBItemTurnsTheCurrentWellsChannelsAndAClickMovesOn) 
 
 TEST_F(ColorCanvasDial, EachItemForcesItsModeAndATurnOnAHeldWellIsIgnored) {
     const auto& ring = Items().colorRing;
-    menu_->SelectItem(JournalEditingDialMenu::kHSBItem);
+    Choose(JournalEditingDialMenu::kHSBItem);
     dial_.Send(PlatformDialEventType::ButtonClicked);
     EXPECT_EQ(ring->CurrentBand(), kColorSaturation);
-    menu_->SelectItem(JournalEditingDialMenu::kRGBItem);
+    Choose(JournalEditingDialMenu::kRGBItem);
     EXPECT_FALSE(ring->HSBMode());
     EXPECT_EQ(ring->CurrentBand(), kColorRed);
     SetWell(0, {0.0f, 1.0f, 0.5f});
@@ -110,7 +119,7 @@ TEST_F(ColorCanvasDial, EachItemForcesItsModeAndATurnOnAHeldWellIsIgnored) {
     const TRGBColor rgb = ConvertHSLToRGB(Well(0)->GetColor().hue, Well(0)->GetColor().saturation,
                                           Well(0)->GetColor().lightness);
     EXPECT_NEAR(rgb.red, 0.75f, 1e-4);
-    menu_->SelectItem(JournalEditingDialMenu::kHSBItem);
+    Choose(JournalEditingDialMenu::kHSBItem);
     EXPECT_TRUE(ring->HSBMode());
     EXPECT_EQ(ring->CurrentBand(), kColorHue);
 
@@ -127,7 +136,7 @@ TEST_F(ColorCanvasDial, EachItemForcesItsModeAndATurnOnAHeldWellIsIgnored) {
 TEST_F(ColorCanvasDial, ANewCurrentWellIsTheOneTheNextTurnEdits) {
     SetWell(0, {0.5f, 0.5f, 0.5f});
     SetWell(3, {0.25f, 0.5f, 0.5f});
-    menu_->SelectItem(JournalEditingDialMenu::kHSBItem);
+    Choose(JournalEditingDialMenu::kHSBItem);
     palette_->SetCurrentWellIndex(3);
     EXPECT_NEAR(Items().colorRing->Color().hue, 0.25f, 1e-6);
     dial_.Rotate(36.0);
@@ -159,8 +168,8 @@ TEST_F(ColorCanvasDial, NavigationZoomsAboutTheOriginAndTurnsWithTheSnap) {
     const float zoomed = view->Transform().Zoom();
     struct Turn {
         double delta, rotation;
-    } turns[] = {{85.0, 85.0}, {4.0, 89.0},  {1.0, 90.0}, {1.0, 91.0},
-                 {-0.5, 91.0}, {-0.5, 90.0}, {-91.0, 0.0}};
+    } turns[] = {{85.0, 85.0}, {4.0, 89.0},  {1.0, 90.0},    {1.0, 91.0},
+                 {-0.5, 91.0}, {-0.5, 90.0}, {-91.0, 359.0}, {2.0, 1.0}};
     for (const Turn& t : turns) {
         dial_.Rotate(t.delta);
         EXPECT_NEAR(view->Transform().Rotation(), t.rotation, 1e-3) << t.delta;
@@ -178,13 +187,13 @@ TEST_F(ColorCanvasDial, TheOriginMarkerShowsWithTheNavigationRingAndThePreferenc
     EXPECT_FALSE(origin->Visible());  // the preference is off
     viewer_->Preferences().showDialTransformOrigin = true;
     viewer_->Preferences().focusOnPen = false;
-    menu_->SelectItem(JournalEditingDialMenu::kHSBItem);
-    menu_->SelectItem(JournalEditingDialMenu::kNavigationItem);
+    Choose(JournalEditingDialMenu::kHSBItem);
+    Choose(JournalEditingDialMenu::kNavigationItem);
     EXPECT_TRUE(origin->Visible());
     // Its icon sits on the origin's place in the view.
     const DoublePoint at = viewer_->MainCanvasView()->PageToView(viewer_->UserPlacedOrigin());
     EXPECT_TRUE(origin->HitTestPoint(at));
-    menu_->SelectItem(JournalEditingDialMenu::kHSBItem);
+    Choose(JournalEditingDialMenu::kHSBItem);
     EXPECT_FALSE(origin->Visible());
 }
 

@@ -185,7 +185,7 @@ TEST(ColorRingGeometry, TheValueAndMarkerLieInTheMarkerDirectionOnTheHandsSide) 
             const double fraction = l.block.arcFractions[k];
             const double at =
                 static_cast<double>(arc.startTurn) * 360.0 + (1.0 - values[k]) * fraction * 360.0;
-            EXPECT_NEAR(NormalizeRingAngle(at), marker, 1e-3) << k;
+            EXPECT_NEAR(std::remainder(at - marker, 360.0), 0.0, 1e-3) << k;
             EXPECT_NEAR(arc.endTurn - arc.startTurn, fraction, 1e-6);
         }
     }
