@@ -26,8 +26,16 @@ void CanvasRotaterRadialDialEventConsumer::ApplyOriginVisibility() {
     }
     const bool show = ring_->Visible() && originHost_ && originHost_->ShouldShowDialTransformOrigin();
     if (show != origin_->Visible()) {
+        if (show && !originPrepared_) {
+            // The view gives its overlays images and device resources when it
+            // makes its device, which may have been before the marker came.
+            origin_->LoadImages();
+            origin_->CreateDeviceResources();
+            originPrepared_ = true;
+        }
         origin_->SetVisible(show);
         origin_->Layout();
+        platform::DebugOutput::Printf("CanvasOrigin: %s\n", show ? "shown" : "hidden");
     }
 }
 

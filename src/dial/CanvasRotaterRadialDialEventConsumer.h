@@ -53,6 +53,7 @@ class CanvasRotaterRadialDialEventConsumer final : public RadialDialEventConsume
     std::shared_ptr<ScaleRotateRadialMenuOverlay> ring_;
     std::shared_ptr<ViewOverlay> origin_;
     std::shared_ptr<CanvasOriginHost> originHost_;
+    bool originPrepared_ = false;
     // The part of a degree not yet applied.
     double pending_ = 0.0;
 };

@@ -50,10 +50,6 @@ ColorAndCanvasDialItems ColorAndCanvasDialItems::Make(const std::shared_ptr<Jour
     const std::shared_ptr<CanvasView> view = viewer ? viewer->MainCanvasView() : nullptr;
     if (view && hub) {
         items.origin = CanvasOriginOverlay::Make(hub, host);
-        // The view gives its overlays images and device resources when it
-        // makes them; the menu may come after that.
-        items.origin->LoadImages();
-        items.origin->CreateDeviceResources();
         items.origin->SetVisible(false);
         view->AddOverlay(items.origin);
     }

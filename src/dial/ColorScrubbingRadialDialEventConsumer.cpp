@@ -205,6 +205,11 @@ void ColorScrubbingRadialDialEventConsumer::OnSelected() {
 }
 
 void ColorScrubbingRadialDialEventConsumer::RefreshRingVisibility() {
+    // Asked of the item becoming current: the ring both colour items share
+    // shows this item's mode.
+    if (ring_->HSBMode() != hsb_) {
+        ring_->SetHSBMode(hsb_);
+    }
     ring_->SetAnchored(InContact());
     ring_->SetVisible(DialRingMayShow(false));
 }

@@ -65,6 +65,37 @@ std::array<int, 3> StrokeColour(const Screen& s, int x, int y) {
     return best;
 }
 
+bool White(const std::array<int, 3>& c) {
+    return c[0] > 235 && c[1] > 235 && c[2] > 235;
+}
+
+// The paper's extent along a row and a column a little below and right of
+// the window's middle, clear of the rings (top left) and the window's
+// controls; the page must lie inside the window.
+std::optional<PageRect> PaperExtent(const Screen& s, const test::Geometry& g) {
+    const int y = g.y + g.height / 2 + 60;
+    const int x = g.x + g.width / 2 + 60;
+    PageRect r;
+    r.left = -1;
+    r.top = -1;
+    for (int i = g.x + 60; i < g.x + g.width - 5; ++i) {
+        if (White(s.At(i, y))) {
+            r.left = r.left < 0 ? i : r.left;
+            r.right = i + 1;
+        }
+    }
+    for (int j = g.y + 5; j < g.y + g.height - 90; ++j) {
+        if (White(s.At(x, j))) {
+            r.top = r.top < 0 ? j : r.top;
+            r.bottom = j + 1;
+        }
+    }
+    if (r.left < 0 || r.top < 0) {
+        return std::nullopt;
+    }
+    return r;
+}
+
 class DialColorCanvasEndToEndTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -160,8 +191,11 @@ TEST_F(DialColorCanvasEndToEndTest, TheDialEditsTheColourAndZoomsAndTurnsThePage
     ASSERT_EQ(test::WaitForPage(g, Png("start"), probes, &page), "") << ReadAll(Log());
     ASSERT_EQ(test::WaitUntilAllPaper(Png("ready"), page), "");
     const std::string mid = std::to_string(g.x + g.width / 2) + " " + std::to_string(g.y + g.height / 2);
+    // The dial's keys and wheel with the pointer over the window, then away
+    // (its brush cursor is not to show in the screenshots).
     const auto keys = [&](const std::string& k) {
         Shell("xdotool mousemove " + mid + " " + k + " 2>/dev/null");
+        test::PointerAway();
     };
     // Notches with Alt, each its own event.
     const auto turn = [&](int notches) {
@@ -230,35 +264,43 @@ TEST_F(DialColorCanvasEndToEndTest, TheDialEditsTheColourAndZoomsAndTurnsThePage
 
     // The Navigation item: forward past RGB and Brush.
     ASSERT_TRUE(choose(1, "NavigationRing: zoom")) << ReadAll(Log());
-    const Screen before = test::SettledScreenshot(Png("navigation-ring"), page);
-    const std::optional<PageRect> r0 = test::FindPage(before, g);
-    ASSERT_TRUE(r0.has_value());
+    test::SettledScreenshot(Png("navigation-ring"), page);
     const double zoom0 = std::atof(LastLine("NavigationRing: zoom ").c_str());
-    turn(1);
+    // One notch out (the page stays inside the window).
+    turn(-1);
     const double zoom1 = std::atof(LastLine("NavigationRing: zoom ").c_str());
-    EXPECT_NEAR(zoom1, zoom0 + 20.0, 0.11) << ReadAll(Log());
+    EXPECT_NEAR(zoom1, zoom0 - 20.0, 0.11) << ReadAll(Log());
     const Screen zoomed = test::SettledScreenshot(Png("zoomed"), page);
-    const std::optional<PageRect> r1 = test::FindPage(zoomed, g);
+    const std::optional<PageRect> r1 = PaperExtent(zoomed, g);
     ASSERT_TRUE(r1.has_value());
     const double k = zoom1 / zoom0;
     // About the page's centre, where the origin starts.
-    EXPECT_NEAR(r1->left + r1->right, r0->left + r0->right, 4);
-    EXPECT_NEAR(r1->top + r1->bottom, r0->top + r0->bottom, 4);
-    EXPECT_NEAR(r1->Width(), r0->Width() * k, 4);
+    EXPECT_NEAR(r1->left + r1->right, page.left + page.right, 4);
+    EXPECT_NEAR(r1->top + r1->bottom, page.top + page.bottom, 4);
+    EXPECT_NEAR(r1->Width(), page.Width() * k, 4);
+    // The origin's marker stands at the page's centre.
+    const int ox = (r1->left + r1->right) / 2;
+    const int oy = (r1->top + r1->bottom) / 2;
+    int marker = 0;
+    for (int dy = -10; dy <= 10; ++dy) {
+        for (int dx = -10; dx <= 10; ++dx) {
+            marker += White(zoomed.At(ox + dx, oy + dy)) ? 0 : 1;
+        }
+    }
+    EXPECT_GT(marker, 20) << "no origin marker at the page's centre";
 
     // Rotation after a click: nine notches, a right angle; the page stands on its side.
     click();
     turn(9);
     EXPECT_NE(LastLine("NavigationRing: rotate ").find("90.0\u00b0"), std::string::npos) << ReadAll(Log());
     const Screen turned = test::SettledScreenshot(Png("turned"), page);
-    const std::optional<PageRect> r2 = test::FindPage(turned, g);
+    const std::optional<PageRect> r2 = PaperExtent(turned, g);
     ASSERT_TRUE(r2.has_value());
-    EXPECT_NEAR(r2->Width(), r1->Height(), 4);
-    EXPECT_NEAR(r2->Height(), r1->Width(), 4);
+    // (A turned page is drawn a pixel or four larger on each side.)
+    EXPECT_NEAR(r2->Width(), r1->Height(), 12);
+    EXPECT_NEAR(r2->Height(), r1->Width(), 12);
 
-    // The origin marker, at the page's centre, dragged 120 left and 80 up.
-    const int ox = (r2->left + r2->right) / 2;
-    const int oy = (r2->top + r2->bottom) / 2;
+    // The origin marker, still at the page's centre, dragged 120 left and 80 up.
     const int nx = ox - 120, ny = oy - 80;
     std::string drag = "xdotool mousemove " + std::to_string(ox) + " " + std::to_string(oy) + " mousedown 1";
     for (int i = 1; i <= 10; ++i) {
@@ -267,14 +309,14 @@ TEST_F(DialColorCanvasEndToEndTest, TheDialEditsTheColourAndZoomsAndTurnsThePage
     }
     Shell(drag + " mouseup 1 2>/dev/null");
     test::PointerAway();
-    // Back to zoom and one notch in: the new origin stays where it is.
+    // Back to zoom and one notch out again: the new origin stays where it is.
     click();
     turn(-1);
     const double zoom2 = std::atof(LastLine("NavigationRing: zoom ").c_str());
     const double k2 = zoom2 / zoom1;
     EXPECT_LT(k2, 1.0);
     const Screen moved = test::SettledScreenshot(Png("zoomed-about-the-marker"), page);
-    const std::optional<PageRect> r3 = test::FindPage(moved, g);
+    const std::optional<PageRect> r3 = PaperExtent(moved, g);
     ASSERT_TRUE(r3.has_value());
     EXPECT_NEAR(r3->left, nx + (r2->left - nx) * k2, 4);
     EXPECT_NEAR(r3->top, ny + (r2->top - ny) * k2, 4);
