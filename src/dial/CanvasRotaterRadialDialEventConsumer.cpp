@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dial/ColorScrubbingRadialDialEventConsumer.h"
 #include "engine/JournalViewer.h"
 #include "overlays/CanvasOriginOverlay.h"
 #include "platform/diagnostics/DebugOutput.h"
@@ -15,8 +14,8 @@ namespace tamborelle {
 CanvasRotaterRadialDialEventConsumer::CanvasRotaterRadialDialEventConsumer(
     std::weak_ptr<JournalViewer> viewer, std::shared_ptr<ScaleRotateRadialMenuOverlay> ring,
     std::shared_ptr<ViewOverlay> origin, std::shared_ptr<CanvasOriginHost> originHost)
-    : viewer_(std::move(viewer)),
-      ring_(std::move(ring)),
+    : RingDialEventConsumer(std::move(viewer), ring),
+      navigationRing_(std::move(ring)),
       origin_(std::move(origin)),
       originHost_(std::move(originHost)) {}
 
@@ -39,31 +38,17 @@ void CanvasRotaterRadialDialEventConsumer::ApplyOriginVisibility() {
     }
 }
 
-void CanvasRotaterRadialDialEventConsumer::PlaceOnDial(const DoublePoint& position,
-                                                       const DoubleRect& bounds) {
-    ring_->SetAnchorPosition(position, bounds.Height() * 0.5);
-}
-
 void CanvasRotaterRadialDialEventConsumer::ShowRing(bool onScreen) {
     ring_->SetAnchored(InContact());
     ring_->SetVisible(DialRingMayShow(onScreen));
     ApplyOriginVisibility();
 }
 
-void CanvasRotaterRadialDialEventConsumer::UpdateContact(bool inContact, const DoublePoint& position,
-                                                         const DoubleRect& bounds) {
-    RadialDialEventConsumer::UpdateContact(inContact, position, bounds);
-    ring_->SetAnchored(inContact);
-    if (inContact) {
-        PlaceOnDial(position, bounds);
-    }
-}
-
 bool CanvasRotaterRadialDialEventConsumer::OnButtonClicked() {
     if (!ring_->Visible()) {
         ring_->SetVisible(true);
     }
-    ring_->SwapMode();
+    navigationRing_->SwapMode();
     ring_->Refresh();
     pending_ = 0.0;
     ApplyOriginVisibility();
@@ -72,11 +57,8 @@ bool CanvasRotaterRadialDialEventConsumer::OnButtonClicked() {
 }
 
 bool CanvasRotaterRadialDialEventConsumer::OnButtonHolding() {
-    if (!ring_->Visible()) {
-        ring_->SetVisible(true);
-    }
+    RingDialEventConsumer::OnButtonHolding();
     ApplyOriginVisibility();
-    PrepareForSelection();
     return true;
 }
 
@@ -102,7 +84,7 @@ bool CanvasRotaterRadialDialEventConsumer::OnRotationChanged(double delta, bool,
     pending_ -= step;
     if (step != 0.0) {
         const ViewTransform& transform = view->Transform();
-        if (ring_->Mode() == kNavigationScale) {
+        if (navigationRing_->Mode() == kNavigationScale) {
             const double zoom = std::clamp(NavigationZoomAfter(transform.Zoom(), step),
                                            static_cast<double>(transform.MinZoom()),
                                            static_cast<double>(transform.MaxZoom()));
@@ -138,24 +120,14 @@ bool CanvasRotaterRadialDialEventConsumer::OnRotationChangedWithContact(
 
 void CanvasRotaterRadialDialEventConsumer::OnScreenContactStarted(const DoublePoint& position,
                                                                   const DoubleRect& bounds) {
-    RadialDialEventConsumer::UpdateContact(true, position, bounds);
-    if (IsCurrent()) {
-        ring_->SetAnchored(true);
-        PlaceOnDial(position, bounds);
-        ring_->SetVisible(true);
-        ApplyOriginVisibility();
-    }
+    ShowOnDial(position, bounds);
+    ApplyOriginVisibility();
 }
 
 void CanvasRotaterRadialDialEventConsumer::OnScreenContactContinued(const DoublePoint& position,
                                                                     const DoublePoint&,
                                                                     const DoubleRect& bounds) {
     OnScreenContactStarted(position, bounds);
-}
-
-void CanvasRotaterRadialDialEventConsumer::OnScreenContactEnded() {
-    RadialDialEventConsumer::UpdateContact(false, {}, {});
-    ring_->SetAnchored(false);
 }
 
 void CanvasRotaterRadialDialEventConsumer::OnControlAcquired(bool contact, const DoublePoint& position,
@@ -165,16 +137,9 @@ void CanvasRotaterRadialDialEventConsumer::OnControlAcquired(bool contact, const
 }
 
 void CanvasRotaterRadialDialEventConsumer::OnControlLost() {
-    RadialDialEventConsumer::OnControlLost();
-    ring_->SetVisible(false);
+    RingDialEventConsumer::OnControlLost();
     if (origin_) {
         origin_->SetVisible(false);
-    }
-}
-
-void CanvasRotaterRadialDialEventConsumer::PrepareForSelection() {
-    if (Controller() != nullptr && !viewer_.expired()) {
-        Controller()->SetUseAutomaticHapticFeedback(false);
     }
 }
 

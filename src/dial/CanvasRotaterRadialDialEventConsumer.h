@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "dial/RadialDialEventConsumer.h"
+#include "dial/RingDialEventConsumer.h"
 #include "dial/ScaleRotateRadialMenuOverlay.h"
 
 namespace tamborelle {
@@ -16,14 +16,13 @@ namespace tamborelle {
 class CanvasOriginHost;
 class JournalViewer;
 
-class CanvasRotaterRadialDialEventConsumer final : public RadialDialEventConsumer {
+class CanvasRotaterRadialDialEventConsumer final : public RingDialEventConsumer {
   public:
     CanvasRotaterRadialDialEventConsumer(std::weak_ptr<JournalViewer> viewer,
                                          std::shared_ptr<ScaleRotateRadialMenuOverlay> ring,
                                          std::shared_ptr<ViewOverlay> origin,
                                          std::shared_ptr<CanvasOriginHost> originHost);
 
-    void UpdateContact(bool inContact, const DoublePoint& position, const DoubleRect& bounds) override;
     bool OnButtonClicked() override;
     bool OnButtonHolding() override;
     void RefreshRingVisibility() override;
@@ -34,23 +33,18 @@ class CanvasRotaterRadialDialEventConsumer final : public RadialDialEventConsume
     void OnScreenContactStarted(const DoublePoint& position, const DoubleRect& bounds) override;
     void OnScreenContactContinued(const DoublePoint& position, const DoublePoint& movement,
                                   const DoubleRect& bounds) override;
-    void OnScreenContactEnded() override;
     void OnSelected() override;
     void OnControlAcquired(bool contact, const DoublePoint& position, const DoublePoint& movement,
                            const DoubleRect& bounds) override;
     void OnControlLost() override;
-    void PrepareForSelection() override;
-    std::shared_ptr<ViewOverlay> GetRingOverlay() const override { return ring_; }
 
     // Shows the origin marker while the ring shows and the viewer wants it.
     void ApplyOriginVisibility();
 
   private:
-    void PlaceOnDial(const DoublePoint& position, const DoubleRect& bounds);
     void ShowRing(bool onScreen);
 
-    std::weak_ptr<JournalViewer> viewer_;
-    std::shared_ptr<ScaleRotateRadialMenuOverlay> ring_;
+    std::shared_ptr<ScaleRotateRadialMenuOverlay> navigationRing_;
     std::shared_ptr<ViewOverlay> origin_;
     std::shared_ptr<CanvasOriginHost> originHost_;
     bool originPrepared_ = false;

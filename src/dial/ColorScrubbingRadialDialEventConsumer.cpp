@@ -70,11 +70,6 @@ THSLColor ScrubColorChannel(const THSLColor& color, int kind, double delta) {
     return out;
 }
 
-bool DialRingMayShow(bool onScreen) {
-    const RadialDialClassState& state = RadialDialMenu::ClassState();
-    return state.DialActivitySeen && (onScreen || !state.RingsDismissed);
-}
-
 // The consumer's own participant on the well: its writes name it as their
 // source; the colour itself is read afresh at every turn.
 class ColorScrubbingRadialDialEventConsumer::WellNotifier final : public ColorChangeNotificationParticipant {
@@ -107,7 +102,7 @@ class ColorScrubbingRadialDialEventConsumer::PaletteNotifier final
 
 ColorScrubbingRadialDialEventConsumer::ColorScrubbingRadialDialEventConsumer(
     std::weak_ptr<JournalViewer> viewer, std::shared_ptr<ColorRadialMenuOverlay> ring, bool hsb)
-    : viewer_(std::move(viewer)), ring_(std::move(ring)), hsb_(hsb) {}
+    : RingDialEventConsumer(std::move(viewer), ring), colorRing_(std::move(ring)), hsb_(hsb) {}
 
 ColorScrubbingRadialDialEventConsumer::~ColorScrubbingRadialDialEventConsumer() {
     if (palette_ && paletteNotifier_) {
@@ -161,25 +156,11 @@ void ColorScrubbingRadialDialEventConsumer::ApplyColor(const THSLColor& color, b
     --applying_;
 }
 
-void ColorScrubbingRadialDialEventConsumer::PlaceOnDial(const DoublePoint& position,
-                                                        const DoubleRect& bounds) {
-    ring_->SetAnchorPosition(position, bounds.Height() * 0.5);
-}
-
-void ColorScrubbingRadialDialEventConsumer::UpdateContact(bool inContact, const DoublePoint& position,
-                                                          const DoubleRect& bounds) {
-    RadialDialEventConsumer::UpdateContact(inContact, position, bounds);
-    ring_->SetAnchored(inContact);
-    if (inContact) {
-        PlaceOnDial(position, bounds);
-    }
-}
-
 bool ColorScrubbingRadialDialEventConsumer::OnButtonClicked() {
     if (!ring_->Visible()) {
         ring_->SetVisible(true);
     }
-    ring_->SelectNextBand();
+    colorRing_->SelectNextBand();
     ring_->Refresh();
     if (const auto viewer = viewer_.lock()) {
         viewer->RequestRedraw();
@@ -188,17 +169,9 @@ bool ColorScrubbingRadialDialEventConsumer::OnButtonClicked() {
     return true;
 }
 
-bool ColorScrubbingRadialDialEventConsumer::OnButtonHolding() {
-    if (!ring_->Visible()) {
-        ring_->SetVisible(true);
-    }
-    PrepareForSelection();
-    return true;
-}
-
 void ColorScrubbingRadialDialEventConsumer::OnSelected() {
     RadialDialEventConsumer::OnSelected();
-    ring_->SetHSBMode(hsb_);
+    colorRing_->SetHSBMode(hsb_);
     ring_->Refresh();
     ring_->SetAnchored(InContact());
     ring_->SetVisible(DialRingMayShow(InContact()));
@@ -207,8 +180,8 @@ void ColorScrubbingRadialDialEventConsumer::OnSelected() {
 void ColorScrubbingRadialDialEventConsumer::RefreshRingVisibility() {
     // Asked of the item becoming current: the ring both colour items share
     // shows this item's mode.
-    if (ring_->HSBMode() != hsb_) {
-        ring_->SetHSBMode(hsb_);
+    if (colorRing_->HSBMode() != hsb_) {
+        colorRing_->SetHSBMode(hsb_);
     }
     ring_->SetAnchored(InContact());
     ring_->SetVisible(DialRingMayShow(false));
@@ -228,7 +201,7 @@ bool ColorScrubbingRadialDialEventConsumer::OnRotationChanged(double delta, bool
     WellEditClaim claim(*well, kEditKind);
     THSLColor color;
     color.Assign(well->GetColor());
-    ApplyColor(ScrubColorChannel(color, ring_->CurrentBand(), delta), true);
+    ApplyColor(ScrubColorChannel(color, colorRing_->CurrentBand(), delta), true);
     ring_->Refresh();
     if (const auto viewer = viewer_.lock()) {
         viewer->RequestRedraw();
@@ -255,12 +228,7 @@ bool ColorScrubbingRadialDialEventConsumer::OnRotationChangedWithContact(
 
 void ColorScrubbingRadialDialEventConsumer::OnScreenContactStarted(const DoublePoint& position,
                                                                    const DoubleRect& bounds) {
-    RadialDialEventConsumer::UpdateContact(true, position, bounds);
-    if (IsCurrent()) {
-        ring_->SetAnchored(true);
-        PlaceOnDial(position, bounds);
-        ring_->SetVisible(true);
-    }
+    ShowOnDial(position, bounds);
 }
 
 void ColorScrubbingRadialDialEventConsumer::OnScreenContactContinued(const DoublePoint& position,
@@ -269,26 +237,10 @@ void ColorScrubbingRadialDialEventConsumer::OnScreenContactContinued(const Doubl
     OnScreenContactStarted(position, bounds);
 }
 
-void ColorScrubbingRadialDialEventConsumer::OnScreenContactEnded() {
-    RadialDialEventConsumer::UpdateContact(false, {}, {});
-    ring_->SetAnchored(false);
-}
-
 void ColorScrubbingRadialDialEventConsumer::OnControlAcquired(bool contact, const DoublePoint& position,
                                                               const DoublePoint&, const DoubleRect& bounds) {
     UpdateContact(contact, position, bounds);
     ring_->SetVisible(DialRingMayShow(contact));
-}
-
-void ColorScrubbingRadialDialEventConsumer::OnControlLost() {
-    RadialDialEventConsumer::OnControlLost();
-    ring_->SetVisible(false);
-}
-
-void ColorScrubbingRadialDialEventConsumer::PrepareForSelection() {
-    if (Controller() != nullptr && !viewer_.expired()) {
-        Controller()->SetUseAutomaticHapticFeedback(false);
-    }
 }
 
 }  // namespace tamborelle

@@ -12,7 +12,7 @@
 
 #include "core/color/THSLColor.h"
 #include "dial/ColorRadialMenuOverlay.h"
-#include "dial/RadialDialEventConsumer.h"
+#include "dial/RingDialEventConsumer.h"
 
 namespace tamborelle {
 
@@ -23,11 +23,7 @@ class JournalViewer;
 // The colour after a turn of delta degrees of the channel of band kind.
 THSLColor ScrubColorChannel(const THSLColor& color, int kind, double delta);
 
-// May a ring show: resting on the screen once the dial was used; off the
-// screen also unless the rings were dismissed.
-bool DialRingMayShow(bool onScreen);
-
-class ColorScrubbingRadialDialEventConsumer final : public RadialDialEventConsumer {
+class ColorScrubbingRadialDialEventConsumer final : public RingDialEventConsumer {
   public:
     // The edit kind the dial claims on the well.
     static constexpr std::uint32_t kEditKind = 1;
@@ -43,9 +39,7 @@ class ColorScrubbingRadialDialEventConsumer final : public RadialDialEventConsum
     void ApplyColor(const THSLColor& color, bool notify);
     bool HSB() const { return hsb_; }
 
-    void UpdateContact(bool inContact, const DoublePoint& position, const DoubleRect& bounds) override;
     bool OnButtonClicked() override;
-    bool OnButtonHolding() override;
     void RefreshRingVisibility() override;
     bool OnRotationChanged(double delta, bool buttonPressed, platform::HapticsController*) override;
     bool OnRotationChangedWithContact(double delta, bool buttonPressed, const DoublePoint& position,
@@ -54,22 +48,15 @@ class ColorScrubbingRadialDialEventConsumer final : public RadialDialEventConsum
     void OnScreenContactStarted(const DoublePoint& position, const DoubleRect& bounds) override;
     void OnScreenContactContinued(const DoublePoint& position, const DoublePoint& movement,
                                   const DoubleRect& bounds) override;
-    void OnScreenContactEnded() override;
     void OnSelected() override;
     void OnControlAcquired(bool contact, const DoublePoint& position, const DoublePoint& movement,
                            const DoubleRect& bounds) override;
-    void OnControlLost() override;
-    void PrepareForSelection() override;
-    std::shared_ptr<ViewOverlay> GetRingOverlay() const override { return ring_; }
 
   private:
     class WellNotifier;
     class PaletteNotifier;
 
-    void PlaceOnDial(const DoublePoint& position, const DoubleRect& bounds);
-
-    std::weak_ptr<JournalViewer> viewer_;
-    std::shared_ptr<ColorRadialMenuOverlay> ring_;
+    std::shared_ptr<ColorRadialMenuOverlay> colorRing_;
     bool hsb_;
     std::shared_ptr<ColorPalette> palette_;
     std::shared_ptr<ColorWell> well_;

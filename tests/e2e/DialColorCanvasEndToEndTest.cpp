@@ -233,6 +233,9 @@ TEST_F(DialColorCanvasEndToEndTest, TheDialEditsTheColourAndZoomsAndTurnsThePage
                                               : std::string();
                                }),
               "");
+    // A full turn of hue comes back to the start (black keeps its hue 0).
+    turn(36);
+    EXPECT_EQ(LastLine("ColorRing: ").substr(0, 10), "H: 0.0\u00b0 S");
     // Saturation to 1 (a click moves from hue on), then lightness to one half: red.
     click();
     turn(36);
@@ -260,7 +263,11 @@ TEST_F(DialColorCanvasEndToEndTest, TheDialEditsTheColourAndZoomsAndTurnsThePage
     // A click and a turn back: saturation halved.
     click();
     turn(-18);
-    EXPECT_NE(LastLine("ColorRing: ").find("S: 50.0%"), std::string::npos) << ReadAll(Log());
+    const std::string halved = LastLine("ColorRing: ");
+    const std::size_t s = halved.find("S: ");
+    ASSERT_NE(s, std::string::npos) << halved;
+    // Eighteen steps of a 36th taken off in floats: 49.9 or 50.0, truncated.
+    EXPECT_NEAR(std::atof(halved.c_str() + s + 3), 50.0, 0.15) << halved;
 
     // The Navigation item: forward past RGB and Brush.
     ASSERT_TRUE(choose(1, "NavigationRing: zoom")) << ReadAll(Log());
