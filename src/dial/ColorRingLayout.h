@@ -103,20 +103,26 @@ struct ColorRingInputs {
     TRGBColor controls{0.09f, 0.09f, 0.09f};
 };
 
-struct ColorRingLayout {
-    ColorRingBlock block;
-    // Radii by kind; -1000000 for a hidden band.
-    std::array<double, 6> inner{};
-    std::array<double, 6> outer{};
+// The frame every ring's layout has: radii, centre, frame and texture.
+struct RingFrameLayout {
     double innerRadius = 0.0;
     double outerRadius = 0.0;
+    // The outer radius and 2 mm.
     double dockingRadius = 0.0;
     DoublePoint centrePixels;
     DoubleRect framePixels;
     std::int32_t textureWidth = 2;
     std::int32_t textureHeight = 2;
     double readoutSpacing = 0.0;
+    // 90 (the marker right of the centre), 270 for a left-handed user.
     double orientation = 90.0;
+};
+
+struct ColorRingLayout : RingFrameLayout {
+    ColorRingBlock block;
+    // Radii by kind; -1000000 for a hidden band.
+    std::array<double, 6> inner{};
+    std::array<double, 6> outer{};
     // Where the readout box stands beside the ring (pixels), anchored or free.
     DoublePoint readoutSide;
 };

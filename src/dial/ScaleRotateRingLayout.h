@@ -78,20 +78,11 @@ struct ScaleRotateRingInputs {
     TRGBColor controls{0.09f, 0.09f, 0.09f};
 };
 
-struct ScaleRotateRingLayout {
+struct ScaleRotateRingLayout : RingFrameLayout {
     ScaleRotateRingBlock block;
     // Radii by kind.
     std::array<double, 2> inner{};
     std::array<double, 2> outer{};
-    double innerRadius = 0.0;
-    double outerRadius = 0.0;
-    double dockingRadius = 0.0;
-    DoublePoint centrePixels;
-    DoubleRect framePixels;
-    std::int32_t textureWidth = 2;
-    std::int32_t textureHeight = 2;
-    double readoutSpacing = 0.0;
-    double orientation = 90.0;
     DoublePoint readoutAnchor;
 };
 
