@@ -106,7 +106,7 @@ TEST_F(ColorCanvasDial, TheHSBItemTurnsTheCurrentWellsChannelsAndAClickMovesOn) 
     EXPECT_EQ(Well(0)->GetEditMask(), 0);
 }
 
-TEST_F(ColorCanvasDial, EachItemForcesItsModeAndATurnOnAHeldWellIsIgnored) {
+TEST_F(ColorCanvasDial, EachItemForcesItsModeAndATurnOnAHeldOrMissingWellIsIgnored) {
     const auto& ring = Items().colorRing;
     Choose(JournalEditingDialMenu::kHSBItem);
     dial_.Send(PlatformDialEventType::ButtonClicked);
@@ -131,6 +131,13 @@ TEST_F(ColorCanvasDial, EachItemForcesItsModeAndATurnOnAHeldWellIsIgnored) {
     Well(0)->ReleaseEdit(1);
     dial_.Rotate(30.0);
     EXPECT_NE(Well(0)->GetColor(), before);
+
+    // With no well to follow (no palette) a turn changes nothing and claims nothing.
+    const THSLColor turned = Well(0)->GetColor();
+    Items().hsb->ConnectColorWell(nullptr);
+    dial_.Rotate(30.0);
+    EXPECT_EQ(Well(0)->GetColor(), turned);
+    EXPECT_EQ(Well(0)->GetEditMask(), 0);
 }
 
 TEST_F(ColorCanvasDial, ANewCurrentWellIsTheOneTheNextTurnEdits) {
