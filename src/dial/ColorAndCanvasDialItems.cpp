@@ -1,6 +1,9 @@
 #include "dial/ColorAndCanvasDialItems.h"
 
+#include <atomic>
+
 #include "engine/JournalViewer.h"
+#include "gpu/GPUResources.h"
 #include "overlays/CanvasOriginOverlay.h"
 #include "view/CanvasView.h"
 
@@ -11,7 +14,8 @@ namespace {
 // The origin as the viewer keeps it.
 class ViewerCanvasOriginHost final : public CanvasOriginHost {
   public:
-    explicit ViewerCanvasOriginHost(std::weak_ptr<JournalViewer> viewer) : viewer_(std::move(viewer)) {}
+    ViewerCanvasOriginHost(std::weak_ptr<JournalViewer> viewer, std::shared_ptr<GPUResources> hub)
+        : viewer_(std::move(viewer)), hub_(std::move(hub)) {}
     DoublePoint UserPlacedOrigin() const override {
         const auto viewer = viewer_.lock();
         return viewer ? viewer->UserPlacedOrigin() : DoublePoint{};
@@ -21,9 +25,16 @@ class ViewerCanvasOriginHost final : public CanvasOriginHost {
             viewer->SetUserPlacedOrigin(page);
         }
     }
+    // Asked on the interface thread, where the viewer's state lives, and by
+    // the marker's drawing on the render thread, which gets the last answer.
     bool ShouldShowDialTransformOrigin() const override {
+        if (hub_ && !hub_->IsInterfaceThread()) {
+            return shown_.load();
+        }
         const auto viewer = viewer_.lock();
-        return viewer && viewer->ShouldShowDialTransformOrigin();
+        const bool shown = viewer && viewer->ShouldShowDialTransformOrigin();
+        shown_.store(shown);
+        return shown;
     }
     bool CanMoveCanvasOrigin() const override {
         const auto viewer = viewer_.lock();
@@ -33,6 +44,8 @@ class ViewerCanvasOriginHost final : public CanvasOriginHost {
 
   private:
     std::weak_ptr<JournalViewer> viewer_;
+    std::shared_ptr<GPUResources> hub_;
+    mutable std::atomic<bool> shown_{false};
 };
 
 }  // namespace
@@ -46,7 +59,7 @@ ColorAndCanvasDialItems ColorAndCanvasDialItems::Make(const std::shared_ptr<Jour
     items.colorRing->SetVisible(false);
     items.navigationRing = ScaleRotateRadialMenuOverlay::Create(viewer, hub, conduit);
     items.navigationRing->SetVisible(false);
-    const auto host = std::make_shared<ViewerCanvasOriginHost>(viewer);
+    const auto host = std::make_shared<ViewerCanvasOriginHost>(viewer, hub);
     const std::shared_ptr<CanvasView> view = viewer ? viewer->MainCanvasView() : nullptr;
     if (view && hub) {
         items.origin = CanvasOriginOverlay::Make(hub, host);
