@@ -257,7 +257,8 @@ void JournalEditingDialMenu::BuildMenu(const std::shared_ptr<JournalViewer>& vie
                                        platform::PlatformDialController& controller,
                                        std::shared_ptr<GPUResources> hub) {
     viewer_ = viewer;
-    brushRing_ = BrushRadialMenuOverlay::Create(viewer_, std::move(hub), &PageEditingMenuConduit());
+    brushRing_ = BrushRadialMenuOverlay::Create(viewer_, hub, &PageEditingMenuConduit());
+    colorAndCanvas_ = ColorAndCanvasDialItems::Make(viewer, hub, &PageEditingMenuConduit());
     brushRing_->SetVisible(false);
     SetController(controller);
     const char* texts[6] = {"HSB", "RGB", "Brush", "Navigation", "Undo", "Stabilization"};
@@ -265,6 +266,8 @@ void JournalEditingDialMenu::BuildMenu(const std::shared_ptr<JournalViewer>& vie
         std::shared_ptr<RadialDialEventConsumer> consumer;
         if (i == kBrushItem) {
             consumer = std::make_shared<BrushPresetRadialDialEventConsumer>(viewer_, brushRing_);
+        } else if (auto made = colorAndCanvas_.ConsumerFor(i)) {
+            consumer = std::move(made);
         } else {
             consumer = std::make_shared<PendingRingDialEventConsumer>();
         }
@@ -283,6 +286,7 @@ std::vector<std::shared_ptr<RadialRingOverlay>> JournalEditingDialMenu::Rings() 
     if (brushRing_) {
         rings.push_back(brushRing_);
     }
+    colorAndCanvas_.AppendRings(rings);
     return rings;
 }
 
@@ -436,17 +440,20 @@ realRadialPageEditingMenuConduit& PageEditingMenuConduit() {
 }
 
 bool realRadialPageEditingMenuConduit::IsHSBRingShowing() const {
-    return false;
+    const auto menu = Menu();
+    return menu && menu->ColorAndCanvas().ColorRingShowing(menu->CurrentRing(), true);
 }
 bool realRadialPageEditingMenuConduit::IsRGBRingShowing() const {
-    return false;
+    const auto menu = Menu();
+    return menu && menu->ColorAndCanvas().ColorRingShowing(menu->CurrentRing(), false);
 }
 bool realRadialPageEditingMenuConduit::IsBrushRingShowing() const {
     const auto menu = Menu();
     return menu && menu->IsBrushRingShowing();
 }
 bool realRadialPageEditingMenuConduit::IsNavigationRingShowing() const {
-    return false;
+    const auto menu = Menu();
+    return menu && menu->ColorAndCanvas().NavigationRingShowing(menu->CurrentRing());
 }
 bool realRadialPageEditingMenuConduit::IsUndoRingShowing() const {
     return false;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dial/BrushRadialMenuOverlay.h"
+#include "dial/ColorAndCanvasDialItems.h"
 #include "dial/RadialDialMenu.h"
 
 namespace tamborelle {
@@ -90,6 +91,7 @@ class JournalEditingDialMenu final : public RadialDialMenu {
                                                           std::shared_ptr<GPUResources> hub);
 
     const std::shared_ptr<BrushRadialMenuOverlay>& BrushRing() const { return brushRing_; }
+    const ColorAndCanvasDialItems& ColorAndCanvas() const { return colorAndCanvas_; }
     // Every ring the menu has, in the forwarding order.
     std::vector<std::shared_ptr<RadialRingOverlay>> Rings() const;
     std::shared_ptr<RadialRingOverlay> CurrentRing() const;
@@ -124,6 +126,7 @@ class JournalEditingDialMenu final : public RadialDialMenu {
 
     std::weak_ptr<JournalViewer> viewer_;
     std::shared_ptr<BrushRadialMenuOverlay> brushRing_;
+    ColorAndCanvasDialItems colorAndCanvas_;
 };
 
 }  // namespace tamborelle

@@ -656,6 +656,12 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // The page was not ready when editing began: the views poll it while drawing.
     bool PageCheckPending() const { return session_.PageCheckPending(); }
     DoublePoint UserPlacedOrigin() const { return session_.UserPlacedOrigin(); }
+    void SetUserPlacedOrigin(const DoublePoint& page) { session_.SetUserPlacedOrigin(page); }
+    // The dial's origin marker may show: its preference on, "FocusOnPen" off
+    // and no tool at work.
+    bool ShouldShowDialTransformOrigin() const {
+        return prefs_.showDialTransformOrigin && !prefs_.focusOnPen && !IsToolBusy();
+    }
     std::uint64_t RadialMenuInstalls() const { return modes_.RadialMenuInstalls(); }
     PageModeParameters& PageModes();
 

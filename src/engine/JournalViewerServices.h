@@ -63,6 +63,10 @@ struct ViewerPreferenceValues {
     // "TransformInterpolationFilter": 0 samples the nearest pixel, any other
     // value interpolates (the live transform's previews and commits).
     std::int32_t transformInterpolationFilter = 7;
+    // Read from the document, never written back.
+    bool focusOnPen = true;                // "FocusOnPen"
+    bool showDialTransformOrigin = false;  // "ShowDialTransformOrigin"
+    bool rgbZeroToTwoFiftyFive = false;    // "RGBZeroToTwoFiftyFive"
 };
 
 // What the viewer reads of the user preferences document and hands back to it.

@@ -77,6 +77,11 @@ void MoveValues(GeneralPreferences& g, ViewerPreferenceValues& v, const Move& mo
 void CopyPreferencesToViewer(const GeneralPreferences& general, ViewerPreferenceValues& values) {
     GeneralPreferences copy = general;
     MoveValues(copy, values, Transfer<true>{});
+    // Read only: the settings pages write these into the document themselves,
+    // so the viewer's save must not put an older copy back.
+    values.focusOnPen = general.FocusOnPen;
+    values.showDialTransformOrigin = general.ShowDialTransformOrigin;
+    values.rgbZeroToTwoFiftyFive = general.RGBZeroToTwoFiftyFive;
 }
 
 void CopyViewerToPreferences(const ViewerPreferenceValues& values, GeneralPreferences& general) {

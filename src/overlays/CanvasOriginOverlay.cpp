@@ -154,6 +154,10 @@ void CanvasOriginOverlay::ReleaseDeviceResources() {
 
 void CanvasOriginOverlay::Update() {
     std::lock_guard lock(mutex_);
+    TakePending();
+}
+
+void CanvasOriginOverlay::TakePending() {
     if (hasPending_) {
         drawn_ = pending_;
         hasPending_ = false;
@@ -167,6 +171,9 @@ bool CanvasOriginOverlay::NeedsRedraw() const {
 
 void CanvasOriginOverlay::Render(GPUContext& context) {
     std::lock_guard lock(mutex_);
+    // The canvas view draws its overlays without a step of their own first:
+    // the newest snapshot is taken here.
+    TakePending();
     if (!hasDrawn_ || !drawn_.visible || !deviceReady_) {
         return;
     }

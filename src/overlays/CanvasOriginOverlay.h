@@ -76,6 +76,8 @@ class CanvasOriginOverlay final : public ViewOverlay {
   private:
     CanvasOriginOverlay(std::shared_ptr<GPUResources> hub, std::shared_ptr<CanvasOriginHost> host);
     double Dpi() const { return 96.0 * static_cast<double>(Scale()); }
+    // Under mutex_: the newest published snapshot becomes the drawn one.
+    void TakePending();
 
     std::shared_ptr<CanvasOriginHost> host_;
     ViewTransform view_;

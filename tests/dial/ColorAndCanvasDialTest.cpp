@@ -1,0 +1,208 @@
+// The page-editing dial's colour and navigation items in a viewer as the
+// program makes it, the dial's events from the test injector: the colour a
+// turn writes into the current well (and only under the well's edit claim),
+// the well followed when another becomes current, the modes the items force,
+// the canvas zoomed about the user-placed origin and turned with the snap,
+// and the origin marker shown only with the navigation ring and the
+// preference.
+#include <gtest/gtest.h>
+
+#include "core/color/ColorConversions.h"
+#include "core/color/ColorPalette.h"
+#include "core/color/ColorWell.h"
+#include "core/system/DialogRequestQueue.h"
+#include "dial/JournalEditingDialMenu.h"
+#include "dial/OneItemDialMenus.h"
+#include "dial/RadialPageEditingMenuConduit.h"
+#include "engine/TamborelleRenderer.h"
+#include "engine/ViewerPageFixture.h"
+#include "overlays/CanvasOriginOverlay.h"
+#include "platform/input/PlatformDial.h"
+#include "tools/ToolStateBroker.h"
+#include "view/CanvasView.h"
+
+namespace tamborelle {
+namespace {
+
+using platform::DialTestInjector;
+using platform::PlatformDialEventType;
+
+class ColorCanvasDial : public test::ViewerPageTest {
+  protected:
+    void SetUp() override {
+        ViewerPageTest::SetUp();
+        RadialDialClassState& state = RadialDialMenu::ClassState();
+        state.PressedRotationDegrees = 0.0f;
+        state.RotatedWhileHolding = false;
+        state.PendingSelectionEchoes = 0;
+        state.FirstInvokeSeen = true;
+        state.DialActivitySeen = false;
+        state.RingsDismissed = false;
+        while (TryPopDialogRequest()) {
+        }
+        RegisterDialMenus();
+        viewer_->CreateDialMenus(&controller_);
+        controller_.SetSink(renderer_.get());
+        viewer_->Tools().SetCurrentTool(ToolPosition::kBrush, true, true);
+        viewer_->InstallRadialMenus();
+        menu_ = std::static_pointer_cast<JournalEditingDialMenu>(viewer_->DialMenus().menus[0]);
+        ASSERT_NE(menu_, nullptr);
+        palette_ = viewer_->Colors();
+        ASSERT_NE(palette_, nullptr);
+    }
+    void TearDown() override {
+        controller_.SetSink(nullptr);
+        RegisterDialMenuMaker({});
+        menu_.reset();
+        ViewerPageTest::TearDown();
+    }
+    std::shared_ptr<ColorWell> Well(std::size_t i) const { return palette_->GetWell(i); }
+    const ColorAndCanvasDialItems& Items() const { return menu_->ColorAndCanvas(); }
+    // The item made current by the dial itself: turned with its button pressed
+    // one item per event, then the click that ends the pressed turn (swallowed).
+    void Choose(std::int32_t item) {
+        for (int i = 0; i < 10 && menu_->SelectedItemIndex() != item; ++i) {
+            dial_.Rotate(item < menu_->SelectedItemIndex() ? -25.0 : 25.0, true);
+        }
+        dial_.Send(PlatformDialEventType::ButtonClicked);
+        ASSERT_EQ(menu_->SelectedItemIndex(), item);
+    }
+    void SetWell(std::size_t i, const THSLColor& c) {
+        Well(i)->SetColor(c);
+        Well(i)->NotifyColorChanged(nullptr, 0);
+    }
+
+    platform::PlatformDialController controller_;
+    DialTestInjector dial_{controller_};
+    std::shared_ptr<JournalEditingDialMenu> menu_;
+    std::shared_ptr<ColorPalette> palette_;
+};
+
+TEST_F(ColorCanvasDial, TheHSBItemTurnsTheCurrentWellsChannelsAndAClickMovesOn) {
+    SetWell(0, {0.1f, 0.5f, 0.5f});
+    Choose(JournalEditingDialMenu::kHSBItem);
+    dial_.Rotate(36.0);
+    EXPECT_NEAR(Well(0)->GetColor().hue, 0.2f, 1e-5);
+    const auto& ring = Items().colorRing;
+    EXPECT_TRUE(ring->Visible());
+    EXPECT_EQ(menu_->CurrentRing(), ring);
+    EXPECT_TRUE(PageEditingMenuConduit().IsHSBRingShowing());
+    EXPECT_FALSE(PageEditingMenuConduit().IsRGBRingShowing());
+    // The ring took the well's colour through its participant.
+    EXPECT_NEAR(ring->Color().hue, 0.2f, 1e-5);
+    EXPECT_EQ(ring->ReadoutLine(), u"H: 72.0\u00b0\nS: 50.0%\nB: 50.0%");
+    dial_.Send(PlatformDialEventType::ButtonClicked);
+    EXPECT_EQ(ring->CurrentBand(), kColorSaturation);
+    EXPECT_NEAR(ring->RingLayout().outer[kColorSaturation], ring->RingLayout().outerRadius, 1e-9);
+    dial_.Rotate(-36.0);
+    EXPECT_NEAR(Well(0)->GetColor().saturation, 0.4f, 1e-5);
+    EXPECT_NEAR(Well(0)->GetColor().hue, 0.2f, 1e-5);
+    // The brush paints what the well holds.
+    const TRGBColor rgb = ConvertHSLToRGB(0.2f, 0.4f, 0.5f);
+    ASSERT_TRUE(viewer_->CurrentColor().has_value());
+    EXPECT_NEAR(viewer_->CurrentColor()->red, rgb.red, 1e-3);
+    EXPECT_NEAR(viewer_->CurrentColor()->green, rgb.green, 1e-3);
+    // The claim was given back.
+    EXPECT_EQ(Well(0)->GetEditMask(), 0);
+}
+
+TEST_F(ColorCanvasDial, EachItemForcesItsModeAndATurnOnAHeldOrMissingWellIsIgnored) {
+    const auto& ring = Items().colorRing;
+    Choose(JournalEditingDialMenu::kHSBItem);
+    dial_.Send(PlatformDialEventType::ButtonClicked);
+    EXPECT_EQ(ring->CurrentBand(), kColorSaturation);
+    Choose(JournalEditingDialMenu::kRGBItem);
+    EXPECT_FALSE(ring->HSBMode());
+    EXPECT_EQ(ring->CurrentBand(), kColorRed);
+    SetWell(0, {0.0f, 1.0f, 0.5f});
+    dial_.Rotate(-90.0);
+    const TRGBColor rgb = ConvertHSLToRGB(Well(0)->GetColor().hue, Well(0)->GetColor().saturation,
+                                          Well(0)->GetColor().lightness);
+    EXPECT_NEAR(rgb.red, 0.75f, 1e-4);
+    Choose(JournalEditingDialMenu::kHSBItem);
+    EXPECT_TRUE(ring->HSBMode());
+    EXPECT_EQ(ring->CurrentBand(), kColorHue);
+
+    // Another editor (the picker's slice drag) holds the well: nothing changes.
+    const THSLColor before = Well(0)->GetColor();
+    ASSERT_TRUE(Well(0)->TryBeginEdit(1));
+    dial_.Rotate(30.0);
+    EXPECT_EQ(Well(0)->GetColor(), before);
+    Well(0)->ReleaseEdit(1);
+    dial_.Rotate(30.0);
+    EXPECT_NE(Well(0)->GetColor(), before);
+
+    // With no well to follow (no palette) a turn changes nothing and claims nothing.
+    const THSLColor turned = Well(0)->GetColor();
+    Items().hsb->ConnectColorWell(nullptr);
+    dial_.Rotate(30.0);
+    EXPECT_EQ(Well(0)->GetColor(), turned);
+    EXPECT_EQ(Well(0)->GetEditMask(), 0);
+}
+
+TEST_F(ColorCanvasDial, ANewCurrentWellIsTheOneTheNextTurnEdits) {
+    SetWell(0, {0.5f, 0.5f, 0.5f});
+    SetWell(3, {0.25f, 0.5f, 0.5f});
+    Choose(JournalEditingDialMenu::kHSBItem);
+    palette_->SetCurrentWellIndex(3);
+    EXPECT_NEAR(Items().colorRing->Color().hue, 0.25f, 1e-6);
+    dial_.Rotate(36.0);
+    EXPECT_NEAR(Well(3)->GetColor().hue, 0.35f, 1e-5);
+    EXPECT_FLOAT_EQ(Well(0)->GetColor().hue, 0.5f);
+    EXPECT_EQ(Items().hsb->ConnectedWell(), Well(3));
+    EXPECT_EQ(Items().rgb->ConnectedWell(), Well(3));
+}
+
+TEST_F(ColorCanvasDial, NavigationZoomsAboutTheOriginAndTurnsWithTheSnap) {
+    const std::shared_ptr<CanvasView> view = viewer_->MainCanvasView();
+    const DoublePoint origin = viewer_->UserPlacedOrigin();
+    const DoublePoint originInView = view->PageToView(origin);
+    const float zoom = view->Transform().Zoom();
+    ASSERT_EQ(menu_->SelectedItemIndex(), JournalEditingDialMenu::kNavigationItem);
+    dial_.Rotate(10.0);
+    EXPECT_NEAR(view->Transform().Zoom(), zoom + 0.2f, 1e-4);
+    const DoublePoint after = view->PageToView(origin);
+    EXPECT_NEAR(after.x, originInView.x, 0.01);
+    EXPECT_NEAR(after.y, originInView.y, 0.01);
+    EXPECT_TRUE(Items().navigationRing->Visible());
+    EXPECT_TRUE(PageEditingMenuConduit().IsNavigationRingShowing());
+    // A zoom never leaves the view's limits.
+    dial_.Rotate(-3600.0);
+    EXPECT_FLOAT_EQ(view->Transform().Zoom(), view->Transform().MinZoom());
+
+    dial_.Send(PlatformDialEventType::ButtonClicked);
+    EXPECT_EQ(Items().navigationRing->Mode(), kNavigationRotation);
+    const float zoomed = view->Transform().Zoom();
+    struct Turn {
+        double delta, rotation;
+    } turns[] = {{85.0, 85.0}, {4.0, 89.0},  {1.0, 90.0},    {1.0, 91.0},
+                 {-0.5, 91.0}, {-0.5, 90.0}, {-91.0, 359.0}, {2.0, 1.0}};
+    for (const Turn& t : turns) {
+        dial_.Rotate(t.delta);
+        EXPECT_NEAR(view->Transform().Rotation(), t.rotation, 1e-3) << t.delta;
+    }
+    EXPECT_FLOAT_EQ(view->Transform().Zoom(), zoomed);
+    dial_.Send(PlatformDialEventType::ButtonClicked);
+    EXPECT_EQ(Items().navigationRing->Mode(), kNavigationScale);
+}
+
+TEST_F(ColorCanvasDial, TheOriginMarkerShowsWithTheNavigationRingAndThePreference) {
+    const auto& origin = Items().origin;
+    ASSERT_NE(origin, nullptr);
+    dial_.Rotate(1.0);
+    ASSERT_TRUE(Items().navigationRing->Visible());
+    EXPECT_FALSE(origin->Visible());  // the preference is off
+    viewer_->Preferences().showDialTransformOrigin = true;
+    viewer_->Preferences().focusOnPen = false;
+    Choose(JournalEditingDialMenu::kHSBItem);
+    Choose(JournalEditingDialMenu::kNavigationItem);
+    EXPECT_TRUE(origin->Visible());
+    // Its icon sits on the origin's place in the view.
+    const DoublePoint at = viewer_->MainCanvasView()->PageToView(viewer_->UserPlacedOrigin());
+    EXPECT_TRUE(origin->HitTestPoint(at));
+    Choose(JournalEditingDialMenu::kHSBItem);
+    EXPECT_FALSE(origin->Visible());
+}
+
+}  // namespace
+}  // namespace tamborelle
