@@ -16,6 +16,11 @@
 # 36 s (xdotool delivered about 8 notches a second, not 60), 91.5 CPU ms per
 # event: each event draws a whole 1920 x 1080 frame (the page's composite
 # with it), well over the 16.6 ms of a frame.
+# Again on the same day, the program on cores 10-13, load average 55-65: idle
+# 0, the ring shown and unchanged 2, turning 205 CPU ms per event. A profile of
+# the turning (perf, 200 events) puts 93 % of the process's time in llvmpipe's
+# four rasterizer threads and 3 % in Qt's render thread: the cost is the whole
+# frame drawn again for each event, not the ring's pass or its readout.
 # Usage: bench/compare/dial_brush_ring.sh [build-dir]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)

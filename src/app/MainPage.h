@@ -89,6 +89,8 @@ struct MenuLink {
     std::function<bool(int ringItem)> toolSupports;
     // The brush ring item the dial's brush ring adjusts from now on.
     std::function<void(int ringItem)> selectRingItem;
+    // Every overlay of the viewer closes the sub-palettes it has open.
+    std::function<void()> closeSubPalettes;
     // A main-menu entry that runs an engine command (its connection id).
     std::function<void(int entry)> engineCommand;
     std::function<void(CanvasCommand command, float zoom)> canvasCommand;

@@ -176,6 +176,11 @@ MenuLink ProgramMenuLink() {
             menu->SelectBrushRingItem(item);
         }
     };
+    link.closeSubPalettes = [] {
+        if (const auto viewer = ViewerNow()) {
+            viewer->CloseSubPalettes();
+        }
+    };
     link.engineCommand = &RunMenuEngineCommand;
     link.canvasCommand = &RunMenuCanvasCommand;
     link.internetAvailable = &IsInternetAvailable;
@@ -370,6 +375,9 @@ void MainPage::RunMainMenuEntry(int id) {
     Named<FlyoutState>(kMainMenu)->setIsOpen(false);
     switch (id) {
         case 75:
+            if (menuLink_.closeSubPalettes) {
+                menuLink_.closeSubPalettes();
+            }
             ShowAppSettingsPopup();
             return;
         case 76:

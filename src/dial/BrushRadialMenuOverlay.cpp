@@ -212,6 +212,15 @@ void BrushRadialMenuOverlay::SelectParameter(int kind) {
     Refresh();
 }
 
+bool BrushRadialMenuOverlay::OnSecondaryPress(const DoublePoint& point) {
+    const auto viewer = viewer_.lock();
+    if (!viewer) {
+        return false;
+    }
+    viewer->ShowBrushSpeedDialMenu(point);
+    return true;
+}
+
 float BrushRadialMenuOverlay::ParameterStepSize(int kind, float value) const {
     if (kind < 0 || kind >= kBrushParameterCount) {
         return 0.0f;

@@ -62,6 +62,8 @@ class BrushRadialMenuOverlay final : public RadialRingOverlay {
     void RenderRingTexture(GPUContext& context, GPUTexture2D& texture, const DoubleRect& dest,
                            GPUPixelShader& shader, GPUShaderConstantBuffer& constants) override;
     std::size_t ConstantBlockBytes() const override { return BrushRingBlock::kBytes; }
+    // Opens the brush-parameter menu there: its choice becomes the ring's parameter.
+    bool OnSecondaryPress(const DoublePoint& point) override;
     void ForgetUploadedBlock() override { upload_.Reset(); }
 
     std::weak_ptr<JournalViewer> viewer_;

@@ -432,6 +432,22 @@ void JournalEditingDialMenu::OnToolChanged() {
     viewer->HideBrushSizePreview();
 }
 
+void JournalEditingDialMenu::NotifyRings(void (ViewOverlay::*notice)()) {
+    if (!HasPage()) {
+        return;
+    }
+    ForEachRing([notice](RadialRingOverlay& ring) { (ring.*notice)(); });
+}
+
+void JournalEditingDialMenu::ReleaseRingDeviceResources() {
+    // Also without a page: the device goes whatever the view shows.
+    ForEachRing([](RadialRingOverlay& ring) { ring.ReleaseDeviceResources(); });
+}
+
+void JournalEditingDialMenu::RingsDisplayChanged() {
+    ForEachRing([](RadialRingOverlay& ring) { ring.HandleDpiChanged(); });
+}
+
 // ---- The conduit ----
 
 realRadialPageEditingMenuConduit& PageEditingMenuConduit() {

@@ -117,6 +117,9 @@ class JournalEditingDialMenu final : public RadialDialMenu {
     void HideRingsUnderStroke(const DoublePoint& point) override;
     void RestoreRingsAfterStroke() override;
     void OnToolChanged() override;
+    void NotifyRings(void (ViewOverlay::*notice)()) override;
+    void ReleaseRingDeviceResources() override;
+    void RingsDisplayChanged() override;
 
   private:
     JournalEditingDialMenu() = default;

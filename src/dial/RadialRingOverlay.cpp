@@ -253,6 +253,11 @@ bool RadialRingOverlay::OnPointerPressed(const PointerSample& sample, PointerEve
         return false;
     }
     const PointerSampleData& data = sample.Data;
+    if (!dragging_ && data.IsRightButtonPressed && !data.IsLeftButtonPressed &&
+        OnSecondaryPress(data.Position)) {
+        consumer = BlackHoleEventConsumer::Create(data.PointerId, data.DeviceKind);
+        return true;
+    }
     if (!dragging_ && !anchored_.load() && data.IsLeftButtonPressed) {
         dragging_ = true;
         dragPointer_ = data.PointerId;

@@ -142,6 +142,12 @@ class RadialRingOverlay : public ViewOverlay {
     void CreateDeviceResources() override;
     void ReleaseDeviceResources() override;
     float HandleDpiChanged() override;
+    // The viewer's notices that change what a ring shows: the readout side,
+    // the controls colour, the tool's parameters, the window.
+    void HandPreferenceDidChange() override { Refresh(); }
+    void SettingsDidChange() override { Refresh(); }
+    void RefreshToolIcons() override { Refresh(); }
+    void WindowBoundsDidChange() override { HandleDpiChanged(); }
     bool ReadyToDraw() const override;
 
     // ---- Render thread ----
@@ -180,6 +186,12 @@ class RadialRingOverlay : public ViewOverlay {
     virtual void RenderRingTexture(GPUContext& context, GPUTexture2D& texture, const DoubleRect& dest,
                                    GPUPixelShader& shader, GPUShaderConstantBuffer& constants) = 0;
     virtual std::size_t ConstantBlockBytes() const = 0;
+    // A right-button press on the ring at point (DIPs); answers whether the
+    // ring acted on it (nothing by default: the press is swallowed).
+    virtual bool OnSecondaryPress(const DoublePoint& point) {
+        (void)point;
+        return false;
+    }
     // The block changed and must go up again (new buffer, lost device).
     virtual void ForgetUploadedBlock() = 0;
     void CountRingPass() { ++ringPasses_; }

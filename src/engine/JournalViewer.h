@@ -427,6 +427,9 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void ShowBucketOptions(float x, float y);
     void ShowHamburgerMenu(const DoublePoint& point);
     void ShowBrushSpeedDialMenu(const DoublePoint& point);
+    // Every overlay closes the sub-palettes its icons have open (before the
+    // settings popup opens over them).
+    void CloseSubPalettes();
     void ShowShareUI();
     // The journal and page palettes' export, import and camera commands
     // (JournalViewerPaletteCommands.cpp). In the journals view the export

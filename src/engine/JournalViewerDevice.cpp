@@ -131,6 +131,11 @@ void JournalViewer::ReleaseDeviceResources() {
     for (const auto& overlay : overlayLists_.All()) {
         overlay->ReleaseDeviceResources();
     }
+    // The dial's rings are the menu's, not in the lists; they make theirs
+    // again when next drawn.
+    if (const auto dial = frames_.RenderDialMenu(0)) {
+        dial->ReleaseRingDeviceResources();
+    }
     toolTip_.ReleaseDeviceResources();
     for (const auto& view : {mainView_, magnifierView_}) {
         if (view) {
@@ -159,6 +164,9 @@ void JournalViewer::HandleWindowSizeChanged() {
     DismissTransientUI();
     const float dpiScale = hub_->Display().LogicalDpi() / 96.0f;
     devices_.PalettesDpiChanged(dpiScale);
+    if (const auto& dial = frames_.DialMenus()[0]) {
+        dial->RingsDisplayChanged();
+    }
     LayOutViews();
     splashUp_.store(false);
     RequestRedraw();

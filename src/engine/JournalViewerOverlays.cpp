@@ -85,6 +85,9 @@ void JournalViewer::NotifyOverlays(void (ViewOverlay::*notice)(), bool chromeOnl
     for (const auto& overlay : overlays) {
         ((*overlay).*notice)();
     }
+    if (const auto& dial = frames_.DialMenus()[0]; dial && !chromeOnly) {
+        dial->NotifyRings(notice);
+    }
 }
 
 void JournalViewer::SetEditingOverlay(EditingOverlay slot, std::shared_ptr<ViewOverlay> overlay) {

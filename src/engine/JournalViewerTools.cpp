@@ -197,6 +197,11 @@ void JournalViewer::ShowHamburgerMenu(const DoublePoint& point) {
     StampActivity();
 }
 
+void JournalViewer::CloseSubPalettes() {
+    NotifyOverlays(&ViewOverlay::CloseAttachedOverlays, false);
+    RequestRedraw();
+}
+
 void JournalViewer::ShowBrushSpeedDialMenu(const DoublePoint& point) {
     shell_->ShowBrushParameterMenuAt(point.x, point.y);
     StampActivity();

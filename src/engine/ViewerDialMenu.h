@@ -56,6 +56,12 @@ class ViewerDialMenu {
     virtual void HideRingsUnderStroke(const DoublePoint& point) { (void)point; }
     virtual void RestoreRingsAfterStroke() {}
     virtual void OnToolChanged() {}
+    // Page-editing menu: the viewer's notices, the device's loss and the
+    // display's changes (DPI, window bounds) passed to every ring; a ring's
+    // failure is its own. Notices do nothing without a page.
+    virtual void NotifyRings(void (ViewOverlay::*notice)()) { (void)notice; }
+    virtual void ReleaseRingDeviceResources() {}
+    virtual void RingsDisplayChanged() {}
 
     // Render thread, renderer mutex and GPU mutex held: draws the current
     // item's ring over the frame (nothing while no ring is shown), asks for

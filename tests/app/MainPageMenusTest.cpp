@@ -51,6 +51,9 @@ class MainPageMenusTest : public ::testing::Test {
         link.canvasCommand = [this](CanvasCommand c, float zoom) { canvas.emplace_back(c, zoom); };
         link.internetAvailable = [this] { return online; };
         link.editPaper = [this](int slot, float x, float y) { papers.push_back({slot, x, y}); };
+        link.closeSubPalettes = [this] {
+            subPalettesClosedWithSettingsOpen.push_back(page.HostState(Host::AppSettings).isOpen());
+        };
         page.SetMenuLink(std::move(link));
         page.SetDialogService(&dialogs);
         page.SetUriLauncher([this](const QUrl& url) {
@@ -76,6 +79,7 @@ class MainPageMenusTest : public ::testing::Test {
     bool online = true;
     std::set<int> supported;
     std::vector<int> ringItems;
+    std::vector<bool> subPalettesClosedWithSettingsOpen;
     std::vector<int> engine;
     std::vector<std::pair<CanvasCommand, float>> canvas;
     std::vector<QString> launched;
@@ -181,6 +185,15 @@ TEST_F(MainPageMenusTest, TheViewEntriesRunOnTheCanvasAndTheOthersReachTheirComm
         EXPECT_TRUE(page.HostState(host).isOpen()) << id;
         page.HostState(host).setIsOpen(false);
     }
+}
+
+// Settings closes every sub-palette first, then opens its popup over the page.
+TEST_F(MainPageMenusTest, TheSettingsEntryClosesTheSubPalettesBeforeItsPopupOpens) {
+    OpenMainMenu();
+    Click(75);
+    EXPECT_EQ(subPalettesClosedWithSettingsOpen, std::vector<bool>{false});
+    EXPECT_TRUE(page.HostState(Host::AppSettings).isOpen());
+    EXPECT_FALSE(Menu(MainPage::kMainMenu).isOpen());
 }
 
 // The paper entries show in page editing only; each asks for its slot's

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
+
 #include "brushes/BaseBrushShape.h"
 #include "brushes/PaintSpec.h"
 #include "core/system/DialogRequestQueue.h"
@@ -192,6 +195,38 @@ TEST_F(EditingDialMenu, EachRotationEventIsOneStepWhateverItsSize) {
     EXPECT_EQ(ring_->ReadoutLine(), u"Flow: 50.0%");
 }
 
+// The brush size preview (drawn while the brush outline is off): for the
+// feather whenever the Brush item is chosen, for the diameter, roundness and
+// angle only once the dial was used, never for the other parameters.
+TEST_F(EditingDialMenu, TheSizePreviewShowsForTheFeatherAndOnceTheDialIsUsedForTheTipsSize) {
+    viewer_->Preferences().brushCursorVisible = false;
+    const auto previewing = [&] { return viewer_->BrushSizePreviewRecord() != std::array<float, 4>{}; };
+    const auto chosenBeforeUse = [&](int parameter) {
+        viewer_->HideBrushSizePreview();
+        menu_->SelectItem(JournalEditingDialMenu::kNavigationItem);
+        menu_->SelectBrushRingItem(parameter);
+        menu_->SelectItem(JournalEditingDialMenu::kBrushItem);
+        return previewing();
+    };
+    EXPECT_FALSE(chosenBeforeUse(kBrushDiameter));
+    EXPECT_TRUE(chosenBeforeUse(kBrushFeather));
+    EXPECT_FALSE(chosenBeforeUse(kBrushFlow));
+
+    menu_->SelectItem(JournalEditingDialMenu::kNavigationItem);
+    ChooseBrushByDial();
+    for (const auto& [parameter, shown] :
+         {std::pair{kBrushDiameter, true}, std::pair{kBrushTipRoundness, true},
+          std::pair{kBrushTipAngle, true}, std::pair{kBrushFeather, true}, std::pair{kBrushFlow, false},
+          std::pair{kBrushSpacing, false}}) {
+        SCOPED_TRACE(parameter);
+        viewer_->HideBrushSizePreview();
+        menu_->SelectBrushRingItem(parameter);
+        ASSERT_EQ(ring_->CurrentParameter(), parameter);
+        dial_.Rotate(1.0);
+        EXPECT_EQ(previewing(), shown);
+    }
+}
+
 TEST_F(EditingDialMenu, AParameterThePresetCannotUseGetsNoBand) {
     ChooseBrushByDial();
     // A round tip without its paper: roundness and feather may show, penetration never.
@@ -339,6 +374,40 @@ TEST_F(EditingDialMenu, AnUnchangedRingIsOneQuadAChangeOnePass) {
     ASSERT_LT(static_cast<std::size_t>((y * kOutputWidth + x) * 4 + 3), frame.size());
     const std::uint8_t* p = &frame[static_cast<std::size_t>((y * kOutputWidth + x) * 4)];
     EXPECT_LT(p[0], 200) << "the page's white shows where the ring's band is";
+}
+
+// The ring is the menu's, not one of the viewer's overlays: the viewer's loss
+// of the device and its display changes still reach it.
+TEST_F(EditingDialMenu, TheRingFollowsTheViewersDeviceLossAndDpiChanges) {
+    ChooseBrushByDial();
+    DrawPageFrame();
+    const std::uint64_t allocations = ring_->TextureAllocations();
+    const std::uint64_t passes = ring_->RingPasses();
+    LoseDevice();
+    ASSERT_TRUE(WaitForCurrentPage());
+    const std::vector<std::uint8_t> frame = DrawPageFrame();
+    // A texture of the new device, drawn anew, and on the frame.
+    EXPECT_EQ(ring_->TextureAllocations(), allocations + 1);
+    EXPECT_GT(ring_->RingPasses(), passes);
+    const DoublePoint c = ring_->CentrePixels();
+    const double r = (ring_->RingLayout().inner[0] + ring_->RingLayout().outer[0]) / 2.0;
+    const auto at =
+        static_cast<std::size_t>((static_cast<int>(c.y) * kOutputWidth + static_cast<int>(c.x - r)) * 4);
+    ASSERT_LT(at + 3, frame.size());
+    EXPECT_LT(frame[at], 200) << "no ring on the new device's frame";
+
+    // Twice the DPI: the same place in DIPs, twice the pixels.
+    const double outer = ring_->OuterRadiusPixels();
+    const DoublePoint centre = RingCentreDips();
+    const float dpi = Hub().Display().LogicalDpi();
+    Hub().Display().SetLogicalDpi(dpi * 2.0f);
+    viewer_->HandleWindowSizeChanged();
+    EXPECT_NEAR(ring_->OuterRadiusPixels(), outer * 2.0, 1e-6);
+    EXPECT_NEAR(RingCentreDips().x, centre.x, 1e-6);
+    EXPECT_NEAR(RingCentreDips().y, centre.y, 1e-6);
+    Hub().Display().SetLogicalDpi(dpi);
+    viewer_->HandleWindowSizeChanged();
+    EXPECT_NEAR(ring_->OuterRadiusPixels(), outer, 1e-6);
 }
 
 // A ring whose pixel shader is not in the package: a fixed layout, a

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "DialEndToEndFixture.h"
 #include "support/x/PaintChecks.h"
 #include "support/x/ProgramUnderX.h"
 
@@ -32,27 +33,9 @@ using test::Shell;
 
 constexpr double kMm = 96.0 / 25.4;
 
-std::string ReadAll(const fs::path& file) {
-    std::string text;
-    if (FILE* f = std::fopen(file.c_str(), "rb")) {
-        char buffer[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-            text.append(buffer, n);
-        }
-        std::fclose(f);
-    }
-    return text;
-}
-
 bool Dark(const std::array<int, 3>& c) {
     return c[0] < 140 && c[1] < 140 && c[2] < 140;
 }
-// The page's own white (a ring's light grey value arc is not).
-bool Paper(const std::array<int, 3>& c) {
-    return c[0] > 235 && c[1] > 235 && c[2] > 235;
-}
-
 // A horizontal mouse stroke from x0 to x1 along y.
 void Stroke(int x0, int x1, int y) {
     std::string drag = "xdotool mousemove " + std::to_string(x0) + " " + std::to_string(y) + " mousedown 1";
@@ -73,49 +56,13 @@ int StrokeWidth(const Screen& s, int x, int y) {
     return width;
 }
 
-class DialRingEndToEndTest : public ::testing::Test {
+class DialRingEndToEndTest : public test::DialEndToEndFixture {
   protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("tamborelle-dial-ring-e2e-" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_ / "home");
-        fs::create_directories(folder_ / "run");
-        fs::permissions(folder_ / "run", fs::perms::owner_all);
-    }
-    void TearDown() override {
-        const char* keep = std::getenv("TAMBORELLE_E2E_KEEP");
-        if (!HasFailure() && (keep == nullptr || std::string(keep) != "1")) {
-            fs::remove_all(folder_);
-        } else {
-            std::printf("screenshots and logs kept in %s\n", folder_.c_str());
-        }
-    }
-    fs::path Png(const std::string& name) const { return folder_ / (name + ".png"); }
-    fs::path Log() const { return folder_ / "stderr.txt"; }
-    ProgramOptions Options() const {
-        ProgramOptions options =
-            test::NewUserOptions(folder_ / "home", folder_ / "run", folder_ / "input.sock", Log());
-        options.set.emplace_back("TAMBORELLE_DEBUG_OUTPUT", "1");
-        return options;
-    }
-    // Waits for the debug output to hold text after the first `after` bytes;
-    // the offset just past it, or nothing.
-    std::optional<std::size_t> WaitForLog(Program& program, const std::string& text, std::size_t after = 0) {
-        const auto until = std::chrono::steady_clock::now() + test::kRedrawLimit;
-        while (program.Running() && std::chrono::steady_clock::now() < until) {
-            const std::string log = ReadAll(Log());
-            const std::size_t at = log.find(text, std::min(after, log.size()));
-            if (at != std::string::npos) {
-                return at + text.size();
-            }
-            std::this_thread::sleep_for(200ms);
-        }
-        return std::nullopt;
-    }
+    DialRingEndToEndTest() : DialEndToEndFixture("dial-ring") {}
     // The number after text at the offset (the diameter a readout line names).
-    double NumberAt(std::size_t offset) const { return std::atof(ReadAll(Log()).c_str() + offset); }
-
-    fs::path folder_;
+    double NumberAt(std::size_t offset) const {
+        return std::atof(test::ReadWholeFile(Log()).c_str() + offset);
+    }
 };
 
 // A new user edits the brush with the dial: Alt with Shift and the wheel picks
@@ -127,11 +74,11 @@ class DialRingEndToEndTest : public ::testing::Test {
 TEST_F(DialRingEndToEndTest, TheBrushRingChangesTheBrushMovesHidesForAStrokeAndFollowsTheDial) {
     Program program(TAMBORELLE_PROGRAM, Options());
     const std::optional<std::string> window = program.Window();
-    ASSERT_TRUE(window.has_value()) << ReadAll(Log());
+    ASSERT_TRUE(window.has_value()) << test::ReadWholeFile(Log());
     const test::Geometry g = test::WindowGeometry(*window);
     int probes = 0;
     PageRect page;
-    ASSERT_EQ(test::WaitForPage(g, Png("ring-start"), probes, &page), "") << ReadAll(Log());
+    ASSERT_EQ(test::WaitForPage(g, Png("ring-start"), probes, &page), "") << test::ReadWholeFile(Log());
     ASSERT_EQ(test::WaitUntilAllPaper(Png("ring-ready"), page), "");
     const auto dial = [&](const std::string& keys) {
         Shell("xdotool mousemove " + std::to_string(g.x + g.width / 2) + " " +
@@ -152,7 +99,7 @@ TEST_F(DialRingEndToEndTest, TheBrushRingChangesTheBrushMovesHidesForAStrokeAndF
     // The Brush item, one before Navigation: three notches back with the button pressed.
     dial("keydown alt keydown shift click 5 sleep 0.1 click 5 sleep 0.1 click 5 keyup shift keyup alt");
     const std::optional<std::size_t> shown = WaitForLog(program, "BrushRing: Diameter: ");
-    ASSERT_TRUE(shown.has_value()) << ReadAll(Log());
+    ASSERT_TRUE(shown.has_value()) << test::ReadWholeFile(Log());
     const double diameterBefore = NumberAt(*shown);
     const int cx = g.x + static_cast<int>(std::lround(g.width * 0.23));
     const int cy = g.y + static_cast<int>(std::lround(g.height * 0.30));
@@ -161,38 +108,39 @@ TEST_F(DialRingEndToEndTest, TheBrushRingChangesTheBrushMovesHidesForAStrokeAndF
     // Bands left of the centre, the page in the hole, the readout box right of the ring.
     const auto ringAt = [&](int x, int y) {
         return [=](const Screen& s) {
-            if (Paper(s.At(x - static_cast<int>(hole + band / 2), y)) ||
-                Paper(s.At(x - static_cast<int>(hole + band * 3.5), y))) {
+            if (test::PaperWhite(s.At(x - static_cast<int>(hole + band / 2), y)) ||
+                test::PaperWhite(s.At(x - static_cast<int>(hole + band * 3.5), y))) {
                 return std::string("no ring bands left of ") + std::to_string(x) + "," + std::to_string(y);
             }
-            if (!Paper(s.At(x, y))) {
+            if (!test::PaperWhite(s.At(x, y))) {
                 return std::string("the ring's hole is not the page");
             }
             const int boxX = x + static_cast<int>(hole + band * 4 + 20.0 * 0.7 * kMm * 0.3) + 4;
             return Dark(s.At(boxX, y - 12)) ? std::string() : std::string("no readout box right of the ring");
         };
     };
-    ASSERT_EQ(PollScreen(Png("ring-shown"), ringAt(cx, cy)), "") << ReadAll(Log());
+    ASSERT_EQ(PollScreen(Png("ring-shown"), ringAt(cx, cy)), "") << test::ReadWholeFile(Log());
 
     // Ten notches forward with Alt: ten steps of the diameter.
-    const std::size_t beforeTurn = ReadAll(Log()).size();
+    const std::size_t beforeTurn = test::ReadWholeFile(Log()).size();
     std::string notches = "keydown alt";
     for (int i = 0; i < 10; ++i) {
         notches += " click 4 sleep 0.05";
     }
     dial(notches + " keyup alt");
-    ASSERT_TRUE(WaitForLog(program, "BrushRing: Diameter: ", beforeTurn).has_value()) << ReadAll(Log());
+    ASSERT_TRUE(WaitForLog(program, "BrushRing: Diameter: ", beforeTurn).has_value())
+        << test::ReadWholeFile(Log());
     // The last readout once the ten have landed (a second without a new one).
     std::size_t lastSize = 0;
-    for (int i = 0; i < 60 && ReadAll(Log()).size() != lastSize; ++i) {
-        lastSize = ReadAll(Log()).size();
+    for (int i = 0; i < 60 && test::ReadWholeFile(Log()).size() != lastSize; ++i) {
+        lastSize = test::ReadWholeFile(Log()).size();
         std::this_thread::sleep_for(1s);
     }
-    const std::string turnedLog = ReadAll(Log());
+    const std::string turnedLog = test::ReadWholeFile(Log());
     const std::size_t turned = turnedLog.rfind("BrushRing: Diameter: ");
     ASSERT_GT(turned, beforeTurn);
     const double diameterAfter = NumberAt(turned + std::string("BrushRing: Diameter: ").size());
-    EXPECT_GT(diameterAfter, diameterBefore + 2.0) << ReadAll(Log());
+    EXPECT_GT(diameterAfter, diameterBefore + 2.0) << test::ReadWholeFile(Log());
     const int secondY = firstY + 90;
     Stroke(strokeX0, strokeX1, secondY);
     const Screen second = test::SettledScreenshot(Png("ring-wider-stroke"), page);
@@ -204,10 +152,10 @@ TEST_F(DialRingEndToEndTest, TheBrushRingChangesTheBrushMovesHidesForAStrokeAndF
         << secondWidth;
 
     // The dial's click: the readout names the next parameter.
-    const std::size_t beforeClick = ReadAll(Log()).size();
+    const std::size_t beforeClick = test::ReadWholeFile(Log()).size();
     dial("keydown alt click 2 keyup alt");
     const std::optional<std::size_t> next = WaitForLog(program, "BrushRing: Tip Opacity: ", beforeClick);
-    EXPECT_TRUE(next.has_value()) << ReadAll(Log());
+    EXPECT_TRUE(next.has_value()) << test::ReadWholeFile(Log());
     test::SettledScreenshot(Png("ring-tip-opacity"), page);
 
     // Dragged by its middle 240 to the right and 120 down: the ring follows.
@@ -219,18 +167,20 @@ TEST_F(DialRingEndToEndTest, TheBrushRingChangesTheBrushMovesHidesForAStrokeAndF
     }
     Shell(drag + " mouseup 1 2>/dev/null");
     test::PointerAway();
-    ASSERT_EQ(PollScreen(Png("ring-dragged"), ringAt(cx + dx, cy + dy)), "") << ReadAll(Log());
+    ASSERT_EQ(PollScreen(Png("ring-dragged"), ringAt(cx + dx, cy + dy)), "") << test::ReadWholeFile(Log());
     const Screen dragged = test::Screenshot(Png("ring-dragged-check"));
-    EXPECT_TRUE(Paper(dragged.At(cx + static_cast<int>(hole + band / 2), cy)))
+    EXPECT_TRUE(test::PaperWhite(dragged.At(cx + static_cast<int>(hole + band / 2), cy)))
         << "the ring left its bands behind";
 
     // A stroke begun just below the ring (a press on the ring itself would
     // drag it) hides the ring; it comes back when the stroke ends.
-    const std::size_t beforeHide = ReadAll(Log()).size();
+    const std::size_t beforeHide = test::ReadWholeFile(Log()).size();
     const int belowY = cy + dy + static_cast<int>(hole + band * 4) + 12;
     Stroke(cx + dx - 60, cx + dx + 60, belowY);
-    EXPECT_TRUE(WaitForLog(program, "a ring hidden by a stroke", beforeHide).has_value()) << ReadAll(Log());
-    EXPECT_TRUE(WaitForLog(program, "a ring back after a stroke", beforeHide).has_value()) << ReadAll(Log());
+    EXPECT_TRUE(WaitForLog(program, "a ring hidden by a stroke", beforeHide).has_value())
+        << test::ReadWholeFile(Log());
+    EXPECT_TRUE(WaitForLog(program, "a ring back after a stroke", beforeHide).has_value())
+        << test::ReadWholeFile(Log());
     EXPECT_EQ(PollScreen(Png("ring-back"), ringAt(cx + dx, cy + dy)), "");
 
     // The on-screen dial dragged from its dock onto the canvas: the ring sits round it.
@@ -238,7 +188,7 @@ TEST_F(DialRingEndToEndTest, TheBrushRingChangesTheBrushMovesHidesForAStrokeAndF
     const int dockY = g.y + g.height / 4;
     const int px = g.x + g.width / 2 - 200;
     const int py = g.y + g.height / 2 + 60;
-    const std::size_t beforeDial = ReadAll(Log()).size();
+    const std::size_t beforeDial = test::ReadWholeFile(Log()).size();
     std::string put =
         "xdotool mousemove " + std::to_string(dockX) + " " + std::to_string(dockY) + " mousedown 1";
     for (int i = 1; i <= 10; ++i) {
@@ -248,18 +198,18 @@ TEST_F(DialRingEndToEndTest, TheBrushRingChangesTheBrushMovesHidesForAStrokeAndF
     Shell(put + " mouseup 1 2>/dev/null");
     test::PointerAway();
     const std::optional<std::size_t> round = WaitForLog(program, " round the dial", beforeDial);
-    ASSERT_TRUE(round.has_value()) << ReadAll(Log());
+    ASSERT_TRUE(round.has_value()) << test::ReadWholeFile(Log());
     EXPECT_EQ(PollScreen(Png("ring-round-the-dial"),
                          [&](const Screen& s) {
                              // The anchored ring's bands lie beyond the dial's own disc.
                              int dark = 0;
                              for (int r = 40; r < 140; r += 4) {
-                                 dark += Paper(s.At(px - r, py)) ? 0 : 1;
+                                 dark += test::PaperWhite(s.At(px - r, py)) ? 0 : 1;
                              }
                              return dark >= 6 ? std::string() : std::string("no ring round the dial");
                          }),
               "")
-        << ReadAll(Log());
+        << test::ReadWholeFile(Log());
 }
 
 }  // namespace

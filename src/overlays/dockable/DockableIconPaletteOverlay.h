@@ -76,6 +76,7 @@ class DockableIconPaletteOverlay : public ViewOverlay {
     float RevealFraction() const { return reveal_; }
     // The sub-palettes of every element but the one given are hidden.
     void HideSubPalettes(const DockableUIElement* except);
+    void CloseAttachedOverlays() override { HideSubPalettes(nullptr); }
     // Lays out again, and the parent too.
     void RelayoutUpward();
     const IconPaletteSizes& Sizes() const { return layout_.sizes; }
