@@ -4158,8 +4158,10 @@ TEST_F(EndToEndTest, TheStrokePreviewOpensChangesTheBrushStepsMovesClosesAndIsSa
                                   : std::string("no icons under the preview");
                    }),
         "");
-    // The lock: the third of the row's nine icons (after the leash and the smoothing).
-    const int lockX = halo->left + halo->Width() * 5 / 18;
+    // The lock: the sixth of the row's ten icons, which sit centred in the row
+    // 7 mm apart (closer, 72 mm in all, under a narrower popup).
+    const double pitch = std::min(7.0 * kMm, halo->Width() * 7.0 / 72.0);
+    const int lockX = static_cast<int>(std::lround((halo->left + halo->right) / 2.0 + 0.5 * pitch));
     ClickAt(lockX, (halo->top + halo->bottom) / 2);
     test::PointerAway();
     // The lock is drawn on: the highlight's blue.

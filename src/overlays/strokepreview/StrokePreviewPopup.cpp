@@ -306,7 +306,14 @@ void StrokePreviewPopup::Layout() {
     layout_ = LayOutStrokePreview(input);
     SetFrameDips(layout_.frameDips);
     if (halo_) {
+        const double haloHeight = halo_->GetFrameDips().Height();
         halo_->Layout();
+        // The row's cells follow the popup's width: docked, the popup stands
+        // on the row's new height (which the same width keeps next time).
+        if (!anchor.IsEmpty() && !userPlaced_ && halo_->GetFrameDips().Height() != haloHeight) {
+            Layout();
+            return;
+        }
     }
     // While dragged only the place changes: the render thread moves the kept picture.
     Publish(moveOnly_);
@@ -843,6 +850,18 @@ void StrokePreviewPopup::ToggleSizeVariations() {
         return;
     }
     host_->SetSizeVariationsOff(!host_->SizeVariationsOff());
+    ChangeDone();
+}
+
+bool StrokePreviewPopup::TiltInputOn() const {
+    return host_ && !host_->TiltMuted();
+}
+
+void StrokePreviewPopup::ToggleTiltInput() {
+    if (!host_ || PresetLocked()) {
+        return;
+    }
+    host_->SetTiltMuted(!host_->TiltMuted());
     ChangeDone();
 }
 

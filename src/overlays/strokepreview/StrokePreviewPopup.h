@@ -136,6 +136,9 @@ class StrokePreviewPopup final : public ViewOverlay {
     void OpenSmoothingSettings();
     void ToggleSizeVariations();
     void ToggleOpacityVariations();
+    // Tilt input for every stroke: on unless muted; an unlocked preset only switches it.
+    bool TiltInputOn() const;
+    void ToggleTiltInput();
 
     // The "StrokePreview" preferences element's text (written, never read).
     void SaveToXml(std::string& isUserPlaced, std::string& left, std::string& top,
