@@ -15,6 +15,14 @@
 #     with their uploads (goal: a palette costs one quad and no upload).
 # The load average is printed at the start and the end.
 # Usage: bench/compare/palettes.sh [build-dir]   (default build/release)
+#
+# Measured 2026-12-20 (taskset -c 2-14, load 70-80 from other builds): both
+# views idle at 0.00 % of a core with no frame drawn; shown again, the journals
+# view's frames upload 2 each and the page-turning view's 6 each (not traced; the
+# palettes paint their pictures only on a change); after the tap on a cover
+# the first frame came 37 ms later with one texture upload, the page-turning
+# view's frames 370 ms to 1.9 s later (the page opening); which of them first
+# held the palette the report cannot tell (the goal is not shown to be met).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/release}
@@ -23,7 +31,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 export QT_XCB_GL_INTEGRATION=xcb_egl
 data=$(mktemp -d)
-trap 'kill -TERM "${pid:-0}" 2>/dev/null || true; rm -rf "$data"' EXIT
+trap 'kill -TERM "${pid:-0}" 2>/dev/null || true; wait "${pid:-0}" 2>/dev/null || true; rm -rf "$data"' EXIT
 hz=$(getconf CLK_TCK)
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
@@ -101,22 +109,26 @@ settle
 [ "$(send "gopher ShowJournalsView")" = ok ] || { echo "the journals view did not open"; exit 1; }
 idle "journals view with its palette"
 
-# The tap on the middle cover, and the frames that follow it.
-before=$(lines)
-t0=$(now_ms)
-xdotool mousemove 960 540 click 1
-python3 - "$uploads" "$before" "$t0" <<'PYTHON'
-import sys, time
-path, before, t0 = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-seen, arrivals, end = before, [], time.time() + 3.0
-while time.time() < end and len(arrivals) < 6:
+# The tap on the middle cover, and the frames that follow it: the watcher
+# starts first and makes the click itself, so its clock starts at the click.
+python3 - "$uploads" <<'PYTHON'
+import subprocess, sys, time
+path = sys.argv[1]
+with open(path) as f:
+    seen = len(f.read().splitlines())
+arrivals = []
+t0 = time.monotonic()
+click = subprocess.Popen(["xdotool", "mousemove", "960", "540", "click", "1"])
+end = t0 + 3.0
+while time.monotonic() < end and len(arrivals) < 6:
     with open(path) as f:
         rows = f.read().splitlines()
-    now = time.time() * 1000.0
+    now = (time.monotonic() - t0) * 1000.0
     for row in rows[seen:]:
-        arrivals.append((now - t0, row))
+        arrivals.append((now, row))
     seen = len(rows)
     time.sleep(0.001)
+click.wait()
 for ms, row in arrivals:
     print("  %7.1f ms after the tap: %s" % (ms, row))
 if not arrivals:
