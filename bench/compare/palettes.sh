@@ -7,22 +7,25 @@
 #     TAMBORELLE_GL_UPLOADS report, src/app/GLUploadReport.h, read every
 #     millisecond), with that frame's texture uploads (the palette's picture is
 #     one); printed: the first frames after the click; the screen 2 s later is
-#     kept as /tmp/palettes-pages.png. The goal: the palette is in the first
+#     kept as /tmp/palettes-pages.png (the picker's as /tmp/palettes-picker.png). The goal: the palette is in the first
 #     frame drawn after the tap (60 Hz: within 16.7 ms of the view's change);
-#   - each view idle with its palette shown: CPU of the whole process over
+#   - page editing with the colour picker and its arc shown (F6), then each
+#     view idle with its palette shown: CPU of the whole process over
 #     IDLE_SECONDS (10 by default) once it has settled, and IDLE_FRAMES (5)
 #     frames drawn with nothing changed (the window hidden and shown again)
 #     with their uploads (goal: a palette costs one quad and no upload).
 # The load average is printed at the start and the end.
 # Usage: bench/compare/palettes.sh [build-dir]   (default build/release)
 #
-# Measured 2026-12-20 (taskset -c 2-14, load 70-80 from other builds): both
-# views idle at 0.00 % of a core with no frame drawn; shown again, the journals
-# view's frames upload 2 each and the page-turning view's 6 each (not traced; the
-# palettes paint their pictures only on a change); after the tap on a cover
-# the first frame came 37 ms later with one texture upload, the page-turning
-# view's frames 370 ms to 1.9 s later (the page opening); which of them first
-# held the palette the report cannot tell (the goal is not shown to be met).
+# Measured 2026-12-20 (taskset -c 2-14, load 40-80 from other builds): page
+# editing with the picker and its arc, and both views with their palettes,
+# idle at 0.00-0.10 % of a core with no frame drawn; shown again, the picker's
+# frames upload nothing, the journals view's 2 each and the page-turning
+# view's 6 each (not traced; the palettes paint their pictures only on a
+# change). After the tap on a cover the first frame came 8-48 ms later with
+# one texture upload, the page-turning view's frames 0.1-1.9 s later (the
+# page opening); which first held the palette the report cannot tell (the
+# goal is not shown to be met).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/release}
@@ -106,6 +109,11 @@ idle() { # what
 }
 
 settle
+# Page editing with the colour picker and its arc of icons shown (F6).
+xdotool windowfocus --sync "$window" key F6 >/dev/null 2>&1 || true
+sleep 1
+import -window root /tmp/palettes-picker.png 2>/dev/null && echo "the picker's screen: /tmp/palettes-picker.png" || true
+idle "page editing with the colour picker and its arc"
 [ "$(send "gopher ShowJournalsView")" = ok ] || { echo "the journals view did not open"; exit 1; }
 idle "journals view with its palette"
 
