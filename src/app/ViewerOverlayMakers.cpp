@@ -48,12 +48,17 @@ EditingBarExtraIcons ModeBarIcons(JournalViewer& viewer) {
     return extras;
 }
 
-// The dropper of the materials palette and the colour halo, over the editing bar's viewer.
-HaloElementMaker DropperMaker(JournalViewer& viewer, std::shared_ptr<OverlayViewerLink> overlays) {
+// An editing bar's icon elsewhere (the materials palette, the colour halo), over the bar's viewer.
+template <class Icon>
+HaloElementMaker EditingIconMaker(JournalViewer& viewer, std::shared_ptr<OverlayViewerLink> overlays) {
     return [&viewer, overlays](std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub) {
-        return std::shared_ptr<DockableUIElement>(CreateEditingIcon<DockableDropperToolIcon>(
+        return std::shared_ptr<DockableUIElement>(CreateEditingIcon<Icon>(
             std::move(owner), std::move(hub), std::make_shared<JournalViewerEditingLink>(viewer, overlays)));
     };
+}
+
+HaloElementMaker DropperMaker(JournalViewer& viewer, std::shared_ptr<OverlayViewerLink> overlays) {
+    return EditingIconMaker<DockableDropperToolIcon>(viewer, std::move(overlays));
 }
 
 // The window less the editing bar's column, when the bar is shown.
@@ -123,13 +128,20 @@ std::shared_ptr<const ViewerOverlayMakers> ProgramViewerOverlayMakers() {
         const auto icon = [materials](auto tag) -> HaloElementMaker {
             using Icon = typename decltype(tag)::type;
             return [materials](std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub) {
-                return std::shared_ptr<DockableUIElement>(
-                    CreateEditingIcon<Icon>(std::move(owner), std::move(hub), materials));
+                auto made = CreateEditingIcon<Icon>(std::move(owner), std::move(hub), materials);
+                if constexpr (requires { made->SetCompactWindowFlag(true); }) {
+                    made->SetCompactWindowFlag(true);  // undo and redo give way in a small window
+                }
+                return std::shared_ptr<DockableUIElement>(made);
             };
         };
         return std::vector<HaloElementMaker>{
-            DropperMaker(viewer, context.viewer), icon(std::type_identity<DockableStrokePreviewToggleIcon>{}),
-            icon(std::type_identity<DockableRedoIcon>{}), icon(std::type_identity<DockableUndoIcon>{})};
+            DropperMaker(viewer, context.viewer),
+            icon(std::type_identity<DockableStrokePreviewToggleIcon>{}),
+            EditingIconMaker<DockableLayerPaletteIcon>(viewer, context.viewer),
+            EditingIconMaker<DockableTransformToolIcon>(viewer, context.viewer),
+            icon(std::type_identity<DockableRedoIcon>{}),
+            icon(std::type_identity<DockableUndoIcon>{})};
     });
     // The colour and paper column opposite the editing bar (narrow windows).
     makers->Register(

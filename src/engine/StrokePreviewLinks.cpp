@@ -99,6 +99,8 @@ class ViewerStrokePreviewHost final : public StrokePreviewHost {
         }
     }
     bool LeashInUse() const override { return viewer_.Preferences().leashInUse; }
+    bool TiltMuted() const override { return viewer_.Preferences().tiltMuteOverride; }
+    void SetTiltMuted(bool muted) override { viewer_.Preferences().tiltMuteOverride = muted; }
     bool StrokeSmoothingOn() const override { return viewer_.Preferences().applyStrokeSmoothing; }
     void ShowLeashSettings(double x, double y) override {
         viewer_.ShowLeashSettingsPopup(static_cast<float>(x), static_cast<float>(y));

@@ -1,6 +1,7 @@
 #include "icons/ColorPickerHalo.h"
 
 #include "gpu/GPUResources.h"
+#include "icons/MaterialsIcons.h"
 #include "overlays/picker/HSVPicker.h"
 #include "platform/strings/Utf8.h"
 
@@ -8,7 +9,7 @@ namespace tamborelle {
 
 namespace {
 
-constexpr DockableIconPaletteOverlay::Placement kPickerHaloPlacement{1, 1, 4, 0, true};
+constexpr DockableIconPaletteOverlay::Placement kPickerHaloPlacement{2, 1, 5, 2, true};
 
 std::u16string PickerHaloToolTip(const std::shared_ptr<GPUResources>& hub, const char* key) {
     return hub ? platform::Utf8ToUtf16(hub->GetResourceString(key)) : std::u16string();
@@ -17,7 +18,7 @@ std::u16string PickerHaloToolTip(const std::shared_ptr<GPUResources>& hub, const
 }  // namespace
 
 bool ShownInCompactWindow(double windowWidth, double windowHeight, bool editingBarShown) {
-    return !editingBarShown || windowWidth >= 508.0 || windowHeight >= 508.0;
+    return CompactWindowIconShown(!editingBarShown, {0.0, 0.0, windowWidth, windowHeight});
 }
 
 DockablePickerModeIcon::DockablePickerModeIcon(std::weak_ptr<ViewOverlay> owner,
@@ -159,15 +160,14 @@ bool ColorPickerHaloOverlay::OnPointerPressed(const PointerSample& sample,
     return DockableIconPaletteOverlay::OnPointerPressed(sample, consumer);
 }
 
-DoubleRect ColorPickerHaloOverlay::PlaceFreely(const DoubleRect& frame) {
+std::optional<PaletteRingAnchor> ColorPickerHaloOverlay::RingAnchor() const {
     const auto picker = picker_.lock();
     if (!picker) {
-        return frame;
+        return std::nullopt;
     }
-    const DoublePoint c = picker->CentreDips();
-    const double bottom = c.y + picker->OuterRadiusDips();
-    const double w = frame.Width();
-    return {c.x - w / 2.0, bottom, c.x + w / 2.0, bottom + frame.Height()};
+    constexpr double kInchPerMillimetre = 0.03937008;
+    return PaletteRingAnchor{picker->CentreDips(), picker->OuterRadiusDips() + Dpi() * kInchPerMillimetre,
+                             0.0};
 }
 
 }  // namespace tamborelle

@@ -3,9 +3,11 @@
 // the picker's four modes, drawn on while it is the picker's mode; a mode icon
 // changes nothing while a drag on the picker's ring, slice or sliders is under
 // way. After them come the quick icons the program hands in (the dropper, the
-// stroke preview, redo, undo), which follow the compact-window rule. The row
-// sits under the picker and moves with it; the picker shows, lays out, presses
-// and draws it.
+// stroke preview, the layers, the transform tool, redo, undo), which follow
+// the compact-window rule. The icons lie on an arc round the picker, from just
+// right of straight up clockwise, 1 mm (at 96 DPI; 2 mm at 192) outside its
+// ring, so the arc follows the picker's moves and size; the picker shows, lays
+// out, presses and draws it.
 #pragma once
 
 #include <functional>
@@ -89,8 +91,8 @@ class ColorPickerHaloOverlay final : public DockableIconPaletteOverlay {
 
   protected:
     void BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) override;
-    // Centred under the picker, its top on the picker's bottom.
-    DoubleRect PlaceFreely(const DoubleRect& frame) override;
+    // The picker's centre; its outer radius plus DPI x 0.03937 taken as DIPs.
+    std::optional<PaletteRingAnchor> RingAnchor() const override;
 
   private:
     std::weak_ptr<HSVPicker> picker_;

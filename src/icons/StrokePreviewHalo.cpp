@@ -8,8 +8,9 @@ namespace tamborelle {
 
 namespace {
 
-// A row placed by the palette itself, small cells.
-constexpr DockableIconPaletteOverlay::Placement kHaloPlacement{1, 1, 4, 0, true};
+// A row of small cells as wide as the popup, right under it; its cells
+// shrink when the row would be wider.
+constexpr DockableIconPaletteOverlay::Placement kHaloPlacement{1, 2, 7, 0, true};
 
 std::u16string HaloToolTip(const std::shared_ptr<GPUResources>& hub, const char* key) {
     return hub ? platform::Utf8ToUtf16(hub->GetResourceString(key)) : std::u16string();
@@ -22,6 +23,7 @@ bool NeverOn(const StrokePreviewPopup&) {
 }  // namespace
 
 const std::vector<HaloIconSpec>& StrokePreviewHaloIcons() {
+    const auto locked = [](const StrokePreviewPopup& p) { return p.PresetLocked(); };
     static const std::vector<HaloIconSpec> icons = {
         {"StrokeLeashSettings_Cpp", "imageassets/LeashIcon.png",
          [](const StrokePreviewPopup& p) { return p.LeashInUse(); }, NeverOn,
@@ -29,8 +31,16 @@ const std::vector<HaloIconSpec>& StrokePreviewHaloIcons() {
         {"StrokeStabilizationSettings_Cpp", "imageassets/ZD_Icons/ZD_StrokePreviewStabilization.png",
          [](const StrokePreviewPopup& p) { return p.StrokeSmoothingOn(); }, NeverOn,
          [](StrokePreviewPopup& p) { p.OpenSmoothingSettings(); }},
-        {"LockPaintPreset_Cpp", "imageassets/ZD_Icons/Dial_Brush_Lock.png",
-         [](const StrokePreviewPopup& p) { return p.PresetLocked(); }, NeverOn,
+        {"DefeatVariationsInOpacityToolTip_Cpp", "imageassets/ZD_Icons/Dial_Brush_PressureVariesOpasity.png",
+         [](const StrokePreviewPopup& p) { return !p.OpacityVariationsOff(); }, locked,
+         [](StrokePreviewPopup& p) { p.ToggleOpacityVariations(); }},
+        {"DefeatVariationsInSizeToolTip_Cpp", "imageassets/ZD_Icons/Dial_Brush_PressureVariesSize.png",
+         [](const StrokePreviewPopup& p) { return !p.SizeVariationsOff(); }, locked,
+         [](StrokePreviewPopup& p) { p.ToggleSizeVariations(); }},
+        {"TiltInputToolTip_Cpp", "imageassets/ZD_Icons/ZD_Tilt.png",
+         [](const StrokePreviewPopup& p) { return p.TiltInputOn(); }, locked,
+         [](StrokePreviewPopup& p) { p.ToggleTiltInput(); }},
+        {"LockPaintPreset_Cpp", "imageassets/ZD_Icons/Dial_Brush_Lock.png", locked, NeverOn,
          [](StrokePreviewPopup& p) { p.TogglePresetLock(); }},
         {"RestorePresetToolTip_Cpp", "imageassets/ZD_Icons/Dial_Brush_Revert.png", NeverOn,
          [](const StrokePreviewPopup& p) { return !p.CanRevertPreset(); },
@@ -41,16 +51,7 @@ const std::vector<HaloIconSpec>& StrokePreviewHaloIcons() {
         {"DeletePresetToolTip_Cpp", "imageassets/ZD_Icons/Dial_Brush_Delete.png", NeverOn,
          [](const StrokePreviewPopup& p) { return !p.CanDeletePreset(); },
          [](StrokePreviewPopup& p) { p.DeletePreset(); }},
-        {"DefeatVariationsInOpacityToolTip_Cpp", "imageassets/ZD_Icons/Dial_Brush_PressureVariesOpasity.png",
-         [](const StrokePreviewPopup& p) { return !p.OpacityVariationsOff(); },
-         [](const StrokePreviewPopup& p) { return p.PresetLocked(); },
-         [](StrokePreviewPopup& p) { p.ToggleOpacityVariations(); }},
-        {"DefeatVariationsInSizeToolTip_Cpp", "imageassets/ZD_Icons/Dial_Brush_PressureVariesSize.png",
-         [](const StrokePreviewPopup& p) { return !p.SizeVariationsOff(); },
-         [](const StrokePreviewPopup& p) { return p.PresetLocked(); },
-         [](StrokePreviewPopup& p) { p.ToggleSizeVariations(); }},
-        {"BrushEditor_Cpp", "imageassets/ZD_Icons/Dial_Brush_Settings.png", NeverOn,
-         [](const StrokePreviewPopup& p) { return p.PresetLocked(); },
+        {"BrushEditor_Cpp", "imageassets/ZD_Icons/Dial_Brush_Settings.png", NeverOn, locked,
          [](StrokePreviewPopup& p) { p.OpenBrushEditor(); }},
     };
     return icons;
@@ -131,15 +132,12 @@ void StrokePreviewHaloOverlay::Layout() {
     DockableIconPaletteOverlay::Layout();
 }
 
-DoubleRect StrokePreviewHaloOverlay::PlaceFreely(const DoubleRect& frame) {
+std::optional<DoubleRect> StrokePreviewHaloOverlay::OwnerReference() const {
     const auto popup = popup_.lock();
     if (!popup) {
-        return frame;
+        return std::nullopt;
     }
-    const DoubleRect& under = popup->CurrentLayout().frameDips;
-    const double w = frame.Width();
-    const double cx = under.Center().x;
-    return {cx - w / 2.0, under.bottom, cx + w / 2.0, under.bottom + frame.Height()};
+    return popup->CurrentLayout().frameDips;
 }
 
 }  // namespace tamborelle

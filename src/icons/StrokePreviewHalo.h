@@ -1,7 +1,9 @@
 // The row of icons under the stroke preview: the leash's and the smoothing's
-// settings (drawn on while each is in use), lock, revert, duplicate and delete
-// the preset, the two switches that let the pen's pressure vary the size and
-// the opacity, and the brush editor. The popup shows, hides, lays out, draws and
+// settings (drawn on while each is in use), the switches that let the pen's
+// pressure vary the opacity and the size and that let strokes follow the pen's
+// tilt, lock, revert, duplicate and delete the preset, and the brush editor.
+// The row is as wide as the popup; under a popup narrower than the ten icons
+// need, they shrink to fit. The popup shows, hides, lays out, draws and
 // hands presses to it; each icon reads and acts through the popup.
 #pragma once
 
@@ -41,8 +43,8 @@ class StrokePreviewHaloIcon final : public DockableIcon {
     HaloIconSpec spec_;
 };
 
-// The icons in their order: leash, smoothing, lock, revert, duplicate,
-// delete, pressure varies opacity, pressure varies size, brush editor.
+// The icons in their order: leash, smoothing, pressure varies opacity,
+// pressure varies size, tilt, lock, revert, duplicate, delete, brush editor.
 const std::vector<HaloIconSpec>& StrokePreviewHaloIcons();
 
 class StrokePreviewHaloOverlay final : public DockableIconPaletteOverlay {
@@ -58,8 +60,8 @@ class StrokePreviewHaloOverlay final : public DockableIconPaletteOverlay {
 
   protected:
     void BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) override;
-    // Centred under the popup, its top on the popup's bottom.
-    DoubleRect PlaceFreely(const DoubleRect& frame) override;
+    // The popup's frame: the row spans it, its top on the popup's bottom.
+    std::optional<DoubleRect> OwnerReference() const override;
 
   private:
     std::weak_ptr<StrokePreviewPopup> popup_;

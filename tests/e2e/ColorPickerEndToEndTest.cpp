@@ -2,9 +2,10 @@
 // X server of its own and a German locale (decimal commas in the C library):
 // opened from the colour toggle beside the app bar's wells, a drag on the ring
 // to blue and out to the disc's right edge, a stroke painted in blue and the
-// current well blue, the RGB sliders chosen by the icon under the picker and
+// current well blue, the RGB sliders chosen by their icon beside the picker and
 // red dragged up, the triangle chosen and a Shift-drag on it that changes only
-// the lightness, the grabber dragged (picker and icons move together), two
+// the lightness, the grabber dragged (picker and icons move together, the
+// icons on an arc round it), a wheel notch that moves it, two
 // fingers spreading and pinching it, the quick icons hidden in a small window,
 // and a restart that finds the picker where it was, in its mode; F6 hides it.
 #include <gtest/gtest.h>
@@ -281,7 +282,7 @@ TEST_F(ColorPickerEndToEndTest, OpenedFromTheWellsItPaintsBlueSlidesScrubsMovesA
         ASSERT_TRUE(grabber && disc);
         Drag(Round(g.x + grabber->X()), Round(g.y + grabber->Y()), Round(g.x + grabber->X()) - 250,
              Round(g.y + grabber->Y()) + 150);
-        const std::optional<PickerState> moved =
+        std::optional<PickerState> moved =
             WaitFor(socket, [&](const PickerState& s) { return std::abs(g.x + s.x - (cx - 250.0)) < 3.0; });
         ASSERT_TRUE(moved && std::abs(g.x + moved->x - (cx - 250.0)) < 3.0) << "the grabber did not move it";
         EXPECT_NEAR(g.y + moved->y, cy + 150.0, 3.0);
@@ -290,6 +291,35 @@ TEST_F(ColorPickerEndToEndTest, OpenedFromTheWellsItPaintsBlueSlidesScrubsMovesA
         ASSERT_TRUE(discMoved);
         EXPECT_NEAR(discMoved->X() - disc->X(), moved->x - shown->x, 1.5) << "the icons move with it";
         EXPECT_NEAR(discMoved->Y() - disc->Y(), moved->y - shown->y, 1.5);
+        // The icons lie on an arc outside the ring, clockwise from just right of straight up.
+        double lastAngle = 0.0;
+        for (int k = 0; k < 5; ++k) {
+            const std::optional<IconFrame> at = Icon(socket, k);
+            ASSERT_TRUE(at) << "icon " << k;
+            const double dx = at->X() - moved->x;
+            const double dy = at->Y() - moved->y;
+            EXPECT_NEAR(std::hypot(dx, dy), moved->radius + 1.0 * kMm + 5.0 * kMm / 2.0 + kGap, 1.5)
+                << "icon " << k << " off the arc";
+            const double angle = std::atan2(dx, -dy) * 180.0 / 3.14159265358979;
+            EXPECT_GT(angle, lastAngle) << "icon " << k << " not clockwise of the one before";
+            lastAngle = angle;
+        }
+        // A wheel notch over the picker moves it 48 DIPs up or down and changes no colour.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Shell("xdotool mousemove " + std::to_string(Round(g.x + moved->x)) + " " +
+                  std::to_string(Round(g.y + moved->y)) + " click 5 2>/dev/null");
+            const std::optional<PickerState> rolled = WaitFor(socket, [&](const PickerState& s) {
+                return std::abs(std::abs(s.y - moved->y) - 48.0) < 1.0;
+            });
+            if (rolled && std::abs(std::abs(rolled->y - moved->y) - 48.0) < 1.0) {
+                EXPECT_NEAR(rolled->x, moved->x, 0.5);
+                EXPECT_NEAR(rolled->lightness, moved->lightness, 1e-3);
+                moved = rolled;
+                break;
+            }
+            ASSERT_LT(attempt, 2) << "the wheel did not move the picker";
+        }
+        test::PointerAway();
         placed = *moved;
         ASSERT_EQ(PollScreen(Png("moved"),
                              [&](const Screen& s) {

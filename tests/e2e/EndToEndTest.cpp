@@ -4064,11 +4064,12 @@ void MouseDragBetween(int x0, int y0, int x1, int y1) {
 
 // The stroke preview: a pen held on the current tool's button opens it above
 // the app bar with the brush's sample stroke; its size slider widens that
-// stroke and the brush's next canvas stroke; Tab shows the next preset's
-// stroke; with the preset locked by its icon the slider changes nothing; the
-// strip drags the popup away, its close box closes it; the preferences then
-// hold its "StrokePreview" element written with dots in a German locale, and
-// the next start opens it docked again with F5.
+// stroke and the brush's next canvas stroke; two fingers spread on it widen
+// it again; Tab shows the next preset's stroke; with the preset locked by its
+// icon the slider changes nothing; the strip drags the popup away, its close
+// box closes it; the preferences then hold its "StrokePreview" element written
+// with dots in a German locale, and the next start opens it docked again with
+// F5.
 TEST_F(EndToEndTest, TheStrokePreviewOpensChangesTheBrushStepsMovesClosesAndIsSaved) {
     constexpr double kMm = AppBarOnScreen::kMm;
     // A German locale: the C library writes decimal commas.
@@ -4154,6 +4155,28 @@ TEST_F(EndToEndTest, TheStrokePreviewOpensChangesTheBrushStepsMovesClosesAndIsSa
                          }),
               "");
 
+    // Two fingers spread apart on its body pinch the tip larger: the stroke widens again.
+    const auto twoFingers = [&](double half) {
+        const int cx = p.left + p.Width() * 45 / 100 - g.x;
+        const int cy = (p.top + p.bottom) / 2 - g.y;
+        return std::to_string(cx - static_cast<int>(half)) + " " + std::to_string(cy) + " " +
+               std::to_string(cx + static_cast<int>(half)) + " " + std::to_string(cy);
+    };
+    int pinchedStroke = 0;
+    for (int attempt = 0; attempt < 2 && pinchedStroke < wideStroke + 4; ++attempt) {
+        ASSERT_EQ(pen.Send("touch press " + twoFingers(15.0)), "ok");
+        for (int i = 1; i <= 15; ++i) {
+            pen.Send("touch move " + twoFingers(15.0 + i));
+            std::this_thread::sleep_for(15ms);
+        }
+        ASSERT_EQ(pen.Send("touch release " + twoFingers(30.0)), "ok");
+        (void)PollScreen(Png("preview-pinched"), [&](const Screen& s) {
+            pinchedStroke = StrokeHeight(s, p);
+            return pinchedStroke >= wideStroke + 4 ? std::string() : std::string("not pinched yet");
+        });
+    }
+    EXPECT_GE(pinchedStroke, wideStroke + 4) << "two spread fingers did not widen the preview's stroke";
+
     // Tab: the next preset's stroke.
     const Screen first = test::Screenshot(Png("preview-first-preset"));
     Key(started->window, "Tab");
@@ -4184,8 +4207,10 @@ TEST_F(EndToEndTest, TheStrokePreviewOpensChangesTheBrushStepsMovesClosesAndIsSa
                                   : std::string("no icons under the preview");
                    }),
         "");
-    // The lock: the third of the row's nine icons (after the leash and the smoothing).
-    const int lockX = halo->left + halo->Width() * 5 / 18;
+    // The lock: the sixth of the row's ten icons, which sit centred in the row
+    // 7 mm apart (closer, 72 mm in all, under a narrower popup).
+    const double pitch = std::min(7.0 * kMm, halo->Width() * 7.0 / 72.0);
+    const int lockX = static_cast<int>(std::lround((halo->left + halo->right) / 2.0 + 0.5 * pitch));
     ClickAt(lockX, (halo->top + halo->bottom) / 2);
     test::PointerAway();
     // The lock is drawn on: the highlight's blue.

@@ -1,7 +1,10 @@
-// The icons under the colour picker: the mode icons switch the picker (and are
-// drawn on for its mode) but not during a drag on its ring; the grabber drags
-// the picker with the icons; the quick icons follow the compact-window rule.
+// The icons round the colour picker: the mode icons switch the picker (and are
+// drawn on for its mode) but not during a drag on its ring; the icons lie on an
+// arc outside the ring and are hit only on its band; the grabber drags the
+// picker with the icons; the quick icons follow the compact-window rule.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "core/color/ColorPalette.h"
 #include "gpu/GPUResources.h"
@@ -95,7 +98,22 @@ TEST_F(ColorPickerHaloTest, TheGrabberDragsThePickerAndTheIconsFollow) {
     const DoubleRect grabber = halo->Elements().front()->DipFrame();
     const DoubleRect rgb = halo->Elements().at(2)->DipFrame();
     ASSERT_FALSE(grabber.IsEmpty());
-    EXPECT_GE(grabber.top, picker->CentreDips().y + picker->OuterRadiusDips() - 1e-6) << "under the picker";
+    // On the arc 1 mm outside the ring: the grabber first, just right of straight up.
+    const DoublePoint c = picker->CentreDips();
+    const double inner = std::floor(picker->OuterRadiusDips() + 96.0 * 0.03937008 + 0.5);
+    const double centreRadius = inner + grabber.Width() / 2.0 + halo->Sizes().gapDips;
+    for (std::size_t k = 0; k < halo->Elements().size(); ++k) {
+        const DoublePoint at = halo->Elements()[k]->DipFrame().Center();
+        EXPECT_NEAR(std::hypot(at.x - c.x, at.y - c.y), centreRadius, 1e-6) << "icon " << k;
+    }
+    EXPECT_GT(grabber.Center().x, c.x);
+    EXPECT_LT(grabber.Center().y, c.y - centreRadius * 0.99);
+    EXPECT_FALSE(halo->HitTest(c)) << "the middle of the arc is the picker's";
+    EXPECT_FALSE(halo->HitTest({c.x - centreRadius, c.y})) << "nor the circle's far side";
+    EXPECT_TRUE(halo->HitTest(grabber.Center()));
+    const DoublePoint between =
+        (halo->Elements()[1]->DipFrame().Center() + halo->Elements()[2]->DipFrame().Center()) * 0.5;
+    EXPECT_TRUE(halo->HitTest(between)) << "the band between two icons";
     PointerEventConsumerRef drag;
     ASSERT_TRUE(picker->OnPointerPressed(Press(grabber.Center(), 9), drag));
     PointerEventConsumerRef next = drag;

@@ -1,11 +1,13 @@
 // The preset icons under the stroke preview over a scripted host: their row
 // under the popup, when each is drawn on or disabled (a locked preset, 36
 // presets, a revert once the preset changed), and what a click on each does
-// (the last asks for the brush editor beside the popup).
+// (the last asks for the brush editor beside the popup); the row's icons
+// shrinking under a narrow popup.
 #include "icons/StrokePreviewHalo.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -57,14 +59,15 @@ class StrokePreviewHaloTest : public ::testing::Test {
 
 constexpr std::size_t kHaloLeash = 0;
 constexpr std::size_t kHaloSmoothing = 1;
-constexpr std::size_t kHaloLock = 2;
-constexpr std::size_t kHaloRevert = 3;
-constexpr std::size_t kHaloDuplicate = 4;
-constexpr std::size_t kHaloDelete = 5;
-constexpr std::size_t kHaloOpacity = 6;
-constexpr std::size_t kHaloSize = 7;
-constexpr std::size_t kHaloBrushEditor = 8;
-constexpr std::size_t kHaloIcons = 9;
+constexpr std::size_t kHaloOpacity = 2;
+constexpr std::size_t kHaloSize = 3;
+constexpr std::size_t kHaloTilt = 4;
+constexpr std::size_t kHaloLock = 5;
+constexpr std::size_t kHaloRevert = 6;
+constexpr std::size_t kHaloDuplicate = 7;
+constexpr std::size_t kHaloDelete = 8;
+constexpr std::size_t kHaloBrushEditor = 9;
+constexpr std::size_t kHaloIcons = 10;
 
 TEST_F(StrokePreviewHaloTest, TheRowHangsUnderThePopupWhichStandsOnItAboveTheBar) {
     Open(3);
@@ -75,6 +78,8 @@ TEST_F(StrokePreviewHaloTest, TheRowHangsUnderThePopupWhichStandsOnItAboveTheBar
     EXPECT_DOUBLE_EQ(row.top, frame.bottom);
     EXPECT_NEAR(row.Center().x, frame.Center().x, 1e-9);
     EXPECT_DOUBLE_EQ(row.bottom, host->anchor.top);  // docked: the row between popup and bar
+    EXPECT_DOUBLE_EQ(row.left, frame.left) << "the row spans the popup";
+    EXPECT_DOUBLE_EQ(row.right, frame.right);
     for (std::size_t i = 0; i < kHaloIcons; ++i) {
         EXPECT_FALSE(Icon(i).ToolTipText().empty()) << i;
     }
@@ -105,6 +110,11 @@ TEST_F(StrokePreviewHaloTest, WhatEachIconShowsAndDoes) {
     EXPECT_FALSE(Icon(kHaloSize).IsOn());
     Click(kHaloOpacity);
     EXPECT_TRUE(host->opacityOff);
+    // Tilt is on while not muted; a click mutes it and draws the icon off.
+    EXPECT_TRUE(Icon(kHaloTilt).IsOn());
+    Click(kHaloTilt);
+    EXPECT_TRUE(host->tiltMuted);
+    EXPECT_FALSE(Icon(kHaloTilt).IsOn());
 
     // Locked: the lock shows on; revert and the pressure switches are disabled
     // and their clicks change nothing; the sliders leave the preset alone.
@@ -114,10 +124,13 @@ TEST_F(StrokePreviewHaloTest, WhatEachIconShowsAndDoes) {
     EXPECT_TRUE(Icon(kHaloLock).IsOn());
     EXPECT_TRUE(Icon(kHaloRevert).IsDisabled());
     EXPECT_TRUE(Icon(kHaloSize).IsDisabled());
+    EXPECT_TRUE(Icon(kHaloTilt).IsDisabled());
     Click(kHaloRevert);
     Click(kHaloSize);
+    Click(kHaloTilt);
     EXPECT_FLOAT_EQ(preset->Params().StrokeOpacity, 0.3f);
     EXPECT_TRUE(host->sizeOff);
+    EXPECT_TRUE(host->tiltMuted) << "a locked preset's tilt click changes nothing";
     popup->SetValueFromSlider(3, 0.9);
     EXPECT_FLOAT_EQ(preset->Params().StrokeOpacity, 0.3f);
     EXPECT_TRUE(Icon(kHaloDelete).IsDisabled());  // the host refuses a locked preset's delete
@@ -162,6 +175,42 @@ TEST_F(StrokePreviewHaloTest, TheStrokeAidIconsShowTheirSwitchAndOpenTheirSettin
     const std::vector<std::pair<double, double>> at = {{frame.left, (frame.top + frame.bottom) / 2.0}};
     EXPECT_EQ(host->leashSettingsAt, at);
     EXPECT_EQ(host->smoothingSettingsAt, at);
+}
+
+// Ten icons of 5 mm with 2 mm gaps need 72 mm at 96 DPI (271.7 DIPs): a
+// popup as wide keeps their size, a narrower one shrinks them (gap to icon
+// 2 : 5) so that the row fills its width (its cells rounded to whole
+// pixels), and the popup still stands on the row above the bar.
+TEST_F(StrokePreviewHaloTest, UnderANarrowPopupTheIconsShrinkToItsWidth) {
+    constexpr double kIconDips = 5.0 * 0.03937008 * 96.0;
+    constexpr double kGapDips = 2.0 * 0.03937008 * 96.0;
+    constexpr double kNeeded = 10.0 * (kIconDips + kGapDips) + kGapDips;
+    struct Row {
+        double width;
+        double icon;
+    };
+    for (const Row r : {Row{400.0, kIconDips}, Row{200.0, 200.0 / ((0.4 + 1.0) * 10.0 + 0.4)}}) {
+        SCOPED_TRACE(r.width);
+        Open(3);
+        host->anchor = {100.0, 440.0, 100.0 + r.width, 480.0};
+        popup->Layout();
+        const DoubleRect& frame = popup->CurrentLayout().frameDips;
+        ASSERT_NEAR(frame.Width(), r.width, 1e-9);
+        const DoubleRect first = Icon(kHaloLeash).DipFrame();
+        const DoubleRect last = Icon(kHaloBrushEditor).DipFrame();
+        if (r.width < kNeeded) {
+            EXPECT_NEAR(first.Width(), std::round(r.icon), 1e-9) << "shrunk to whole pixels";
+            // The row starts a (rounded) gap in and its last icon ends at the edge:
+            // ten cells and gaps rounded up use the last gap.
+            EXPECT_NEAR(first.left - frame.left, std::round(r.icon * 0.4), 1e-9);
+            EXPECT_NEAR(last.right, frame.right, 1e-9);
+        } else {
+            EXPECT_NEAR(first.Width(), r.icon, 1e-9) << "5 mm";
+            EXPECT_NEAR((first.left + last.right) / 2.0, frame.Center().x, 1e-6) << "centred";
+        }
+        EXPECT_NEAR(halo->GetFrameDips().bottom, host->anchor.top, 1e-9) << "the popup stands on the row";
+        EXPECT_NEAR(halo->GetFrameDips().top, frame.bottom, 1e-9);
+    }
 }
 
 TEST_F(StrokePreviewHaloTest, ThirtySixPresetsAllowNoDuplicate) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "core/color/ColorConversions.h"
 #include "gpu/GPUContext.h"
@@ -19,7 +20,80 @@ namespace {
 constexpr float kBackdropShade = 0.8f;
 constexpr float kBackdropOpacity = 0.8f;
 
+double DegreesToRadians(double degrees) {
+    return degrees * std::numbers::pi / 180.0;
+}
+
+// The band between the two radii from the start to the end angle, closed by
+// half circles at both ends.
+void PaintRingBand(platform::Canvas2DPixelBuffer& pixels, const IconPaletteState& state) {
+    platform::Canvas2DContext canvas(pixels);
+    canvas.SetAntialias(true);
+    platform::Canvas2DBrush brush =
+        platform::Canvas2DBrush::Solid({state.backdrop.r, state.backdrop.g, state.backdrop.b, 1.0f});
+    brush.SetOpacity(state.backdrop.a);
+    const DoublePoint c = state.ringCentre;
+    const auto at = [&](double radius, double degrees) {
+        const double t = DegreesToRadians(degrees);
+        return platform::Canvas2DPoint{static_cast<float>(c.x + radius * std::sin(t)),
+                                       static_cast<float>(c.y - radius * std::cos(t))};
+    };
+    const double start = state.ringStartDegrees;
+    const double end = std::max(state.ringEndDegrees, start);
+    const double half = (state.ringOuter - state.ringInner) / 2.0;
+    const double mid = state.ringInner + half;
+    constexpr double kStepDegrees = 2.0;
+    const int steps = std::max(1, static_cast<int>(std::ceil((end - start) / kStepDegrees)));
+    platform::Canvas2DPath path;
+    path.BeginFigure(at(state.ringOuter, start));
+    for (int i = 1; i <= steps; ++i) {
+        path.AddLine(at(state.ringOuter, start + (end - start) * i / steps));
+    }
+    // The end cap: a half circle round the band's middle at the end angle.
+    const auto cap = [&](double degrees, double from) {
+        const DoublePoint m{c.x + mid * std::sin(DegreesToRadians(degrees)),
+                            c.y - mid * std::cos(DegreesToRadians(degrees))};
+        constexpr int kCapSteps = 16;
+        for (int i = 1; i < kCapSteps; ++i) {
+            const double t = DegreesToRadians(from + degrees + 180.0 * i / kCapSteps);
+            path.AddLine(
+                {static_cast<float>(m.x + half * std::sin(t)), static_cast<float>(m.y - half * std::cos(t))});
+        }
+    };
+    cap(end, 0.0);
+    for (int i = steps; i >= 0; --i) {
+        path.AddLine(at(state.ringInner, start + (end - start) * i / steps));
+    }
+    cap(start, 180.0);
+    path.EndFigure(true);
+    canvas.FillPath(path, brush);
+    canvas.Flush();
+}
+
 }  // namespace
+
+bool PointOnRingBand(const DoublePoint& point, const DoublePoint& centre, double inner, double outer,
+                     double startDegrees, double endDegrees) {
+    const double dx = point.x - centre.x;
+    const double dy = point.y - centre.y;
+    const double distance = std::hypot(dx, dy);
+    const double half = (outer - inner) / 2.0;
+    const double mid = inner + half;
+    const auto nearEnd = [&](double degrees) {
+        const double t = DegreesToRadians(degrees);
+        return std::hypot(point.x - (centre.x + mid * std::sin(t)),
+                          point.y - (centre.y - mid * std::cos(t))) <= half;
+    };
+    if (nearEnd(startDegrees) || nearEnd(endDegrees)) {
+        return true;
+    }
+    if (distance < inner || distance > outer) {
+        return false;
+    }
+    double angle = std::atan2(dx, -dy) * 180.0 / std::numbers::pi;
+    angle = startDegrees + std::fmod(std::fmod(angle - startDegrees, 360.0) + 360.0, 360.0);
+    return angle <= endDegrees;
+}
 
 DockableDrawColors PaletteColorsFor(float red, float green, float blue,
                                     const platform::Canvas2DColor& highlight) {
@@ -46,7 +120,9 @@ platform::Canvas2DPixelBuffer PaintIconPalette(const IconPaletteState& state) {
     const DoubleRect band{
         state.framePixels.left - state.textureLeft, state.framePixels.top - state.textureTop,
         state.framePixels.right - state.textureLeft, state.framePixels.bottom - state.textureTop};
-    if (!band.IsEmpty()) {
+    if (state.ring && state.ringOuter > state.ringInner) {
+        PaintRingBand(pixels, state);
+    } else if (!band.IsEmpty()) {
         platform::Canvas2DContext canvas(pixels);
         canvas.SetAntialias(true);
         platform::Canvas2DBrush brush =
@@ -133,6 +209,14 @@ void DockableIconPaletteOverlay::Layout() {
                                     reference->right - area.left, reference->bottom - area.top};
         }
     }
+    if (input.orientation == 2) {
+        if (const std::optional<PaletteRingAnchor> anchor = RingAnchor()) {
+            ringAnchor_ = *anchor;
+        }
+        input.ringCentre = ringAnchor_.centreDips;
+        input.ringRadius = ringAnchor_.radiusDips;
+        input.ringStartDegrees = ringAnchor_.startDegrees;
+    }
     for (const auto& element : elements_) {
         int columns = 1;
         int rows = 1;
@@ -187,6 +271,15 @@ void DockableIconPaletteOverlay::Layout() {
     state.colors =
         PaletteColorsFor(ui.red, ui.green, ui.blue, {highlight.red, highlight.green, highlight.blue, 1.0f});
     state.cornerRadius = layout_.sizes.gapPixels + layout_.sizes.cellPixels / 2.0;
+    if (input.orientation == 2) {
+        state.ring = true;
+        state.ringCentre = {input.ringCentre.x * dpi / 96.0 + dx - state.textureLeft,
+                            input.ringCentre.y * dpi / 96.0 + dy - state.textureTop};
+        state.ringInner = layout_.ringInner;
+        state.ringOuter = layout_.ringOuter;
+        state.ringStartDegrees = layout_.ringBandStartDegrees;
+        state.ringEndDegrees = layout_.ringBandEndDegrees;
+    }
     state.visible = Visible();
     if (!Hub()->IsInterfaceThread()) {
         return;  // computed; published only by the interface thread
@@ -197,7 +290,8 @@ void DockableIconPaletteOverlay::Layout() {
             publishedOnce_ && pending_.visible == state.visible &&
             pending_.framePixels == state.framePixels && pending_.cellRects == state.cellRects &&
             pending_.cellElements == state.cellElements && pending_.backdrop.r == state.backdrop.r &&
-            pending_.colors.icon.r == state.colors.icon.r;
+            pending_.colors.icon.r == state.colors.icon.r && pending_.ringCentre == state.ringCentre &&
+            pending_.ringInner == state.ringInner && pending_.ringEndDegrees == state.ringEndDegrees;
         if (same && !AnyElementNeedsRedraw()) {
             return;  // nothing changed: nothing published
         }
@@ -331,7 +425,22 @@ void DockableIconPaletteOverlay::WindowBoundsDidChange() {
 }
 
 bool DockableIconPaletteOverlay::HitTest(const DoublePoint& point) const {
-    return Visible() && GetFrameDips().Contains(point);
+    if (!Visible() || !GetFrameDips().Contains(point)) {
+        return false;
+    }
+    if (placement_.orientation != 2 || hasParent_) {
+        return true;
+    }
+    // A ring is hit on its band (or an icon) only, never across the middle.
+    const double k = Dpi() / 96.0;
+    const DoublePoint pixels{point.x * k, point.y * k};
+    const DoublePoint centre{ringAnchor_.centreDips.x * k, ringAnchor_.centreDips.y * k};
+    if (PointOnRingBand(pixels, centre, layout_.ringInner, layout_.ringOuter, layout_.ringBandStartDegrees,
+                        layout_.ringBandEndDegrees)) {
+        return true;
+    }
+    return std::any_of(elements_.begin(), elements_.end(),
+                       [&](const auto& e) { return e->Visible() && e->DipFrame().Contains(point); });
 }
 
 bool DockableIconPaletteOverlay::OnPointerPressed(const PointerSample& sample,

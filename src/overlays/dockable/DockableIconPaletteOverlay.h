@@ -37,6 +37,14 @@ struct IconPaletteState {
     double cornerRadius = 0.0;                                 // pixels
     DockableDrawColors colors;
     bool visible = false;
+    // A ring palette's backdrop: an annular band (texture pixels, degrees
+    // clockwise from straight up) in place of the rounded one.
+    bool ring = false;
+    DoublePoint ringCentre;
+    double ringInner = 0.0;
+    double ringOuter = 0.0;
+    double ringStartDegrees = 0.0;
+    double ringEndDegrees = 0.0;
 
     void ReleaseHeldObjects() { cellElements.clear(); }
 };
@@ -49,6 +57,19 @@ DockableDrawColors PaletteColorsFor(float red, float green, float blue,
 // The palette's picture: the backdrop (a rounded band) and each element drawn
 // into its cell. Premultiplied BGRA of the state's texture size.
 platform::Canvas2DPixelBuffer PaintIconPalette(const IconPaletteState& state);
+
+// Where a ring palette lies: round the centre (DIPs), the band's inner edge
+// at the radius, its first icon just clockwise of the start angle.
+struct PaletteRingAnchor {
+    DoublePoint centreDips;
+    double radiusDips = 0.0;
+    double startDegrees = 0.0;
+    bool operator==(const PaletteRingAnchor&) const = default;
+};
+
+// Whether the point (pixels) lies on the ring's band, its round ends included.
+bool PointOnRingBand(const DoublePoint& point, const DoublePoint& centre, double inner, double outer,
+                     double startDegrees, double endDegrees);
 
 class DockableIconPaletteOverlay : public ViewOverlay {
   public:
@@ -132,6 +153,9 @@ class DockableIconPaletteOverlay : public ViewOverlay {
     // The frame (window DIPs) docks 6 to 9 of a palette without a parent are
     // placed beside: none unless the subclass belongs to another overlay.
     virtual std::optional<DoubleRect> OwnerReference() const { return std::nullopt; }
+    // A ring palette's anchor; none keeps the last one (at first a circle of
+    // radius 0 at the origin).
+    virtual std::optional<PaletteRingAnchor> RingAnchor() const { return std::nullopt; }
     double Dpi() const;
 
   private:
@@ -147,6 +171,7 @@ class DockableIconPaletteOverlay : public ViewOverlay {
     float reveal_ = 1.0f;
     std::vector<std::shared_ptr<DockableUIElement>> elements_;
     IconPaletteLayoutResult layout_;
+    PaletteRingAnchor ringAnchor_;
     bool publishedOnce_ = false;
 
     mutable platform::LeveledMutex<platform::LockLevel::OverlayState> mutex_;

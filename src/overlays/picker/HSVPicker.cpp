@@ -669,6 +669,18 @@ void HSVPicker::ReleaseGestures() {
     gestureRouter_.reset();
 }
 
+bool HSVPicker::HandleWheel(const platform::PlatformWheelEvent& wheel) {
+    if (!Visible() || !gestureRouter_ || !HitTest({wheel.x, wheel.y})) {
+        return false;
+    }
+    if (!IsIdle() || gestureRouter_->IsActive()) {
+        return true;  // a drag or a touch gesture is under way: the wheel waits
+    }
+    gestureRouter_->ProcessMouseWheel(wheel, wheel.shift, wheel.control);
+    gestureRouter_->CompleteGesture();
+    return true;
+}
+
 void HSVPicker::CancelInteraction() {
     if (gestureRouter_ && gestureRouter_->IsActive()) {
         gestureRouter_->CompleteGesture();

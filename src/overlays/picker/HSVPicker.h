@@ -122,6 +122,9 @@ class HSVPicker final : public ViewOverlay {
     void InitializeGestures() override;
     void ReleaseGestures() override;
     void CancelInteraction() override;
+    // The wheel over the picker moves it up and down (sideways with Shift);
+    // with Control it resizes it. Each notch is a manipulation of its own.
+    bool HandleWheel(const platform::PlatformWheelEvent& wheel) override;
     bool HoldsGesture(int routerTag) const override;
     void OnPointerReleasedByGesture(const DoublePoint& position, int routerTag,
                                     std::uint32_t pointerId) override;

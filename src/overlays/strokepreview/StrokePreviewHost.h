@@ -54,6 +54,9 @@ class StrokePreviewHost {
     // stroke smoothing, each in use or not, and the settings of each beside a
     // point (DIPs; the popup's right edge left of it).
     virtual bool LeashInUse() const { return false; }
+    // Whether every stroke ignores the pen's tilt (a viewer setting, not the preset's).
+    virtual bool TiltMuted() const { return false; }
+    virtual void SetTiltMuted(bool muted) { (void)muted; }
     virtual bool StrokeSmoothingOn() const { return false; }
     virtual void ShowLeashSettings(double x, double y) {
         (void)x;

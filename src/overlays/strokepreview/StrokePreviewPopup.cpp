@@ -12,6 +12,7 @@
 #include "gpu/GPUDevice.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUTexture2D.h"
+#include "overlays/OverlayGestureRouter.h"
 #include "overlays/OverlayPointerConsumers.h"
 #include "overlays/strokepreview/StrokePreviewPath.h"
 #include "paint/BrushColorApplicator.h"
@@ -166,8 +167,10 @@ platform::Canvas2DPixelBuffer PaintStrokePreviewCircles(std::int32_t width, std:
 std::shared_ptr<StrokePreviewPopup> StrokePreviewPopup::Make(std::shared_ptr<OverlayViewerLink> viewer,
                                                              std::shared_ptr<GPUResources> hub,
                                                              std::shared_ptr<StrokePreviewHost> host) {
-    return std::shared_ptr<StrokePreviewPopup>(
+    std::shared_ptr<StrokePreviewPopup> popup(
         new StrokePreviewPopup(std::move(viewer), std::move(hub), std::move(host)));
+    popup->InitializeGestures();
+    return popup;
 }
 
 StrokePreviewPopup::StrokePreviewPopup(std::shared_ptr<OverlayViewerLink> viewer,
@@ -306,7 +309,14 @@ void StrokePreviewPopup::Layout() {
     layout_ = LayOutStrokePreview(input);
     SetFrameDips(layout_.frameDips);
     if (halo_) {
+        const double haloHeight = halo_->GetFrameDips().Height();
         halo_->Layout();
+        // The row's cells follow the popup's width: docked, the popup stands
+        // on the row's new height (which the same width keeps next time).
+        if (!anchor.IsEmpty() && !userPlaced_ && halo_->GetFrameDips().Height() != haloHeight) {
+            Layout();
+            return;
+        }
     }
     // While dragged only the place changes: the render thread moves the kept picture.
     Publish(moveOnly_);
@@ -543,6 +553,17 @@ bool StrokePreviewPopup::OnPointerPressed(const PointerSample& sample, PointerEv
     if (halo_ && interaction_ == Interaction::None && halo_->HitTest(sample.Data.Position)) {
         return halo_->OnPointerPressed(sample, consumer) || swallow();
     }
+    const bool touch = kind == PointerDeviceKind::TouchScreen || kind == PointerDeviceKind::OtherTouch;
+    // The router takes each finger from its press on.
+    const auto toRouter = [&] {
+        consumer = MakeOverlayGesturePointerEventConsumer(gestureRouter_, id, kind);
+        PointerEventConsumerRef next = consumer;
+        consumer->OnPressed(sample, next);
+        return true;
+    };
+    if (touch && gestureRouter_ && interaction_ == Interaction::Touch) {
+        return toRouter();  // a second finger
+    }
     if (interaction_ != Interaction::None || (!sample.Data.IsLeftButtonPressed && !sample.Data.IsInContact)) {
         return swallow();
     }
@@ -588,6 +609,10 @@ bool StrokePreviewPopup::OnPointerPressed(const PointerSample& sample, PointerEv
         case StrokePreviewRegion::Body:
             break;
     }
+    if (touch && gestureRouter_) {
+        interaction_ = Interaction::Touch;
+        return toRouter();
+    }
     interaction_ = Interaction::Scrub;
     consumer = MakeOverlayPointerEventConsumer(self, id, kind);
     accumulationAtPress_ = preset_->Shape()->Params().Flow;
@@ -616,25 +641,136 @@ bool StrokePreviewPopup::OnPointerMoved(const PointerSample& sample, PointerEven
             }
             break;
         case Interaction::Scrub:
-            if (!scrubVertical_) {
-                scrubVertical_ = ScrubAxisIsVertical(delta);
-                if (scrubVertical_) {
-                    Layout();  // the label shows
-                }
-            }
-            if (scrubVertical_) {
-                if (*scrubVertical_) {
-                    ScrubAccumulation(delta.y);
-                } else {
-                    ScrubSize(delta.x);
-                }
-            }
+            ScrubBy(delta);
             break;
         case Interaction::None:
         case Interaction::Drag:
+        case Interaction::Touch:
             break;
     }
     return true;
+}
+
+void StrokePreviewPopup::ScrubBy(const DoublePoint& delta) {
+    if (!scrubVertical_) {
+        scrubVertical_ = ScrubAxisIsVertical(delta);
+        if (scrubVertical_) {
+            Layout();  // the label shows
+        }
+    }
+    if (scrubVertical_) {
+        if (*scrubVertical_) {
+            ScrubAccumulation(delta.y);
+        } else {
+            ScrubSize(delta.x);
+        }
+    }
+}
+
+void StrokePreviewPopup::PinchTo(double scale, double rotation) {
+    if (!preset_ || preset_->Params().Locked) {
+        return;
+    }
+    float angle = pinchAngle_ - static_cast<float>(rotation);
+    angle = std::fmod(angle, 360.0f);
+    if (angle < 0.0f) {
+        angle += 360.0f;
+    }
+    const float size =
+        std::clamp(static_cast<float>(scale) * pinchSize_, kStrokePreviewMinimumSize, maximum_);
+    const BrushShapeParameters& shape = preset_->Shape()->Params();
+    if (size == shape.Diameter && angle == shape.Angle) {
+        return;
+    }
+    preset_->Shape()->UpdateParams([&](BrushShapeParameters& p) {
+        p.Diameter = size;
+        p.Angle = angle;
+    });
+    ChangeDone();
+}
+
+void StrokePreviewPopup::InitializeGestures() {
+    gestureRouter_ = MakeOverlayGestureRouter();
+    GestureRouterOptions options;
+    options.translate = true;
+    options.scale = true;
+    options.rotate = true;
+    gestureRouter_->Configure(this, options, 0);
+}
+
+void StrokePreviewPopup::ReleaseGestures() {
+    gestureRouter_.reset();
+}
+
+void StrokePreviewPopup::OnManipulationStarted(platform::GestureRecognizer&,
+                                               const platform::ManipulationStartedEvent& args, bool, bool,
+                                               int) {
+    manipulationStart_ = {args.positionX, args.positionY};
+    panScrub_ = false;
+    pinch_ = false;
+}
+
+void StrokePreviewPopup::OnManipulationUpdated(platform::GestureRecognizer&,
+                                               const platform::ManipulationUpdate& args, bool,
+                                               bool touchWithoutContactGeometry, int) {
+    if (interaction_ != Interaction::Touch || !preset_) {
+        return;
+    }
+    const DoublePoint delta{args.positionX - manipulationStart_.x, args.positionY - manipulationStart_.y};
+    if (!panScrub_ && !pinch_) {
+        const bool moved = args.cumulative.translationX != 0.0 || args.cumulative.translationY != 0.0;
+        if (args.cumulative.scale == 1.0 && args.cumulative.rotation == 0.0 && !touchWithoutContactGeometry) {
+            if (!moved) {
+                return;
+            }
+            panScrub_ = true;
+            scrubVertical_.reset();
+            accumulationAtPress_ = preset_->Shape()->Params().Flow;
+            scrubOffset_ = SizeScrubOffset(ticks_, preset_->Shape()->Params().Diameter);
+        } else {
+            pinch_ = true;
+            pinchSize_ = preset_->Shape()->Params().Diameter;
+            pinchAngle_ = preset_->Shape()->Params().Angle;
+        }
+    }
+    if (panScrub_) {
+        ScrubBy(delta);
+    } else {
+        PinchTo(args.cumulative.scale, args.cumulative.rotation);
+    }
+}
+
+void StrokePreviewPopup::OnManipulationCompleted(platform::GestureRecognizer&,
+                                                 const platform::ManipulationCompletedEvent&, bool, bool, int,
+                                                 std::uint32_t) {
+    panScrub_ = false;
+    pinch_ = false;
+    if (interaction_ == Interaction::Touch) {
+        EndInteraction();
+    }
+}
+
+bool StrokePreviewPopup::HoldsGesture(int) const {
+    return interaction_ == Interaction::Touch;
+}
+
+void StrokePreviewPopup::OnPointerReleasedByGesture(const DoublePoint&, int, std::uint32_t) {
+    panScrub_ = false;
+    pinch_ = false;
+    if (interaction_ == Interaction::Touch) {
+        EndInteraction();
+    }
+}
+
+void StrokePreviewPopup::OnPointerReleasedByGestureWhileCompleting(const DoublePoint& position, int routerTag,
+                                                                   std::uint32_t pointerId) {
+    OnPointerReleasedByGesture(position, routerTag, pointerId);
+}
+
+void StrokePreviewPopup::OnManipulationCompletedWhileCompleting(
+    platform::GestureRecognizer& recognizer, const platform::ManipulationCompletedEvent& args, bool wheel,
+    bool touchWithoutContactGeometry, int routerTag, std::uint32_t pointerId) {
+    OnManipulationCompleted(recognizer, args, wheel, touchWithoutContactGeometry, routerTag, pointerId);
 }
 
 bool StrokePreviewPopup::OnPointerReleased(const PointerSample& sample, PointerEventConsumerRef& consumer) {
@@ -712,10 +848,14 @@ void StrokePreviewPopup::OnRepositionEnded(std::uint32_t) {
 }
 
 bool StrokePreviewPopup::IsInteracting() const {
-    return interaction_ != Interaction::None || (halo_ && halo_->IsInteracting());
+    return interaction_ != Interaction::None || (gestureRouter_ && gestureRouter_->IsActive()) ||
+           (halo_ && halo_->IsInteracting());
 }
 
 void StrokePreviewPopup::CancelInteraction() {
+    if (gestureRouter_ && gestureRouter_->IsActive()) {
+        gestureRouter_->CompleteGestures();
+    }
     EndInteraction();
     if (halo_) {
         halo_->CancelInteraction();
@@ -843,6 +983,18 @@ void StrokePreviewPopup::ToggleSizeVariations() {
         return;
     }
     host_->SetSizeVariationsOff(!host_->SizeVariationsOff());
+    ChangeDone();
+}
+
+bool StrokePreviewPopup::TiltInputOn() const {
+    return host_ && !host_->TiltMuted();
+}
+
+void StrokePreviewPopup::ToggleTiltInput() {
+    if (!host_ || PresetLocked()) {
+        return;
+    }
+    host_->SetTiltMuted(!host_->TiltMuted());
     ChangeDone();
 }
 

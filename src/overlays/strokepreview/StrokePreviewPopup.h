@@ -31,6 +31,10 @@
 #include "view/ViewOverlay.h"
 
 namespace tamborelle {
+class OverlayGestureRouter;
+}
+
+namespace tamborelle {
 
 class GPUTexture2D;
 
@@ -97,6 +101,26 @@ class StrokePreviewPopup final : public ViewOverlay {
     void OnRepositionEnded(std::uint32_t pointerId) override;
     bool IsInteracting() const override;
     void CancelInteraction() override;
+    void InitializeGestures() override;
+    void ReleaseGestures() override;
+    // A touch that ends without a manipulation (a tap) still ends the interaction.
+    bool HoldsGesture(int routerTag) const override;
+    void OnPointerReleasedByGesture(const DoublePoint& position, int routerTag,
+                                    std::uint32_t pointerId) override;
+    void OnPointerReleasedByGestureWhileCompleting(const DoublePoint& position, int routerTag,
+                                                   std::uint32_t pointerId) override;
+    void OnManipulationStarted(platform::GestureRecognizer&, const platform::ManipulationStartedEvent& args,
+                               bool wheel, bool touchWithoutContactGeometry, int routerTag) override;
+    void OnManipulationUpdated(platform::GestureRecognizer&, const platform::ManipulationUpdate& args,
+                               bool wheel, bool touchWithoutContactGeometry, int routerTag) override;
+    void OnManipulationCompleted(platform::GestureRecognizer&,
+                                 const platform::ManipulationCompletedEvent& args, bool wheel,
+                                 bool touchWithoutContactGeometry, int routerTag,
+                                 std::uint32_t pointerId) override;
+    void OnManipulationCompletedWhileCompleting(platform::GestureRecognizer& recognizer,
+                                                const platform::ManipulationCompletedEvent& args, bool wheel,
+                                                bool touchWithoutContactGeometry, int routerTag,
+                                                std::uint32_t pointerId) override;
     void GetToolTip(const PointerSample& sample, std::u16string& text, DoubleRect& area) override;
 
     // A key while the popup is up: Tab / Shift+Tab step the presets, "0".."9"
@@ -136,6 +160,9 @@ class StrokePreviewPopup final : public ViewOverlay {
     void OpenSmoothingSettings();
     void ToggleSizeVariations();
     void ToggleOpacityVariations();
+    // Tilt input for every stroke: on unless muted; an unlocked preset only switches it.
+    bool TiltInputOn() const;
+    void ToggleTiltInput();
 
     // The "StrokePreview" preferences element's text (written, never read).
     void SaveToXml(std::string& isUserPlaced, std::string& left, std::string& top,
@@ -157,7 +184,13 @@ class StrokePreviewPopup final : public ViewOverlay {
     const std::shared_ptr<GPUTexture2D>& StrokeTexture() const { return strokeTexture_; }
 
   private:
-    enum class Interaction { None, Slider, Scrub, PresetScrub, Drag };
+    // Touch on the body goes to the gesture router: one finger scrubs as a
+    // pointer does, two pinch the size and turn the tip.
+    enum class Interaction { None, Slider, Scrub, PresetScrub, Drag, Touch };
+    // The scrub of a press or a one-finger pan by delta (DIPs) from where it began.
+    void ScrubBy(const DoublePoint& delta);
+    // The pinch's scale and rotation (degrees) since it began.
+    void PinchTo(double scale, double rotation);
 
     StrokePreviewPopup(std::shared_ptr<OverlayViewerLink> viewer, std::shared_ptr<GPUResources> hub,
                        std::shared_ptr<StrokePreviewHost> host);
@@ -182,6 +215,12 @@ class StrokePreviewPopup final : public ViewOverlay {
     std::size_t presetCount_ = 0;
     ToolType tool_ = ToolType::None;
     float maximum_ = kStrokePreviewDefaultMaximum;
+    std::shared_ptr<OverlayGestureRouter> gestureRouter_;
+    DoublePoint manipulationStart_;
+    bool panScrub_ = false;
+    bool pinch_ = false;
+    float pinchSize_ = 0.0f;
+    float pinchAngle_ = 0.0f;
     ResponseCurve sizeCurve_;
     std::vector<SizeTick> ticks_;
     AccumulationDigits digits_;

@@ -1,7 +1,7 @@
 // An icon palette of three icons: presses on icons and on the backdrop, tool
 // tips, publishing only on change, the picture (backdrop and tinted, dimmed
 // and highlighted icons) painted on the CPU, and the same picture drawn on
-// the GPU, painted once per change.
+// the GPU, painted once per change; a ring palette's band.
 #include "overlays/dockable/DockableIconPaletteOverlay.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <numbers>
+#include <optional>
 #include <vector>
 
 #include "gpu/GPUResources.h"
@@ -237,10 +239,72 @@ TEST_F(DockableIconPaletteOverlayTest, ThePictureTintsDimsAndHighlightsItsIcons)
     }
 }
 
+// A ring of four icons round (400, 300), radius 100 DIPs.
+class RingPalette final : public DockableIconPaletteOverlay {
+  public:
+    explicit RingPalette(std::shared_ptr<GPUResources> hub)
+        : DockableIconPaletteOverlay("TestRing", nullptr, std::move(hub), {2, 1, 5, 2, true}) {}
+    PaletteRingAnchor anchor{{400.0, 300.0}, 100.0, 0.0};
+
+  protected:
+    void BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) override {
+        for (int i = 0; i < 4; ++i) {
+            auto icon = std::make_shared<StateIcon>(weak_from_this(), Hub(), u"Ring");
+            icon->ResetInteractionState();
+            elements.push_back(icon);
+        }
+    }
+    std::optional<PaletteRingAnchor> RingAnchor() const override { return anchor; }
+};
+
+// The ring's backdrop is its band, not its frame: the picture is clear at the
+// centre and beyond the band's round end, filled between two icons and on
+// the end's cap; presses are the band's only, and the ring follows its anchor.
+TEST_F(DockableIconPaletteOverlayTest, ARingIsDrawnAndHitOnItsBandAlone) {
+    auto ring = std::make_shared<RingPalette>(hub);
+    ring->Build();
+    ring->HandleDpiChanged();
+    ring->SetVisible(true);
+    const IconPaletteState state = ring->PendingState();
+    ASSERT_TRUE(state.ring);
+    const platform::Canvas2DPixelBuffer picture = PaintIconPalette(state);
+    const auto alphaAt = [&](double radius, double degrees) {
+        const double t = degrees * std::numbers::pi / 180.0;
+        const int x = static_cast<int>(state.ringCentre.x + radius * std::sin(t));
+        const int y = static_cast<int>(state.ringCentre.y - radius * std::cos(t));
+        if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) {
+            return 0;
+        }
+        return static_cast<int>(picture.Row(y)[x * 4 + 3]);
+    };
+    const double mid = (state.ringInner + state.ringOuter) / 2.0;
+    const double half = (state.ringOuter - state.ringInner) / 2.0;
+    const double capDegrees = half / mid * 180.0 / std::numbers::pi;
+    const auto& cells = state.cellRects;
+    const DoublePoint between = (cells[1].Center() + cells[2].Center()) * 0.5;
+    EXPECT_EQ(picture.Row(static_cast<int>(between.y))[static_cast<int>(between.x) * 4 + 3], 204)
+        << "80 % backdrop between two icons";
+    EXPECT_EQ(alphaAt(state.ringInner - 3.0, 40.0), 0) << "inside the band";
+    EXPECT_EQ(alphaAt(state.ringOuter + 3.0, 40.0), 0) << "outside the band";
+    EXPECT_EQ(alphaAt(mid, state.ringEndDegrees + capDegrees * 0.5), 204) << "the round end";
+    EXPECT_EQ(alphaAt(mid, state.ringEndDegrees + capDegrees * 1.5), 0) << "past the round end";
+    EXPECT_EQ(alphaAt(mid, state.ringStartDegrees - capDegrees * 1.5), 0) << "before the start";
+
+    EXPECT_FALSE(ring->HitTest({400.0, 300.0})) << "the ring's middle passes";
+    EXPECT_TRUE(ring->HitTest(ring->Elements()[0]->DipFrame().Center()));
+    EXPECT_FALSE(ring->HitTest({400.0 - mid, 300.0})) << "the circle's far side passes";
+    const DoubleRect first = ring->Elements()[0]->DipFrame();
+    ring->anchor.centreDips = {300.0, 250.0};
+    ring->Layout();
+    EXPECT_NEAR(ring->Elements()[0]->DipFrame().left, first.left - 100.0, 1e-9) << "it follows its anchor";
+    EXPECT_NEAR(ring->Elements()[0]->DipFrame().top, first.top - 50.0, 1e-9);
+}
+
 class DockableIconPaletteDrawTest : public test::TextureHubTest {};
 
 // The palette drawn on the GPU is its CPU picture at the frame's place, and
-// an unchanged palette is not painted again; an icon's change is.
+// an unchanged palette is not painted again; an icon's change is. A ring's
+// band on the GPU is its CPU picture as well.
 TEST_F(DockableIconPaletteDrawTest, ThePaletteOnScreenIsItsPictureAndIsPaintedOncePerChange) {
     constexpr int kWidth = 800;
     constexpr int kHeight = 600;
@@ -274,6 +338,21 @@ TEST_F(DockableIconPaletteDrawTest, ThePaletteOnScreenIsItsPictureAndIsPaintedOn
     palette->UpdateRenderState();
     palette->Render(Context());
     EXPECT_EQ(palette->PictureRenders(), painted + 1);
+
+    // A ring's band is drawn as its picture too.
+    auto ring = std::make_shared<RingPalette>(HubReference());
+    ring->Build();
+    ring->CreateDeviceResources();
+    ring->HandleDpiChanged();
+    ring->SetVisible(true);
+    ring->UpdateRenderState();
+    const auto ringTarget = Target(kWidth, kHeight);
+    Bind(*ringTarget);
+    ring->Render(Context());
+    int ringCovered = 0;
+    EXPECT_EQ(
+        test::PaletteMismatches(Read(*ringTarget), kWidth, kHeight, ring->PendingState(), 3, ringCovered), 0);
+    EXPECT_GT(ringCovered, 2500) << "the band shows";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The palette layout as one table: cell sizes by DPI, a docked column, a
 // column shrunk to the view, a sub-palette beside its parent, the reveal
-// slide, the groups of a bar, hidden icons; and the ring's first icon.
+// slide, the groups of a bar, hidden icons; the ring's first icon and the
+// colour halo's arc.
 #include "overlays/dockable/IconPaletteLayout.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +246,55 @@ TEST(IconPaletteLayoutTest, ARingPutsItsFirstIconAboutNineDegreesOn) {
     EXPECT_NEAR(angles[3] - angles[0], 3 * step, 1e-6);
     // The frame holds every icon with a cell to spare on each side.
     EXPECT_LT(out.framePixels.left, out.elementPixels[0].left - kCell96 + 1e-6);
+}
+
+// The colour halo's arc: small cells at a touch-button size of 1.25 round a
+// picker of outer radius 200 pixels at 96 DPI with a 1 mm gap. Fourteen icons
+// run from just right of straight up to about 4 o'clock; at 192 DPI the same
+// icon is twice as many pixels; hidden icons leave no gap.
+TEST(IconPaletteLayoutTest, TheColourHalosArcHasItsRadiiPitchAndSpan) {
+    IconPaletteLayoutInput in;
+    in.viewWidth = 1000.0;
+    in.viewHeight = 700.0;
+    in.orientation = 2;
+    in.uiScale = 1.25;
+    in.smallCells = true;
+    in.ringCentre = {500.0, 350.0};
+    in.ringRadius = 200.0 + 96.0 * 0.03937008;
+    in.elements = Icons(14);
+    const IconPaletteLayoutResult out = ComputeIconPaletteLayout(in);
+    EXPECT_NEAR(out.sizes.cellPixels, 23.62, 0.01) << "6.25 mm";
+    EXPECT_NEAR(out.sizes.gapPixels, 9.45, 0.01) << "2.5 mm";
+    EXPECT_EQ(out.ringInner, 204.0);
+    const auto angleOf = [](const DoublePoint& c) {
+        return std::atan2(c.x - 500.0, 350.0 - c.y) * 180.0 / std::numbers::pi;
+    };
+    const DoublePoint first = out.elementPixels.front().Center();
+    const DoublePoint last = out.elementPixels.back().Center();
+    const double centreRadius = std::hypot(first.x - 500.0, first.y - 350.0);
+    EXPECT_NEAR(centreRadius, 225.3, 0.05);
+    const double pitch = angleOf(out.elementPixels[1].Center()) - angleOf(first);
+    EXPECT_NEAR(pitch, 8.4, 0.05);
+    EXPECT_GT(angleOf(first), 0.0) << "just right of 12 o'clock";
+    EXPECT_LT(angleOf(first), 6.0);
+    const double halfIcon = out.sizes.cellPixels / 2.0 / (2.0 * std::numbers::pi * centreRadius) * 360.0;
+    EXPECT_NEAR(angleOf(last) + halfIcon, 118.0, 1.0) << "the span";
+    EXPECT_NEAR(angleOf(last), 13.0 * pitch + angleOf(first), 1e-6);
+    EXPECT_NEAR(out.ringOuter, 204.0 + 23.62 + 2.0 * 9.45, 0.02);
+    EXPECT_NEAR(out.ringBandStartDegrees, 23.622 / (2.0 * std::numbers::pi * centreRadius) * 360.0, 0.01);
+    EXPECT_LT(out.ringBandEndDegrees, angleOf(last)) << "the band's round end reaches past its end angle";
+
+    in.dpi = 192.0;
+    in.ringCentre = {250.0, 175.0};
+    EXPECT_NEAR(ComputeIconPaletteLayout(in).elementPixels.front().Width(), 47.24, 0.01);
+
+    in.dpi = 96.0;
+    in.ringCentre = {500.0, 350.0};
+    in.elements[3].visible = false;
+    const IconPaletteLayoutResult closed = ComputeIconPaletteLayout(in);
+    EXPECT_TRUE(closed.elementPixels[3].IsEmpty()) << "a hidden icon has no frame";
+    EXPECT_NEAR(angleOf(closed.elementPixels[4].Center()), 3.0 * pitch + angleOf(first), 1e-6)
+        << "the next icon takes its place";
 }
 
 TEST(IconPaletteLayoutTest, SubPalettesOpenInwardAndResolveTheirOrientation) {

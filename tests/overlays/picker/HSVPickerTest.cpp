@@ -264,6 +264,39 @@ TEST_F(HSVPickerModelTest, PinchingScalesWithinTheDrawnLimitsAndSettingsRoundTri
     EXPECT_TRUE(back.visible);
 }
 
+// The wheel over the picker moves it (48 DIPs a notch, sideways with Shift)
+// and with Control resizes it; each notch ends its own gesture, so a press
+// after it works; a wheel beside the picker is not the picker's.
+TEST_F(HSVPickerModelTest, TheWheelMovesAndControlWheelResizesThePicker) {
+    const auto wheel = [](DoublePoint at, int delta, bool shift = false, bool control = false) {
+        platform::PlatformWheelEvent e;
+        e.x = at.x;
+        e.y = at.y;
+        e.delta = delta;
+        e.shift = shift;
+        e.control = control;
+        return e;
+    };
+    const DoublePoint c = picker->CentreDips();
+    ASSERT_TRUE(picker->HandleWheel(wheel(c, 120)));
+    EXPECT_NEAR(picker->CentreDips().y, c.y + 48.0, 1e-6);
+    EXPECT_NEAR(picker->CentreDips().x, c.x, 1e-9);
+    ASSERT_TRUE(picker->HandleWheel(wheel(picker->CentreDips(), -240, true)));
+    EXPECT_NEAR(picker->CentreDips().x, c.x - 96.0, 1e-6);
+    const float mm = picker->RadiusMm();
+    const double radius = picker->OuterRadiusDips();
+    ASSERT_TRUE(picker->HandleWheel(wheel(picker->CentreDips(), 120, false, true)));
+    EXPECT_NEAR(picker->RadiusMm(), mm * 1.1f, 1e-3);
+    EXPECT_GT(picker->OuterRadiusDips(), radius);
+    EXPECT_TRUE(picker->IsIdle());
+    EXPECT_FALSE(picker->IsInteracting()) << "no gesture stays open after a notch";
+    EXPECT_FALSE(picker->HandleWheel(wheel({5.0, 5.0}, 120))) << "beside the picker";
+    PointerEventConsumerRef ring = Press(Sample(RingPoint(0.3f), 4));
+    ASSERT_TRUE(ring);
+    Release(ring, Sample(RingPoint(0.3f), 4));
+    EXPECT_NEAR(picker->Color().hue, 0.3, 1e-3) << "a press after the wheel still works";
+}
+
 // ---- Drawing ----
 
 using Rgba = std::array<double, 4>;  // premultiplied

@@ -92,6 +92,8 @@ class PreviewHost final : public StrokePreviewHost {
     void ShowBrushEditor(double x, double y) override { brushEditorAt.push_back({x, y}); }
     bool LeashInUse() const override { return leashOn; }
     bool StrokeSmoothingOn() const override { return smoothingOn; }
+    bool TiltMuted() const override { return tiltMuted; }
+    void SetTiltMuted(bool muted) override { tiltMuted = muted; }
     void ShowLeashSettings(double x, double y) override { leashSettingsAt.push_back({x, y}); }
     void ShowSmoothingSettings(double x, double y) override { smoothingSettingsAt.push_back({x, y}); }
     DoubleRect AnchorFrameDips() const override { return anchor; }
@@ -106,6 +108,7 @@ class PreviewHost final : public StrokePreviewHost {
     std::vector<std::pair<double, double>> brushEditorAt;
     bool leashOn = false;
     bool smoothingOn = false;
+    bool tiltMuted = false;
     std::vector<std::pair<double, double>> leashSettingsAt;
     std::vector<std::pair<double, double>> smoothingSettingsAt;
     TRGBColor colour{0.1f, 0.2f, 0.7f};

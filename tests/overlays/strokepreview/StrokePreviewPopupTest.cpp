@@ -1,6 +1,6 @@
 // The stroke preview over a scripted host: the value changes and their
 // rules (lock, ranges, the tool re-taking its preset), presses on sliders,
-// body, dots, strip and close box, Tab, and the stroke painted on the GPU
+// body, dots, strip and close box, touch pinch, turn and scrub, Tab, and the stroke painted on the GPU
 // against a CPU reference of where it must lie.
 #include "overlays/strokepreview/StrokePreviewPopup.h"
 
@@ -187,6 +187,89 @@ TEST_F(StrokePreviewPopupTest, PressesOnSlidersBodyDotsStripAndCloseBox) {
     popup->Show();
     EXPECT_FALSE(popup->UserPlaced());
     EXPECT_DOUBLE_EQ(popup->CurrentLayout().frameDips.bottom, 420.0);
+}
+
+// Touch on the body: two fingers spread to twice their distance double the
+// tip (clamped to the maximum) and a turn of 30 degrees turns the tip back by
+// 30 (wrapped into [0, 360)); one finger scrubs the size after 10 DIPs as the
+// pen does; a locked preset is not pinched; every touch ends the interaction.
+TEST_F(StrokePreviewPopupTest, TouchPinchesTheSizeTurnsTheTipAndOneFingerScrubs) {
+    const auto popup = MakePopup(2);
+    popup->Show();
+    const std::shared_ptr<PaintSpec> preset = host->presets[0];
+    preset->Shape()->UpdateParams([](BrushShapeParameters& p) {
+        p.Diameter = 20.0f;
+        p.Angle = 10.0f;
+    });
+    popup->Layout();
+    const StrokePreviewLayout& l = popup->CurrentLayout();
+    const DoublePoint c = At(*popup, {l.framePixels.Width() * 0.45, l.framePixels.Height() * 0.5});
+    std::uint64_t now = 1'000'000;
+    const auto touch = [&](std::uint32_t id, DoublePoint at, PointerEventKind kind) {
+        return test::ContactSample(id, PointerDeviceKind::TouchScreen, at, kind != PointerEventKind::Released,
+                                   kind, now);
+    };
+    // Two fingers from +-r at angle a0 to +-r*k at a0 + turn (degrees, screen clockwise).
+    const auto twoFingers = [&](double r, double k, double turn) {
+        PointerEventConsumerRef first;
+        PointerEventConsumerRef second;
+        const auto place = [&](double radius, double degrees, int sign) {
+            const double t = degrees * 3.14159265358979 / 180.0;
+            return DoublePoint{c.x + sign * radius * std::cos(t), c.y + sign * radius * std::sin(t)};
+        };
+        ASSERT_TRUE(popup->OnPointerPressed(touch(21, place(r, 0.0, -1), PointerEventKind::Pressed), first));
+        ASSERT_TRUE(popup->OnPointerPressed(touch(22, place(r, 0.0, 1), PointerEventKind::Pressed), second));
+        ASSERT_TRUE(first && second);
+        PointerEventConsumerRef n1 = first;
+        PointerEventConsumerRef n2 = second;
+        constexpr int kSteps = 10;
+        for (int i = 1; i <= kSteps; ++i) {
+            now += 16'000;
+            const double f = static_cast<double>(i) / kSteps;
+            first->OnMoved(
+                touch(21, place(r * (1.0 + (k - 1.0) * f), turn * f, -1), PointerEventKind::ContactMove), n1);
+            second->OnMoved(
+                touch(22, place(r * (1.0 + (k - 1.0) * f), turn * f, 1), PointerEventKind::ContactMove), n2);
+        }
+        now += 16'000;
+        first->OnReleased(touch(21, place(r * k, turn, -1), PointerEventKind::Released), n1);
+        second->OnReleased(touch(22, place(r * k, turn, 1), PointerEventKind::Released), n2);
+        now += 500'000;
+    };
+    twoFingers(30.0, 2.0, 0.0);
+    EXPECT_NEAR(preset->Shape()->Params().Diameter, 40.0f, 0.5f) << "spread to twice the distance";
+    EXPECT_NEAR(preset->Shape()->Params().Angle, 10.0f, 0.5f);
+    EXPECT_FALSE(popup->IsInteracting());
+    twoFingers(30.0, 1.0, 30.0);
+    EXPECT_NEAR(preset->Shape()->Params().Angle, 340.0f, 0.5f) << "10 - 30, wrapped";
+    EXPECT_NEAR(preset->Shape()->Params().Diameter, 40.0f, 0.5f) << "a turn alone keeps the size";
+    twoFingers(30.0, 100.0, 0.0);
+    EXPECT_FLOAT_EQ(preset->Shape()->Params().Diameter, 100.0f) << "clamped to the maximum";
+    EXPECT_FALSE(popup->IsInteracting());
+
+    // One finger: 9 DIPs sideways change nothing; 60 more scrub the size up.
+    preset->Shape()->UpdateParams([](BrushShapeParameters& p) { p.Diameter = 30.0f; });
+    const float flowBefore = preset->Shape()->Params().Flow;
+    PointerEventConsumerRef finger;
+    ASSERT_TRUE(popup->OnPointerPressed(touch(23, c, PointerEventKind::Pressed), finger));
+    PointerEventConsumerRef next = finger;
+    for (int i = 1; i <= 12; ++i) {
+        now += 16'000;
+        finger->OnMoved(touch(23, {c.x + 6.0 * i, c.y}, PointerEventKind::ContactMove), next);
+    }
+    now += 16'000;
+    finger->OnReleased(touch(23, {c.x + 72.0, c.y}, PointerEventKind::Released), next);
+    EXPECT_GT(preset->Shape()->Params().Diameter, 30.0f) << "one finger scrubbed the size";
+    EXPECT_FLOAT_EQ(preset->Shape()->Params().Flow, flowBefore) << "along one axis only";
+    EXPECT_FALSE(popup->IsInteracting());
+
+    // Locked: a pinch changes nothing.
+    preset->UpdateParams([](PaintSpecParameters& p) { p.Locked = true; });
+    const float locked = preset->Shape()->Params().Diameter;
+    now += 500'000;
+    twoFingers(30.0, 2.0, 30.0);
+    EXPECT_FLOAT_EQ(preset->Shape()->Params().Diameter, locked);
+    EXPECT_FALSE(popup->IsInteracting());
 }
 
 TEST_F(StrokePreviewPopupTest, TheStrokeIsThePresetsOwnPaintedFromACopyAndTheSameEachTime) {
