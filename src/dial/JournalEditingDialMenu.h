@@ -13,6 +13,9 @@
 
 #include "dial/BrushRadialMenuOverlay.h"
 #include "dial/RadialDialMenu.h"
+#include "dial/SmoothingRadialMenuOverlay.h"
+#include "dial/UndoRadialMenuOverlay.h"
+#include "dial/UndoSmoothingDialConsumers.h"
 
 namespace tamborelle {
 
@@ -90,6 +93,11 @@ class JournalEditingDialMenu final : public RadialDialMenu {
                                                           std::shared_ptr<GPUResources> hub);
 
     const std::shared_ptr<BrushRadialMenuOverlay>& BrushRing() const { return brushRing_; }
+    const std::shared_ptr<UndoRadialMenuOverlay>& UndoRing() const { return undoRing_; }
+    const std::shared_ptr<SmoothingRadialMenuOverlay>& SmoothingRing() const { return smoothingRing_; }
+    const std::shared_ptr<UndoRedoRadialDialEventConsumer>& UndoConsumer() const { return undoConsumer_; }
+    // Whether the item's ring is the current item's and shows.
+    bool IsItemRingShowing(std::int32_t index) const;
     // Every ring the menu has, in the forwarding order.
     std::vector<std::shared_ptr<RadialRingOverlay>> Rings() const;
     std::shared_ptr<RadialRingOverlay> CurrentRing() const;
@@ -115,6 +123,7 @@ class JournalEditingDialMenu final : public RadialDialMenu {
     void HideRingsUnderStroke(const DoublePoint& point) override;
     void RestoreRingsAfterStroke() override;
     void OnToolChanged() override;
+    void OnIconStatesChanged() override;
 
   private:
     JournalEditingDialMenu() = default;
@@ -124,6 +133,9 @@ class JournalEditingDialMenu final : public RadialDialMenu {
 
     std::weak_ptr<JournalViewer> viewer_;
     std::shared_ptr<BrushRadialMenuOverlay> brushRing_;
+    std::shared_ptr<UndoRadialMenuOverlay> undoRing_;
+    std::shared_ptr<SmoothingRadialMenuOverlay> smoothingRing_;
+    std::shared_ptr<UndoRedoRadialDialEventConsumer> undoConsumer_;
 };
 
 }  // namespace tamborelle

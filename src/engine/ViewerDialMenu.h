@@ -56,6 +56,8 @@ class ViewerDialMenu {
     virtual void HideRingsUnderStroke(const DoublePoint& point) { (void)point; }
     virtual void RestoreRingsAfterStroke() {}
     virtual void OnToolChanged() {}
+    // The undo, redo, tool or selection states changed (the undo ring counts again).
+    virtual void OnIconStatesChanged() {}
 
     // Render thread, renderer mutex and GPU mutex held: draws the current
     // item's ring over the frame (nothing while no ring is shown), asks for
