@@ -156,13 +156,14 @@ class UndoSmoothingDialEndToEndTest : public ::testing::Test {
 
 // Five strokes, then the dial's Undo item: one degree at a time back (the ,
 // key) the strokes go one by one, newest first, while the ring's label falls
-// to 0.0%; forward (the . key) they come back, the page as it was. The next
-// item, Stabilization: four notches raise the dampening by 0.01, a click
-// turns to the sensitivity, two notches back lower it by 0.005. Then the
-// canvas menus: a finger held on the hand offers the page's fit, a right
-// click on the rotation icon the right angles (90 degrees turns the page), a
-// right click on the colour picker's grabber its sizes (the minimum, then the
-// default).
+// to 0.0%; forward (the . key) they come back, the page as it was. The
+// navigator's smoothing icon switches to the smoothing ring: four notches
+// raise the dampening by 0.01, a click turns to the sensitivity, two notches
+// back lower it by 0.005, and the settings read back so; the close icon puts
+// the rings away. Then the canvas menus: a finger held on the hand offers the
+// page's fit, a right click on the rotation icon the right angles (90 degrees
+// turns the page), a right click on the colour picker's grabber its sizes
+// (the maximum, then the default).
 TEST_F(UndoSmoothingDialEndToEndTest, TheDialUndoesAndSmoothsAndTheCanvasMenusFitTurnAndSizeThePicker) {
     Program program(TAMBORELLE_PROGRAM, Options());
     const std::optional<std::string> window = program.Window();
@@ -261,11 +262,36 @@ TEST_F(UndoSmoothingDialEndToEndTest, TheDialUndoesAndSmoothsAndTheCanvasMenusFi
     EXPECT_EQ(test::PageDiffers(back, five, strokes), "") << "the strokes did not come back exactly";
     EXPECT_EQ(LastNumber("UndoRing: "), 100.0);
 
-    // Stabilization, the next item.
-    std::size_t mark = LogSize();
-    dial("keydown alt keydown shift click 4 sleep 0.1 click 4 sleep 0.1 click 4 keyup shift keyup alt");
-    ASSERT_TRUE(WaitForLog("SmoothingRing: Dampening:80.0% Sensitivity: 70.0% (dampening)", mark).has_value())
+    // The navigator beside the ring: its smoothing icon switches to the smoothing ring.
+    const auto navigatorIcon = [&](int k) -> std::optional<std::pair<int, int>> {
+        std::istringstream frame(socket.Send("query DialNavigatorIcon " + std::to_string(k)));
+        double left = 0, top = 0, right = 0, bottom = 0;
+        if (!(frame >> left >> top >> right >> bottom)) {
+            return std::nullopt;
+        }
+        return std::pair{g.x + Round((left + right) / 2.0), g.y + Round((top + bottom) / 2.0)};
+    };
+    const auto clickIcon = [&](int k, const std::string& logText) {
+        std::size_t from = LogSize();
+        std::optional<std::size_t> seen;
+        for (int attempt = 0; attempt < 3 && !seen; ++attempt) {
+            const std::optional<std::pair<int, int>> at = navigatorIcon(k);
+            if (!at) {
+                break;
+            }
+            idle();
+            Shell("xdotool mousemove " + std::to_string(at->first) + " " + std::to_string(at->second) +
+                  " sleep 0.2 click 1 2>/dev/null");
+            test::PointerAway();
+            seen = WaitForLog(logText, from, 10s);
+        }
+        return seen.has_value();
+    };
+    EXPECT_EQ(socket.Send("query DialNavigatorIcon 6").find("none"), std::string::npos)
+        << "the close icon shows while the dial is off the screen";
+    ASSERT_TRUE(clickIcon(5, "SmoothingRing: Dampening:80.0% Sensitivity: 70.0% (dampening)"))
         << ReadAll(Log());
+    std::size_t mark = LogSize();
     test::SettledScreenshot(Png("smoothing-ring"), page);
     mark = LogSize();
     dial("keydown alt click 4 sleep 0.05 click 4 sleep 0.05 click 4 sleep 0.05 click 4 keyup alt");
@@ -286,7 +312,36 @@ TEST_F(UndoSmoothingDialEndToEndTest, TheDialUndoesAndSmoothsAndTheCanvasMenusFi
     dial("keydown alt click 5 sleep 0.05 click 5 keyup alt");
     EXPECT_TRUE(WaitForLog("Dampening:81.0% Sensitivity: 69.5% (sensitivity)", mark).has_value())
         << ReadAll(Log());
-    test::SettledScreenshot(Png("smoothing-turned"), page);
+    // The settings read back: four steps of 0.0025 up, two down.
+    const std::string readBack = socket.Send("query SmoothingAmounts");
+    std::istringstream smoothing(readBack);
+    double dampening = 0, sensitivity = 0;
+    ASSERT_TRUE(smoothing >> dampening >> sensitivity) << readBack;
+    EXPECT_NEAR(dampening, 0.81, 1e-4);
+    EXPECT_NEAR(sensitivity, 0.695, 1e-4);
+    const Screen turned = test::SettledScreenshot(Png("smoothing-turned"), page);
+    // The close icon puts the rings away; the page shows where the ring was.
+    const std::optional<std::pair<int, int>> close = navigatorIcon(6);
+    ASSERT_TRUE(close.has_value());
+    idle();
+    Shell("xdotool mousemove " + std::to_string(close->first) + " " + std::to_string(close->second) +
+          " sleep 0.2 click 1 2>/dev/null");
+    test::PointerAway();
+    ASSERT_EQ(test::AskUntil(socket, "query DialNavigatorIcon 0", "none"), "none");
+    const int ringX = g.x + Round(g.width * 0.23) - Round(16.5 * kMm);
+    const int ringY = g.y + Round(g.height * 0.30);
+    // Where the ring's band was, the screen is as it was before any ring showed.
+    const auto bare = five.At(ringX, ringY);
+    const auto near = [&](const std::array<int, 3>& c) {
+        return std::abs(c[0] - bare[0]) + std::abs(c[1] - bare[1]) + std::abs(c[2] - bare[2]) < 24;
+    };
+    EXPECT_FALSE(near(turned.At(ringX, ringY))) << "no ring before the close icon";
+    EXPECT_EQ(PollScreen(Png("rings-closed"),
+                         [&](const Screen& s) {
+                             return near(s.At(ringX, ringY)) ? std::string()
+                                                             : std::string("the ring still shows");
+                         }),
+              "");
 
     const auto menuOver = [&](const Screen& before, const std::string& name, int items) {
         std::optional<PageRect> menu;
