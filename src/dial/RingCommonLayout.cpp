@@ -69,6 +69,10 @@ void RingAngleCosSin(double degrees, float (&out)[2]) {
 // 0.71999999): a ten-thousandth of a percent more keeps their digit.
 constexpr double kPercentNudge = 1e-4;
 
+float RingOrientationTurn(const RingPlacement& placement) {
+    return static_cast<float>(NormalizeRingAngle(placement.orientation) / 360.0);
+}
+
 std::u16string RingPercent(double fraction) {
     const double shown = fraction * 100.0 + kPercentNudge;
     const double whole = std::trunc(shown);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/color/TRGBColor.h"
 #include "core/geometry/DoublePoint.h"
 #include "core/geometry/DoubleRect.h"
 
@@ -46,6 +47,31 @@ void FinishRingFrame(RingPlacement& placement, double outerRadius);
 DoublePoint RingLabelAnchor(const RingPlacement& placement, double inner, double outer);
 // cos and sin of an angle brought into [0, 360) first.
 void RingAngleCosSin(double degrees, float (&out)[2]);
+// The orientation in [0, 360), / 360.
+float RingOrientationTurn(const RingPlacement& placement);
+
+// What every ring block holds alike, from the placement (after its frame)
+// and the label's band: the tint (controls colour x 0.8, alpha 0.8), centre,
+// base radius, texture size, orientation, label distance and anchor.
+template <typename Block>
+void FillRingBlockCommon(Block& b, const RingPlacement& p, const TRGBColor& controls, double labelInner,
+                         double labelOuter) {
+    b.tint[0] = controls.red * 0.8f;
+    b.tint[1] = controls.green * 0.8f;
+    b.tint[2] = controls.blue * 0.8f;
+    b.tint[3] = 0.8f;
+    b.centre[0] = static_cast<float>(p.centrePixels.x);
+    b.centre[1] = static_cast<float>(p.centrePixels.y);
+    b.baseRadius = static_cast<float>(p.baseRadius);
+    b.textureSize[0] = p.textureWidth;
+    b.textureSize[1] = p.textureHeight;
+    RingAngleCosSin(p.orientation, b.orientation);
+    b.orientationTurn = RingOrientationTurn(p);
+    b.labelDistance = static_cast<float>(p.labelDistance);
+    const DoublePoint anchor = RingLabelAnchor(p, labelInner, labelOuter);
+    b.labelAnchor[0] = static_cast<float>(anchor.x);
+    b.labelAnchor[1] = static_cast<float>(anchor.y);
+}
 // "72.0%": the whole percent of fraction, a point, its first decimal digit
 // truncated (after a ten-thousandth of a percent for the float error). The
 // float form computes fraction x 100 in single precision.

@@ -37,10 +37,6 @@ SmoothingRingLayout LayOutSmoothingRing(const RingPlacementInputs& in, int selec
     RingPlacement& p = out.placement;
     p = PlaceRing(in);
     SmoothingRingBlock& b = out.block;
-    b.tint[0] = controls.red * 0.8f;
-    b.tint[1] = controls.green * 0.8f;
-    b.tint[2] = controls.blue * 0.8f;
-    b.tint[3] = 0.8f;
     b.dampeningAmount = std::clamp(dampening, 0.0f, 1.0f);
     b.sensitivityAmount = std::clamp(sensitivity, 0.0f, 1.0f);
     // The selected amount on the outer band, the other just inside it.
@@ -51,17 +47,7 @@ SmoothingRingLayout LayOutSmoothingRing(const RingPlacementInputs& in, int selec
     out.inner[chosen] = out.outer[other];
     out.outer[chosen] = out.inner[chosen] + (in.anchored ? 7.0 : 5.0) * p.mm;
     FinishRingFrame(p, out.outer[chosen]);
-    b.centre[0] = static_cast<float>(p.centrePixels.x);
-    b.centre[1] = static_cast<float>(p.centrePixels.y);
-    b.baseRadius = static_cast<float>(p.baseRadius);
-    b.textureSize[0] = p.textureWidth;
-    b.textureSize[1] = p.textureHeight;
-    RingAngleCosSin(p.orientation, b.orientation);
-    b.orientationTurn = static_cast<float>(NormalizeRingAngle(p.orientation) / 360.0);
-    b.labelDistance = static_cast<float>(p.labelDistance);
-    const DoublePoint anchor = RingLabelAnchor(p, out.inner[chosen], out.outer[chosen]);
-    b.labelAnchor[0] = static_cast<float>(anchor.x);
-    b.labelAnchor[1] = static_cast<float>(anchor.y);
+    FillRingBlockCommon(b, p, controls, out.inner[chosen], out.outer[chosen]);
     LayOutSmoothingArc(b.dampening, b.dampeningFraction, out.inner[kSmoothingDampening],
                        out.outer[kSmoothingDampening], b.dampeningAmount, p.orientation);
     LayOutSmoothingArc(b.sensitivity, b.sensitivityFraction, out.inner[kSmoothingSensitivity],

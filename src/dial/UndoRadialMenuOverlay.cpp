@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "dial/BrushRingLayout.h"
 #include "dial/RadialPageEditingMenuConduit.h"
 #include "engine/JournalViewer.h"
 
@@ -13,28 +12,14 @@ UndoRingLayout LayOutUndoRing(const RingPlacementInputs& in, float undoFraction,
     RingPlacement& p = out.placement;
     p = PlaceRing(in);
     UndoRingBlock& b = out.block;
-    b.tint[0] = controls.red * 0.8f;
-    b.tint[1] = controls.green * 0.8f;
-    b.tint[2] = controls.blue * 0.8f;
-    b.tint[3] = 0.8f;
     b.arcValue = 1.0f - std::clamp(undoFraction, 0.0f, 1.0f);
     const double thickness = (in.anchored ? 7.0 : 5.0) * p.mm;
     out.inner = p.baseRadius;
     out.outer = p.baseRadius + thickness;
     FinishRingFrame(p, out.outer);
-    b.centre[0] = static_cast<float>(p.centrePixels.x);
-    b.centre[1] = static_cast<float>(p.centrePixels.y);
+    FillRingBlockCommon(b, p, controls, out.inner, out.outer);
     b.inner = static_cast<float>(out.inner);
     b.outer = static_cast<float>(out.outer);
-    b.baseRadius = static_cast<float>(p.baseRadius);
-    b.textureSize[0] = p.textureWidth;
-    b.textureSize[1] = p.textureHeight;
-    RingAngleCosSin(p.orientation, b.orientation);
-    b.orientationTurn = static_cast<float>(NormalizeRingAngle(p.orientation) / 360.0);
-    b.labelDistance = static_cast<float>(p.labelDistance);
-    const DoublePoint anchor = RingLabelAnchor(p, out.inner, out.outer);
-    b.labelAnchor[0] = static_cast<float>(anchor.x);
-    b.labelAnchor[1] = static_cast<float>(anchor.y);
     // The arc ends at the hand's side and reaches back by v of the circle.
     const double sweep = static_cast<double>(b.arcValue) * 360.0;
     const double start = -sweep - 90.0 + p.orientation;
