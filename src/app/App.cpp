@@ -43,7 +43,9 @@
 #include "app/ViewerOverlayMakers.h"
 #include "app/ViewerShortcuts.h"
 #include "app/bridges/LayerBridges.h"
+#include "dial/JournalEditingDialMenu.h"
 #include "dial/OneItemDialMenus.h"
+#include "dial/RadialPageEditingMenuConduit.h"
 #include "engine/JournalViewer.h"
 #include "engine/SplashScreenDismissal.h"
 #include "engine/StrokePreviewLinks.h"
@@ -673,6 +675,33 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
                 const DoubleRect f = halo->Elements()[k]->DipFrame();
                 return PickerFloatText(f.left) + " " + PickerFloatText(f.top) + " " +
                        PickerFloatText(f.right) + " " + PickerFloatText(f.bottom);
+            }
+            // "query DialNavigatorIcon <k>": the DIP frame of the k-th icon (0 HSB … 6 close) beside
+            // the dial ring that shows, "hidden" for a hidden icon, "none" without a shown ring.
+            if (line.starts_with("query DialNavigatorIcon ")) {
+                const auto menu = PageEditingMenuConduit().Menu();
+                const auto ring = menu ? menu->CurrentRing() : nullptr;
+                const auto* navigator =
+                    ring && ring->Visible()
+                        ? dynamic_cast<const DockableIconPaletteOverlay*>(ring->Navigator().get())
+                        : nullptr;
+                const std::size_t k = std::strtoul(std::string(line.substr(24)).c_str(), nullptr, 10);
+                if (navigator == nullptr || k >= navigator->Elements().size()) {
+                    return std::string("none");
+                }
+                if (!navigator->Elements()[k]->Visible()) {
+                    return std::string("hidden");
+                }
+                const DoubleRect f = navigator->Elements()[k]->DipFrame();
+                return PickerFloatText(f.left) + " " + PickerFloatText(f.top) + " " +
+                       PickerFloatText(f.right) + " " + PickerFloatText(f.bottom);
+            }
+            // "<dampening> <sensitivity>" of the stroke smoothing.
+            if (line == "query SmoothingAmounts") {
+                return viewer
+                           ? PickerFloatText(double{viewer->Preferences().smoothing.DampeningFactor}) + " " +
+                                 PickerFloatText(double{viewer->Preferences().smoothing.DampeningSpeedFactor})
+                           : std::string("none");
             }
             if (line == "query ToolBusy") {
                 // "true" while a stroke or another tool's work still runs: a press then goes nowhere.

@@ -28,8 +28,19 @@ class ViewerColorPickerHost final : public HSVPickerHost {
         }
     }
     void CountColorEdit() override { viewer_.CountColorWellChange(); }
-    // The canvas menus come later; until then the size menu does not open.
-    void ShowSizeMenu(const DoublePoint&) override {}
+    // The size menu; the size chosen goes to the picker the viewer shows.
+    void ShowSizeMenu(const DoublePoint& at) override {
+        const std::weak_ptr<JournalViewer> viewer = viewer_.weak_from_this();
+        viewer_.ShowColorPickerSizeMenuAsync(at, [viewer] {
+            const auto v = viewer.lock();
+            const auto picker =
+                v ? std::dynamic_pointer_cast<HSVPicker>(v->OverlayOf(ViewerOverlayKind::ColorPicker))
+                  : nullptr;
+            if (picker) {
+                picker->SetRadiusMm(v->ColorPickerSizeMm());
+            }
+        });
+    }
 
   private:
     JournalViewer& viewer_;

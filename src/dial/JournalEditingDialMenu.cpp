@@ -3,6 +3,8 @@
 #include <exception>
 
 #include "dial/RadialPageEditingMenuConduit.h"
+#include "dial/RingCommonLayout.h"
+#include "dial/UberRadialMenuNavigatorOverlay.h"
 #include "engine/JournalViewer.h"
 #include "engine/SpeedDialAdjusters.h"
 #include "gpu/GPUResources.h"
@@ -19,7 +21,7 @@ constexpr float kPaintingDiameterStep = 0.25f;
 constexpr const char* kIcons[6] = {
     "imageassets/ZD_Icons/ZD_Dial_HSB.png",          "imageassets/ZD_Icons/ZD_Dial_RGB.png",
     "imageassets/ZD_Icons/ZD_DialBrushSettings.png", "imageassets/ZD_Icons/ZD_Dial_CanvasNav_White.png",
-    "imageassets/ZD_Icons/ZD_Dial_Undo_White.png",   "imageassets/ZD_Icons/ZD_Dial_Undo_White.png",
+    "imageassets/ZD_Icons/ZD_Dial_Undo_White.png",   "imageassets/ZD_Icons/ZD_StrokePreviewStabilization.png",
 };
 
 }  // namespace
@@ -41,7 +43,7 @@ void BrushPresetRadialDialEventConsumer::SyncAnchor() {
 }
 
 void BrushPresetRadialDialEventConsumer::PlaceOnDial(const DoublePoint& position, const DoubleRect& bounds) {
-    ring_->SetAnchorPosition(position, bounds.Height() * 0.5);
+    ring_->SetAnchorPosition(position, RingHoleRadiusForContact(bounds));
 }
 
 void BrushPresetRadialDialEventConsumer::ApplySizePreviewRule() {
@@ -260,6 +262,17 @@ void JournalEditingDialMenu::BuildMenu(const std::shared_ptr<JournalViewer>& vie
     brushRing_ = BrushRadialMenuOverlay::Create(viewer_, hub, &PageEditingMenuConduit());
     colorAndCanvas_ = ColorAndCanvasDialItems::Make(viewer, hub, &PageEditingMenuConduit());
     brushRing_->SetVisible(false);
+    undoRing_ = UndoRadialMenuOverlay::Create(viewer_, hub, &PageEditingMenuConduit());
+    undoRing_->SetVisible(false);
+    smoothingRing_ = SmoothingRadialMenuOverlay::Create(viewer_, hub, &PageEditingMenuConduit());
+    smoothingRing_->SetVisible(false);
+    // Each ring has its navigator beside it.
+    for (const std::shared_ptr<RadialRingOverlay>& ring : Rings()) {
+        ring->SetNavigator(
+            UberRadialMenuNavigatorOverlay::Make(viewer_, hub, &PageEditingMenuConduit(), ring));
+    }
+    undoConsumer_ =
+        std::make_shared<UndoRedoRadialDialEventConsumer>(viewer_, undoRing_, ViewerUndoHistory(viewer_));
     SetController(controller);
     const char* texts[6] = {"HSB", "RGB", "Brush", "Navigation", "Undo", "Stabilization"};
     for (std::int32_t i = 0; i < 6; ++i) {
@@ -268,6 +281,10 @@ void JournalEditingDialMenu::BuildMenu(const std::shared_ptr<JournalViewer>& vie
             consumer = std::make_shared<BrushPresetRadialDialEventConsumer>(viewer_, brushRing_);
         } else if (auto made = colorAndCanvas_.ConsumerFor(i)) {
             consumer = std::move(made);
+        } else if (i == kUndoItem) {
+            consumer = undoConsumer_;
+        } else if (i == kStabilizationItem) {
+            consumer = std::make_shared<SmoothingRadialDialEventConsumer>(viewer_, smoothingRing_);
         } else {
             consumer = std::make_shared<PendingRingDialEventConsumer>();
         }
@@ -283,8 +300,12 @@ bool JournalEditingDialMenu::HasPage() const {
 
 std::vector<std::shared_ptr<RadialRingOverlay>> JournalEditingDialMenu::Rings() const {
     std::vector<std::shared_ptr<RadialRingOverlay>> rings;
-    if (brushRing_) {
-        rings.push_back(brushRing_);
+    for (const std::shared_ptr<RadialRingOverlay>& ring :
+         {std::shared_ptr<RadialRingOverlay>(brushRing_), std::shared_ptr<RadialRingOverlay>(undoRing_),
+          std::shared_ptr<RadialRingOverlay>(smoothingRing_)}) {
+        if (ring) {
+            rings.push_back(ring);
+        }
     }
     colorAndCanvas_.AppendRings(rings);
     return rings;
@@ -308,6 +329,20 @@ std::shared_ptr<RadialRingOverlay> JournalEditingDialMenu::CurrentRing() const {
 
 bool JournalEditingDialMenu::IsBrushRingShowing() const {
     return brushRing_ && CurrentRing() == brushRing_ && brushRing_->Visible();
+}
+
+bool JournalEditingDialMenu::IsItemRingShowing(std::int32_t index) const {
+    // By the current consumer's ring: the selected index follows only after
+    // the consumer has shown its ring.
+    std::shared_ptr<RadialRingOverlay> ring;
+    if (index == kUndoItem) {
+        ring = undoRing_;
+    } else if (index == kStabilizationItem) {
+        ring = smoothingRing_;
+    } else if (index == kBrushItem) {
+        ring = brushRing_;
+    }
+    return ring && CurrentRing() == ring && ring->Visible();
 }
 
 int JournalEditingDialMenu::GetSelectedBrushParameter() const {
@@ -446,6 +481,15 @@ void JournalEditingDialMenu::ReleaseRingDeviceResources() {
 
 void JournalEditingDialMenu::RingsDisplayChanged() {
     ForEachRing([](RadialRingOverlay& ring) { ring.HandleDpiChanged(); });
+void JournalEditingDialMenu::OnIconStatesChanged() {
+    const auto viewer = viewer_.lock();
+    if (!undoConsumer_ || !viewer || !viewer->Hub() || !viewer->Hub()->IsInterfaceThread() || !HasPage()) {
+        return;
+    }
+    undoConsumer_->RefreshHistory();
+    if (undoRing_ && undoRing_->Visible()) {
+        undoRing_->Refresh();
+    }
 }
 
 // ---- The conduit ----
@@ -472,10 +516,12 @@ bool realRadialPageEditingMenuConduit::IsNavigationRingShowing() const {
     return menu && menu->ColorAndCanvas().NavigationRingShowing(menu->CurrentRing());
 }
 bool realRadialPageEditingMenuConduit::IsUndoRingShowing() const {
-    return false;
+    const auto menu = Menu();
+    return menu && menu->IsItemRingShowing(JournalEditingDialMenu::kUndoItem);
 }
 bool realRadialPageEditingMenuConduit::IsSmoothingRingShowing() const {
-    return false;
+    const auto menu = Menu();
+    return menu && menu->IsItemRingShowing(JournalEditingDialMenu::kStabilizationItem);
 }
 
 bool realRadialPageEditingMenuConduit::IsDialOnScreen() const {
@@ -521,8 +567,8 @@ void realRadialPageEditingMenuConduit::ShowSmoothingRing() {
 }
 
 float realRadialPageEditingMenuConduit::GetUndoHistoryFraction() {
-    // The undo consumer comes with the undo ring.
-    return 0.0f;
+    const auto menu = Menu();
+    return menu && menu->UndoConsumer() ? menu->UndoConsumer()->HistoryFraction() : 0.0f;
 }
 
 void realRadialPageEditingMenuConduit::PlaceRings(const DoublePoint& point, double size,

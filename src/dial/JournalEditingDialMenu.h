@@ -14,6 +14,9 @@
 #include "dial/BrushRadialMenuOverlay.h"
 #include "dial/ColorAndCanvasDialItems.h"
 #include "dial/RadialDialMenu.h"
+#include "dial/SmoothingRadialMenuOverlay.h"
+#include "dial/UndoRadialMenuOverlay.h"
+#include "dial/UndoSmoothingDialConsumers.h"
 
 namespace tamborelle {
 
@@ -92,6 +95,11 @@ class JournalEditingDialMenu final : public RadialDialMenu {
 
     const std::shared_ptr<BrushRadialMenuOverlay>& BrushRing() const { return brushRing_; }
     const ColorAndCanvasDialItems& ColorAndCanvas() const { return colorAndCanvas_; }
+    const std::shared_ptr<UndoRadialMenuOverlay>& UndoRing() const { return undoRing_; }
+    const std::shared_ptr<SmoothingRadialMenuOverlay>& SmoothingRing() const { return smoothingRing_; }
+    const std::shared_ptr<UndoRedoRadialDialEventConsumer>& UndoConsumer() const { return undoConsumer_; }
+    // Whether the item's ring is the current item's and shows.
+    bool IsItemRingShowing(std::int32_t index) const;
     // Every ring the menu has, in the forwarding order.
     std::vector<std::shared_ptr<RadialRingOverlay>> Rings() const;
     std::shared_ptr<RadialRingOverlay> CurrentRing() const;
@@ -120,6 +128,7 @@ class JournalEditingDialMenu final : public RadialDialMenu {
     void NotifyRings(void (ViewOverlay::*notice)()) override;
     void ReleaseRingDeviceResources() override;
     void RingsDisplayChanged() override;
+    void OnIconStatesChanged() override;
 
   private:
     JournalEditingDialMenu() = default;
@@ -130,6 +139,9 @@ class JournalEditingDialMenu final : public RadialDialMenu {
     std::weak_ptr<JournalViewer> viewer_;
     std::shared_ptr<BrushRadialMenuOverlay> brushRing_;
     ColorAndCanvasDialItems colorAndCanvas_;
+    std::shared_ptr<UndoRadialMenuOverlay> undoRing_;
+    std::shared_ptr<SmoothingRadialMenuOverlay> smoothingRing_;
+    std::shared_ptr<UndoRedoRadialDialEventConsumer> undoConsumer_;
 };
 
 }  // namespace tamborelle

@@ -53,6 +53,18 @@ DoubleRect RingReadoutBox(double textWidth, double textHeight, const DoublePoint
     return {left, y - height / 2.0, left + width, y + height / 2.0};
 }
 
+DoubleRect RingLabelBox(double textWidth, double textHeight, const RingRenderCommon& common) {
+    const double k = common.scale > 0.0 ? common.scale : 1.0;
+    const double width = textWidth + 20.0;
+    const double height = textHeight + 20.0;
+    if (!common.anchored && width * k < common.insideLimitPixels) {
+        const DoublePoint c{common.centrePixels.x / k, common.centrePixels.y / k};
+        return {c.x - width / 2.0, c.y - height / 2.0, c.x + width / 2.0, c.y + height / 2.0};
+    }
+    return RingReadoutBox(textWidth, textHeight, common.centrePixels, common.readoutAnchor,
+                          common.readoutSpacing, k);
+}
+
 platform::Canvas2DPixelBuffer PaintRingReadoutBox(const DoubleRect& boxPixels,
                                                   const DoublePoint& centrePixels, const TRGBColor& color,
                                                   const DoubleRect& area) {
@@ -128,12 +140,27 @@ void RadialRingOverlay::Refresh() {
     RequestRedraw();
 }
 
+void RadialRingOverlay::SetNavigator(std::shared_ptr<ViewOverlay> navigator) {
+    navigator_ = std::move(navigator);
+    if (navigator_) {
+        navigator_->SetVisible(Visible());
+    }
+}
+
+bool RadialRingOverlay::NavigatorHit(const DoublePoint& point) const {
+    return navigator_ && navigator_->Visible() && navigator_->HitTest(point);
+}
+
 void RadialRingOverlay::SetVisible(bool visible) {
     if (visible == Visible()) {
         return;
     }
     ViewOverlay::SetVisible(visible);
     UpdateRingState();
+    if (navigator_) {
+        navigator_->SetVisible(visible);
+        navigator_->Layout();
+    }
     RequestRedraw();
 }
 
@@ -199,6 +226,10 @@ void RadialRingOverlay::SetLayoutResult(const DoublePoint& centrePixels, double 
     const double scale = Scale();
     SetFrameDips({framePixels.left / scale, framePixels.top / scale, framePixels.right / scale,
                   framePixels.bottom / scale});
+    // The navigator follows the ring (it publishes on the interface thread only).
+    if (navigator_ && navigator_->Visible() && Hub() && Hub()->IsInterfaceThread()) {
+        navigator_->Layout();
+    }
 }
 
 void RadialRingOverlay::FillCommon(RingRenderCommon& common) const {
@@ -236,6 +267,9 @@ bool RadialRingOverlay::HitTest(const DoublePoint& point) const {
     if (!Visible()) {
         return false;
     }
+    if (NavigatorHit(point)) {
+        return true;
+    }
     const double scale = Scale();
     const double dx = point.x * scale - centrePixels_.x;
     const double dy = point.y * scale - centrePixels_.y;
@@ -251,6 +285,9 @@ bool RadialRingOverlay::HitTestWithSlop(const DoublePoint& point) const {
 bool RadialRingOverlay::OnPointerPressed(const PointerSample& sample, PointerEventConsumerRef& consumer) {
     if (!Visible()) {
         return false;
+    }
+    if (NavigatorHit(sample.Data.Position)) {
+        return navigator_->OnPointerPressed(sample, consumer);
     }
     const PointerSampleData& data = sample.Data;
     if (!dragging_ && data.IsRightButtonPressed && !data.IsLeftButtonPressed &&
@@ -301,6 +338,10 @@ bool RadialRingOverlay::OnPointerCanceled(const PointerSample&, PointerEventCons
 
 void RadialRingOverlay::GetToolTip(const PointerSample& sample, std::u16string& text, DoubleRect& area) {
     const DoublePoint p = sample.Data.Position;
+    if (NavigatorHit(p)) {
+        navigator_->GetToolTip(sample, text, area);
+        return;
+    }
     if (!HitTest(p)) {
         return;
     }
@@ -317,6 +358,9 @@ void RadialRingOverlay::GetToolTip(const PointerSample& sample, std::u16string& 
 }
 
 void RadialRingOverlay::CreateDeviceResources() {
+    if (navigator_) {
+        navigator_->CreateDeviceResources();
+    }
     if (!Hub() || created_.load()) {
         return;
     }
@@ -357,6 +401,9 @@ void RadialRingOverlay::ReleaseDeviceResources() {
     }
     // Dropped outside the overlay mutex, with the device's text objects.
     readoutText_.ReleaseDeviceResources();
+    if (navigator_) {
+        navigator_->ReleaseDeviceResources();
+    }
 }
 
 float RadialRingOverlay::HandleDpiChanged() {
@@ -368,6 +415,9 @@ float RadialRingOverlay::HandleDpiChanged() {
         }
     }
     Refresh();
+    if (navigator_) {
+        navigator_->HandleDpiChanged();
+    }
     return scale;
 }
 
@@ -381,10 +431,19 @@ bool RadialRingOverlay::NeedsRedraw() const {
     if (Visible() && IsShowAnimationRunning()) {
         return true;
     }
+    if (navigator_ && navigator_->Visible() && navigator_->NeedsRedraw()) {
+        return true;
+    }
     return renderedCount_.load() != publishedCount_.load();
 }
 
 void RadialRingOverlay::StepFrame() {
+    if (navigator_) {
+        navigator_->UpdateRenderState();
+        if (navigator_->Visible() && navigator_->NeedsRedraw()) {
+            RequestRedraw();
+        }
+    }
     std::lock_guard lock(mutex_);
     if (TakeSnapshot()) {
         received_ = true;
@@ -395,6 +454,15 @@ void RadialRingOverlay::StepFrame() {
 }
 
 void RadialRingOverlay::Render(GPUContext& context) {
+    RenderRing(context);
+    // The navigator draws whether or not the ring's shader loaded.
+    if (navigator_ && navigator_->Visible()) {
+        navigator_->UpdateRenderState();
+        navigator_->Render(context);
+    }
+}
+
+void RadialRingOverlay::RenderRing(GPUContext& context) {
     std::lock_guard lock(mutex_);
     if (TakeSnapshot()) {
         received_ = true;
@@ -468,8 +536,7 @@ void RadialRingOverlay::DrawReadout(GPUContext& context, const RingRenderCommon&
         {centreDips.x - 100.0, centreDips.y - 40.0, centreDips.x + 100.0, centreDips.y + 40.0});
     readoutText_.SetText(common.widestLine.empty() ? common.readoutLine : common.widestLine);
     const DoubleRect layout = readoutText_.GetLayoutRect();
-    const DoubleRect box = RingReadoutBox(layout.Width(), layout.Height(), common.centrePixels,
-                                          common.readoutAnchor, common.readoutSpacing, scale);
+    const DoubleRect box = RingLabelBox(layout.Width(), layout.Height(), common);
     const DoubleRect boxPixels{box.left * scale, box.top * scale, box.right * scale, box.bottom * scale};
     // The box turned by a degree reaches past its upright bounds by a few pixels.
     const double reach = std::ceil(boxPixels.Width() * 0.02 + boxPixels.Height() * 0.02) + 2.0;

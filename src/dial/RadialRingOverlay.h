@@ -48,6 +48,9 @@ struct RingRenderCommon {
     DoublePoint centrePixels{-10000.0, -10000.0};
     DoublePoint readoutAnchor;  // pixels
     double readoutSpacing = 0.0;
+    // A free ring's label box narrower than this (pixels) sits in the ring's
+    // hole, centred; 0: always beside the ring.
+    double insideLimitPixels = 0.0;
     double scale = 1.0;
     double showTime = -10000.0;
     std::u16string readoutLine;
@@ -71,6 +74,10 @@ bool RingReadoutTextIsBlack(const TRGBColor& controls);
 // of padding round the text. Anchor and spacing are pixels, scale DPI / 96.
 DoubleRect RingReadoutBox(double textWidth, double textHeight, const DoublePoint& centrePixels,
                           const DoublePoint& anchorPixels, double spacingPixels, double scale);
+// The box of a ring's label: in the hole, centred on the ring, when the ring
+// is free and the box is narrower than common.insideLimitPixels; else beside
+// the ring as RingReadoutBox places it.
+DoubleRect RingLabelBox(double textWidth, double textHeight, const RingRenderCommon& common);
 // The box filled with a colour at 0.8 opacity and turned by 1 degree about the
 // ring centre, painted into the pixel rectangle `area` (premultiplied BGRA
 // rows): what DrawReadout composites.
@@ -88,6 +95,11 @@ class RadialRingOverlay : public ViewOverlay {
 
     // DPI / 96 of the hub.
     double Scale() const;
+
+    // The palette beside the ring (the navigator): shown and hidden with it,
+    // laid out after it, its presses, tool tips and drawing the ring's.
+    void SetNavigator(std::shared_ptr<ViewOverlay> navigator);
+    const std::shared_ptr<ViewOverlay>& Navigator() const { return navigator_; }
 
     // ---- Interface thread ----
     // Recomputes the layout and publishes it (derived rings).
@@ -199,10 +211,13 @@ class RadialRingOverlay : public ViewOverlay {
     mutable platform::LeveledMutex<platform::LockLevel::OverlayState> mutex_;
 
   private:
+    void RenderRing(GPUContext& context);
+    bool NavigatorHit(const DoublePoint& point) const;
     void DrawReadout(GPUContext& context, const RingRenderCommon& common);
     void EndDrag(PointerEventConsumerRef& consumer);
 
     RadialPageEditingMenuConduit* conduit_;
+    std::shared_ptr<ViewOverlay> navigator_;
     std::string shaderFile_;
     std::string shaderName_;
     DoublePoint freePosition_;

@@ -32,6 +32,39 @@ std::optional<float> RotationForCommand(std::int32_t id) {
     return static_cast<float>(id - 1) * 90.0f;
 }
 
+platform::PopupMenuEntries CanvasRotationMenuEntries() {
+    static constexpr std::array<const char16_t*, 4> kLabels = {u"0\u00b0", u"90\u00b0", u"180\u00b0",
+                                                               u"270\u00b0"};
+    platform::PopupMenuEntries entries;
+    for (std::size_t i = 0; i < kLabels.size(); ++i) {
+        entries.push_back(platform::PopupMenuEntry::Command(static_cast<std::int32_t>(i + 1), kLabels[i]));
+    }
+    return entries;
+}
+
+namespace {
+
+platform::PopupMenuEntries KeyedEntries(const std::array<const char*, 3>& keys,
+                                        const std::function<std::u16string(const char*)>& label) {
+    platform::PopupMenuEntries entries;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        entries.push_back(
+            platform::PopupMenuEntry::Command(static_cast<std::int32_t>(i + 1), label(keys[i])));
+    }
+    return entries;
+}
+
+}  // namespace
+
+platform::PopupMenuEntries CanvasFitMenuEntries(const std::function<std::u16string(const char*)>& label) {
+    return KeyedEntries({"Center_Cpp", "FitToScreen_Cpp", "FillScreen_Cpp"}, label);
+}
+
+platform::PopupMenuEntries ColorPickerSizeMenuEntries(
+    const std::function<std::u16string(const char*)>& label) {
+    return KeyedEntries({"MaximumSize_Cpp", "DefaultSize_Cpp", "MinimumSize_Cpp"}, label);
+}
+
 std::optional<float> ColorPickerSizeForCommand(std::int32_t id, double dpi) {
     const double d = dpi > 0.0 ? dpi : 96.0;
     const auto pixelsToMm = [d](double pixels) { return static_cast<float>(pixels / d * 25.4); };

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "platform/input/PopupMenu.h"
 
@@ -17,6 +19,22 @@ platform::PopupMenuEntries ZoomLevelMenuEntries();
 std::optional<float> ZoomForLevelCommand(std::int32_t id);
 // Degrees for the rotation ids 1 to 4 (0, 90, 180, 270); none otherwise.
 std::optional<float> RotationForCommand(std::int32_t id);
+// "0°", "90°", "180°", "270°", ids 1 to 4.
+platform::PopupMenuEntries CanvasRotationMenuEntries();
+
+// The hand's fit menu: the page at its own size in the middle, fitted into
+// the view, or filling it.
+namespace CanvasFit {
+inline constexpr std::int32_t kCenter = 1;
+inline constexpr std::int32_t kFitToScreen = 2;
+inline constexpr std::int32_t kFillScreen = 3;
+}  // namespace CanvasFit
+
+// "Center_Cpp", "FitToScreen_Cpp", "FillScreen_Cpp" with their ids, labels by lookup.
+platform::PopupMenuEntries CanvasFitMenuEntries(const std::function<std::u16string(const char*)>& label);
+// "MaximumSize_Cpp", "DefaultSize_Cpp", "MinimumSize_Cpp" (ids 1, 2, 3), the sizes' order.
+platform::PopupMenuEntries ColorPickerSizeMenuEntries(
+    const std::function<std::u16string(const char*)>& label);
 
 namespace ColorPickerSize {
 inline constexpr std::int32_t kMaximum = 1;

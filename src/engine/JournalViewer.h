@@ -594,6 +594,15 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::shared_ptr<platform::PopupMenuOperation> MakeZoomLevelMenu(const DoublePoint& at);
     void HandleZoomLevelCommand(std::int32_t id);
     void HandleCanvasRotationCommand(std::int32_t id);
+    // The canvas menus at the point: the right-angle rotations (the rotation
+    // tool's icon), the page fitted or filling the view or at its own size
+    // (the hand's icon), the colour picker's three sizes (the picker and its
+    // grabber; applied() runs after a size was kept).
+    std::shared_ptr<platform::PopupMenuOperation> ShowCanvasRotationMenuAsync(const DoublePoint& at);
+    std::shared_ptr<platform::PopupMenuOperation> ShowCanvasFitMenuAsync(const DoublePoint& at);
+    std::shared_ptr<platform::PopupMenuOperation> ShowColorPickerSizeMenuAsync(const DoublePoint& at,
+                                                                               std::function<void()> applied);
+    void HandleCanvasFitCommand(std::int32_t id);
     // The colour picker's size (CanvasMenus.h), kept for the picker to read.
     void HandleColorPickerSizeCommand(std::int32_t id);
     float ColorPickerSizeMm() const { return colorPickerSizeMm_; }

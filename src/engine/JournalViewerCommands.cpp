@@ -159,6 +159,9 @@ void JournalViewer::UpdatePaletteIconStates() {
         overlay->Refresh();
     }
     NotifyOverlays(&ViewOverlay::IconStatesDidChange, true);
+    if (const auto& dial = frames_.DialMenus()[0]) {
+        dial->OnIconStatesChanged();
+    }
 }
 
 bool JournalViewer::IsCurrentPageEditable() {

@@ -8,6 +8,8 @@
 #include "engine/JournalViewer.h"
 #include "gpu/GPUResources.h"
 #include "input/PointerDeviceManager.h"
+#include "platform/diagnostics/DebugOutput.h"
+#include "platform/strings/Utf8.h"
 #include "view/CanvasView.h"
 
 namespace tamborelle {
@@ -47,9 +49,77 @@ void JournalViewer::HandleZoomLevelCommand(std::int32_t id) {
 void JournalViewer::HandleCanvasRotationCommand(std::int32_t id) {
     const std::optional<float> degrees = RotationForCommand(id);
     if (degrees && mainView_) {
+        platform::DebugOutput::Printf("CanvasMenu: rotation %.0f\n", static_cast<double>(*degrees));
         mainView_->PostCanvasRotation(*degrees);
         RequestRedraw();
     }
+}
+
+namespace {
+
+// A menu label by its string key; the key itself when the package lacks it.
+std::function<std::u16string(const char*)> MenuLabels(const std::shared_ptr<GPUResources>& hub) {
+    return [hub](const char* key) {
+        const std::string text = hub ? hub->GetResourceString(key) : std::string();
+        return platform::Utf8ToUtf16(text.empty() ? std::string(key) : text);
+    };
+}
+
+}  // namespace
+
+std::shared_ptr<platform::PopupMenuOperation> JournalViewer::ShowCanvasRotationMenuAsync(
+    const DoublePoint& at) {
+    const std::weak_ptr<JournalViewer> self = weak_from_this();
+    return ShowPopupMenu(CanvasRotationMenuEntries(), at, [self](std::int32_t id) {
+        if (const auto viewer = self.lock()) {
+            viewer->HandleCanvasRotationCommand(id);
+        }
+    });
+}
+
+std::shared_ptr<platform::PopupMenuOperation> JournalViewer::ShowCanvasFitMenuAsync(const DoublePoint& at) {
+    const std::weak_ptr<JournalViewer> self = weak_from_this();
+    return ShowPopupMenu(CanvasFitMenuEntries(MenuLabels(hub_)), at, [self](std::int32_t id) {
+        if (const auto viewer = self.lock()) {
+            viewer->HandleCanvasFitCommand(id);
+        }
+    });
+}
+
+std::shared_ptr<platform::PopupMenuOperation> JournalViewer::ShowColorPickerSizeMenuAsync(
+    const DoublePoint& at, std::function<void()> applied) {
+    const std::weak_ptr<JournalViewer> self = weak_from_this();
+    return ShowPopupMenu(ColorPickerSizeMenuEntries(MenuLabels(hub_)), at,
+                         [self, applied = std::move(applied)](std::int32_t id) {
+                             const auto viewer = self.lock();
+                             if (!viewer || !ColorPickerSizeForCommand(id, 96.0)) {
+                                 return;
+                             }
+                             viewer->HandleColorPickerSizeCommand(id);
+                             if (applied) {
+                                 applied();
+                             }
+                         });
+}
+
+void JournalViewer::HandleCanvasFitCommand(std::int32_t id) {
+    if (mainView_) {
+        switch (id) {
+            case CanvasFit::kCenter:
+                mainView_->Center();
+                break;
+            case CanvasFit::kFitToScreen:
+                mainView_->FitToScreen();
+                break;
+            case CanvasFit::kFillScreen:
+                mainView_->FillScreen();
+                break;
+            default:
+                break;
+        }
+    }
+    platform::DebugOutput::Printf("CanvasMenu: fit %d\n", static_cast<int>(id));
+    RequestRedraw();
 }
 
 void JournalViewer::HandleColorPickerSizeCommand(std::int32_t id) {
@@ -58,8 +128,8 @@ void JournalViewer::HandleColorPickerSizeCommand(std::int32_t id) {
     if (!size) {
         return;
     }
-    // The on-canvas colour picker reads it when it lays itself out.
     colorPickerSizeMm_ = *size;
+    platform::DebugOutput::Printf("CanvasMenu: picker size %.2f mm\n", static_cast<double>(*size));
     RequestRedraw();
 }
 

@@ -62,6 +62,8 @@ class ViewerDialMenu {
     virtual void NotifyRings(void (ViewOverlay::*notice)()) { (void)notice; }
     virtual void ReleaseRingDeviceResources() {}
     virtual void RingsDisplayChanged() {}
+    // The undo, redo, tool or selection states changed (the undo ring counts again).
+    virtual void OnIconStatesChanged() {}
 
     // Render thread, renderer mutex and GPU mutex held: draws the current
     // item's ring over the frame (nothing while no ring is shown), asks for

@@ -74,10 +74,18 @@ DockableHSBSphericalPickerIcon::DockableHSBSphericalPickerIcon(std::weak_ptr<Vie
                              "ShowHSBsphericalColorPicker_Cpp") {}
 
 DockableColorPickerMoveIcon::DockableColorPickerMoveIcon(std::weak_ptr<ViewOverlay> owner,
-                                                         std::shared_ptr<GPUResources> hub)
+                                                         std::shared_ptr<GPUResources> hub,
+                                                         std::weak_ptr<HSVPicker> picker)
     : DockableIcon(std::move(owner), hub, "imageassets/ZD_Icons/ZD_Dial_Grabber.png",
                    "imageassets/ZD_Icons/ZD_Dial_Grabber.png", PickerHaloToolTip(hub, "MoveColorPicker_Cpp"),
-                   DockableElementOptions::TapOnly()) {}
+                   DockableElementOptions::TapHoldAndRightTap()),
+      picker_(std::move(picker)) {}
+
+void DockableColorPickerMoveIcon::OnContextAction(std::uint32_t, const DoublePoint& position) {
+    if (const auto picker = picker_.lock()) {
+        picker->ShowSizeMenu(position);
+    }
+}
 
 void DockableColorPickerMoveIcon::ResetInteractionState() {
     DockableIcon::ResetInteractionState();
@@ -113,7 +121,7 @@ void ColorPickerHaloOverlay::BuildIcons(std::vector<std::shared_ptr<DockableUIEl
         icon->LoadImages();
         elements.push_back(std::move(icon));
     };
-    add(std::make_shared<DockableColorPickerMoveIcon>(weak_from_this(), Hub()));
+    add(std::make_shared<DockableColorPickerMoveIcon>(weak_from_this(), Hub(), picker_));
     add(std::make_shared<DockableHSBSliderPickerIcon>(weak_from_this(), Hub(), picker_));
     add(std::make_shared<DockableRGBSliderPickerIcon>(weak_from_this(), Hub(), picker_));
     add(std::make_shared<DockableHSBTrianglePickerIcon>(weak_from_this(), Hub(), picker_));

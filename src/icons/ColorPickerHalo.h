@@ -67,8 +67,14 @@ class DockableHSBSphericalPickerIcon final : public DockablePickerModeIcon {
 // The grabber: a press drags the picker (the halo hands the contact to it).
 class DockableColorPickerMoveIcon final : public DockableIcon {
   public:
-    DockableColorPickerMoveIcon(std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub);
+    DockableColorPickerMoveIcon(std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub,
+                                std::weak_ptr<HSVPicker> picker = {});
     void ResetInteractionState() override;
+    // A hold or right tap offers the picker's sizes.
+    void OnContextAction(std::uint32_t pointerId, const DoublePoint& position) override;
+
+  private:
+    std::weak_ptr<HSVPicker> picker_;
 };
 
 class ColorPickerHaloOverlay final : public DockableIconPaletteOverlay {

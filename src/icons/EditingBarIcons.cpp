@@ -298,6 +298,10 @@ DockableHandToolIcon::DockableHandToolIcon(std::weak_ptr<ViewOverlay> owner,
     : NavigationToolIcon(std::move(owner), std::move(hub), std::move(viewer), ToolType::Pan, "HandTool",
                          "HandToolToolTip_Cpp", kFullSet) {}
 
+void DockableHandToolIcon::OnContextAction(std::uint32_t, const DoublePoint& position) {
+    Viewer().ShowCanvasFitMenu(position);
+}
+
 DockableZoomToolIcon::DockableZoomToolIcon(std::weak_ptr<ViewOverlay> owner,
                                            std::shared_ptr<GPUResources> hub,
                                            std::shared_ptr<EditingBarViewer> viewer)
@@ -314,6 +318,10 @@ DockableCanvasRotationToolIcon::DockableCanvasRotationToolIcon(std::weak_ptr<Vie
                                                                std::shared_ptr<EditingBarViewer> viewer)
     : NavigationToolIcon(std::move(owner), std::move(hub), std::move(viewer), ToolType::CanvasRotate,
                          "RotaionTool", "CanvasRotateToolToolTip_Cpp", kFullSet) {}
+
+void DockableCanvasRotationToolIcon::OnContextAction(std::uint32_t, const DoublePoint& position) {
+    Viewer().ShowCanvasRotationMenu(position);
+}
 
 DockableDropperToolIcon::DockableDropperToolIcon(std::weak_ptr<ViewOverlay> owner,
                                                  std::shared_ptr<GPUResources> hub,

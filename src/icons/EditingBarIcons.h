@@ -237,6 +237,8 @@ class DockableHandToolIcon final : public NavigationToolIcon {
   public:
     DockableHandToolIcon(std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub,
                          std::shared_ptr<EditingBarViewer> viewer);
+    // A hold or right tap offers the page's fit.
+    void OnContextAction(std::uint32_t pointerId, const DoublePoint& position) override;
 };
 
 class DockableZoomToolIcon final : public NavigationToolIcon {
@@ -251,6 +253,8 @@ class DockableCanvasRotationToolIcon final : public NavigationToolIcon {
   public:
     DockableCanvasRotationToolIcon(std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub,
                                    std::shared_ptr<EditingBarViewer> viewer);
+    // A hold or right tap offers the right angles.
+    void OnContextAction(std::uint32_t pointerId, const DoublePoint& position) override;
 };
 
 // A tap makes the dropper the temporary tool; a drag that leaves the bar

@@ -47,6 +47,9 @@ class EditingBarViewer : public ToolIconHost {
     // The layers editor (nothing without a page ready for it).
     virtual void ShowLayersEditor() = 0;
     virtual void ShowZoomLevelMenu(const DoublePoint& at) = 0;
+    // The hand's fit menu and the rotation tool's right angles, at the point.
+    virtual void ShowCanvasFitMenu(const DoublePoint& at) { (void)at; }
+    virtual void ShowCanvasRotationMenu(const DoublePoint& at) { (void)at; }
     virtual void ToggleTransformOverlay() = 0;
     // The dropper tool's consumer of a contact on the main canvas, pressed with
     // the sample; null without a dropper tool, a canvas view or a consumer.

@@ -128,6 +128,14 @@ void JournalViewerEditingLink::ShowZoomLevelMenu(const DoublePoint& at) {
     viewer_.MakeZoomLevelMenu(at);
 }
 
+void JournalViewerEditingLink::ShowCanvasFitMenu(const DoublePoint& at) {
+    viewer_.ShowCanvasFitMenuAsync(at);
+}
+
+void JournalViewerEditingLink::ShowCanvasRotationMenu(const DoublePoint& at) {
+    viewer_.ShowCanvasRotationMenuAsync(at);
+}
+
 void JournalViewerEditingLink::ToggleTransformOverlay() {
     viewer_.ToggleTransformOverlay();
 }

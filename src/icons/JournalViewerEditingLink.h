@@ -50,6 +50,8 @@ class JournalViewerEditingLink final : public EditingBarViewer {
     void ShowLayerInfo(const DoublePoint& at) override;
     void ShowLayersEditor() override;
     void ShowZoomLevelMenu(const DoublePoint& at) override;
+    void ShowCanvasFitMenu(const DoublePoint& at) override;
+    void ShowCanvasRotationMenu(const DoublePoint& at) override;
     void ToggleTransformOverlay() override;
     PointerEventConsumerRef PressDropper(const PointerSample& sample) override;
 

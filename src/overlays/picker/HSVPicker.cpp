@@ -419,6 +419,23 @@ HSVPickerConstants HSVPicker::Constants() const {
     return constants_;
 }
 
+void HSVPicker::SetRadiusMm(float radiusMm) {
+    if (!(radiusMm > 0.0f)) {
+        return;
+    }
+    {
+        std::lock_guard lock(stateMutex_);
+        radiusMm_ = static_cast<float>(ClampPickerRadiusMm(double{radiusMm}, Dpi()));
+    }
+    Layout();
+}
+
+void HSVPicker::ShowSizeMenu(const DoublePoint& dips) {
+    if (host_ && IsIdle()) {
+        host_->ShowSizeMenu(dips);
+    }
+}
+
 void HSVPicker::ScaleRadius(double factor) {
     if (!(factor > 0.0) || factor == 1.0) {
         return;

@@ -97,6 +97,10 @@ class HSVPicker final : public ViewOverlay {
     float RadiusMm() const { return radiusMm_; }
     // Pinching: the radius scaled by factor, kept within what can be drawn.
     void ScaleRadius(double factor);
+    // The size menu's choice: the radius in millimetres, kept within what can be drawn.
+    void SetRadiusMm(float radiusMm);
+    // Opens the size menu at the point (DIPs) through the host, when idle.
+    void ShowSizeMenu(const DoublePoint& dips);
     HSVPickerConstants Constants() const;
 
     // The ring of icons around the picker: shown, laid out, pressed, drawn with it.
