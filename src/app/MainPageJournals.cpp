@@ -178,19 +178,31 @@ void MainPage::InstallJournalPages() {
             gopher_->JumpToPage(number);
         }
     };
-    link->selectedPaper = [this]() -> std::shared_ptr<PaperTexture> {
-        return gopher_ && gopher_->Viewer() ? gopher_->Viewer()->GetCurrentPaperTexture() : nullptr;
-    };
-    link->givePaperToBlankPages = [this](const Uuid& paperId) {
+    // The journal's paper is its pages' first, which the paper palette holds
+    // after the brush's own (the canvas's first texture).
+    constexpr std::size_t kCanvasPaper = 1;
+    const auto canvasPaper = [this]() -> std::shared_ptr<PaperTexture> {
         const std::shared_ptr<JournalViewer> viewer = gopher_ ? gopher_->Viewer() : nullptr;
         const std::shared_ptr<TexturePalette> palette = viewer ? viewer->PaperPalette() : nullptr;
-        const std::shared_ptr<PaperTexture> paper = viewer ? viewer->GetCurrentPaperTexture() : nullptr;
+        if (!palette) {
+            return nullptr;
+        }
+        palette->RebuildTextures();
+        return palette->Textures().size() > kCanvasPaper ? palette->Textures()[kCanvasPaper] : nullptr;
+    };
+    link->selectedPaper = canvasPaper;
+    link->givePaperToBlankPages = [this, canvasPaper](const Uuid& paperId) {
+        const std::shared_ptr<JournalViewer> viewer = gopher_ ? gopher_->Viewer() : nullptr;
+        const std::shared_ptr<PaperTexture> paper = canvasPaper();
         const std::shared_ptr<Journal> journal = viewer ? viewer->CurrentJournal() : nullptr;
-        if (!palette || !paper || !journal) {
+        if (!paper || !journal) {
             return;
         }
+        // The canvas paper takes the image and becomes the palette's current
+        // one, so the journal's default paper follows it (the notice after).
         paper->SetPaperId(paperId);
-        palette->Replace(palette->SelectedIndex(), paper);
+        viewer->PaperPalette()->Replace(kCanvasPaper, paper);
+        viewer->PaperPalette()->Select(kCanvasPaper);
         const std::size_t given = journal->GivePaperToBlankPages(paper->GetPaperParams());
         platform::DebugOutput::Printf("journal information: the paper went to %zu of %zu page(s)\n", given,
                                       journal->PageCount());

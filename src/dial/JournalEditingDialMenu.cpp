@@ -481,6 +481,8 @@ void JournalEditingDialMenu::ReleaseRingDeviceResources() {
 
 void JournalEditingDialMenu::RingsDisplayChanged() {
     ForEachRing([](RadialRingOverlay& ring) { ring.HandleDpiChanged(); });
+}
+
 void JournalEditingDialMenu::OnIconStatesChanged() {
     const auto viewer = viewer_.lock();
     if (!undoConsumer_ || !viewer || !viewer->Hub() || !viewer->Hub()->IsInterfaceThread() || !HasPage()) {

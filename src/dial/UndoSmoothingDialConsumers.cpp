@@ -23,38 +23,38 @@ float UndoDegreesPerStep(std::uint32_t undoable, std::uint32_t redoable) {
 
 // ---- The ring pattern ----
 
-RingDialEventConsumer::RingDialEventConsumer(std::weak_ptr<JournalViewer> viewer,
-                                             std::shared_ptr<RadialRingOverlay> ring)
+FollowingRingDialEventConsumer::FollowingRingDialEventConsumer(std::weak_ptr<JournalViewer> viewer,
+                                                               std::shared_ptr<RadialRingOverlay> ring)
     : viewer_(std::move(viewer)), ring_(std::move(ring)) {}
 
-std::shared_ptr<ViewOverlay> RingDialEventConsumer::GetRingOverlay() const {
+std::shared_ptr<ViewOverlay> FollowingRingDialEventConsumer::GetRingOverlay() const {
     return ring_;
 }
 
-bool RingDialEventConsumer::MayShow(bool onScreen) {
+bool FollowingRingDialEventConsumer::MayShow(bool onScreen) {
     const RadialDialClassState& state = RadialDialMenu::ClassState();
     return state.DialActivitySeen && (onScreen || !state.RingsDismissed);
 }
 
-void RingDialEventConsumer::PlaceOnDial(const DoublePoint& position, const DoubleRect& bounds) {
+void FollowingRingDialEventConsumer::PlaceOnDial(const DoublePoint& position, const DoubleRect& bounds) {
     ring_->SetAnchorPosition(position, RingHoleRadiusForContact(bounds));
 }
 
-void RingDialEventConsumer::ShowIfHidden() {
+void FollowingRingDialEventConsumer::ShowIfHidden() {
     if (!ring_->Visible()) {
         ring_->SetVisible(true);
     }
 }
 
-void RingDialEventConsumer::BringBack() {
+void FollowingRingDialEventConsumer::BringBack() {
     if (IsCurrent() && !InContact() && !ring_->Visible()) {
         ring_->SetAnchored(false);
         ring_->SetVisible(MayShow(false));
     }
 }
 
-void RingDialEventConsumer::UpdateContact(bool inContact, const DoublePoint& position,
-                                          const DoubleRect& bounds) {
+void FollowingRingDialEventConsumer::UpdateContact(bool inContact, const DoublePoint& position,
+                                                   const DoubleRect& bounds) {
     RadialDialEventConsumer::UpdateContact(inContact, position, bounds);
     ring_->SetAnchored(inContact);
     if (inContact) {
@@ -62,21 +62,22 @@ void RingDialEventConsumer::UpdateContact(bool inContact, const DoublePoint& pos
     }
 }
 
-bool RingDialEventConsumer::OnButtonHolding() {
+bool FollowingRingDialEventConsumer::OnButtonHolding() {
     ShowIfHidden();
     PrepareForSelection();
     return true;
 }
 
-void RingDialEventConsumer::RefreshRingVisibility() {
+void FollowingRingDialEventConsumer::RefreshRingVisibility() {
     ring_->SetAnchored(InContact());
     ring_->SetVisible(MayShow(false));
 }
 
-bool RingDialEventConsumer::OnRotationChangedWithContact(double delta, bool buttonPressed,
-                                                         const DoublePoint& position, const DoublePoint&,
-                                                         const DoubleRect& bounds,
-                                                         platform::HapticsController* haptics) {
+bool FollowingRingDialEventConsumer::OnRotationChangedWithContact(double delta, bool buttonPressed,
+                                                                  const DoublePoint& position,
+                                                                  const DoublePoint&,
+                                                                  const DoubleRect& bounds,
+                                                                  platform::HapticsController* haptics) {
     RadialDialEventConsumer::UpdateContact(true, position, bounds);
     if (IsCurrent()) {
         ring_->SetAnchored(true);
@@ -86,7 +87,8 @@ bool RingDialEventConsumer::OnRotationChangedWithContact(double delta, bool butt
     return OnRotationChanged(delta, buttonPressed, haptics);
 }
 
-void RingDialEventConsumer::OnScreenContactStarted(const DoublePoint& position, const DoubleRect& bounds) {
+void FollowingRingDialEventConsumer::OnScreenContactStarted(const DoublePoint& position,
+                                                            const DoubleRect& bounds) {
     RadialDialEventConsumer::UpdateContact(true, position, bounds);
     if (IsCurrent()) {
         ring_->SetAnchored(true);
@@ -96,24 +98,24 @@ void RingDialEventConsumer::OnScreenContactStarted(const DoublePoint& position, 
     }
 }
 
-void RingDialEventConsumer::OnScreenContactContinued(const DoublePoint& position, const DoublePoint&,
-                                                     const DoubleRect& bounds) {
+void FollowingRingDialEventConsumer::OnScreenContactContinued(const DoublePoint& position, const DoublePoint&,
+                                                              const DoubleRect& bounds) {
     OnScreenContactStarted(position, bounds);
 }
 
-void RingDialEventConsumer::OnScreenContactEnded() {
+void FollowingRingDialEventConsumer::OnScreenContactEnded() {
     RadialDialEventConsumer::UpdateContact(false, {}, {});
     ring_->SetAnchored(false);
 }
 
-void RingDialEventConsumer::OnSelected() {
+void FollowingRingDialEventConsumer::OnSelected() {
     RadialDialEventConsumer::OnSelected();
     ring_->SetAnchored(InContact());
     ring_->SetVisible(MayShow(InContact()));
 }
 
-void RingDialEventConsumer::OnControlAcquired(bool contact, const DoublePoint& position, const DoublePoint&,
-                                              const DoubleRect& bounds) {
+void FollowingRingDialEventConsumer::OnControlAcquired(bool contact, const DoublePoint& position,
+                                                       const DoublePoint&, const DoubleRect& bounds) {
     RadialDialEventConsumer::UpdateContact(contact, position, bounds);
     ring_->SetAnchored(contact);
     if (contact) {
@@ -122,12 +124,12 @@ void RingDialEventConsumer::OnControlAcquired(bool contact, const DoublePoint& p
     ring_->SetVisible(MayShow(contact));
 }
 
-void RingDialEventConsumer::OnControlLost() {
+void FollowingRingDialEventConsumer::OnControlLost() {
     RadialDialEventConsumer::OnControlLost();
     ring_->SetVisible(false);
 }
 
-void RingDialEventConsumer::PrepareForSelection() {
+void FollowingRingDialEventConsumer::PrepareForSelection() {
     if (Controller() != nullptr && !viewer_.expired()) {
         Controller()->SetUseAutomaticHapticFeedback(false);
     }
@@ -137,7 +139,7 @@ void RingDialEventConsumer::PrepareForSelection() {
 
 SmoothingRadialDialEventConsumer::SmoothingRadialDialEventConsumer(
     std::weak_ptr<JournalViewer> viewer, std::shared_ptr<SmoothingRadialMenuOverlay> ring)
-    : RingDialEventConsumer(std::move(viewer), ring), ring_(std::move(ring)) {}
+    : FollowingRingDialEventConsumer(std::move(viewer), ring), ring_(std::move(ring)) {}
 
 bool SmoothingRadialDialEventConsumer::OnButtonClicked() {
     ShowIfHidden();
@@ -176,7 +178,7 @@ bool SmoothingRadialDialEventConsumer::OnRotationChanged(double delta, bool, pla
 }
 
 void SmoothingRadialDialEventConsumer::OnControlLost() {
-    RingDialEventConsumer::OnControlLost();
+    FollowingRingDialEventConsumer::OnControlLost();
     if (const auto viewer = Viewer()) {
         viewer->HideBrushSizePreview();
     }
@@ -217,7 +219,9 @@ std::shared_ptr<UndoHistory> ViewerUndoHistory(std::weak_ptr<JournalViewer> view
 UndoRedoRadialDialEventConsumer::UndoRedoRadialDialEventConsumer(std::weak_ptr<JournalViewer> viewer,
                                                                  std::shared_ptr<UndoRadialMenuOverlay> ring,
                                                                  std::shared_ptr<UndoHistory> history)
-    : RingDialEventConsumer(std::move(viewer), ring), ring_(std::move(ring)), history_(std::move(history)) {}
+    : FollowingRingDialEventConsumer(std::move(viewer), ring),
+      ring_(std::move(ring)),
+      history_(std::move(history)) {}
 
 void UndoRedoRadialDialEventConsumer::Reset() {
     accumulated_ = 0.0f;
@@ -270,7 +274,7 @@ bool UndoRedoRadialDialEventConsumer::OnButtonClicked() {
 void UndoRedoRadialDialEventConsumer::OnSelected() {
     Reset();
     RefreshHistory();
-    RingDialEventConsumer::OnSelected();
+    FollowingRingDialEventConsumer::OnSelected();
     ring_->Refresh();
 }
 
@@ -279,7 +283,7 @@ void UndoRedoRadialDialEventConsumer::OnControlAcquired(bool contact, const Doub
                                                         const DoubleRect& bounds) {
     Reset();
     RefreshHistory();
-    RingDialEventConsumer::OnControlAcquired(contact, position, movement, bounds);
+    FollowingRingDialEventConsumer::OnControlAcquired(contact, position, movement, bounds);
 }
 
 bool UndoRedoRadialDialEventConsumer::OnRotationChanged(double delta, bool, platform::HapticsController*) {

@@ -23,9 +23,10 @@ float UndoDegreesPerStep(std::uint32_t undoable, std::uint32_t redoable);
 // An item whose ring follows the dial: placed round it on the screen, shown
 // once the dial was used (off the screen unless the rings were dismissed),
 // hidden when the item stops being current.
-class RingDialEventConsumer : public RadialDialEventConsumer {
+class FollowingRingDialEventConsumer : public RadialDialEventConsumer {
   public:
-    RingDialEventConsumer(std::weak_ptr<JournalViewer> viewer, std::shared_ptr<RadialRingOverlay> ring);
+    FollowingRingDialEventConsumer(std::weak_ptr<JournalViewer> viewer,
+                                   std::shared_ptr<RadialRingOverlay> ring);
 
     void UpdateContact(bool inContact, const DoublePoint& position, const DoubleRect& bounds) override;
     bool OnButtonHolding() override;
@@ -64,7 +65,7 @@ class RingDialEventConsumer : public RadialDialEventConsumer {
 // sensitivity) of the viewer's stroke smoothing by 0.0025, 0.005 while a
 // brush paints, in the turn's direction, kept within [0, 1]; a click swaps
 // the amounts (hides the ring for a tool without a preset).
-class SmoothingRadialDialEventConsumer final : public RingDialEventConsumer {
+class SmoothingRadialDialEventConsumer final : public FollowingRingDialEventConsumer {
   public:
     static constexpr float kStep = 0.0025f;
     static constexpr float kPaintingStep = 0.005f;
@@ -96,7 +97,7 @@ std::shared_ptr<UndoHistory> ViewerUndoHistory(std::weak_ptr<JournalViewer> view
 // UndoDegreesPerStep turned backwards, one forward per as many forwards; what
 // is turned short of a step stays and shows in the fraction, and nothing
 // builds up past either end.
-class UndoRedoRadialDialEventConsumer final : public RingDialEventConsumer {
+class UndoRedoRadialDialEventConsumer final : public FollowingRingDialEventConsumer {
   public:
     UndoRedoRadialDialEventConsumer(std::weak_ptr<JournalViewer> viewer,
                                     std::shared_ptr<UndoRadialMenuOverlay> ring,
