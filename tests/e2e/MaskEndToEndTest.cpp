@@ -16,18 +16,17 @@
 #include <string>
 
 #include "support/x/EditingBarLayout.h"
+#include "support/x/OwnHomeEndToEndTest.h"
 #include "support/x/PaintChecks.h"
 #include "support/x/ProgramUnderX.h"
 
 namespace tamborelle::mask_e2e {
 namespace {
 
-namespace fs = std::filesystem;
 using test::EditingBarLayout;
 using test::PageRect;
 using test::PollScreen;
 using test::Program;
-using test::ProgramOptions;
 using test::Screen;
 using test::Shell;
 using test::TintedDiscOnPage;
@@ -58,50 +57,22 @@ bool PaletteAt(const Screen& s, int x, int y0, int y1) {
     return dark * 10 > all * 9;
 }
 
-class MaskEndToEndTest : public ::testing::Test {
+class MaskEndToEndTest : public test::OwnHomeEndToEndTest {
   protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("tamborelle-mask-e2e-" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_ / "home");
-        fs::create_directories(folder_ / "run");
-        fs::permissions(folder_ / "run", fs::perms::owner_all);
-    }
-    void TearDown() override {
-        const char* keep = std::getenv("TAMBORELLE_E2E_KEEP");
-        if (!HasFailure() && (keep == nullptr || std::string(keep) != "1")) {
-            fs::remove_all(folder_);
-        } else {
-            std::printf("screenshots and logs kept in %s\n", folder_.c_str());
-        }
-    }
-    fs::path Png(const std::string& name) const { return folder_ / (name + ".png"); }
-    ProgramOptions Options() const {
-        const fs::path home = folder_ / "home";
-        ProgramOptions options;
-        options.unset = {"TAMBORELLE_DATA_DIR"};
-        options.set = {{"HOME", home.string()},
-                       {"XDG_DATA_HOME", (home / ".local" / "share").string()},
-                       {"XDG_CONFIG_HOME", (home / ".config").string()},
-                       {"XDG_CACHE_HOME", (home / ".cache").string()},
-                       {"XDG_RUNTIME_DIR", (folder_ / "run").string()}};
-        options.stderrFile = folder_ / "stderr.txt";
-        return options;
-    }
-    // Clicks (x, y) until check passes: a press the busy program dropped is
-    // pressed again once the screen shows no change for a while.
+    MaskEndToEndTest() : OwnHomeEndToEndTest("mask") {}
+    // Clicks (x, y), once no tool is at work, until check passes: a press the
+    // busy program dropped is pressed again once the screen has shown no
+    // change for the whole redraw limit.
     std::string ClickUntil(int x, int y, const std::string& name,
                            const std::function<std::string(const Screen&)>& check) {
-        Click(x, y);
-        std::string problems = PollScreen(Png(name), check, std::chrono::seconds(20));
-        if (!problems.empty()) {
+        std::string problems;
+        for (int press = 0; press < 2 && (press == 0 || !problems.empty()); ++press) {
+            WaitUntilNoToolAtWork();
             Click(x, y);
             problems = PollScreen(Png(name), check);
         }
         return problems;
     }
-
-    fs::path folder_;
 };
 
 // A new user masks part of the page from the editing bar: the mask icon shows
