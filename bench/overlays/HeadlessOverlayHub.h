@@ -8,16 +8,21 @@
 #include <memory>
 #include <mutex>
 
+#include <epoxy/gl.h>
+
 #include "gpu/DirectXBase.h"
+#include "gpu/GPUContext.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUTexture2D.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/threading/Task.h"
+#include "view/ViewOverlay.h"
+#include "view/ViewTransform.h"
 
 namespace tamborelle::bench {
 
 struct HeadlessOverlayHub {
-    HeadlessOverlayHub(double width, double height) {
+    HeadlessOverlayHub(double windowWidth, double windowHeight) : width(windowWidth), height(windowHeight) {
         setenv("TAMBORELLE_PACKAGE_DIR", TAMBORELLE_BENCH_ASSETS, 0);
         device = platform::GLDevice::CreateHeadless();
         base = std::make_unique<DirectXBase>([this] { return device; });
@@ -34,6 +39,30 @@ struct HeadlessOverlayHub {
     }
     std::shared_ptr<GPUResources> Resources() const { return base->Resources(); }
 
+    // A page of the window's size shown at its own size over the whole window.
+    ViewTransform PageAtOwnSizeView() const {
+        ViewPlacement placement;
+        placement.pageSize = {width, height};
+        placement.viewRect = {0.0, 0.0, width, height};
+        placement.viewRectPixels = placement.viewRect;
+        placement.viewSizePixels = {width, height};
+        ViewTransform view;
+        view.Setup({}, placement);
+        return view;
+    }
+    // One frame of an overlay into the target: its state taken, drawn, and the
+    // GPU work waited for. With the GPU mutex held.
+    void Frame(ViewOverlay& overlay) {
+        GPUContext& context = *base->Resources()->Device().ImmediateContext();
+        context.SetRenderTarget(target->GetTexture(), static_cast<int>(target->Width()),
+                                static_cast<int>(target->Height()));
+        overlay.Update();
+        overlay.Render(context);
+        glFinish();
+    }
+
+    double width;
+    double height;
     std::shared_ptr<platform::GLDevice> device;
     std::unique_ptr<DirectXBase> base;
     std::shared_ptr<GPUTexture2D> target;

@@ -90,26 +90,12 @@ struct PaperOverlayFixture : bench::HeadlessOverlayHub {
 
         std::lock_guard lock(base->Resources()->Device().GPUMutex());
         overlay = PaperTextureCanvasOverlay::Make(base->Resources(), controller);
-        ViewPlacement placement;
-        placement.pageSize = {kViewWidth, kViewHeight};
-        placement.viewRect = {0.0, 0.0, kViewWidth, kViewHeight};
-        placement.viewRectPixels = placement.viewRect;
-        placement.viewSizePixels = {kViewWidth, kViewHeight};
-        ViewTransform view;
-        view.Setup({}, placement);
-        overlay->SetOverlayRect(placement.viewRect);
-        overlay->HandleCanvasMoved(view);
+        overlay->SetOverlayRect({0.0, 0.0, width, height});
+        overlay->HandleCanvasMoved(PageAtOwnSizeView());
         overlay->SetVisible(true);
         Frame();  // the first frame makes the buffers and the paper's GPU texture
     }
-    void Frame() {
-        GPUContext& context = *base->Resources()->Device().ImmediateContext();
-        context.SetRenderTarget(target->GetTexture(), static_cast<int>(target->Width()),
-                                static_cast<int>(target->Height()));
-        overlay->Update();
-        overlay->Render(context);
-        glFinish();
-    }
+    void Frame() { HeadlessOverlayHub::Frame(*overlay); }
     std::uint64_t Uploads() const { return overlay->PreviewUploads() + overlay->TransformUploads(); }
 
     std::shared_ptr<BenchPaperController> controller = std::make_shared<BenchPaperController>();

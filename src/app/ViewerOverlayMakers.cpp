@@ -16,6 +16,7 @@
 #include "icons/JournalViewerModeLink.h"
 #include "icons/JournalViewerPaletteLink.h"
 #include "icons/JournalViewerTransformLink.h"
+#include "icons/MaskIcons.h"
 #include "icons/MaterialsIcons.h"
 #include "icons/ModeIcons.h"
 #include "icons/SelectionIcons.h"
@@ -177,9 +178,11 @@ std::shared_ptr<const ViewerOverlayMakers> ProgramViewerOverlayMakers() {
     // The editing bar, then its two sub-palettes beside it (made after it, hidden);
     // the stencil's icon in it opens the stencil's palettes.
     const std::shared_ptr<StencilPalettes> stencilPalettes = RegisterStencilPalettes(*makers);
+    const std::shared_ptr<MaskPalettes> maskPalettes = RegisterMaskPalettes(*makers);
     makers->Register(
         ViewerOverlayKind::EditingBar,
-        [stencilPalettes](const ViewerOverlayMakerContext& context) -> std::shared_ptr<ViewOverlay> {
+        [stencilPalettes,
+         maskPalettes](const ViewerOverlayMakerContext& context) -> std::shared_ptr<ViewOverlay> {
             if (context.journalViewer == nullptr) {
                 return nullptr;
             }
@@ -188,6 +191,7 @@ std::shared_ptr<const ViewerOverlayMakers> ProgramViewerOverlayMakers() {
                        SelectionEditingBarIconMaker(*context.journalViewer, context.viewer));
             extras.Set(EditingBarPlace::Stencil,
                        StencilEditingBarIconMaker(*context.journalViewer, stencilPalettes));
+            extras.Set(EditingBarPlace::Mask, MaskEditingBarIconMaker(*context.journalViewer, maskPalettes));
             return EditingBarOverlay::Make(
                 context.viewer, context.hub,
                 std::make_shared<JournalViewerEditingLink>(*context.journalViewer, context.viewer),

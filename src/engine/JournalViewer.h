@@ -510,6 +510,18 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void CentreFrisket();
     bool FrisketEditingEnabled() const { return frisketEditing_; }
     void ToggleFrisketEditing();
+    // The page's shape kind; the mask follows the symmetry copies.
+    std::int32_t GetFrisketShape();
+    bool IsFrisketApplySymmetryOn();
+    void ToggleFrisketApplySymmetry();
+    // Drawn on the canvas while on (the visibility icon hides it while it
+    // still keeps paint to its side).
+    bool FrisketShownOnCanvas() const { return frisketShownOnCanvas_; }
+    void ToggleFrisketShownOnCanvas();
+    // Off; the next turning on shows it on the canvas again.
+    void DismissFrisket();
+    // The mask's icons read the record again.
+    void NotifyFrisketIcons();
     // The mask shape's settings popup, through the shell.
     void ShowFrisketSettings();
     // The page's stencil (JournalViewerStencil.cpp): the record clamped as it is
@@ -999,6 +1011,7 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // 2. View state: the view mode and its overlays.
     ViewModeController modes_;
     bool frisketEditing_ = true;
+    bool frisketShownOnCanvas_ = true;
     bool stencilLocked_ = false;
     bool stencilShownOnCanvas_ = true;
     bool stencilSnapperMissNamed_ = false;

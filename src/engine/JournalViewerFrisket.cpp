@@ -46,6 +46,11 @@ bool ViewerFrisketController::FrisketEditingEnabled() const {
     return viewer && viewer->FrisketEditingEnabled();
 }
 
+bool ViewerFrisketController::FrisketShownOnCanvas() const {
+    const auto viewer = viewer_.lock();
+    return !viewer || viewer->FrisketShownOnCanvas();
+}
+
 bool ViewerFrisketController::IsToolInteracting() const {
     const auto viewer = viewer_.lock();
     return viewer && viewer->IsToolBusy();
@@ -59,13 +64,50 @@ void JournalViewer::ToggleFrisketVisibility() {
     FrisketParams params = PageModes().GetFrisketParams();
     params.visible = !params.visible;
     PageModes().SetFrisketParams(params, nullptr);
+    NotifyFrisketIcons();
 }
 
 void JournalViewer::SetFrisketShape(std::int32_t kind) {
     const FrisketParams params = PageModes().GetFrisketParams();
     if (params.kind != kind) {
         PageModes().SetFrisketParams(FrisketWithKind(params, kind), nullptr);
+        NotifyFrisketIcons();
     }
+}
+
+std::int32_t JournalViewer::GetFrisketShape() {
+    return PageModes().GetFrisketParams().kind;
+}
+
+bool JournalViewer::IsFrisketApplySymmetryOn() {
+    return PageModes().GetFrisketParams().applySymmetry;
+}
+
+void JournalViewer::ToggleFrisketApplySymmetry() {
+    FrisketParams params = PageModes().GetFrisketParams();
+    params.applySymmetry = !params.applySymmetry;
+    PageModes().SetFrisketParams(params, nullptr);
+    NotifyFrisketIcons();
+}
+
+void JournalViewer::ToggleFrisketShownOnCanvas() {
+    frisketShownOnCanvas_ = !frisketShownOnCanvas_;
+    // Every mask overlay shows or hides itself again.
+    PageModes().SetFrisketParams(PageModes().GetFrisketParams(), nullptr);
+    NotifyFrisketIcons();
+}
+
+void JournalViewer::DismissFrisket() {
+    frisketShownOnCanvas_ = true;
+    FrisketParams params = PageModes().GetFrisketParams();
+    params.visible = false;
+    PageModes().SetFrisketParams(params, nullptr);
+    NotifyFrisketIcons();
+}
+
+void JournalViewer::NotifyFrisketIcons() {
+    NotifyOverlays(&ViewOverlay::IconStatesDidChange, false);
+    RequestRedraw();
 }
 
 std::int32_t JournalViewer::GetFrisketClippingMode() {
@@ -76,6 +118,7 @@ void JournalViewer::SetFrisketClippingMode(std::int32_t mode) {
     FrisketParams params = PageModes().GetFrisketParams();
     params.clipMode = mode == 1 ? 1 : 0;
     PageModes().SetFrisketParams(params, nullptr);
+    NotifyFrisketIcons();
 }
 
 void JournalViewer::CentreFrisket() {
@@ -99,6 +142,7 @@ void JournalViewer::ToggleFrisketEditing() {
     frisketEditing_ = !frisketEditing_;
     // Every mask overlay lays its handles out again.
     PageModes().SetFrisketParams(PageModes().GetFrisketParams(), nullptr);
+    NotifyFrisketIcons();
 }
 
 }  // namespace tamborelle

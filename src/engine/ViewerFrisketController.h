@@ -22,6 +22,7 @@ class ViewerFrisketController final : public FrisketOverlayController {
         const std::shared_ptr<FrisketTransformChangeNotificationParticipant>& participant) override;
     void RemoveFrisketParticipant(const FrisketTransformChangeNotificationParticipant* participant) override;
     bool FrisketEditingEnabled() const override;
+    bool FrisketShownOnCanvas() const override;
     bool IsToolInteracting() const override;
     bool TouchHandles() const override { return false; }
 

@@ -14,9 +14,6 @@ namespace {
 
 using Role = StencilIconRole;  // within this file
 
-// Beside the parent (the parent's orientation), centred on the owner icon.
-constexpr DockableIconPaletteOverlay::Placement kStencilSubPlacement{3, 1, 9, 0, false};
-
 struct StencilRoleRow {
     Role role;
     const char* toolTipKey;
@@ -165,21 +162,18 @@ DockableStencilFamilyIcon::DockableStencilFamilyIcon(std::weak_ptr<ViewOverlay> 
                                                      std::shared_ptr<StencilIconViewer> viewer,
                                                      std::shared_ptr<StencilPalettes> palettes,
                                                      StencilIconRole role)
-    : DockableVarietyIcon(std::move(owner), hub, StencilPicturesOf(role),
-                          EditingIconToolTip(hub, StencilRowOf(role).toolTipKey),
-                          DockableElementOptions::TapOnly()),
+    : ShapeAidFamilyIcon(std::move(owner), hub, StencilPicturesOf(role),
+                         EditingIconToolTip(hub, StencilRowOf(role).toolTipKey),
+                         DockableElementOptions::TapOnly(),
+                         role == Role::AcceptSettings ? ShapeAidTint::Accept
+                         : role == Role::Dismiss      ? ShapeAidTint::Dismiss
+                                                      : ShapeAidTint::None),
       viewer_(std::move(viewer)),
       palettes_(std::move(palettes)),
       role_(role) {}
 
 std::optional<std::int32_t> DockableStencilFamilyIcon::Value() const {
     return StencilRowOf(role_).value;
-}
-
-void DockableStencilFamilyIcon::ResetInteractionState() {
-    DockableIcon::ResetInteractionState();
-    Refresh();
-    ShowAfterReset();
 }
 
 bool DockableStencilFamilyIcon::ReadOn() const {
@@ -227,40 +221,6 @@ int DockableStencilFamilyIcon::ReadVariety() const {
         default:
             return 0;
     }
-}
-
-void DockableStencilFamilyIcon::Refresh() {
-    const int variety = ReadVariety();
-    const bool varietyChanged = Variety() != variety;
-    SelectVariety(variety);
-    const bool on = ReadOn();
-    const bool disabled = ReadDisabled();
-    const bool onChanged = on_.exchange(on) != on;
-    const bool disabledChanged = disabled_.exchange(disabled) != disabled;
-    if (varietyChanged || onChanged || disabledChanged) {
-        BumpChangeCounter();
-        RequestRedraw();
-    }
-}
-
-void DockableStencilFamilyIcon::Draw(platform::Canvas2DPixelBuffer& target, const DoubleRect& cell,
-                                     const DockableDrawColors& colors) {
-    // Accept and dismiss keep their own colours whatever their state.
-    const auto tinted = [&](float r, float g, float b) {
-        const platform::Canvas2DColor tint{r, g, b, 1.0f};
-        DockableIcon::Draw(target, cell, DockableDrawColors{tint, tint, tint});
-    };
-    if (role_ == Role::AcceptSettings) {
-        tinted(0.3f, 1.0f, 0.3f);
-    } else if (role_ == Role::Dismiss) {
-        tinted(1.0f, 0.3f, 0.3f);
-    } else {
-        DockableIcon::Draw(target, cell, colors);
-    }
-}
-
-std::shared_ptr<DockableIconPaletteOverlay> DockableStencilFamilyIcon::OwnerPalette() const {
-    return std::dynamic_pointer_cast<DockableIconPaletteOverlay>(Owner());
 }
 
 std::shared_ptr<DockableIconPaletteOverlay> DockableStencilFamilyIcon::OwnSubPalette() const {
@@ -396,41 +356,13 @@ void DockableStencilFamilyIcon::OnTap(std::uint32_t pointerId, const DoublePoint
     Refresh();
 }
 
-// ---- The palettes ----
-
-StencilFamilyPalette::StencilFamilyPalette(const char* name, std::shared_ptr<ViewOverlayHost> host,
-                                           std::shared_ptr<GPUResources> hub,
-                                           std::shared_ptr<StencilIconViewer> viewer,
-                                           std::shared_ptr<StencilPalettes> palettes,
-                                           std::vector<StencilIconRole> roles)
-    : DockableIconPaletteOverlay(name, std::move(host), std::move(hub), kStencilSubPlacement),
-      viewer_(std::move(viewer)),
-      palettes_(std::move(palettes)),
-      roles_(std::move(roles)) {}
-
-void StencilFamilyPalette::BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) {
-    const std::weak_ptr<ViewOverlay> self = weak_from_this();
-    for (const Role role : roles_) {
-        elements.push_back(
-            CreateEditingIcon<DockableStencilFamilyIcon>(self, Hub(), viewer_, palettes_, role));
-        elements.back()->SetPlacementGroup(IconPaletteGroup::Middle);
-    }
-}
-
 std::shared_ptr<StencilFamilyPalette> MakeStencilPalette(
     const char* name, std::shared_ptr<ViewOverlayHost> host, std::shared_ptr<GPUResources> hub,
     std::shared_ptr<StencilIconViewer> viewer, std::shared_ptr<StencilPalettes> palettes,
     const std::shared_ptr<DockableIconPaletteOverlay>& parent,
     const std::shared_ptr<DockableUIElement>& owner, const std::vector<StencilIconRole>& roles) {
-    if (!parent) {
-        return nullptr;
-    }
-    auto palette = std::make_shared<StencilFamilyPalette>(name, std::move(host), std::move(hub),
-                                                          std::move(viewer), std::move(palettes), roles);
-    palette->SetParent(parent, owner);
-    palette->Build();
-    palette->SetVisible(false);
-    return palette;
+    return StencilFamilyPalette::Make(name, std::move(host), std::move(hub), std::move(viewer),
+                                      std::move(palettes), parent, owner, roles);
 }
 
 // ---- The program's makers ----
@@ -452,20 +384,6 @@ struct StencilFamily {
     }
 };
 
-std::shared_ptr<DockableUIElement> StencilElementAt(
-    const std::shared_ptr<DockableIconPaletteOverlay>& palette, Role role) {
-    if (!palette) {
-        return nullptr;
-    }
-    for (const auto& element : palette->Elements()) {
-        const auto icon = std::dynamic_pointer_cast<DockableStencilFamilyIcon>(element);
-        if (icon && icon->Role() == role) {
-            return element;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 std::shared_ptr<StencilPalettes> RegisterStencilPalettes(ViewerOverlayMakers& makers) {
@@ -485,7 +403,7 @@ std::shared_ptr<StencilPalettes> RegisterStencilPalettes(ViewerOverlayMakers& ma
                 const auto bar = std::dynamic_pointer_cast<EditingBarOverlay>(parent);
                 owner = bar ? bar->Remembered(EditingBarIcon::Stencil) : nullptr;
             } else {
-                owner = StencilElementAt(parent, ownerRole);
+                owner = StencilFamilyPalette::IconOf(parent, ownerRole);
             }
             auto palette =
                 MakeStencilPalette(name, context.viewer, context.hub, family->LinkFor(*context.journalViewer),
@@ -509,11 +427,8 @@ std::shared_ptr<StencilPalettes> RegisterStencilPalettes(ViewerOverlayMakers& ma
 
 EditingBarIconMaker StencilEditingBarIconMaker(JournalViewer& viewer,
                                                std::shared_ptr<StencilPalettes> palettes) {
-    auto link = std::make_shared<JournalViewerStencilIconLink>(viewer);
-    return [link, palettes](std::weak_ptr<ViewOverlay> bar, std::shared_ptr<GPUResources> hub) {
-        return std::shared_ptr<DockableUIElement>(
-            CreateEditingIcon<DockableStencilIcon>(bar, hub, link, palettes));
-    };
+    return ShapeAidBarIconMaker<DockableStencilIcon, StencilIconViewer>(
+        std::make_shared<JournalViewerStencilIconLink>(viewer), std::move(palettes));
 }
 
 }  // namespace tamborelle

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "icons/EditingBarOverlay.h"
-#include "overlays/dockable/DockableToolIcon.h"
+#include "icons/ShapeAidFamily.h"
 
 namespace tamborelle {
 
@@ -87,7 +87,7 @@ struct StencilPalettes {
 };
 
 // One icon of the family; what it shows and does is its role's.
-class DockableStencilFamilyIcon : public DockableVarietyIcon {
+class DockableStencilFamilyIcon : public ShapeAidFamilyIcon {
   public:
     DockableStencilFamilyIcon(std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub,
                               std::shared_ptr<StencilIconViewer> viewer,
@@ -96,25 +96,16 @@ class DockableStencilFamilyIcon : public DockableVarietyIcon {
     // The shape kind or snap behaviour a value icon sets.
     std::optional<std::int32_t> Value() const;
 
-    void ResetInteractionState() override;
-    bool IsOn() const override { return on_.load(); }
-    bool IsDisabled() const override { return disabled_.load(); }
     void OnTap(std::uint32_t pointerId, const DoublePoint& position, bool duringPointerUp) override;
     void HideSubPalette() override;
-    void CurrentPageDidChange() override { Refresh(); }
-    void IconStatesDidChange() override { Refresh(); }
-    void CurrentToolDidChange() override { Refresh(); }
-    void Draw(platform::Canvas2DPixelBuffer& target, const DoubleRect& cell,
-              const DockableDrawColors& colors) override;
-    // Reads the variety, on and disabled states; a change redraws the icon.
-    void Refresh();
+
+  protected:
+    bool ReadOn() const override;
+    bool ReadDisabled() const override;
+    int ReadVariety() const override;
 
   private:
-    std::shared_ptr<DockableIconPaletteOverlay> OwnerPalette() const;
     std::shared_ptr<DockableIconPaletteOverlay> OwnSubPalette() const;
-    bool ReadOn() const;
-    bool ReadDisabled() const;
-    int ReadVariety() const;
     void TapStencil();
     void TapSelection(const std::shared_ptr<DockableIconPaletteOverlay>& palette);
     void TapValue();
@@ -123,20 +114,11 @@ class DockableStencilFamilyIcon : public DockableVarietyIcon {
     std::shared_ptr<StencilIconViewer> viewer_;
     std::shared_ptr<StencilPalettes> palettes_;
     StencilIconRole role_;
-    std::atomic<bool> on_{false};
-    std::atomic<bool> disabled_{false};
 };
 
 // The names the icons go by.
 template <StencilIconRole R>
-class DockableStencilRoleIcon final : public DockableStencilFamilyIcon {
-  public:
-    DockableStencilRoleIcon(std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub,
-                            std::shared_ptr<StencilIconViewer> viewer,
-                            std::shared_ptr<StencilPalettes> palettes)
-        : DockableStencilFamilyIcon(std::move(owner), std::move(hub), std::move(viewer), std::move(palettes),
-                                    R) {}
-};
+using DockableStencilRoleIcon = ShapeAidRoleIcon<DockableStencilFamilyIcon, R>;
 using DockableStencilIcon = DockableStencilRoleIcon<StencilIconRole::Stencil>;
 using DockableAcceptSettingsStencilIcon = DockableStencilRoleIcon<StencilIconRole::AcceptSettings>;
 using DockableStencilShapeSelectionIcon = DockableStencilRoleIcon<StencilIconRole::ShapeSelection>;
@@ -160,20 +142,8 @@ using DockableStencilSnapToParallelIcon = DockableStencilRoleIcon<StencilIconRol
 
 // A palette of the family: the icons of its roles, beside its parent and
 // centred on its owner icon, made hidden.
-class StencilFamilyPalette : public DockableIconPaletteOverlay {
-  public:
-    StencilFamilyPalette(const char* name, std::shared_ptr<ViewOverlayHost> host,
-                         std::shared_ptr<GPUResources> hub, std::shared_ptr<StencilIconViewer> viewer,
-                         std::shared_ptr<StencilPalettes> palettes, std::vector<StencilIconRole> roles);
-
-  protected:
-    void BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) override;
-
-  private:
-    std::shared_ptr<StencilIconViewer> viewer_;
-    std::shared_ptr<StencilPalettes> palettes_;
-    std::vector<StencilIconRole> roles_;
-};
+using StencilFamilyPalette =
+    ShapeAidFamilyPalette<DockableStencilFamilyIcon, StencilIconViewer, StencilPalettes, StencilIconRole>;
 
 // The roles of each palette, in build order.
 const std::vector<StencilIconRole>& StencilControlsRoles();

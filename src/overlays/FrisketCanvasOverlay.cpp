@@ -325,9 +325,10 @@ void FrisketCanvasOverlay::HandleFrisketParamsChanged() {
     }
     params_ = controller_->ReadFrisketParams();
     touchHandles_ = controller_->TouchHandles();
-    // The overlay shows while the record does.
-    if (Visible() != params_.visible) {
-        ViewOverlay::SetVisible(params_.visible);
+    // The overlay shows while the record does, unless hidden on the canvas.
+    const bool shown = params_.visible && controller_->FrisketShownOnCanvas();
+    if (Visible() != shown) {
+        ViewOverlay::SetVisible(shown);
     }
     layout_ = OverlayRect().IsEmpty()
                   ? StencilLayout{}

@@ -41,6 +41,8 @@ class FrisketOverlayController {
         const FrisketTransformChangeNotificationParticipant* participant) = 0;
     // The shape's handles answer (false: locked against edits on the canvas).
     virtual bool FrisketEditingEnabled() const = 0;
+    // The shape is drawn with its handles while it is on (hidden, it still masks).
+    virtual bool FrisketShownOnCanvas() const { return true; }
     // A tool is in an interaction (the shape fades back meanwhile).
     virtual bool IsToolInteracting() const = 0;
     // Touch is in use and no pen: handles are drawn and hit larger.

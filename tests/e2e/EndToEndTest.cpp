@@ -922,6 +922,33 @@ TEST_F(EndToEndTest, CtrlOneCtrlZeroAndHeldSpaceChangeTheView) {
     EXPECT_EQ(*code, 0);
 }
 
+// The ink along row y from xa to xb, 10 pixels in from each end, rows y ± half:
+// how many columns hold a pixel darker than dark, and the ink in all
+// (the sum of 255 − the mean channel).
+struct InkBand {
+    int columns = 0;
+    int dark = 0;
+    double ink = 0.0;
+    std::string Describe() const {
+        return std::to_string(dark) + " of " + std::to_string(columns) + " columns dark, ink " +
+               std::to_string(static_cast<long>(ink));
+    }
+};
+InkBand InkAlong(const Screen& s, int xa, int xb, int y, int half, int darkBelow) {
+    InkBand band;
+    for (int x = xa + 10; x <= xb - 10; ++x) {
+        int darkest = 255;
+        for (int yy = y - half; yy <= y + half; ++yy) {
+            const std::array<int, 3> c = s.At(x, yy);
+            darkest = std::min({darkest, c[0], c[1], c[2]});
+            band.ink += 255.0 - (c[0] + c[1] + c[2]) / 3.0;
+        }
+        ++band.columns;
+        band.dark += darkest < darkBelow ? 1 : 0;
+    }
+    return band;
+}
+
 // The app bar at the bottom centre of page editing: a click on a button
 // raises that tool's icon and the tool paints; letter keys and Tab pick
 // others; resting the pointer on a button shows its tool tip above it.
@@ -995,15 +1022,26 @@ TEST_F(EndToEndTest, TheAppBarPicksToolsByClickKeyAndTabAndShowsTheirToolTips) {
     };
 
     const auto clickButton = [&](int i) { bar.Click(i); };
-    // A click on the pencil's button raises it; one on the brush's raises that,
-    // and the brush paints.
-    clickButton(3);
-    EXPECT_EQ(PollScreen(Png("bar-pencil"), raisedOnly(3)), "");
-    clickButton(1);
-    EXPECT_EQ(PollScreen(Png("bar-brush"), raisedOnly(1)), "");
     const int y = page.top + page.Height() / 3;
     const int x0 = page.left + page.Width() / 4;
     const int x1 = page.left + page.Width() / 2;
+    // A click on the pencil's button raises it, and the pencil lays a dark
+    // line along most of its way; one on the brush's raises that, and the
+    // brush paints.
+    clickButton(3);
+    EXPECT_EQ(PollScreen(Png("bar-pencil"), raisedOnly(3)), "");
+    const int pencilY = page.top + page.Height() / 5;
+    MouseDrag(x0, x1, pencilY);
+    EXPECT_EQ(PollScreen(Png("bar-pencil-stroke"),
+                         [&](const Screen& s) {
+                             const InkBand line = InkAlong(s, x0, x1, pencilY, 3, 200);
+                             return line.dark >= line.columns * 4 / 5
+                                        ? std::string()
+                                        : "the pencil lays no dark line: " + line.Describe();
+                         }),
+              "");
+    clickButton(1);
+    EXPECT_EQ(PollScreen(Png("bar-brush"), raisedOnly(1)), "");
     MouseDrag(x0, x1, y);
     EXPECT_EQ(
         PollScreen(Png("bar-brush-stroke"), [&](const Screen& s) { return UnpaintedAlong(s, x0, x1, y); }),
@@ -1023,6 +1061,20 @@ TEST_F(EndToEndTest, TheAppBarPicksToolsByClickKeyAndTabAndShowsTheirToolTips) {
                                         ? std::string()
                                         : "the stroke after ] is " + std::to_string(wide) +
                                               " pixels high, the one before " + std::to_string(thinHeight);
+                         }),
+              "");
+
+    // The eraser's button: the middle of the first brush stroke goes back to paper.
+    clickButton(0);
+    EXPECT_EQ(PollScreen(Png("bar-eraser"), raisedOnly(0)), "");
+    const int eraseFrom = x0 + (x1 - x0) / 3;
+    const int eraseTo = x0 + (x1 - x0) * 2 / 3;
+    MouseDrag(eraseFrom, eraseTo, y);
+    EXPECT_EQ(PollScreen(Png("bar-erased"),
+                         [&](const Screen& s) {
+                             const InkBand left =
+                                 InkAlong(s, eraseFrom + 20, eraseTo - 20, y, 2, 255 - test::kPaintThreshold);
+                             return left.dark == 0 ? std::string() : "the eraser left " + left.Describe();
                          }),
               "");
 
@@ -1235,33 +1287,6 @@ TEST_F(EndToEndTest, TheMenusAssignTheFingerAndZoomTheCanvasAndEscapeLeavesTheBa
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);
-}
-
-// The ink along row y from xa to xb, 10 pixels in from each end, rows y ± half:
-// how many columns hold a pixel darker than dark, and the ink in all
-// (the sum of 255 − the mean channel).
-struct InkBand {
-    int columns = 0;
-    int dark = 0;
-    double ink = 0.0;
-    std::string Describe() const {
-        return std::to_string(dark) + " of " + std::to_string(columns) + " columns dark, ink " +
-               std::to_string(static_cast<long>(ink));
-    }
-};
-InkBand InkAlong(const Screen& s, int xa, int xb, int y, int half, int darkBelow) {
-    InkBand band;
-    for (int x = xa + 10; x <= xb - 10; ++x) {
-        int darkest = 255;
-        for (int yy = y - half; yy <= y + half; ++yy) {
-            const std::array<int, 3> c = s.At(x, yy);
-            darkest = std::min({darkest, c[0], c[1], c[2]});
-            band.ink += 255.0 - (c[0] + c[1] + c[2]) / 3.0;
-        }
-        ++band.columns;
-        band.dark += darkest < darkBelow ? 1 : 0;
-    }
-    return band;
 }
 
 // Each brush tool by mouse and by pen at 100 %, one row each (the mouse on
@@ -3126,18 +3151,7 @@ TEST_F(EndToEndTest, AWindowLeftFullScreenAsksForFullScreenAgain) {
 namespace tamborelle {
 namespace {
 
-// A left-button mouse drag from one screen point to another in small steps,
-// then the pointer away.
-void MouseDragTo(int x0, int y0, int x1, int y1) {
-    std::string drag = "xdotool mousemove " + std::to_string(x0) + " " + std::to_string(y0) + " mousedown 1";
-    for (int i = 1; i <= 24; ++i) {
-        drag += " mousemove " + std::to_string(x0 + (x1 - x0) * i / 24) + " " +
-                std::to_string(y0 + (y1 - y0) * i / 24) + " sleep 0.02";
-    }
-    drag += " mouseup 1";
-    Shell(drag);
-    test::PointerAway();
-}
+using test::MouseDragTo;
 
 // A key that makes a tool current. The program drops keys while a tool is
 // still busy (a stroke's end can lag on a loaded machine): it is sent again
@@ -3636,72 +3650,10 @@ TEST_F(EndToEndTest, SpokenCommandsPickTheBrushAndColourUndoAndIgnoreAnUnclearCl
 namespace tamborelle {
 namespace {
 
-// The mask shape's tint: red over the paper.
-bool Tinted(const std::array<int, 3>& c) {
-    return c[0] - c[1] > 40 && c[0] - c[2] > 40;
-}
-
-// The tinted disc on the page: its centre and radius, from the widths of its
-// middle row and column; nothing while no pixel is tinted.
-struct Disc {
-    int x = 0, y = 0, radius = 0;
-};
-std::optional<Disc> TintedDisc(const Screen& s, const PageRect& page) {
-    int left = page.right, right = page.left, top = page.bottom, bottom = page.top;
-    for (int y = page.top; y < page.bottom; y += 2) {
-        for (int x = page.left; x < page.right; x += 2) {
-            // The on-screen dial and the bar are no part of the tint.
-            if (!page.UnderControls(x, y) && Tinted(s.At(x, y))) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-    }
-    if (left > right) {
-        return std::nullopt;
-    }
-    return Disc{(left + right) / 2, (top + bottom) / 2, (right - left + bottom - top) / 4};
-}
-
-// Along row y, from x0 to x1: what is wrong when a pixel changed between the
-// two screenshots where it should not (or not where it should). paint(x)
-// answers whether paint belongs at x; pixels within margin of a change of
-// that answer are let pass (the feather and the dab's soft edge).
-std::string PaintedWhere(const Screen& before, const Screen& after, int x0, int x1, int y,
-                         const std::function<bool(int)>& paint, int margin) {
-    const auto changed = [&](int x) {
-        for (int yy = y - 3; yy <= y + 3; ++yy) {
-            const auto a = before.At(x, yy);
-            const auto b = after.At(x, yy);
-            for (std::size_t k = 0; k < 3; ++k) {
-                if (std::abs(a[k] - b[k]) > test::kPaintThreshold) {
-                    return true;
-                }
-            }
-        }
-        return false;
-    };
-    std::string p;
-    int painted = 0;
-    for (int x = x0; x <= x1 && p.size() < 300; ++x) {
-        bool near = false;
-        for (int d = -margin; d <= margin; ++d) {
-            near = near || paint(x + d) != paint(x);
-        }
-        if (near) {
-            continue;
-        }
-        const bool wanted = paint(x);
-        const bool got = changed(x);
-        painted += got ? 1 : 0;
-        if (wanted != got) {
-            p += (wanted ? "no paint at " : "paint at ") + std::to_string(x) + "," + std::to_string(y) + "; ";
-        }
-    }
-    return painted > 20 ? p : p + "almost nothing painted along row " + std::to_string(y);
-}
+using test::PaintedWhere;
+using test::Tinted;
+using test::TintedDisc;
+using Disc = test::TintedDiscOnPage;
 
 // A new user lays the mask over the page by key: Ctrl+K shows the circle,
 // tinted; dragging its centre handle moves it and dragging its top handle

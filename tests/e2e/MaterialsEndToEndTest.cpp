@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "support/x/AppBarHalosLayout.h"
 #include "support/x/PaintChecks.h"
 #include "support/x/ProgramUnderX.h"
 
@@ -29,15 +30,10 @@ using test::ProgramOptions;
 using test::Screen;
 using test::Shell;
 
-constexpr double kMm = 96.0 / 25.4;
-// The palettes' cells at 96 DPI: 6 mm with 2 mm gaps; the app bar 74 mm by 15.5 mm
-// at the bottom centre; the editing bar's column 10 mm.
-constexpr double kCell = 6.0 * kMm;
-constexpr double kGap = 2.0 * kMm;
-constexpr double kPitch = kCell + kGap;
-constexpr double kBarWidth = 74.0 * kMm;
-constexpr double kBarHeight = 15.5 * kMm;
-constexpr double kColumn = 10.0 * kMm;
+using Halos = test::AppBarHalosLayout;
+constexpr double kCell = Halos::kCell;
+constexpr double kBarWidth = Halos::kBarWidth;
+constexpr double kColumn = Halos::kColumn;
 
 int Round(double v) {
     return static_cast<int>(std::lround(v));
@@ -53,41 +49,6 @@ void Hold(int x, int y) {
           " mousedown 1 sleep 1.5 mouseup 1 2>/dev/null");
     test::PointerAway();
 }
-
-// The centre of pot k of a strip of n pots, one cell high, whose frame starts at left.
-double PotCentre(double left, int n, int k) {
-    const double radius = kCell / 2.0;
-    const double pitch = 2.0 * radius + 1.0;
-    const double length = n * kCell + (n - 1) * kGap;
-    const double step = (length - n * pitch) / (n - 1) + pitch;
-    return left + pitch / 2.0 + k * step;
-}
-
-// Where the halos' pots lie in a window of that geometry.
-struct Halos {
-    explicit Halos(const test::Geometry& g) {
-        const double barLeft = g.x + (g.width - kBarWidth) / 2.0;
-        const double barRight = barLeft + kBarWidth;
-        // Both rows are centred on the bar; a cell's pots on its centre line (pitch / 2 down).
-        y = Round(g.y + g.height - kBarHeight / 2.0 - kCell / 2.0 + (kCell + 1.0) / 2.0);
-        const double rowLeft = g.x + kColumn;
-        undoX = Round(rowLeft + kGap + kCell / 2.0);
-        redoX = Round(rowLeft + kGap + kPitch + kCell / 2.0);
-        const double swatchLeft = rowLeft + 4.0 * kPitch;
-        for (int k = 0; k < 3; ++k) {
-            paperX[k] = Round(PotCentre(swatchLeft, 3, k));
-        }
-        const double wellsLeft = barRight + kGap;
-        for (int k = 0; k < 6; ++k) {
-            wellX[k] = Round(PotCentre(wellsLeft, 6, k));
-        }
-    }
-    int y = 0;
-    int undoX = 0;
-    int redoX = 0;
-    std::array<int, 3> paperX{};
-    std::array<int, 6> wellX{};
-};
 
 int Distance(const std::array<int, 3>& a, const std::array<int, 3>& b) {
     return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);

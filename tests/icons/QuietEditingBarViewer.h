@@ -1,5 +1,6 @@
-// An EditingBarViewer that answers the defaults and does nothing, for the
-// tests of icons that join the editing bar and do not look at its own icons.
+// An EditingBarViewer that answers the defaults and does nothing but keep a
+// temporary tool, for the tests of icons that join the editing bar and do not
+// look at its own icons, and for the editing bar's benchmark.
 #pragma once
 
 #include "icons/EditingBarViewer.h"
@@ -9,10 +10,10 @@ namespace tamborelle::test {
 class QuietEditingBarViewer final : public EditingBarViewer {
   public:
     ToolType CurrentToolType() const override { return ToolType::Brush; }
-    ToolType TemporaryToolType() const override { return ToolType::None; }
+    ToolType TemporaryToolType() const override { return temporary; }
     void SelectTool(ToolType) override {}
-    void SetTemporaryTool(ToolType) override {}
-    void EndTemporaryTool() override {}
+    void SetTemporaryTool(ToolType type) override { temporary = type; }
+    void EndTemporaryTool() override { temporary = ToolType::None; }
     void HideAllSubPalettes() override {}
     void PlayIconTapHaptic(std::uint32_t) override {}
     bool LeftHanded() const override { return false; }
@@ -35,6 +36,9 @@ class QuietEditingBarViewer final : public EditingBarViewer {
     void ShowZoomLevelMenu(const DoublePoint&) override {}
     void ToggleTransformOverlay() override {}
     PointerEventConsumerRef PressDropper(const PointerSample&) override { return nullptr; }
+
+    // A temporary tool set is kept (a pulsing icon's benchmark sets one).
+    ToolType temporary = ToolType::None;
 };
 
 }  // namespace tamborelle::test

@@ -34,6 +34,9 @@ struct DockableElementOptions {
     static constexpr DockableElementOptions TapOnly() {
         return {true, false, false, false, false, false, false, false};
     }
+    static constexpr DockableElementOptions TapAndRightTap() {
+        return {true, false, false, false, false, false, true, false};
+    }
     static constexpr DockableElementOptions TapHoldAndRightTap() {
         return {true, false, false, false, false, false, true, true};
     }

@@ -23,6 +23,7 @@ struct EditingBarLayout {
         kBucket,
         kMagicEraser,
         kSymmetry,
+        kMask,
         kStencil,
         kGrid,
         kLayerInfo,

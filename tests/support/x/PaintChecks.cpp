@@ -180,6 +180,74 @@ void MouseDrag(int x0, int x1, int y) {
     PointerAway();
 }
 
+void MouseDragTo(int x0, int y0, int x1, int y1) {
+    std::string drag = "xdotool mousemove " + std::to_string(x0) + " " + std::to_string(y0) + " mousedown 1";
+    for (int i = 1; i <= 24; ++i) {
+        drag += " mousemove " + std::to_string(x0 + (x1 - x0) * i / 24) + " " +
+                std::to_string(y0 + (y1 - y0) * i / 24) + " sleep 0.02";
+    }
+    drag += " mouseup 1";
+    Shell(drag);
+    PointerAway();
+}
+
+bool Tinted(const std::array<int, 3>& c) {
+    return c[0] - c[1] > 40 && c[0] - c[2] > 40;
+}
+
+std::optional<TintedDiscOnPage> TintedDisc(const Screen& s, const PageRect& page) {
+    int left = page.right, right = page.left, top = page.bottom, bottom = page.top;
+    for (int y = page.top; y < page.bottom; y += 2) {
+        for (int x = page.left; x < page.right; x += 2) {
+            // The on-screen dial and the bar are no part of the tint.
+            if (!page.UnderControls(x, y) && Tinted(s.At(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (left > right) {
+        return std::nullopt;
+    }
+    return TintedDiscOnPage{(left + right) / 2, (top + bottom) / 2, (right - left + bottom - top) / 4};
+}
+
+std::string PaintedWhere(const Screen& before, const Screen& after, int x0, int x1, int y,
+                         const std::function<bool(int)>& paint, int margin) {
+    const auto changed = [&](int x) {
+        for (int yy = y - 3; yy <= y + 3; ++yy) {
+            const auto a = before.At(x, yy);
+            const auto b = after.At(x, yy);
+            for (std::size_t k = 0; k < 3; ++k) {
+                if (std::abs(a[k] - b[k]) > kPaintThreshold) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    std::string p;
+    int painted = 0;
+    for (int x = x0; x <= x1 && p.size() < 300; ++x) {
+        bool near = false;
+        for (int d = -margin; d <= margin; ++d) {
+            near = near || paint(x + d) != paint(x);
+        }
+        if (near) {
+            continue;
+        }
+        const bool wanted = paint(x);
+        const bool got = changed(x);
+        painted += got ? 1 : 0;
+        if (wanted != got) {
+            p += (wanted ? "no paint at " : "paint at ") + std::to_string(x) + "," + std::to_string(y) + "; ";
+        }
+    }
+    return painted > 20 ? p : p + "almost nothing painted along row " + std::to_string(y);
+}
+
 SavedJournals JournalsIn(const fs::path& journals, fs::file_time_type since) {
     SavedJournals saved;
     std::error_code error;

@@ -79,6 +79,24 @@ std::optional<std::pair<int, int>> FindTint(const Screen& s, int right, bool gre
 
 // A left-button mouse drag along row y from x0 to x1 (screen pixels), then the pointer away.
 void MouseDrag(int x0, int x1, int y);
+// A left-button mouse drag from one screen point to another in small steps,
+// then the pointer away.
+void MouseDragTo(int x0, int y0, int x1, int y1);
+
+// The mask shape's tint: red over the paper.
+bool Tinted(const std::array<int, 3>& c);
+// The tinted disc on the page (away from the controls): its centre and radius,
+// from its bounding box; nothing while no pixel is tinted.
+struct TintedDiscOnPage {
+    int x = 0, y = 0, radius = 0;
+};
+std::optional<TintedDiscOnPage> TintedDisc(const Screen& s, const PageRect& page);
+// Along row y, from x0 to x1: what is wrong when a pixel changed between the
+// two screenshots where it should not (or not where it should). paint(x)
+// answers whether paint belongs at x; pixels within margin of a change of
+// that answer are let pass (the feather and the dab's soft edge).
+std::string PaintedWhere(const Screen& before, const Screen& after, int x0, int x1, int y,
+                         const std::function<bool(int)>& paint, int margin);
 
 // The journals a data folder's "Journals" folder holds: how many, their files'
 // bytes, and whether any file was written at or after since.
