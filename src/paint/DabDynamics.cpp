@@ -48,17 +48,15 @@ DabDynamicsState ConfigureDynamics(const DabDynamicsSettings& settings, bool pre
             const bool tiltParameter = i != Index(DabParameter::Size) && i != Index(DabParameter::Roundness);
             state.tilt[i] = tiltParameter && tiltAvailable && !settings.tiltMuted && f.tilt;
         }
-        // A mouse has no pressure, and any drag of it reads as full speed (the
-        // mouse's scale is full at 4 mm/s): its speed flags would hold each
-        // parameter they name at its minimum for the whole stroke, which with
-        // most brushes paints next to nothing. It paints as a pen pressed
-        // fully and moved steadily: every parameter at its preset's value.
-        const bool mouse = kind == PointerDeviceKind::Mouse;
-        if (!settings.snapping && allowed && !mouse) {
-            const bool speed = pen ? f.stylusSpeed : (touch ? f.fingerSpeed : f.mouseSpeed);
-            const bool slowness = pen ? f.stylusSlowness : (touch ? f.fingerSlowness : f.mouseSlowness);
-            state.slowness[i] = slowness;
-            state.speed[i] = speed || slowness;
+        // Only a pen's speed varies a stroke. The presets give the mouse and
+        // the finger, which report no pressure, slowness flags on size and
+        // opacity: at an ordinary drag (0.05-0.5 mm/ms against their scales of
+        // 4 and 1.3 mm/ms) those would hold most brushes near their minimum,
+        // a thin faint line. Every kind but the pen paints as a pen pressed
+        // fully and moved steadily: each parameter at its preset's value.
+        if (!settings.snapping && allowed && pen) {
+            state.slowness[i] = f.stylusSlowness;
+            state.speed[i] = f.stylusSpeed || f.stylusSlowness;
         }
     }
     auto varies = [&](DabParameter p, bool withTilt) {
@@ -93,12 +91,11 @@ float TiltFactor(float tiltX, float tiltY, float startAngleDegrees, float fullTi
     return static_cast<float>(std::clamp(std::min(span, start - penAngle) / span, 0.0, 1.0));
 }
 
-float SpeedFraction(float averageSpeedMillimetresPerMillisecond, const DabDynamicsState& state) {
+float SpeedFraction(float millimetresPerMillisecond, const DabDynamicsState& state) {
     if (!(state.speedDivisor > 0.0f)) {
         return 0.0f;
     }
-    const float perSecond = averageSpeedMillimetresPerMillisecond * kMillisecondsPerSecond;
-    const float above = std::max(0.0f, perSecond - state.speedFloor);
+    const float above = std::max(0.0f, millimetresPerMillisecond - state.speedFloor);
     return std::clamp(above / state.speedDivisor, 0.0f, 1.0f);
 }
 

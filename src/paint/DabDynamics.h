@@ -73,8 +73,9 @@ struct DabDynamicsState {
 };
 
 // Pen: divisor 3.4, floor 0.02, stylus flags; touch with contact size: 1.3,
-// 0.04, finger flags, no pressure, barrel or tilt; anything else (mouse, the
-// pen's eraser end, other touch): 4.0, 0.08, mouse flags.
+// 0.04, no pressure, barrel or tilt; anything else (mouse, the pen's eraser
+// end, other touch): 4.0, 0.08. Only the pen's speed flags apply: every other
+// kind paints at the preset's values whatever its speed.
 DabDynamicsState ConfigureDynamics(const DabDynamicsSettings& settings, bool pressureAvailable,
                                    bool barrelAvailable, bool tiltAvailable, PointerDeviceKind kind);
 
@@ -83,11 +84,12 @@ DabDynamicsState ConfigureDynamics(const DabDynamicsSettings& settings, bool pre
 // 90 × (1 − fullTiltFraction) degrees (but not below 30) from upright.
 float TiltFactor(float tiltX, float tiltY, float startAngleDegrees, float fullTiltFraction);
 
-// Samples carry their average speed in millimetres per millisecond; the
-// floors and divisors above are in millimetres per second. With v the
-// sample's speed in mm/s: clamp(max(0, v − floor) / divisor, 0, 1).
-inline constexpr float kMillisecondsPerSecond = 1000.0f;
-float SpeedFraction(float averageSpeedMillimetresPerMillisecond, const DabDynamicsState& state);
+// Samples carry their average speed in millimetres per millisecond, and the
+// floors and divisors above are in the same unit: a pen reads full speed at
+// 3.4 mm/ms (3.4 m/s, a flick), so a stroke at an ordinary 50-500 mm/s has a
+// fraction of 0.01-0.14 and a speed-linked setting stays near its base.
+// With v the sample's speed: clamp(max(0, v - floor) / divisor, 0, 1).
+float SpeedFraction(float millimetresPerMillisecond, const DabDynamicsState& state);
 
 struct DabAngleInputs {
     float baseAngle = 0.0f;  // the shape's angle (the airbrush's turned by 180 when tilted)

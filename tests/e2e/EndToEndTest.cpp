@@ -1293,7 +1293,8 @@ TEST_F(EndToEndTest, TheMenusAssignTheFingerAndZoomTheCanvasAndEscapeLeavesTheBa
 // the left, the pen on the right), kept as screenshots for people to look
 // at; the brush's mouse stroke is as wide as its pen stroke at full pressure;
 // the pencil and the nib lay a dark line by mouse and by pen, the pencil a
-// lighter one under light pressure; the eraser takes the brush's paint.
+// lighter one under light pressure; by pen the nib is as wide and the marker
+// as strong as by mouse; the eraser takes the brush's paint.
 TEST_F(EndToEndTest, EachBrushToolPaintsByMouseAndPenAndTheBrushKeepsItsWidth) {
     Program program(TAMBORELLE_PROGRAM, Options());
     const std::optional<Started> started = StartAndWaitForPage(program, "tools-start");
@@ -1420,6 +1421,31 @@ TEST_F(EndToEndTest, EachBrushToolPaintsByMouseAndPenAndTheBrushKeepsItsWidth) {
     if (!(lightPencil.ink > 0.0 && lightPencil.ink < pencil.ink / 2.0)) {
         wrong += "the pencil under light pressure is not a lighter line: " + lightPencil.Describe() +
                  " against " + pencil.Describe() + "; ";
+    }
+    // At an ordinary pen speed the nib keeps its width and the marker its
+    // opacity: a pen stroke once read as full speed, so the nib's size and the
+    // marker's opacity, which give way to speed, sat at their minimum (a thin
+    // grey line, next to nothing). The nib's height is the median of nine
+    // columns along each stroke.
+    const auto medianHeight = [&](int xa, int xb, int y) {
+        std::vector<int> heights;
+        for (int k = 1; k <= 9; ++k) {
+            heights.push_back(PaintedHeight(s, xa + (xb - xa) * k / 10, y, 40));
+        }
+        std::nth_element(heights.begin(), heights.begin() + 4, heights.end());
+        return heights[4];
+    };
+    const int nibHighByMouse = medianHeight(mouseFrom, mouseTo, row(6));
+    const int nibHighByPen = medianHeight(penFrom, penTo, row(6));
+    if (nibHighByMouse < 8 || nibHighByPen < nibHighByMouse * 4 / 5) {
+        wrong += "the nib is " + std::to_string(nibHighByPen) + " pixels high by pen, " +
+                 std::to_string(nibHighByMouse) + " by mouse; ";
+    }
+    const InkBand markerByMouse = InkAlong(s, mouseFrom, mouseTo, row(4), 3, 240);
+    const InkBand markerByPen = InkAlong(s, penFrom, penTo, row(4), 3, 240);
+    if (markerByPen.dark < markerByPen.columns * 4 / 5 || markerByPen.ink < markerByMouse.ink * 0.6) {
+        wrong += "the marker by pen is faint: " + markerByPen.Describe() + " against " +
+                 markerByMouse.Describe() + " by mouse; ";
     }
     // By mouse the airbrush, the marker, the pen and the chalk lay a line
     // along their whole way, as at the pen's full pressure (the mouse's speed

@@ -35,13 +35,14 @@ TEST(DabDynamicsTest, DeviceKindsChooseTheirSpeedFiguresAndFlags) {
         bool pressure, tilt, speed, slowness, tiltEnlarges;
     };
     // Flags per kind in EverythingVaries: stylus speed, finger slowness, mouse
-    // speed; the mouse's are not used (it paints at the preset's values).
+    // speed; only the pen's are used (every other kind paints at the preset's
+    // values).
     const Case cases[] = {
         {PointerDeviceKind::Pen, 3.4f, 0.02f, 0.25f, true, true, true, false, true},
-        {PointerDeviceKind::TouchScreen, 1.3f, 0.04f, 0.5f, false, false, true, true, false},
+        {PointerDeviceKind::TouchScreen, 1.3f, 0.04f, 0.5f, false, false, false, false, false},
         {PointerDeviceKind::Mouse, 4.0f, 0.08f, 0.75f, false, false, false, false, false},
-        {PointerDeviceKind::PenEraser, 4.0f, 0.08f, 0.75f, false, false, true, false, false},
-        {PointerDeviceKind::OtherTouch, 4.0f, 0.08f, 0.75f, false, false, true, false, false},
+        {PointerDeviceKind::PenEraser, 4.0f, 0.08f, 0.75f, false, false, false, false, false},
+        {PointerDeviceKind::OtherTouch, 4.0f, 0.08f, 0.75f, false, false, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
@@ -117,53 +118,84 @@ TEST(DabDynamicsTest, TiltFactorRisesFromTheStartAngleToFullTilt) {
     EXPECT_NEAR(TiltFactor(0.3f, 0.4f, 90.0f, 0.5f), TiltFactor(0.5f, 0.0f, 90.0f, 0.5f), 1e-6f);
 }
 
-TEST(DabDynamicsTest, SpeedFractionReadsTheSamplesSpeedInMillimetresPerSecond) {
-    // Samples carry mm per ms; the floors and divisors are mm per second.
+TEST(DabDynamicsTest, SpeedFractionReadsMillimetresPerMillisecond) {
+    // The samples' unit and the floors' and divisors' are the same.
     const DabDynamicsSettings settings;
     const struct {
         PointerDeviceKind kind;
-        float millimetresPerSecond;
+        float millimetresPerMillisecond;
         float expected;
     } cases[] = {
+        {PointerDeviceKind::Pen, 0.0f, 0.0f},    {PointerDeviceKind::Pen, 0.02f, 0.0f},  // the floor
+        {PointerDeviceKind::Pen, 0.36f, 0.1f},  // 360 mm/s: (0.36 − 0.02) / 3.4
+        {PointerDeviceKind::Pen, 1.72f, 0.5f},   {PointerDeviceKind::Pen, 3.42f, 1.0f},
+        {PointerDeviceKind::Pen, 50.0f, 1.0f},   {PointerDeviceKind::TouchScreen, 0.69f, 0.5f},
         {PointerDeviceKind::Mouse, 0.05f, 0.0f},  // below the mouse's floor of 0.08
-        {PointerDeviceKind::Mouse, 2.08f, 0.5f},       {PointerDeviceKind::Mouse, 100.0f, 1.0f},
-        {PointerDeviceKind::Pen, 1.72f, 0.5f},          // (1.72 − 0.02) / 3.4
-        {PointerDeviceKind::TouchScreen, 0.69f, 0.5f},  // (0.69 − 0.04) / 1.3
+        {PointerDeviceKind::Mouse, 2.08f, 0.5f},
     };
     for (const auto& c : cases) {
         const DabDynamicsState st = ConfigureDynamics(settings, false, false, false, c.kind);
-        EXPECT_NEAR(SpeedFraction(c.millimetresPerSecond / 1000.0f, st), c.expected, 1e-5f)
-            << c.millimetresPerSecond << " mm/s, kind " << static_cast<int>(c.kind);
+        EXPECT_NEAR(SpeedFraction(c.millimetresPerMillisecond, st), c.expected, 1e-5f)
+            << c.millimetresPerMillisecond << " mm/ms, kind " << static_cast<int>(c.kind);
     }
 }
 
-// What the device manager makes of a mouse drag is what the dynamics read: an
-// ordinary drag is fast, a crawl of a few millimetres per second is not.
-TEST(DabDynamicsTest, SpeedFractionOfAMouseDragFromTheDeviceManager) {
-    const DabDynamicsState mouse =
-        ConfigureDynamics(DabDynamicsSettings{}, false, false, false, PointerDeviceKind::Mouse);
-    const auto device = test::MouseDevice();
+// A pen stroke as the device manager measures it, at a crawl, at ordinary
+// drawing speeds and as a flick, and what a speed-linked size and tip opacity
+// make of it: both stay near their base at drawing speeds (a pen stroke once
+// read as full speed at 3.4 mm per second, so the nib painted at its minimum
+// size and the marker at its minimum opacity), and give way on a flick.
+TEST(DabDynamicsTest, APenStrokeAtDrawingSpeedKeepsItsSpeedLinkedSettingsNearTheirBase) {
+    using P = DabParameter;
+    DabDynamicsSettings settings;
+    settings.varies[kSize].stylusSpeed = true;
+    settings.varies[static_cast<std::size_t>(P::TipOpacity)].stylusSpeed = true;
+    settings.stylusVelocityStrength = 1.0f;
+    const DabDynamicsState pen = ConfigureDynamics(settings, true, false, false, PointerDeviceKind::Pen);
+    const auto device = test::PenDevice(true, false);
     constexpr std::uint64_t kBase = 5'000'000'000;
-    auto lastSpeedOf = [&](double dipPerStep, std::uint64_t stepUs) {
+    auto speedOf = [&](double dipPerStep) {
         PointerDeviceManager manager;
         PointerSampleData d;
-        manager.UpdateSampleFromPointerPoint(test::Point(device, 1, kBase, 0, 0), d,
+        manager.UpdateSampleFromPointerPoint(test::Point(device, 1, kBase, 0, 0, 1.0f), d,
                                              PointerEventKind::Pressed);
-        for (int i = 1; i <= 12; ++i) {
+        for (int i = 1; i <= 40; ++i) {  // a report every 5 ms
             manager.UpdateSampleFromPointerPoint(
-                test::Point(device, 1, kBase + i * stepUs, i * dipPerStep, 0), d,
+                test::Point(device, 1, kBase + i * 5000u, i * dipPerStep, 0, 1.0f), d,
                 PointerEventKind::ContactMove);
         }
         return d.AverageSpeed;
     };
-    // 4 DIP every 8 ms: 4 / 96 inch = 1.058 mm per 8 ms, 132 mm/s.
-    const float drag = lastSpeedOf(4.0, 8000);
-    EXPECT_NEAR(drag, 0.1323f, 1e-3f);
-    EXPECT_FLOAT_EQ(SpeedFraction(drag, mouse), 1.0f);
-    // A crawl of 0.05 DIP every 8 ms: 1.654 mm/s, so (1.654 − 0.08) / 4.
-    const float crawl = lastSpeedOf(0.05, 8000);
-    EXPECT_NEAR(crawl, 0.0016536f, 1e-6f);
-    EXPECT_NEAR(SpeedFraction(crawl, mouse), 0.3934f, 1e-3f);
+    const struct {
+        double dipPerStep;
+        float millimetresPerMillisecond;  // 1 DIP = 25.4 / 96 mm
+        float minSize, maxSize, minOpacity, maxOpacity;
+    } cases[] = {
+        {0.1, 0.00529f, 22.0f, 22.0f, 0.7f, 0.7f},     // a crawl, 5 mm/s: below the floor
+        {2.0, 0.1058f, 21.4f, 21.6f, 0.699f, 0.7f},    // 106 mm/s
+        {8.0, 0.4233f, 19.9f, 20.2f, 0.688f, 0.692f},  // 423 mm/s, a brisk line
+        {40.0, 2.117f, 11.6f, 12.0f, 0.42f, 0.45f},    // 2.1 m/s, a flick: about halfway
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dipPerStep);
+        const float speed = speedOf(c.dipPerStep);
+        EXPECT_NEAR(speed, c.millimetresPerMillisecond, 1e-3f);
+        const float o = SpeedFraction(speed, pen);
+        DabSizeInputs size;  // size 22, minimum a quarter of it
+        size.size = 22.0f;
+        size.minimumFraction = 0.25f;
+        size.speedFraction = o;
+        const float v = ComputeDabSize(size, pen, nullptr).size;
+        EXPECT_GE(v, c.minSize);
+        EXPECT_LE(v, c.maxSize);
+        DabParameterInputs opacity;  // tip opacity 0.7, minimum 0.01 of it
+        opacity.value = 0.7f;
+        opacity.bound = 0.01f;
+        opacity.speedFraction = o;
+        const float a = ComputeDabParameter(P::TipOpacity, opacity, pen, nullptr);
+        EXPECT_GE(a, c.minOpacity);
+        EXPECT_LE(a, c.maxOpacity);
+    }
 }
 
 TEST(DabDynamicsTest, AngleSourcesInOrderOfPrecedence) {
@@ -277,44 +309,37 @@ TEST(DabDynamicsTest, SizeFollowsPressureSpeedAndTilt) {
     }
 }
 
-// A mouse drag reads as full speed, so a preset's mouse-speed flags (the
-// pencil's size and penetration, the airbrush's flow) would keep each at its
-// minimum: by mouse every parameter keeps its preset value instead, while a
-// finger with the same flags still moves toward the minimum.
-TEST(DabDynamicsTest, AMouseDragPaintsAtThePresetsValuesWhateverItsSpeedFlags) {
+// At an ordinary drag a preset's mouse and finger slowness flags (the brush's
+// size, the pencil's penetration) would hold each near its minimum: by mouse
+// and by finger every parameter keeps its preset value at any speed.
+TEST(DabDynamicsTest, AMouseOrFingerDragPaintsAtThePresetsValuesWhateverItsSpeedFlags) {
     using P = DabParameter;
     DabDynamicsSettings settings;
     for (DabVariesFlags& f : settings.varies) {
-        f.mouseSpeed = true;
-        f.mouseSlowness = true;
-        f.fingerSpeed = true;
+        f.mouseSpeed = f.mouseSlowness = true;
+        f.fingerSpeed = f.fingerSlowness = true;
     }
     settings.mouseVelocityStrength = 1.0f;
     settings.fingerVelocityStrength = 1.0f;
-    const DabDynamicsState mouse = ConfigureDynamics(settings, false, false, false, PointerDeviceKind::Mouse);
-    const DabDynamicsState finger =
-        ConfigureDynamics(settings, false, false, false, PointerDeviceKind::TouchScreen);
-    for (const float speed : {0.0f, 0.5f, 1.0f}) {
-        SCOPED_TRACE(speed);
-        DabSizeInputs size;
-        size.size = 5.0f;
-        size.minimumFraction = 0.2f;
-        size.speedFraction = speed;
-        EXPECT_FLOAT_EQ(ComputeDabSize(size, mouse, nullptr).size, 5.0f);
-        for (const P parameter : {P::TipOpacity, P::Accumulation, P::Penetration}) {
-            DabParameterInputs in;
-            in.value = 0.24f;
-            in.bound = 0.01f;
-            in.speedFraction = speed;
-            EXPECT_FLOAT_EQ(ComputeDabParameter(parameter, in, mouse, nullptr), 0.24f)
-                << static_cast<int>(parameter);
+    for (const PointerDeviceKind kind : {PointerDeviceKind::Mouse, PointerDeviceKind::TouchScreen}) {
+        const DabDynamicsState st = ConfigureDynamics(settings, false, false, false, kind);
+        for (const float speed : {0.0f, 0.05f, 0.5f, 1.0f}) {
+            SCOPED_TRACE(::testing::Message() << "kind " << static_cast<int>(kind) << ", speed " << speed);
+            DabSizeInputs size;
+            size.size = 5.0f;
+            size.minimumFraction = 0.2f;
+            size.speedFraction = speed;
+            EXPECT_FLOAT_EQ(ComputeDabSize(size, st, nullptr).size, 5.0f);
+            for (const P parameter : {P::TipOpacity, P::Accumulation, P::Penetration}) {
+                DabParameterInputs in;
+                in.value = 0.24f;
+                in.bound = 0.01f;
+                in.speedFraction = speed;
+                EXPECT_FLOAT_EQ(ComputeDabParameter(parameter, in, st, nullptr), 0.24f)
+                    << static_cast<int>(parameter);
+            }
         }
     }
-    DabSizeInputs fast;
-    fast.size = 5.0f;
-    fast.minimumFraction = 0.2f;
-    fast.speedFraction = 1.0f;
-    EXPECT_FLOAT_EQ(ComputeDabSize(fast, finger, nullptr).size, 1.0f);
 }
 
 TEST(DabDynamicsTest, TheDabExtentHoldsTheLargestDabTheStrokeMayLay) {
