@@ -173,20 +173,21 @@ TEST_F(ProgramWindowTest, AMouseDragOnTheCanvasPaintsAStroke) {
     EXPECT_TRUE(program.Running());
 }
 
-// The wheel over the page: turned with Alt it is the dial's and leaves the
-// view where it was (the dial has no menu to change it yet); turned with
-// Control it zooms the page about the pointer, which makes the paper larger.
+// The wheel over the page: turned with Alt it is the dial's, whose
+// navigation item (the page-editing menu's first) zooms the view about its
+// middle wherever the pointer is, here out; turned with Control it zooms the
+// page about the pointer, which makes the paper larger.
 TEST_F(ProgramWindowTest, TheWheelZoomsThePageAndWithAltTurnsTheDialInstead) {
     Program program(Data());
     const std::optional<std::string> window = program.Window();
     ASSERT_TRUE(window.has_value()) << "no window appeared";
     const Geometry g = WindowGeometry(*window);
     int backgroundProbes = 0;
-    PageRect page;
-    ASSERT_EQ(WaitForPage(g, folder_ / "before.png", backgroundProbes, &page), "");
-    ASSERT_EQ(WaitUntilAllPaper(folder_ / "ready.png", page), "");
-    const std::string centre =
-        std::to_string((page.left + page.right) / 2) + " " + std::to_string((page.top + page.bottom) / 2);
+    PageRect fitted;
+    ASSERT_EQ(WaitForPage(g, folder_ / "before.png", backgroundProbes, &fitted), "");
+    ASSERT_EQ(WaitUntilAllPaper(folder_ / "ready.png", fitted), "");
+    const std::string centre = std::to_string((fitted.left + fitted.right) / 2) + " " +
+                               std::to_string((fitted.top + fitted.bottom) / 2);
     const auto pageNow = [&](const Screen& screen) {
         const std::optional<PageRect> now = FindPage(screen, g);
         return now.value_or(PageRect{});
@@ -195,11 +196,24 @@ TEST_F(ProgramWindowTest, TheWheelZoomsThePageAndWithAltTurnsTheDialInstead) {
         return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.Width()) + "x" +
                std::to_string(r.Height());
     };
-    Shell("xdotool mousemove " + centre + " keydown alt click --repeat 3 --delay 80 4 keyup alt");
-    // Give a scroll or zoom that should not happen the time to show.
-    std::this_thread::sleep_for(1500ms);
-    const PageRect afterDial = pageNow(Screenshot(folder_ / "dial.png"));
-    EXPECT_EQ(describe(afterDial), describe(page)) << "the wheel with Alt moved the page";
+    // Off the page's middle, towards its top left corner: the dial's zoom
+    // keeps the page's middle where it was, a wheel zoom about the pointer
+    // would not. The ring shows at the dial's left, so the page's top and
+    // bottom tell (its left edge may lie under the ring).
+    const std::string aside = std::to_string(fitted.left + fitted.Width() / 6) + " " +
+                              std::to_string(fitted.top + fitted.Height() / 6);
+    Shell("xdotool mousemove " + aside + " keydown alt click 5 keyup alt");
+    const PageRect page = [&] {
+        PageRect now;
+        PollScreen(folder_ / "dial.png", [&](const Screen& screen) -> std::string {
+            now = pageNow(screen);
+            return now.Height() < fitted.Height() * 19 / 20 ? "" : "not zoomed out";
+        });
+        return now;
+    }();
+    EXPECT_LT(page.Height(), fitted.Height() * 19 / 20) << "the dial did not zoom out: " << describe(page);
+    EXPECT_NEAR((page.top + page.bottom) / 2, (fitted.top + fitted.bottom) / 2, 3)
+        << "the dial's zoom moved the page's middle: " << describe(page) << ", was " << describe(fitted);
     Shell("xdotool mousemove " + centre + " keydown ctrl click --repeat 3 --delay 80 4 keyup ctrl");
     const std::string zoomed = PollScreen(folder_ / "zoomed.png", [&](const Screen& screen) -> std::string {
         const PageRect now = pageNow(screen);
