@@ -1,6 +1,7 @@
 #include "dial/RingDialEventConsumer.h"
 
 #include "dial/RadialDialMenu.h"
+#include "dial/RingCommonLayout.h"
 #include "platform/input/PlatformDial.h"
 
 namespace tamborelle {
@@ -11,7 +12,7 @@ bool DialRingMayShow(bool onScreen) {
 }
 
 void RingDialEventConsumer::PlaceOnDial(const DoublePoint& position, const DoubleRect& bounds) {
-    ring_->SetAnchorPosition(position, bounds.Height() * 0.5);
+    ring_->SetAnchorPosition(position, RingHoleRadiusForContact(bounds));
 }
 
 void RingDialEventConsumer::ShowOnDial(const DoublePoint& position, const DoubleRect& bounds) {

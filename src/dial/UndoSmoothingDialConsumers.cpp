@@ -23,54 +23,16 @@ float UndoDegreesPerStep(std::uint32_t undoable, std::uint32_t redoable) {
 
 // ---- The ring pattern ----
 
-FollowingRingDialEventConsumer::FollowingRingDialEventConsumer(std::weak_ptr<JournalViewer> viewer,
-                                                               std::shared_ptr<RadialRingOverlay> ring)
-    : viewer_(std::move(viewer)), ring_(std::move(ring)) {}
-
-std::shared_ptr<ViewOverlay> FollowingRingDialEventConsumer::GetRingOverlay() const {
-    return ring_;
-}
-
-bool FollowingRingDialEventConsumer::MayShow(bool onScreen) {
-    const RadialDialClassState& state = RadialDialMenu::ClassState();
-    return state.DialActivitySeen && (onScreen || !state.RingsDismissed);
-}
-
-void FollowingRingDialEventConsumer::PlaceOnDial(const DoublePoint& position, const DoubleRect& bounds) {
-    ring_->SetAnchorPosition(position, RingHoleRadiusForContact(bounds));
-}
-
-void FollowingRingDialEventConsumer::ShowIfHidden() {
-    if (!ring_->Visible()) {
-        ring_->SetVisible(true);
-    }
-}
-
 void FollowingRingDialEventConsumer::BringBack() {
     if (IsCurrent() && !InContact() && !ring_->Visible()) {
         ring_->SetAnchored(false);
-        ring_->SetVisible(MayShow(false));
+        ring_->SetVisible(DialRingMayShow(false));
     }
-}
-
-void FollowingRingDialEventConsumer::UpdateContact(bool inContact, const DoublePoint& position,
-                                                   const DoubleRect& bounds) {
-    RadialDialEventConsumer::UpdateContact(inContact, position, bounds);
-    ring_->SetAnchored(inContact);
-    if (inContact) {
-        PlaceOnDial(position, bounds);
-    }
-}
-
-bool FollowingRingDialEventConsumer::OnButtonHolding() {
-    ShowIfHidden();
-    PrepareForSelection();
-    return true;
 }
 
 void FollowingRingDialEventConsumer::RefreshRingVisibility() {
     ring_->SetAnchored(InContact());
-    ring_->SetVisible(MayShow(false));
+    ring_->SetVisible(DialRingMayShow(false));
 }
 
 bool FollowingRingDialEventConsumer::OnRotationChangedWithContact(double delta, bool buttonPressed,
@@ -82,57 +44,32 @@ bool FollowingRingDialEventConsumer::OnRotationChangedWithContact(double delta, 
     if (IsCurrent()) {
         ring_->SetAnchored(true);
         PlaceOnDial(position, bounds);
-        ring_->SetVisible(MayShow(true));
+        ring_->SetVisible(DialRingMayShow(true));
     }
     return OnRotationChanged(delta, buttonPressed, haptics);
 }
 
+// Shown at the dial even when this event is one the engagement ignores.
 void FollowingRingDialEventConsumer::OnScreenContactStarted(const DoublePoint& position,
                                                             const DoubleRect& bounds) {
-    RadialDialEventConsumer::UpdateContact(true, position, bounds);
-    if (IsCurrent()) {
-        ring_->SetAnchored(true);
-        PlaceOnDial(position, bounds);
-        // Shown at the dial even when this event is one the engagement ignores.
-        ring_->SetVisible(true);
-    }
+    ShowOnDial(position, bounds);
 }
 
 void FollowingRingDialEventConsumer::OnScreenContactContinued(const DoublePoint& position, const DoublePoint&,
                                                               const DoubleRect& bounds) {
-    OnScreenContactStarted(position, bounds);
-}
-
-void FollowingRingDialEventConsumer::OnScreenContactEnded() {
-    RadialDialEventConsumer::UpdateContact(false, {}, {});
-    ring_->SetAnchored(false);
+    ShowOnDial(position, bounds);
 }
 
 void FollowingRingDialEventConsumer::OnSelected() {
     RadialDialEventConsumer::OnSelected();
     ring_->SetAnchored(InContact());
-    ring_->SetVisible(MayShow(InContact()));
+    ring_->SetVisible(DialRingMayShow(InContact()));
 }
 
 void FollowingRingDialEventConsumer::OnControlAcquired(bool contact, const DoublePoint& position,
                                                        const DoublePoint&, const DoubleRect& bounds) {
-    RadialDialEventConsumer::UpdateContact(contact, position, bounds);
-    ring_->SetAnchored(contact);
-    if (contact) {
-        PlaceOnDial(position, bounds);
-    }
-    ring_->SetVisible(MayShow(contact));
-}
-
-void FollowingRingDialEventConsumer::OnControlLost() {
-    RadialDialEventConsumer::OnControlLost();
-    ring_->SetVisible(false);
-}
-
-void FollowingRingDialEventConsumer::PrepareForSelection() {
-    if (Controller() != nullptr && !viewer_.expired()) {
-        Controller()->SetUseAutomaticHapticFeedback(false);
-    }
+    UpdateContact(contact, position, bounds);
+    ring_->SetVisible(DialRingMayShow(contact));
 }
 
 // ---- Stabilization ----
@@ -142,7 +79,9 @@ SmoothingRadialDialEventConsumer::SmoothingRadialDialEventConsumer(
     : FollowingRingDialEventConsumer(std::move(viewer), ring), ring_(std::move(ring)) {}
 
 bool SmoothingRadialDialEventConsumer::OnButtonClicked() {
-    ShowIfHidden();
+    if (!ring_->Visible()) {
+        ring_->SetVisible(true);
+    }
     const auto viewer = Viewer();
     if (viewer && viewer->GetCurrentToolPaintSpec()) {
         ring_->SelectNextParameter();

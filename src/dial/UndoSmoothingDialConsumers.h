@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "dial/RadialDialEventConsumer.h"
+#include "dial/RingDialEventConsumer.h"
 
 namespace tamborelle {
 
 class JournalViewer;
-class RadialRingOverlay;
 class SmoothingRadialMenuOverlay;
 class UndoRadialMenuOverlay;
 
@@ -20,16 +20,16 @@ class UndoRadialMenuOverlay;
 inline constexpr float kUndoDegreesPerStep = 5.0f;
 float UndoDegreesPerStep(std::uint32_t undoable, std::uint32_t redoable);
 
-// An item whose ring follows the dial: placed round it on the screen, shown
-// once the dial was used (off the screen unless the rings were dismissed),
-// hidden when the item stops being current.
-class FollowingRingDialEventConsumer : public RadialDialEventConsumer {
+// An item whose ring follows the dial (the colour and navigation items'
+// base): shown once the dial was used (off the screen unless the rings were
+// dismissed), brought back by a turn, refreshed when the item is selected or
+// the dial's control comes back.
+class FollowingRingDialEventConsumer : public RingDialEventConsumer {
   public:
     FollowingRingDialEventConsumer(std::weak_ptr<JournalViewer> viewer,
-                                   std::shared_ptr<RadialRingOverlay> ring);
+                                   std::shared_ptr<RadialRingOverlay> ring)
+        : RingDialEventConsumer(std::move(viewer), std::move(ring)) {}
 
-    void UpdateContact(bool inContact, const DoublePoint& position, const DoubleRect& bounds) override;
-    bool OnButtonHolding() override;
     void RefreshRingVisibility() override;
     bool OnRotationChangedWithContact(double delta, bool buttonPressed, const DoublePoint& position,
                                       const DoublePoint& movement, const DoubleRect& bounds,
@@ -37,28 +37,15 @@ class FollowingRingDialEventConsumer : public RadialDialEventConsumer {
     void OnScreenContactStarted(const DoublePoint& position, const DoubleRect& bounds) override;
     void OnScreenContactContinued(const DoublePoint& position, const DoublePoint& movement,
                                   const DoubleRect& bounds) override;
-    void OnScreenContactEnded() override;
     void OnSelected() override;
     void OnControlAcquired(bool contact, const DoublePoint& position, const DoublePoint& movement,
                            const DoubleRect& bounds) override;
-    void OnControlLost() override;
-    void PrepareForSelection() override;
-    std::shared_ptr<ViewOverlay> GetRingOverlay() const override;
 
   protected:
     std::shared_ptr<JournalViewer> Viewer() const { return viewer_.lock(); }
     RadialRingOverlay& Ring() const { return *ring_; }
-    // Shows the ring when it is hidden (a click or hold).
-    void ShowIfHidden();
     // Turning the dial brings back a free ring that was hidden.
     void BringBack();
-
-  private:
-    static bool MayShow(bool onScreen);
-    void PlaceOnDial(const DoublePoint& position, const DoubleRect& bounds);
-
-    std::weak_ptr<JournalViewer> viewer_;
-    std::shared_ptr<RadialRingOverlay> ring_;
 };
 
 // Stabilization: each rotation event moves the selected amount (dampening or

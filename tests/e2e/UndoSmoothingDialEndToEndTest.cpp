@@ -431,14 +431,18 @@ TEST_F(UndoSmoothingDialEndToEndTest, TheDialUndoesAndSmoothsAndTheCanvasMenusFi
     }
     ASSERT_TRUE(Picker(socket).first) << "the toggle opened no picker";
     const double radius = Picker(socket).second;
+    // A right press on the picker's hue ring (its outer band, a few pixels
+    // inside its edge at any size), below its middle: the grabber may sit
+    // above the window's top where the picker first shows.
     const auto sizeMenu = [&](const std::string& name, int item) {
-        std::istringstream frame(socket.Send("query ColorPickerIcon 0"));
-        double left = 0, top = 0, right = 0, bottom = 0;
-        ASSERT_TRUE(frame >> left >> top >> right >> bottom) << "no grabber";
+        std::istringstream state(socket.Send("query ColorPicker"));
+        int visible = 0, mode = 0;
+        double cx = 0, cy = 0, outer = 0;
+        ASSERT_TRUE(state >> visible >> mode >> cx >> cy >> outer) << "no picker";
         idle();
         const Screen before = test::SettledScreenshot(Png(name + "-before"), page);
-        Shell("xdotool mousemove " + std::to_string(g.x + Round((left + right) / 2.0)) + " " +
-              std::to_string(g.y + Round((top + bottom) / 2.0)) + " click 3 2>/dev/null");
+        Shell("xdotool mousemove " + std::to_string(g.x + Round(cx)) + " " +
+              std::to_string(g.y + Round(cy + outer - 7.0)) + " click 3 2>/dev/null");
         const std::optional<PageRect> sizes = menuOver(before, name, 3);
         ASSERT_TRUE(sizes.has_value()) << ReadAll(Log());
         choose(*sizes, 3, item);
