@@ -1,17 +1,16 @@
 #!/usr/bin/env bash
 # A new journal of 4962 x 3508 (A3 landscape, 300 DPI) made from the
-# new-journal popup: the time from the Create click until the journal is built
-# and saved (its metadata file reads as a 4962 x 3508 journal). After a
-# creation the viewer goes back to the page of the journal that was current,
-# not to the new journal's first page, so that page's showing cannot be
-# timed from outside yet; the save is the creation's last step. Each round
+# new-journal popup: the time from the Create click until the new journal's
+# first page shows (the window's middle turns from the journals view's cover
+# to the page's white; read with ImageMagick's import about every 0.1 s, so
+# the figure is coarse by that much) and until the journal is built and saved
+# (its metadata file reads as a 4962 x 3508 journal). Each round
 # starts the built program alone on an Xvfb screen (1600 x 1000 x 24,
 # llvmpipe) in a 1280 x 800 window at the screen's corner with a home of its
 # own, waits for its start-up to go quiet, goes to the journals view and asks
 # for a new journal through the scripted pen socket (as the view's icon does),
-# picks the size with the keyboard and clicks Create. The data folder is
-# read about every 0.05 s, so the figure is coarse by that much. ROUNDS
-# rounds (3 by default); each round's figure, then the median, least and
+# picks the size with the keyboard and clicks Create. ROUNDS
+# rounds (3 by default); each round's figures, then the medians, least and
 # most, with the core count and the load average; the screen after each
 # round is kept as /tmp/new-journal-<round>.png.
 # Usage: bench/compare/new-journal.sh [build-dir]
@@ -75,6 +74,11 @@ journal_saved() { # home
   return 1
 }
 
+# The window's middle is the page's white (the journals view shows a cover there).
+page_shown() {
+  import -window root -crop 1x1+640+400 -depth 8 txt:- 2>/dev/null |
+    awk -F'[(),]' 'NR == 2 { exit !($3 >= 240 && $4 >= 240 && $5 >= 240) }'
+}
 results=$work/results
 for round in $(seq 1 "$rounds"); do
   home=$work/home-$round
@@ -105,20 +109,27 @@ for round in $(seq 1 "$rounds"); do
   t0=$(now)
   xdotool click 1
   saved=never
-  for _ in $(seq 1 1200); do
-    if journal_saved "$home"; then
-      saved=$(printf '%.2f' "$(echo "$(now) - $t0" | bc -l)")
-      break
+  shown=never
+  for _ in $(seq 1 600); do
+    if [ "$shown" = never ] && page_shown; then
+      shown=$(printf '%.2f' "$(echo "$(now) - $t0" | bc -l)")
     fi
+    if [ "$saved" = never ] && journal_saved "$home"; then
+      saved=$(printf '%.2f' "$(echo "$(now) - $t0" | bc -l)")
+    fi
+    [ "$shown" != never ] && [ "$saved" != never ] && break
     sleep 0.05
   done
   import -window root "/tmp/new-journal-$round.png" 2>/dev/null || true
-  echo "round $round: Create to the journal saved ${saved} s   (load $(load))"
+  echo "round $round: Create to the first page shown ${shown} s, to the journal saved ${saved} s   (load $(load))"
+  [ "$shown" != never ] && echo "$shown" >>"$results.shown"
   [ "$saved" != never ] && echo "$saved" >>"$results"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
 done
 echo "cores: $(nproc)"
-if [ -s "$results" ]; then
-  sort -n "$results" | awk '{ v[NR] = $1 } END { printf "Create to the journal saved: median %.2f s, least %.2f s, most %.2f s over %d rounds\n", v[int((NR + 1) / 2)], v[1], v[NR], NR }'
-fi
+summary() { # file what
+  sort -n "$1" | awk -v what="$2" '{ v[NR] = $1 } END { printf "Create to %s: median %.2f s, least %.2f s, most %.2f s over %d rounds\n", what, v[int((NR + 1) / 2)], v[1], v[NR], NR }'
+}
+[ -s "$results.shown" ] && summary "$results.shown" "the first page shown"
+[ -s "$results" ] && summary "$results" "the journal saved"

@@ -547,6 +547,8 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         // Right after the viewer: its start-up may already ask for the main page.
         gopher_ = JournalViewerGopher::Create(viewer_, renderer_, renderer_->Resources(), dispatcher_,
                                               window_->visibility() == QWindow::FullScreen);
+        // Once a run: a later activation reaches these, it never makes them again.
+        platform::DebugOutput::Write("tamborelle: the viewer and its Gopher are made\n");
         gopher_->SetFullScreenReader(
             [window = window_] { return window->visibility() == QWindow::FullScreen; });
         gopher_->SetFullScreenToggler([window = window_] { platform::ToggleWindowFullScreen(*window); });

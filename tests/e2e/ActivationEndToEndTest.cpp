@@ -194,7 +194,9 @@ TEST_F(ActivationEndToEndTest, LaterStartsHandFilesAddressesAndASharedPictureToT
     const fs::path picture = User() / "shared picture.bmp";
     test::WriteSolidBmp(picture, 240, 180, kOrange);
 
-    Program program(TAMBORELLE_PROGRAM, Options());
+    ProgramOptions first = Options();
+    first.set.emplace_back("TAMBORELLE_DEBUG_OUTPUT", "1");
+    Program program(TAMBORELLE_PROGRAM, first);
     const std::optional<std::string> window = program.Window();
     ASSERT_TRUE(window.has_value()) << "no window appeared; stderr: " << ReadFile(Log());
     const Geometry g = test::WindowGeometry(*window);
@@ -337,6 +339,18 @@ TEST_F(ActivationEndToEndTest, LaterStartsHandFilesAddressesAndASharedPictureToT
     EXPECT_TRUE(WaitForLog(program, "opened with the program: " + papers.string(), 60s))
         << ReadFile(Log()) << ReadFile(folder_ / "xdg-open.txt");
     EXPECT_TRUE(WaitForLog(program, "tamborelle: Success: Papers imported", 60s)) << ReadFile(Log());
+
+    // Every later activation reached the one renderer and the one Gopher the first start made.
+    const std::string log = ReadFile(Log());
+    const auto count = [&](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(count("before create Swap Chain"), 1u) << log;
+    EXPECT_EQ(count("tamborelle: the viewer and its Gopher are made"), 1u) << log;
 
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());
