@@ -51,12 +51,19 @@ class RingWithBlock : public RadialRingOverlay {
     // points (members of two floats) moved to the texture's origin first.
     void DrawBlock(GPUContext& context, GPUTexture2D& texture, const DoubleRect& dest, GPUPixelShader& shader,
                    GPUShaderConstantBuffer& constants, std::initializer_list<float (Block::*)[2]> points) {
-        RenderTargetStateSaver saved(context);
         Block local = drawn_.block;
         for (const auto point : points) {
             (local.*point)[0] = static_cast<float>(static_cast<double>((local.*point)[0]) - dest.left);
             (local.*point)[1] = static_cast<float>(static_cast<double>((local.*point)[1]) - dest.top);
         }
+        DrawMovedBlock(context, texture, shader, constants, local);
+    }
+
+    // Clears the texture and draws this block, its points already in the
+    // texture's place; the block is uploaded only when it changed.
+    void DrawMovedBlock(GPUContext& context, GPUTexture2D& texture, GPUPixelShader& shader,
+                        GPUShaderConstantBuffer& constants, const Block& local) {
+        RenderTargetStateSaver saved(context);
         upload_.Upload(local,
                        [&](const Block& block) { constants.SetContents(&block, sizeof block, context); });
         const int width = static_cast<int>(texture.Width());
@@ -79,7 +86,7 @@ class RingWithBlock : public RadialRingOverlay {
         return true;
     }
     RingRenderCommon& RenderCommon() override { return drawn_.common; }
-    std::size_t ConstantBlockBytes() const override { return Block::kBytes; }
+    std::size_t ConstantBlockBytes() const override { return sizeof(Block); }
     void ForgetUploadedBlock() override { upload_.Reset(); }
 
     RenderState pending_;
