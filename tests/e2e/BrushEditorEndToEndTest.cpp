@@ -195,6 +195,10 @@ class BrushEditorEndToEndTest : public ::testing::Test {
             return rows > 0 ? std::string() : std::string("no stroke at row ") + std::to_string(y);
         });
         EXPECT_EQ(problems, "");
+        // The stroke shows while it is drawn: its width is read once its last dabs have landed.
+        if (rows > 0) {
+            rows = PaintedRows(test::SettledScreenshot(Png(name + "-settled"), page), (x0 + x1) / 2, y, 90);
+        }
         return rows;
     }
 
