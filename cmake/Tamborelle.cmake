@@ -81,6 +81,27 @@ function(tamborelle_pch target)
   target_compile_options(${target} PRIVATE -Winvalid-pch)
 endfunction()
 
+# The libraries that back a QML module or run moc take Qt's headers as well:
+# their compiled QML, type registration and moc files (Qt's generated sources)
+# each parsed those headers again, about 3.5 of a compiled QML file's 4.5 CPU
+# seconds (59 such files in the normal build). The owner links Qt Quick, whose
+# definitions every user of this header set has.
+set(TAMBORELLE_QT_PCH_HEADERS <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QUrl>
+    <QtCore/QVariant> <QtCore/QDateTime> <QtQml/qqmlprivate.h> <QtQml/QJSEngine> <QtQml/QJSValue>
+    <QtQml/qjsprimitivevalue.h> <QtQml/QQmlComponent> <QtQml/QQmlContext> <QtQml/QQmlEngine>
+    <QtQuick/QQuickItem>)
+function(tamborelle_qt_pch target)
+  if(NOT TAMBORELLE_PCH)
+    return()
+  endif()
+  if(NOT TARGET tamborelle_pch_qt_library)
+    tamborelle_pch_owner(tamborelle_pch_qt_library "" Qt6::Quick)
+    target_precompile_headers(tamborelle_pch_qt_library PRIVATE ${TAMBORELLE_PCH_HEADERS}
+                              ${TAMBORELLE_QT_PCH_HEADERS})
+  endif()
+  set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM tamborelle_pch_qt_library)
+endfunction()
+
 # Unity builds: each library and test or benchmark program compiles its files
 # in batches of TAMBORELLE_UNITY_BATCH, one translation unit per batch. Most of
 # a file's compile time is the fixed cost of its unit (loading the precompiled
@@ -196,13 +217,15 @@ function(tamborelle_qml_module target)
                     OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/qml/${path}" QML_FILES ${ARG_QML_FILES}
                     ${dependencies})
   # Qt's generated registration and compiled QML (sources of the library in
-  # the build tree) are not held to our warnings, nor built with our headers.
+  # the build tree) are not held to our warnings; they take the library's
+  # precompiled Qt headers (tamborelle_qt_pch).
+  tamborelle_qt_pch(${target})
   get_target_property(binary_dir ${target} BINARY_DIR)
   get_target_property(sources ${target} SOURCES)
   foreach(source IN LISTS sources)
     if(source MATCHES "^${binary_dir}/.*\\.cpp$")
       set_source_files_properties("${source}" TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON
-                                  SKIP_PRECOMPILE_HEADERS ON COMPILE_OPTIONS "-w")
+                                  COMPILE_OPTIONS "-w")
     endif()
   endforeach()
   foreach(generated IN ITEMS ${target}_qmlcache ${target}_resources_1 ${target}_resources_2 ${target}_resources_3)
