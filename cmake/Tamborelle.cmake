@@ -67,15 +67,37 @@ function(tamborelle_pch_owner owner kind)
   target_link_libraries(${owner} PRIVATE ${ARGN})
   tamborelle_warnings(${owner})
 endfunction()
+# Libraries compiled unoptimised (-O0) whatever the build type: a sanitizer
+# tree lists those whose code its suite hardly runs (the interface, pages and
+# overlays), where instrumented -O1 doubled the compile time for nothing the
+# tests measure. Names as in tamborelle_add_library (platform_quick, markup_controls).
+set(TAMBORELLE_UNOPTIMISED_LIBRARIES "" CACHE STRING "Libraries compiled at -O0 (names without tamborelle_)")
+# Sets <out> to the precompiled-header owner's suffix for <target> ("" or
+# "_unoptimised") and compiles the target unoptimised when it is listed: a
+# precompiled header serves only units of its own optimisation level.
+function(tamborelle_optimisation target out)
+  string(REGEX REPLACE "^tamborelle_" "" name "${target}")
+  set(suffix "")
+  if(name IN_LIST TAMBORELLE_UNOPTIMISED_LIBRARIES)
+    get_target_property(done ${target} TAMBORELLE_UNOPTIMISED)
+    if(NOT done)
+      target_compile_options(${target} PRIVATE -O0)
+      set_target_properties(${target} PROPERTIES TAMBORELLE_UNOPTIMISED ON)
+    endif()
+    set(suffix "_unoptimised")
+  endif()
+  set(${out} "${suffix}" PARENT_SCOPE)
+endfunction()
 function(tamborelle_pch target)
   if(NOT TAMBORELLE_PCH)
     return()
   endif()
   # Every target built with this is C++ only (sources are *.cpp).
-  cmake_parse_arguments(ARG "" "OWNER;KIND" "HEADERS;OWNER_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "OWNER;KIND" "HEADERS;OWNER_DEPS;OWNER_OPTIONS" ${ARGN})
   if(NOT TARGET ${ARG_OWNER})
     tamborelle_pch_owner(${ARG_OWNER} "${ARG_KIND}" ${ARG_OWNER_DEPS})
     target_precompile_headers(${ARG_OWNER} PRIVATE ${ARG_HEADERS})
+    target_compile_options(${ARG_OWNER} PRIVATE ${ARG_OWNER_OPTIONS})
   endif()
   target_precompile_headers(${target} REUSE_FROM ${ARG_OWNER})
   target_compile_options(${target} PRIVATE -Winvalid-pch)
@@ -91,15 +113,19 @@ set(TAMBORELLE_QT_PCH_HEADERS <QtCore/QObject> <QtCore/QString> <QtCore/QStringL
     <QtQml/qjsprimitivevalue.h> <QtQml/QQmlComponent> <QtQml/QQmlContext> <QtQml/QQmlEngine>
     <QtQuick/QQuickItem>)
 function(tamborelle_qt_pch target)
+  tamborelle_optimisation(${target} suffix)
   if(NOT TAMBORELLE_PCH)
     return()
   endif()
-  if(NOT TARGET tamborelle_pch_qt_library)
-    tamborelle_pch_owner(tamborelle_pch_qt_library "" Qt6::Quick)
-    target_precompile_headers(tamborelle_pch_qt_library PRIVATE ${TAMBORELLE_PCH_HEADERS}
-                              ${TAMBORELLE_QT_PCH_HEADERS})
+  set(owner tamborelle_pch_qt_library${suffix})
+  if(NOT TARGET ${owner})
+    tamborelle_pch_owner(${owner} "" Qt6::Quick)
+    target_precompile_headers(${owner} PRIVATE ${TAMBORELLE_PCH_HEADERS} ${TAMBORELLE_QT_PCH_HEADERS})
+    if(suffix)
+      target_compile_options(${owner} PRIVATE -O0)
+    endif()
   endif()
-  set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM tamborelle_pch_qt_library)
+  set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${owner})
 endfunction()
 
 # Unity builds: each library and test or benchmark program compiles its files
@@ -158,6 +184,17 @@ function(tamborelle_warnings target)
   target_compile_options(${target} PRIVATE ${TAMBORELLE_WARNINGS})
 endfunction()
 
+# The shared precompiled standard headers of a library (of its optimisation level).
+function(tamborelle_library_pch target)
+  tamborelle_optimisation(${target} suffix)
+  set(owner_options "")
+  if(suffix)
+    set(owner_options -O0)
+  endif()
+  tamborelle_pch(${target} OWNER tamborelle_pch_library${suffix} HEADERS ${TAMBORELLE_PCH_HEADERS}
+                 OWNER_OPTIONS ${owner_options})
+endfunction()
+
 # tamborelle_add_library(<name> [DEPS <targets...>])
 # Builds every .cpp below the current folder into the static library
 # tamborelle_<name>; headers are included relative to src/.
@@ -176,7 +213,7 @@ function(tamborelle_add_library name)
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     tamborelle_warnings(${target})
-    tamborelle_pch(${target} OWNER tamborelle_pch_library HEADERS ${TAMBORELLE_PCH_HEADERS})
+    tamborelle_library_pch(${target})
     tamborelle_unity(${target})
   else()
     add_library(${target} INTERFACE)
@@ -300,6 +337,20 @@ function(tamborelle_test_program_options exe)
       target_compile_options(tamborelle_pch_tests PRIVATE ${options})
     endif()
   endif()
+endfunction()
+
+# The test programs of the Qt libraries (app, pages, markup, the end-to-end
+# cases) share the standard, test-framework and Qt headers, precompiled once:
+# each of their units parsed all three again.
+function(tamborelle_qt_test_pch exe)
+  if(NOT TAMBORELLE_PCH)
+    return()
+  endif()
+  separate_arguments(options UNIX_COMMAND "${TAMBORELLE_TEST_PROGRAM_OPTIONS}")
+  target_compile_options(${exe} PRIVATE -fPIC)
+  tamborelle_pch(${exe} OWNER tamborelle_pch_qt_tests KIND PROGRAM HEADERS ${TAMBORELLE_PCH_HEADERS} <random>
+                 <gtest/gtest.h> <gmock/gmock.h> ${TAMBORELLE_QT_PCH_HEADERS}
+                 OWNER_DEPS GTest::gtest GTest::gmock Qt6::Quick OWNER_OPTIONS ${options})
 endfunction()
 
 # tamborelle_add_tests(<folder> DEPS <targets...> [LABELS extra...])

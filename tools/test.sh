@@ -312,7 +312,11 @@ normal_options=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEB
 # and -tsan.txt, refreshed from build/ninja-logs/<tree>.test-times.txt after a
 # CI run), so that a test slow only there does not start late and end the suite
 # alone.
-asan_options=(-DCMAKE_BUILD_TYPE=Debug "-DTAMBORELLE_TEST_ORDER_COSTS=$root/tools/ctest-costs-asan.txt" -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 -DTAMBORELLE_TEST_PROGRAM_OPTIONS=-O0 -DTAMBORELLE_SANITIZE=address -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_QML_CACHEGEN=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
+# The libraries of the interface (the window, pages, overlays, icons and dial,
+# the viewer that drives them) are compiled unoptimised as well: the suite runs
+# little of their code, and instrumented -O1 took twice the CPU seconds.
+asan_unoptimised="app;engine;pages;markup;markup_controls;icons;dial;overlays;modes;speech;view;platform_app;platform_quick;platform_strings;platform_speech;platform_input;platform_input_qt"
+asan_options=(-DCMAKE_BUILD_TYPE=Debug "-DTAMBORELLE_TEST_ORDER_COSTS=$root/tools/ctest-costs-asan.txt" -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 -DTAMBORELLE_TEST_PROGRAM_OPTIONS=-O0 "-DTAMBORELLE_UNOPTIMISED_LIBRARIES=$asan_unoptimised" -DTAMBORELLE_SANITIZE=address -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_QML_CACHEGEN=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
 # ThreadSanitizer's libraries at -O1: the build took 11 % fewer CPU seconds
 # than at -O2 (-O2 -g is RelWithDebInfo's default) and the suite as many. Its
 # test programs' own files unoptimised, as in the ASan+UBSan build: they were
