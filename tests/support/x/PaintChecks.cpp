@@ -110,24 +110,27 @@ std::string PollScreen(const fs::path& png, const std::function<std::string(cons
                        std::chrono::seconds limit) {
     std::string problems;
     const auto until = std::chrono::steady_clock::now() + limit;
+    // Each try's picture replaced the one before: only the last is written.
+    Screen screen;
     do {
-        const Screen screen = Screenshot(png);
+        screen = CaptureScreen();
         problems = screen.width == 0 ? "no screenshot" : check(screen);
         if (problems.empty()) {
-            return problems;
+            break;
         }
         std::this_thread::sleep_for(500ms);
     } while (std::chrono::steady_clock::now() < until);
+    KeepScreenshot(png, screen);
     return problems;
 }
 
 Screen SettledScreenshot(const fs::path& png, const PageRect& page, std::chrono::seconds limit) {
     const auto until = std::chrono::steady_clock::now() + limit;
-    Screen last = Screenshot(png);
+    Screen last = CaptureScreen();
     int unchanged = 0;
     while (std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(500ms);
-        Screen next = Screenshot(png);
+        Screen next = CaptureScreen();
         const bool same = last.width != 0 && next.width == last.width && next.height == last.height &&
                           PageDiffers(next, last, page).empty();
         last = std::move(next);
@@ -136,6 +139,7 @@ Screen SettledScreenshot(const fs::path& png, const PageRect& page, std::chrono:
             break;
         }
     }
+    KeepScreenshot(png, last);
     return last;
 }
 

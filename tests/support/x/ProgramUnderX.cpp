@@ -327,8 +327,10 @@ std::optional<PageRect> FindPage(const Screen& screen, const Geometry& g) {
 std::string WaitForPage(const Geometry& g, const fs::path& png, int& backgroundProbes, PageRect* found) {
     std::string mismatches;
     const auto until = std::chrono::steady_clock::now() + kStartupLimit;
+    // Only the last try's picture is kept.
+    Screen screen;
     while (std::chrono::steady_clock::now() < until) {
-        const Screen screen = Screenshot(png);
+        screen = CaptureScreen();
         mismatches.clear();
         std::vector<Probe> probes;
         if (screen.width == 0) {
@@ -366,10 +368,11 @@ std::string WaitForPage(const Geometry& g, const fs::path& png, int& backgroundP
             }
         }
         if (mismatches.empty()) {
-            return {};
+            break;
         }
         std::this_thread::sleep_for(500ms);
     }
+    KeepScreenshot(png, screen);
     return mismatches;
 }
 

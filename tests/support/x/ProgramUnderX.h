@@ -41,6 +41,10 @@ struct Screen {
 // The whole X screen as the X server has it, kept as a PNG for people too;
 // width 0 when none could be taken.
 Screen Screenshot(const std::filesystem::path& png);
+// The same without the PNG, for a check that polls (it keeps only its last).
+Screen CaptureScreen();
+// Writes the screen as the PNG (nothing for an empty screen).
+void KeepScreenshot(const std::filesystem::path& png, const Screen& screen);
 
 // Every channel within kTolerance (or the given tolerance).
 bool Near(const std::array<int, 3>& got, const std::array<int, 3>& want, int tolerance = kTolerance);

@@ -78,7 +78,7 @@ bool WritePng(const std::filesystem::path& path, const Screen& screen) {
 
 }  // namespace
 
-Screen Screenshot(const std::filesystem::path& png) {
+Screen CaptureScreen() {
     Screen screen;
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
@@ -99,8 +99,22 @@ Screen Screenshot(const std::filesystem::path& png) {
         screen.height = image->height;
         screen.rgb.resize(static_cast<std::size_t>(screen.width) * screen.height * 3);
         std::size_t i = 0;
+        // The usual 32-bit little-endian pixels with 8-bit channels are read
+        // straight from the image's rows; any other layout pixel by pixel.
+        const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && red.max == 255 &&
+                            green.max == 255 && blue.max == 255 && red.shift % 8 == 0 &&
+                            green.shift % 8 == 0 && blue.shift % 8 == 0;
         for (int y = 0; y < screen.height; ++y) {
+            const auto* row = reinterpret_cast<const unsigned char*>(image->data) +
+                              static_cast<std::size_t>(y) * static_cast<std::size_t>(image->bytes_per_line);
             for (int x = 0; x < screen.width; ++x) {
+                if (direct) {
+                    const unsigned char* pixel = row + static_cast<std::size_t>(x) * 4;
+                    screen.rgb[i++] = pixel[red.shift / 8];
+                    screen.rgb[i++] = pixel[green.shift / 8];
+                    screen.rgb[i++] = pixel[blue.shift / 8];
+                    continue;
+                }
                 const unsigned long pixel = XGetPixel(image, x, y);
                 screen.rgb[i++] = static_cast<unsigned char>(Scaled(pixel, red));
                 screen.rgb[i++] = static_cast<unsigned char>(Scaled(pixel, green));
@@ -110,9 +124,18 @@ Screen Screenshot(const std::filesystem::path& png) {
         XDestroyImage(image);
     }
     XCloseDisplay(display);
+    return screen;
+}
+
+void KeepScreenshot(const std::filesystem::path& png, const Screen& screen) {
     if (screen.width > 0 && !WritePng(png, screen)) {
         std::fprintf(stderr, "could not write the screenshot %s\n", png.c_str());
     }
+}
+
+Screen Screenshot(const std::filesystem::path& png) {
+    Screen screen = CaptureScreen();
+    KeepScreenshot(png, screen);
     return screen;
 }
 
