@@ -4170,7 +4170,9 @@ TEST_F(EndToEndTest, TheStrokePreviewOpensChangesTheBrushStepsMovesClosesAndIsSa
     EXPECT_GE(pinchedStroke, wideStroke + 4) << "two spread fingers did not widen the preview's stroke";
 
     // Tab: the next preset's stroke.
-    const Screen first = test::Screenshot(Png("preview-first-preset"));
+    // Settled: the pinch's last sizes may still be drawing.
+    const Screen first = SettledScreenshot(Png("preview-first-preset"), p);
+    const int firstPresetStroke = StrokeHeight(first, p);
     Key(started->window, "Tab");
     EXPECT_EQ(PollScreen(Png("preview-tab"),
                          [&](const Screen& s) {
@@ -4293,15 +4295,15 @@ TEST_F(EndToEndTest, TheStrokePreviewOpensChangesTheBrushStepsMovesClosesAndIsSa
                          }),
               "");
     // The first preset kept its new size (the next one's stroke was lockedStroke high).
+    EXPECT_GE(firstPresetStroke, thinStroke + 6);
     Key(restarted->window, "shift+Tab");
-    int keptStroke = 0;
     EXPECT_EQ(PollScreen(Png("preview-kept-size"),
                          [&](const Screen& s) {
-                             keptStroke = StrokeHeight(s, p);
-                             return std::abs(keptStroke - pinchedStroke) <= 2
+                             const int kept = StrokeHeight(s, p);
+                             return std::abs(kept - firstPresetStroke) <= 2
                                         ? std::string()
-                                        : "the first preset's stroke is " + std::to_string(keptStroke) +
-                                              " high, " + std::to_string(pinchedStroke) +
+                                        : "the first preset's stroke is " + std::to_string(kept) + " high, " +
+                                              std::to_string(firstPresetStroke) +
                                               " before the close (the next preset's " +
                                               std::to_string(lockedStroke) + ")";
                          }),
