@@ -9,6 +9,7 @@
 # program reports it with TAMBORELLE_REPORT_FIRST_FRAME=1). Prints every
 # round, the median of each, the difference and the load average, and each
 # one's resident memory (VmHWM) at its first frame.
+# SEED=<folder> copies a data folder (journals, swatches) into each home first.
 # Usage: BEFORE=<program> bench/compare/first-frame.sh [build-dir]   (default build/release)
 #
 set -euo pipefail
@@ -59,6 +60,9 @@ start_ms() {
 
 for i in 0 1; do
   mkdir -p "$work/home-$i/run" && chmod 700 "$work/home-$i/run"
+  if [ -n "${SEED:-}" ]; then
+    mkdir -p "$work/home-$i/.local/share/tamborelle" && cp -a "$SEED/." "$work/home-$i/.local/share/tamborelle/"
+  fi
   echo "${names[$i]}: ${programs[$i]}"
   start_ms "$i" >/dev/null
 done

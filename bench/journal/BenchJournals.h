@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,6 +34,12 @@ inline int PageCount() {
     return pages ? std::max(1, std::atoi(pages)) : 25;
 }
 
+// TAMBORELLE_BENCH_JOURNALS, else fallback.
+inline int JournalCount(int fallback) {
+    const char* journals = std::getenv("TAMBORELLE_BENCH_JOURNALS");
+    return journals ? std::max(1, std::atoi(journals)) : fallback;
+}
+
 // TAMBORELLE_BENCH_DIR/name (default: the current folder), made empty.
 inline std::filesystem::path FreshBenchFolder(const char* name) {
     const char* dir = std::getenv("TAMBORELLE_BENCH_DIR");
@@ -41,6 +48,23 @@ inline std::filesystem::path FreshBenchFolder(const char* name) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
+}
+
+// A line of /proc/self/status in bytes ("VmRSS", "VmHWM").
+inline double StatusBytes(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(key + ":", 0) == 0) {
+            return std::stod(line.substr(key.size() + 1)) * 1024.0;
+        }
+    }
+    return 0.0;
+}
+
+// Starts the high-water mark again from the present resident size.
+inline void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 struct HeadlessDevice {
@@ -55,15 +79,24 @@ struct FilledJournal {
     std::uint64_t bytes = 0;
 };
 
+// The pages of a bench journal: their size, layers and number.
+struct JournalShape {
+    std::int32_t width = kPageWidth;
+    std::int32_t height = kPageHeight;
+    int layers = kLayersPerPage;
+    int pages = PageCount();
+};
+
 inline FilledJournal MakeFilledJournal(const std::u16string& name, const std::filesystem::path& folder,
-                                       const std::shared_ptr<GPUResources>& hub, std::uint32_t seed) {
+                                       const std::shared_ptr<GPUResources>& hub, std::uint32_t seed,
+                                       const JournalShape& shape = {}) {
     FilledJournal made;
-    made.journal = Journal::Create(name, kPageWidth, kPageHeight, 1'700'000'000, folder, hub);
-    for (int p = 0; p < PageCount(); ++p) {
+    made.journal = Journal::Create(name, shape.width, shape.height, 1'700'000'000, folder, hub);
+    for (int p = 0; p < shape.pages; ++p) {
         made.journal->AddPage();
     }
     for (const Journal::PagePtr& page : made.journal->PagesSnapshot()) {
-        for (int l = 1; l < kLayersPerPage; ++l) {
+        for (int l = 1; l < shape.layers; ++l) {
             std::lock_guard gpu(made.journal->GPUMutex());  // the layer's image is made on the GPU
             std::uint64_t id = 0;
             std::uint64_t position = 0;

@@ -7,9 +7,6 @@
 // composite) are about 201 MB. Folders in TAMBORELLE_BENCH_DIR/archive-memory-bench.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <string>
-
 #include "BenchJournals.h"
 #include "journal/JournalList.h"
 #include "platform/threading/Task.h"
@@ -17,23 +14,6 @@
 namespace {
 
 using namespace tamborelle;
-
-// A line of /proc/self/status in bytes ("VmRSS", "VmHWM").
-double StatusBytes(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(key + ":", 0) == 0) {
-            return std::stod(line.substr(key.size() + 1)) * 1024.0;
-        }
-    }
-    return 0.0;
-}
-
-// Starts the high-water mark again from the present resident size.
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 struct MemoryFixture {
     MemoryFixture() {
@@ -80,13 +60,13 @@ void BM_ExportArchivePeakMemory(benchmark::State& state) {
     double before = 0.0;
     double peak = 0.0;
     for (auto _ : state) {
-        before = StatusBytes("VmRSS");
-        ResetPeak();
+        before = bench::StatusBytes("VmRSS");
+        bench::ResetPeak();
         if (!ExportFromDisk(f, target)) {
             state.SkipWithError("the export failed");
             return;
         }
-        peak = std::max(peak, StatusBytes("VmHWM"));
+        peak = std::max(peak, bench::StatusBytes("VmHWM"));
     }
     Report(state, before, peak);
 }
@@ -102,11 +82,11 @@ void BM_ImportArchivePeakMemory(benchmark::State& state) {
     double before = 0.0;
     double peak = 0.0;
     for (auto _ : state) {
-        before = StatusBytes("VmRSS");
-        ResetPeak();
+        before = bench::StatusBytes("VmRSS");
+        bench::ResetPeak();
         const std::shared_ptr<Journal> imported =
             platform::SyncWait(Journal::ImportArchiveAsync(archive, false, f.gpu.base->Resources(), *f.list));
-        peak = std::max(peak, StatusBytes("VmHWM"));
+        peak = std::max(peak, bench::StatusBytes("VmHWM"));
         if (!imported) {
             state.SkipWithError("the import failed");
             return;

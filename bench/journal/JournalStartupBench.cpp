@@ -16,8 +16,7 @@ using namespace tamborelle;
 constexpr int kStartupPages = 25;
 
 int StartupJournalCount() {
-    const char* journals = std::getenv("TAMBORELLE_BENCH_JOURNALS");
-    return journals ? std::max(1, std::atoi(journals)) : 20;
+    return bench::JournalCount(20);
 }
 
 struct StartupFixture {

@@ -939,19 +939,21 @@ void App::RaiseWindow() {
 }
 
 bool App::SaveUserSettings() {
+    // The tools' presets, the swatches, then the preferences; each is tried
+    // whatever became of the one before.
     bool ok = true;
+    if (!startup_->SaveToolPresets()) {
+        std::fprintf(stderr, "tamborelle: saving the brush presets failed\n");
+        ok = false;
+    }
+    if (!StartupContent::SaveColorSwatches()) {
+        ok = false;
+    }
     if (viewer_ && preferences_) {
         if (const std::uint32_t error = viewer_->SaveUserPreferences(); error != 0) {
             std::fprintf(stderr, "tamborelle: saving the preferences failed (error %u)\n", error);
             ok = false;
         }
-    }
-    if (!StartupContent::SaveColorSwatches()) {
-        ok = false;
-    }
-    if (!startup_->SaveToolPresets()) {
-        std::fprintf(stderr, "tamborelle: saving the brush presets failed\n");
-        ok = false;
     }
     return ok;
 }

@@ -122,11 +122,21 @@ platform::Task<void> JournalSaver::RunInOneTransactionAsync(CoroutineContextList
             pageSaves.push_back(std::move(save));
         }
     }
+    std::uint32_t renamed = 0;
     {
         platform::FolderSaveTransaction transaction(journal_.folder_);
         co_await RunContextsConcurrentlyAsync(std::move(pageActions), Journal::kSaveLanes);
         co_await RunContextsAsync(std::move(commit));
-        transaction.Finish();
+        renamed = transaction.Finish();
+    }
+    if (renamed != 0) {
+        // Files written but not all renamed into place: the folder's record of
+        // the renames stays for the next load or save to finish, yet this save
+        // failed. It is told, the journal stays modified for the next save,
+        // and the pages keep the memory their files would be read back from.
+        journal_.metadataWriteStatus_.exchange(IOErrorCodeFromHRESULT(renamed));
+        journal_.MarkChanged();
+        co_return;
     }
     for (const auto& save : pageSaves) {
         save->ReleaseIfSaved();

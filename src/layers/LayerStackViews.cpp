@@ -224,9 +224,16 @@ std::shared_ptr<GPUTexture2D> LayerStack::GetCompositeTextureClone(
     if (masked && selectionMask) {
         LongRect bounds = WholePage();
         selectionMask->GetBounds(bounds, context);
-        std::lock_guard maskLock(selectionMask->Mutex());
-        return composite->GetMaskedCloneOfGPUTexture(selectionMask->MaskImage(), selectionMask->IsInverted(),
-                                                     bounds, context);
+        std::shared_ptr<VirtualCPUGPUImage> maskImage;
+        bool inverted = false;
+        {
+            // The composite's image lock comes before the mask's in the lock
+            // order: the mask's is let go before the clone takes the other.
+            std::lock_guard maskLock(selectionMask->Mutex());
+            maskImage = selectionMask->MaskImage();
+            inverted = selectionMask->IsInverted();
+        }
+        return composite->GetMaskedCloneOfGPUTexture(maskImage, inverted, bounds, context);
     }
     return composite->GetCloneOfGPUTexture(context);
 }

@@ -203,7 +203,8 @@ std::string StrokeProblems(const Screen& s, int x0, int x1, int y,
 
 // A user with three swatches of their own opens the swatches (Control+F6),
 // taps the blue one and adds it again with "Add Swatch", taps the red one,
-// closes the popup and paints: the stroke is red. The quit keeps the four.
+// closes the popup and paints: the stroke is red. The window manager's close
+// keeps the four.
 TEST_F(ColorPagesEndToEndTest, ATappedSwatchPaintsAndTheAddedColourIsKept) {
     const Rgb red{255, 0, 0};
     const Rgb blue{0, 0, 255};
@@ -262,9 +263,11 @@ TEST_F(ColorPagesEndToEndTest, ATappedSwatchPaintsAndTheAddedColourIsKept) {
                          }),
               "");
 
-    // Control+Q saves and quits: the user's file holds the four swatches.
-    Key(*window, "ctrl+q");
-    ASSERT_TRUE(program_->WaitForExit(std::chrono::seconds{120}).has_value());
+    // The window manager's close saves and quits: the user's file holds the four swatches.
+    ASSERT_TRUE(test::SendCloseRequest(*window));
+    const std::optional<int> code = program_->WaitForExit(std::chrono::seconds{120});
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
     EXPECT_EQ(ReadBytes(Local() / "colorSwatches.aco"), SwatchFile({red, blue, green, blue}));
 }
 

@@ -1731,9 +1731,17 @@ std::map<std::string, std::string> FilesIn(const fs::path& folder) {
 // namespace, no root needed) that fills up after a first stroke was saved: the
 // auto-saves of a second stroke fail and the window's notice says so, the
 // save at the close fails, the program says so and exits 1 rather than
-// crashing or claiming success, and every file saved before is intact.
+// crashing or claiming success, and every file saved before is intact: the
+// journal's files and the user's swatch file, which the close could not
+// replace (it is of the older layout, which the program never writes).
 TEST_F(EndToEndTest, AFullDiskDuringTheSaveIsReported) {
     fs::create_directories(Data());
+    // Red and blue in a version 1 section only.
+    const std::string swatches{0, 1, 0, 2, 0, 0, '\xff', '\xff', 0,      0,      0, 0,
+                               0, 0, 0, 0, 0, 0, 0,      0,      '\xff', '\xff', 0, 0};
+    const fs::path seed = Data().string() + ".seed";
+    fs::create_directories(seed);
+    std::ofstream(seed / "colorSwatches.aco", std::ios::binary) << swatches;
     const fs::path probe = folder_ / "mount-probe";
     fs::create_directories(probe);
     if (Shell("unshare -rm sh -c 'mount -t tmpfs -o size=1m tmpfs " + test::ShellQuote(probe.string()) +
@@ -1746,7 +1754,8 @@ TEST_F(EndToEndTest, AFullDiskDuringTheSaveIsReported) {
                        "-rm",
                        "sh",
                        "-c",
-                       "mount -t tmpfs -o size=40m tmpfs \"$0\" || exit 97; \"$@\"; code=$?; "
+                       "mount -t tmpfs -o size=40m tmpfs \"$0\" || exit 97; cp -a \"$0.seed/.\" \"$0\"; "
+                       "\"$@\"; code=$?; "
                        "rm -f \"$0/filler\"; cp -a \"$0/.\" \"$0.after\"; exit $code",
                        Data().string()};
     options.windowName = "Tamborelle";
@@ -1820,6 +1829,10 @@ TEST_F(EndToEndTest, AFullDiskDuringTheSaveIsReported) {
     EXPECT_EQ(*code, 1) << "a failed save must end with exit code 1; stderr: " << ReadFile(Log());
     EXPECT_NE(ReadFile(Log()).find("tamborelle: a journal could not be saved"), std::string::npos)
         << ReadFile(Log());
+
+    EXPECT_NE(ReadFile(Log()).find("the swatches were not saved"), std::string::npos) << ReadFile(Log());
+    EXPECT_TRUE(ReadFile(fs::path(Data().string() + ".after") / "colorSwatches.aco") == swatches)
+        << "the swatch file of the user's was not kept as it was";
 
     const std::map<std::string, std::string> after =
         FilesIn(fs::path(Data().string() + ".after") / "Journals");
@@ -4047,7 +4060,8 @@ void MouseDragBetween(int x0, int y0, int x1, int y1) {
 // icon the slider changes nothing; the strip drags the popup away, its close
 // box closes it; the preferences then hold its "StrokePreview" element written
 // with dots in a German locale, and the next start opens it docked again with
-// F5.
+// F5, where Shift+Tab back to the first preset shows the size the slider and
+// the fingers gave it before the window manager's close.
 TEST_F(EndToEndTest, TheStrokePreviewOpensChangesTheBrushStepsMovesClosesAndIsSaved) {
     constexpr double kMm = AppBarOnScreen::kMm;
     // A German locale: the C library writes decimal commas.
@@ -4156,7 +4170,9 @@ TEST_F(EndToEndTest, TheStrokePreviewOpensChangesTheBrushStepsMovesClosesAndIsSa
     EXPECT_GE(pinchedStroke, wideStroke + 4) << "two spread fingers did not widen the preview's stroke";
 
     // Tab: the next preset's stroke.
-    const Screen first = test::Screenshot(Png("preview-first-preset"));
+    // Settled: the pinch's last sizes may still be drawing.
+    const Screen first = SettledScreenshot(Png("preview-first-preset"), p);
+    const int firstPresetStroke = StrokeHeight(first, p);
     Key(started->window, "Tab");
     EXPECT_EQ(PollScreen(Png("preview-tab"),
                          [&](const Screen& s) {
@@ -4276,6 +4292,20 @@ TEST_F(EndToEndTest, TheStrokePreviewOpensChangesTheBrushStepsMovesClosesAndIsSa
                                             std::abs(shown->top - p.top) <= 3
                                         ? std::string()
                                         : std::string("F5 did not open the preview docked");
+                         }),
+              "");
+    // The first preset kept its new size (the next one's stroke was lockedStroke high).
+    EXPECT_GE(firstPresetStroke, thinStroke + 6);
+    Key(restarted->window, "shift+Tab");
+    EXPECT_EQ(PollScreen(Png("preview-kept-size"),
+                         [&](const Screen& s) {
+                             const int kept = StrokeHeight(s, p);
+                             return std::abs(kept - firstPresetStroke) <= 2
+                                        ? std::string()
+                                        : "the first preset's stroke is " + std::to_string(kept) + " high, " +
+                                              std::to_string(firstPresetStroke) +
+                                              " before the close (the next preset's " +
+                                              std::to_string(lockedStroke) + ")";
                          }),
               "");
     // Escape closes it and leaves the bar where it is.

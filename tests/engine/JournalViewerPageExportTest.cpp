@@ -17,6 +17,8 @@
 #include "engine/ViewerPageFixture.h"
 #include "journal/Journal.h"
 #include "layers/LayerStack.h"
+#include "layers/SelectionMask.h"
+#include "layers/StateModification.h"
 #include "platform/storage/StorageFaults.h"
 #include "platform/strings/LocalizedStrings.h"
 #include "support/RecordingToasts.h"
@@ -39,6 +41,46 @@ std::string ShellOutput(const std::string& command) {
         ::pclose(pipe);
     }
     return output;
+}
+
+// What ImageMagick reads of a flat file: its size, resolution and channels.
+struct FlatFileFacts {
+    int width = 0;
+    int height = 0;
+    double dpiX = 0;
+    double dpiY = 0;
+    std::string channels;
+};
+
+FlatFileFacts DescribeFlatFile(const fs::path& file) {
+    const std::string described = ShellOutput(
+        "identify -units PixelsPerInch -format '%w %h %x %y %[channels]' '" + file.string() + "'");
+    FlatFileFacts facts;
+    char channels[32] = {};
+    EXPECT_EQ(std::sscanf(described.c_str(), "%d %d %lf %lf %31s", &facts.width, &facts.height, &facts.dpiX,
+                          &facts.dpiY, channels),
+              5)
+        << described;
+    facts.channels = channels;
+    return facts;
+}
+
+// The file's pixel at (x, y) as ImageMagick reads it, red, green, blue and alpha.
+std::array<int, 4> FlatFilePixel(const fs::path& file, int x, int y) {
+    const std::string pixel =
+        ShellOutput("convert '" + file.string() + "[0]' -alpha on -crop 1x1+" + std::to_string(x) + "+" +
+                    std::to_string(y) + " -depth 8 txt:- | tail -1");
+    std::array<int, 4> rgba{-1, -1, -1, -1};
+    EXPECT_EQ(std::sscanf(pixel.c_str(), "%*d,%*d: (%d,%d,%d,%d)", &rgba[0], &rgba[1], &rgba[2], &rgba[3]), 4)
+        << pixel;
+    return rgba;
+}
+
+void ExpectPixelNear(const std::array<int, 4>& got, const std::array<int, 4>& want, int tolerance) {
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(got[i], want[i], tolerance) << "channel " << i;
+    }
+    EXPECT_NEAR(got[3], want[3], 1) << "alpha";
 }
 
 std::u16string ExportText(std::u16string_view key) {
@@ -114,35 +156,60 @@ TEST_F(JournalViewerPageExportTest, FlatContainersHoldThePage) {
         Export(file, c.background);
         EXPECT_EQ(toasts_->Lines().back(),
                   ExportText(u"Success_Cpp") + u"|" + ExportText(u"PageExportSucceeded"));
-        const std::string described = ShellOutput(
-            "identify -units PixelsPerInch -format '%w %h %x %y %[channels]' '" + file.string() + "'");
-        int width = 0;
-        int height = 0;
-        double dpiX = 0;
-        double dpiY = 0;
-        char channels[32] = {};
-        ASSERT_EQ(
-            std::sscanf(described.c_str(), "%d %d %lf %lf %31s", &width, &height, &dpiX, &dpiY, channels), 5)
-            << described;
-        EXPECT_EQ(width, kPageWidth);
-        EXPECT_EQ(height, kPageHeight);
-        EXPECT_NEAR(dpiX, 150.0, 0.1);
-        EXPECT_NEAR(dpiY, 150.0, 0.1);
-        EXPECT_STREQ(channels, c.channels);
-        const std::string pixel = ShellOutput("convert '" + file.string() +
-                                              "[0]' -alpha on -crop 1x1+7+9 -depth 8 txt:- | tail -1");
-        int r = 0, g = 0, b = 0, a = 0;
-        ASSERT_EQ(std::sscanf(pixel.c_str(), "%*d,%*d: (%d,%d,%d,%d)", &r, &g, &b, &a), 4) << pixel;
+        const FlatFileFacts facts = DescribeFlatFile(file);
+        EXPECT_EQ(facts.width, kPageWidth);
+        EXPECT_EQ(facts.height, kPageHeight);
+        EXPECT_NEAR(facts.dpiX, 150.0, 0.1);
+        EXPECT_NEAR(facts.dpiY, 150.0, 0.1);
+        EXPECT_EQ(facts.channels, c.channels);
         const int tolerance = std::string(c.name).find(".jp") != std::string::npos ? 4 : 1;
-        EXPECT_NEAR(r, c.pixel[0], tolerance) << pixel;
-        EXPECT_NEAR(g, c.pixel[1], tolerance) << pixel;
-        EXPECT_NEAR(b, c.pixel[2], tolerance) << pixel;
-        EXPECT_NEAR(a, c.pixel[3], 1) << pixel;
+        ExpectPixelNear(FlatFilePixel(file, 7, 9), c.pixel, tolerance);
     }
     EXPECT_NE(ShellOutput("pngcheck -v '" + (folder_ / "bare.png").string() + "'").find("(150 dpi)"),
               std::string::npos);
     EXPECT_NE(ShellOutput("tiffinfo '" + (folder_ / "bare.TIF").string() + "'").find("unassoc-alpha"),
               std::string::npos);
+}
+
+// With a rectangle selected, a flat file holds only the selection's rectangle
+// of the page, with the background or without it.
+TEST_F(JournalViewerPageExportTest, AFlatExportIsCroppedToTheSelection) {
+    StateModification marquee;
+    marquee.kind = StateModification::kMarquee;
+    marquee.record.editStamp = 2000;
+    marquee.record.x0 = 10;
+    marquee.record.y0 = 8;
+    marquee.record.x1 = 50;
+    marquee.record.y1 = 40;
+    marquee.record.editKind = 20;
+    marquee.record.flags = StateModificationRecord::kBegin | StateModificationRecord::kCommit;
+    ASSERT_TRUE(journal_->PushStateModification(marquee, page_));
+    journal_->ApplyQueuedSelectionEdits(page_, Hub().Device().ImmediateContext());
+    {
+        std::lock_guard lock(page_->GetLayerStack()->Mutex());
+        ASSERT_NE(page_->GetLayerStack()->GetSelectionMask(), nullptr);
+    }
+    const FlatCase cases[] = {
+        {"selected.png", false, "srgba", {255, 0, 0, 128}},
+        {"selected.jpg", true, "srgb", {128 + 20, 45, 80, 255}},
+    };
+    for (const FlatCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = folder_ / c.name;
+        Export(file, c.background);
+        EXPECT_EQ(toasts_->Lines().back(),
+                  ExportText(u"Success_Cpp") + u"|" + ExportText(u"PageExportSucceeded"));
+        const FlatFileFacts facts = DescribeFlatFile(file);
+        EXPECT_EQ(facts.width, 40);
+        EXPECT_EQ(facts.height, 32);
+        EXPECT_EQ(facts.channels, c.channels);
+        const int tolerance = c.background ? 4 : 1;
+        // Its corners are the page's inside the rectangle.
+        for (const auto& [x, y] : {std::pair{1, 1}, std::pair{38, 1}, std::pair{1, 30}, std::pair{38, 30}}) {
+            SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+            ExpectPixelNear(FlatFilePixel(file, x, y), c.pixel, tolerance);
+        }
+    }
 }
 
 TEST_F(JournalViewerPageExportTest, LayeredExtensionInAnyCaseWritesTheLayers) {

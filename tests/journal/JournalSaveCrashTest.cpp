@@ -31,6 +31,7 @@
 #include "platform/storage/AtomicFileReplacement.h"
 #include "platform/storage/StorageFaults.h"
 #include "support/PageWorkWait.h"
+#include "support/RecordingToasts.h"
 #include "support/Sanitizers.h"
 
 extern char** environ;
@@ -59,8 +60,9 @@ constexpr Content kOneNew{0x42, 150, 2};
 
 class JournalSaveCrashTest : public test::JournalTest {
   protected:
-    std::shared_ptr<Journal> Load() {
-        std::shared_ptr<Journal> loaded = Journal::Create(folder_, HubReference());
+    // The journal saved in at (the test's folder when empty).
+    std::shared_ptr<Journal> Load(const std::filesystem::path& at = {}) {
+        std::shared_ptr<Journal> loaded = Journal::Create(at.empty() ? folder_ : at, HubReference());
         loaded->LoadFromMetaDataAsync().Get();
         return loaded;
     }
@@ -175,9 +177,9 @@ class JournalSaveCrashTest : public test::JournalTest {
         }
     };
 
-    Loaded LoadFolder() {
+    Loaded LoadFolder(const std::filesystem::path& at = {}) {
         Loaded result;
-        const std::shared_ptr<Journal> loaded = Load();
+        const std::shared_ptr<Journal> loaded = Load(at);
         EXPECT_TRUE(loaded->IsReady()) << loaded->LoadErrorCode();
         if (!loaded->IsReady()) {
             return result;
@@ -248,6 +250,7 @@ class JournalSaveCrashTest : public test::JournalTest {
 // each takes minutes under the sanitizers.
 class JournalSaveKillTest : public JournalSaveCrashTest {};
 class JournalSaveFullDiskTest : public JournalSaveCrashTest {};
+class JournalSaveAllFaultsTest : public JournalSaveCrashTest {};
 
 // Run by the crash test in a process of its own: loads the journal as the
 // program does, paints the new content over it as strokes and saves it by the
@@ -490,6 +493,83 @@ TEST_F(JournalSaveFullDiskTest, AFullDiskAtEveryWriteOfASaveLosesNothingSaved) {
         EXPECT_TRUE(resaved.Is(kOneNew)) << resaved.Text();
     }
     std::filesystem::remove_all(saved);
+}
+
+// The save of every journal at the close, over the storage fault injector:
+// a journal whose save fails keeps its last save and is named in a notice,
+// and the journals after it are saved all the same. With room again, the
+// next save writes both.
+TEST_F(JournalSaveAllFaultsTest, AJournalsFailedSaveLeavesItsLastSaveAndDoesNotStopTheOthers) {
+    const std::filesystem::path first = folder_ / "First";
+    const std::filesystem::path second = folder_ / "Second";
+    // What each journal loads as afterwards, and whether its failure was told.
+    struct Case {
+        const char* name;
+        platform::StorageFaults faults;
+        Content firstAfter;
+        bool firstTold;
+        Content secondAfter;
+        bool secondTold;
+    };
+    const Case cases[] = {
+        // The first journal's files cannot be created (its volume full at the open).
+        {"the first journal's save fails",
+         {.openErrno = ENOSPC, .openFailures = 1'000'000, .onlyUnder = first},
+         kOneOld,
+         true,
+         kOneNew,
+         false},
+        // The second journal's renames fail once its files and the save's
+        // record are written: told, and the next load rolls the record forward.
+        {"the second journal's renames fail",
+         {.renameErrno = EIO, .onlyUnder = second},
+         kOneNew,
+         false,
+         kOneNew,
+         true},
+        // The disk fills a few writes into the save: neither can finish.
+        {"a full disk", {.writeErrno = ENOSPC, .writeCallLimit = 3}, kOneOld, true, kOneOld, true},
+    };
+    auto toasts = std::make_shared<test::RecordingToasts>();
+    SetJournalToastPoster(toasts);
+    struct Unset {
+        ~Unset() { SetJournalToastPoster(nullptr); }
+    } unset;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(first);
+        std::filesystem::remove_all(second);
+        std::vector<std::shared_ptr<Journal>> journals;
+        for (const auto& [name, at] : {std::pair{u"First", first}, std::pair{u"Second", second}}) {
+            std::filesystem::create_directories(at);
+            journals.push_back(Journal::Create(name, 1024, 700, 1'700'000'000, at, HubReference()));
+            ASSERT_TRUE(journals.back()->IsReady());
+            Become(*journals.back(), kOneOld);
+            journals.back()->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
+            ASSERT_EQ(journals.back()->MetadataWriteStatus(), 0);
+            Become(*journals.back(), kOneNew);
+        }
+        toasts->lines.clear();
+        {
+            platform::ScopedStorageFaults scope(c.faults);
+            Journal::SaveAllJournalsAsync(journals, Hub().Device().ImmediateContext()).Get();
+        }
+        const Loaded firstLoaded = LoadFolder(first);
+        const Loaded secondLoaded = LoadFolder(second);
+        EXPECT_TRUE(firstLoaded.Is(c.firstAfter)) << firstLoaded.Text();
+        EXPECT_TRUE(secondLoaded.Is(c.secondAfter)) << secondLoaded.Text();
+        EXPECT_EQ(journals[0]->FailedSaves(), c.firstTold ? 1 : 0);
+        EXPECT_EQ(journals[1]->FailedSaves(), c.secondTold ? 1 : 0);
+        EXPECT_EQ(toasts->Saying(u"\"First\" could not be saved"), c.firstTold);
+        EXPECT_EQ(toasts->Saying(u"\"Second\" could not be saved"), c.secondTold);
+        EXPECT_EQ(toasts->Lines().size(), (c.firstTold ? 1u : 0u) + (c.secondTold ? 1u : 0u));
+
+        Journal::SaveAllJournalsAsync(journals, Hub().Device().ImmediateContext()).Get();
+        EXPECT_TRUE(LoadFolder(first).Is(kOneNew));
+        EXPECT_TRUE(LoadFolder(second).Is(kOneNew));
+        EXPECT_EQ(journals[0]->FailedSaves() + journals[1]->FailedSaves(), 0);
+        journals.clear();
+    }
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ std::uint32_t OpenError(int err, const std::filesystem::path& path, FileAccess a
 }
 
 OpenResult Open(const std::filesystem::path& path, int flags, FileAccess access) {
-    if (const int fault = detail::OpenFault()) {
+    if (const int fault = detail::OpenFault(path)) {
         return {FileHandle(), OpenError(fault, path, access)};
     }
     int fd;
@@ -261,7 +261,7 @@ std::uint32_t DeleteFileAt(const std::filesystem::path& path) {
 }
 
 std::uint32_t RenameFile(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (const int fault = detail::RenameFault()) {
+    if (const int fault = detail::RenameFault(from, to)) {
         return SystemErrorFromErrno(fault, FileAccess::Write);
     }
     if (::rename(from.c_str(), to.c_str()) != 0) {

@@ -48,6 +48,16 @@ int LimitTransfer(int err, std::uint64_t limit, std::uint64_t done, std::size_t&
     return 0;
 }
 
+// Whether the path lies inside the faults' folder, when they name one.
+bool InScope(const StorageFaults& faults, const std::filesystem::path& path) {
+    if (faults.onlyUnder.empty()) {
+        return true;
+    }
+    const std::filesystem::path inside =
+        path.lexically_normal().lexically_relative(faults.onlyUnder.lexically_normal());
+    return !inside.empty() && *inside.begin() != "..";
+}
+
 int FixedFault(int StorageFaults::*field) {
     if (!Active()) {
         return 0;
@@ -96,14 +106,14 @@ void ReleaseHeldWrites() {
 
 namespace detail {
 
-int OpenFault() {
+int OpenFault(const std::filesystem::path& path) {
     if (!Active()) {
         return 0;
     }
     auto& state = State();
     std::lock_guard lock(state.mutex);
     ++state.counts.openAttempts;
-    if (state.faults.openFailures > 0 && state.faults.openErrno != 0) {
+    if (state.faults.openFailures > 0 && state.faults.openErrno != 0 && InScope(state.faults, path)) {
         --state.faults.openFailures;
         return state.faults.openErrno;
     }
@@ -169,8 +179,13 @@ int SyncFault() {
 int CloseFault() {
     return FixedFault(&StorageFaults::closeErrno);
 }
-int RenameFault() {
-    return FixedFault(&StorageFaults::renameErrno);
+int RenameFault(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (!Active()) {
+        return 0;
+    }
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    return InScope(state.faults, from) || InScope(state.faults, to) ? state.faults.renameErrno : 0;
 }
 
 void CountFolderSync() {

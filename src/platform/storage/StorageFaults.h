@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 
 namespace tamborelle::platform {
@@ -36,6 +37,9 @@ struct StorageFaults {
     // ClearStorageFaults); a write held longer than a minute goes on by itself,
     // so a test that forgets to release cannot hang.
     bool holdWrites = false;
+    // When set, the open and rename faults hit only paths inside this folder
+    // (one journal of several failing); the other faults hit every file.
+    std::filesystem::path onlyUnder = {};
 };
 
 // What the file calls did while faults were set.
@@ -70,14 +74,14 @@ class ScopedStorageFaults {
 namespace detail {
 // Each returns 0 to go ahead or the errno to fail with. Read and write may
 // shorten the count to what the simulated device still takes.
-int OpenFault();
+int OpenFault(const std::filesystem::path& path);
 int WriteFault(std::size_t& count);
 int ReadFault(std::size_t& count);
 void CountWritten(std::size_t bytes);
 void CountRead(std::size_t asked, std::size_t bytes);
 int SyncFault();
 int CloseFault();
-int RenameFault();
+int RenameFault(const std::filesystem::path& from, const std::filesystem::path& to);
 void CountFolderSync();
 // The faked free space, empty to measure the volume.
 std::optional<std::uint64_t> FreeSpaceFault();
