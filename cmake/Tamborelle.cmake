@@ -353,6 +353,15 @@ function(tamborelle_qt_test_pch exe)
                  OWNER_DEPS GTest::gtest GTest::gmock Qt6::Quick OWNER_OPTIONS ${options})
 endfunction()
 
+# The standard and test-framework headers every test program shares. Code for
+# a library (-fPIC) in every test program, as Qt asks of the programs that use
+# it, so that they all can share one precompiled header.
+function(tamborelle_test_pch exe)
+  target_compile_options(${exe} PRIVATE -fPIC)
+  tamborelle_pch(${exe} OWNER tamborelle_pch_tests KIND PROGRAM HEADERS ${TAMBORELLE_PCH_HEADERS} <random> <gtest/gtest.h>
+                 <gmock/gmock.h> OWNER_DEPS GTest::gtest GTest::gmock)
+endfunction()
+
 # tamborelle_add_tests(<folder> DEPS <targets...> [LABELS extra...])
 # One test executable per test folder, registered with ctest under the
 # folder's name as its label.
@@ -367,11 +376,7 @@ function(tamborelle_add_tests folder)
   add_executable(${exe} ${sources})
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} tamborelle_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   tamborelle_warnings(${exe})
-  # Code for a library (-fPIC) in every test program, as Qt asks of the programs
-  # that use it, so that they all can share one precompiled header.
-  target_compile_options(${exe} PRIVATE -fPIC)
-  tamborelle_pch(${exe} OWNER tamborelle_pch_tests KIND PROGRAM HEADERS ${TAMBORELLE_PCH_HEADERS} <random> <gtest/gtest.h>
-                 <gmock/gmock.h> OWNER_DEPS GTest::gtest GTest::gmock)
+  tamborelle_test_pch(${exe})
   tamborelle_test_program_options(${exe})
   tamborelle_unity(${exe} PROGRAM)
   tamborelle_register_suites(${exe} LABELS ${folder} ${ARG_LABELS})
