@@ -9,8 +9,10 @@
 #include "dial/OneItemDialMenus.h"
 #include "dial/RadialPageEditingMenuConduit.h"
 #include "dial/UberRadialMenuNavigatorOverlay.h"
+#include "engine/CanvasMenus.h"
 #include "engine/TamborelleRenderer.h"
 #include "engine/ViewerPageFixture.h"
+#include "overlays/CanvasOriginOverlay.h"
 #include "platform/input/PlatformDial.h"
 #include "tools/ToolStateBroker.h"
 
@@ -146,6 +148,59 @@ TEST_F(UndoSmoothingItems, TheUndoRingShowsTheHistoryAndTheConduitHidesIt) {
     PageEditingMenuConduit().DismissRings();
     EXPECT_FALSE(ring->Visible());
     EXPECT_FALSE(PageEditingMenuConduit().IsUndoRingShowing());
+}
+
+// A hold or right tap on the navigator's brush icon shows the brush ring and
+// the brush-parameter menu at the press; on its navigation icon the
+// navigation ring and the canvas-origin menu at the icon's centre.
+TEST_F(UndoSmoothingItems, TheNavigatorsBrushAndNavigationIconsOpenTheirMenusOnAHold) {
+    menu_->SelectItem(JournalEditingDialMenu::kUndoItem);
+    const auto navigator =
+        std::dynamic_pointer_cast<UberRadialMenuNavigatorOverlay>(menu_->UndoRing()->Navigator());
+    ASSERT_NE(navigator, nullptr);
+    const auto icon = [&](const std::shared_ptr<ViewOverlay>& palette,
+                          SpeedDialRing kind) -> std::shared_ptr<DockableSpeedDialIcon> {
+        const auto column = std::dynamic_pointer_cast<UberRadialMenuNavigatorOverlay>(palette);
+        if (!column) {
+            ADD_FAILURE() << "no navigator";
+            return nullptr;
+        }
+        return std::dynamic_pointer_cast<DockableSpeedDialIcon>(
+            column->Elements().at(static_cast<std::size_t>(kind)));
+    };
+    EXPECT_TRUE(icon(navigator, SpeedDialRing::Brush)->Options().hold);
+    EXPECT_TRUE(icon(navigator, SpeedDialRing::Navigation)->Options().rightTap);
+    EXPECT_FALSE(icon(navigator, SpeedDialRing::Undo)->Options().hold);
+
+    shell_->log.clear();
+    icon(navigator, SpeedDialRing::Brush)->OnContextAction(7, {40.0, 50.0});
+    EXPECT_TRUE(PageEditingMenuConduit().IsBrushRingShowing());
+    EXPECT_EQ(shell_->log, "(brush menu 40,50)");
+    // Again with the brush ring shown: the menu again, the ring stays.
+    icon(menu_->BrushRing()->Navigator(), SpeedDialRing::Brush)->OnContextAction(7, {41.0, 52.0});
+    EXPECT_TRUE(PageEditingMenuConduit().IsBrushRingShowing());
+    EXPECT_EQ(shell_->log, "(brush menu 40,50)(brush menu 41,52)");
+
+    viewer_->Preferences().focusOnPen = true;
+    const auto navigation = icon(menu_->BrushRing()->Navigator(), SpeedDialRing::Navigation);
+    navigation->OnContextAction(7, {0.0, 0.0});
+    EXPECT_TRUE(PageEditingMenuConduit().IsNavigationRingShowing());
+    const auto& shown = popupMenus_->Last();
+    const DoubleRect& frame = navigation->DipFrame();
+    EXPECT_FLOAT_EQ(shown.x, static_cast<float>((frame.left + frame.right) / 2.0));
+    EXPECT_FLOAT_EQ(shown.y, static_cast<float>((frame.top + frame.bottom) / 2.0));
+    ASSERT_EQ(shown.entries.size(), 1u);
+    EXPECT_EQ(shown.entries[0].id, CanvasOrigin::kFocusOnUserPlacedOrigin);
+    // Its choices reach the navigation ring's origin marker.
+    ASSERT_TRUE(popupMenus_->Choose(CanvasOrigin::kFocusOnUserPlacedOrigin));
+    viewer_->HandleCanvasOriginCommand(CanvasOrigin::kShowUserPlacedOrigin);
+    EXPECT_TRUE(menu_->ColorAndCanvas().origin->Visible());
+    viewer_->HandleCanvasOriginCommand(CanvasOrigin::kHideUserPlacedOrigin);
+    EXPECT_FALSE(menu_->ColorAndCanvas().origin->Visible());
+    viewer_->HandleCanvasOriginCommand(CanvasOrigin::kShowUserPlacedOrigin);
+    // The close icon takes the marker away with the rings.
+    PageEditingMenuConduit().DismissRings();
+    EXPECT_FALSE(menu_->ColorAndCanvas().origin->Visible());
 }
 
 }  // namespace
