@@ -84,6 +84,29 @@ TEST_F(UndoSmoothingItems, TheDialTurnsTheSelectedSmoothingAmountAndAClickSwapsT
     dial_.Rotate(-2.0);
     EXPECT_NEAR(Smoothing().DampeningSpeedFactor, 0.6975f, 1e-6);
     EXPECT_FLOAT_EQ(Smoothing().DampeningFactor, 1.0f);
+    // On a band: its tip over a 10-pixel square round the point; a press with
+    // the right button alone is swallowed and starts no drag.
+    {
+        const double band =
+            (ring->RingLayout().inner[kSmoothingDampening] + ring->RingLayout().outer[kSmoothingDampening]) /
+            2.0 / ring->Scale();
+        const DoublePoint at{ring->RingCentreDips().x - band, ring->RingCentreDips().y};
+        PointerSample press;
+        press.Data.Position = at;
+        press.Data.PointerId = 7;
+        press.Data.DeviceKind = PointerDeviceKind::Mouse;
+        std::u16string tip;
+        DoubleRect area;
+        ring->GetToolTip(press, tip, area);
+        EXPECT_EQ(tip, u"Dampening:100.0%");
+        EXPECT_DOUBLE_EQ(area.left, at.x - 5.0);
+        EXPECT_DOUBLE_EQ(area.bottom, at.y + 5.0);
+        press.Data.IsRightButtonPressed = true;
+        PointerEventConsumerRef consumer;
+        EXPECT_TRUE(ring->OnPointerPressed(press, consumer));
+        EXPECT_NE(consumer, nullptr);
+        EXPECT_FALSE(ring->IsDragging());
+    }
     // Drawn on the frame, the page's white gone where the outer band is.
     DrawPageFrame();
     const std::vector<std::uint8_t> frame = DrawFrame();
