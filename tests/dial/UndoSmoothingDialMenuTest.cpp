@@ -5,6 +5,9 @@
 // queries, and both rings drawn on the headless GPU's frame.
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <vector>
+
 #include "dial/JournalEditingDialMenu.h"
 #include "dial/OneItemDialMenus.h"
 #include "dial/RadialPageEditingMenuConduit.h"
@@ -12,9 +15,13 @@
 #include "engine/CanvasMenus.h"
 #include "engine/TamborelleRenderer.h"
 #include "engine/ViewerPageFixture.h"
+#include "journal/JournalSaveSupport.h"
+#include "journal/TamborelleDocument.h"
 #include "overlays/CanvasOriginOverlay.h"
 #include "platform/input/PlatformDial.h"
+#include "platform/threading/Task.h"
 #include "tools/ToolStateBroker.h"
+#include "undo/UndoSupervisor.h"
 
 namespace tamborelle {
 namespace {
@@ -224,6 +231,45 @@ TEST_F(UndoSmoothingItems, TheNavigatorsBrushAndNavigationIconsOpenTheirMenusOnA
     // The close icon takes the marker away with the rings.
     PageEditingMenuConduit().DismissRings();
     EXPECT_FALSE(menu_->ColorAndCanvas().origin->Visible());
+}
+
+// The page's stored history could not be read (here: its file is not
+// there): the undo ring says so once, through the window's notices, however
+// often it is shown again, and the history in memory still counts.
+class RecordingToasts final : public ToastPoster {
+  public:
+    void ThreadSafeDisplayToast(const std::u16string& first, const std::u16string&) override {
+        std::lock_guard lock(mutex);
+        lines.push_back(first);
+    }
+    std::size_t Count() {
+        std::lock_guard lock(mutex);
+        return lines.size();
+    }
+    std::mutex mutex;
+    std::vector<std::u16string> lines;
+};
+
+TEST_F(UndoSmoothingItems, AnUnreadUndoStoreIsToldOnceForThePage) {
+    const auto toasts = std::make_shared<RecordingToasts>();
+    SetJournalToastPoster(toasts);
+    menu_->SelectItem(JournalEditingDialMenu::kUndoItem);
+    EXPECT_EQ(toasts->Count(), 0u);
+    menu_->SelectItem(JournalEditingDialMenu::kStabilizationItem);
+    const std::shared_ptr<UndoSupervisor> undo = viewer_->CurrentPage()->GetUndoSupervisor();
+    ASSERT_NE(undo, nullptr);
+    platform::SyncWait(UndoSupervisor::ReadUndoStoreAsync(undo, false));
+    ASSERT_NE(undo->LoadErrorCode(), 0);
+    for (int i = 0; i < 3; ++i) {
+        menu_->SelectItem(JournalEditingDialMenu::kUndoItem);
+        menu_->SelectItem(JournalEditingDialMenu::kStabilizationItem);
+    }
+    menu_->OnIconStatesChanged();
+    SetJournalToastPoster(nullptr);
+    EXPECT_EQ(toasts->Count(), 1u);
+    // The ring still shows the (empty) history in memory.
+    menu_->SelectItem(JournalEditingDialMenu::kUndoItem);
+    EXPECT_EQ(menu_->UndoRing()->Label(), u"0.0%");
 }
 
 }  // namespace
