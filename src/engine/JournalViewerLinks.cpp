@@ -100,7 +100,7 @@ void JournalViewerForwarder::MakeJournalsReady() {
 
 DoublePoint JournalViewerForwarder::UserPlacedOrigin() const {
     WITH_VIEWER({});
-    return viewer->Preferences().focusOnPen ? viewer->LastHoverPagePosition() : viewer->UserPlacedOrigin();
+    return viewer->UserPlacedOrigin();
 }
 
 DoublePoint JournalViewerForwarder::LastPenPagePosition() const {

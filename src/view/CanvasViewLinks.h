@@ -23,9 +23,7 @@ class CanvasViewViewerLink {
     virtual bool AnyJournalLoaded() const = 0;
     // Makes pending journals ready (before a zoom or rotation the user asked for).
     virtual void MakeJournalsReady() = 0;
-    // What the dial zooms and turns the page about, in page pixels: the origin
-    // the user placed, or the pen's last place on the page while the viewer's
-    // "FocusOnPen" is on.
+    // The origin the user placed, in page pixels.
     virtual DoublePoint UserPlacedOrigin() const = 0;
     // The pen's last position in page pixels, and the pointer's in view DIPs.
     virtual DoublePoint LastPenPagePosition() const = 0;

@@ -7,8 +7,6 @@
 // preference.
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "core/color/ColorConversions.h"
 #include "core/color/ColorPalette.h"
 #include "core/color/ColorWell.h"
@@ -155,32 +153,8 @@ TEST_F(ColorCanvasDial, ANewCurrentWellIsTheOneTheNextTurnEdits) {
     EXPECT_EQ(Items().rgb->ConnectedWell(), Well(3));
 }
 
-// The zoom keeps its pivot in place: the user-placed origin, or with
-// "FocusOnPen" the pen's last place on the page.
-TEST_F(ColorCanvasDial, NavigationZoomsAboutThePenOrTheOrigin) {
-    const std::shared_ptr<CanvasView> view = viewer_->MainCanvasView();
-    ASSERT_EQ(menu_->SelectedItemIndex(), JournalEditingDialMenu::kNavigationItem);
-    viewer_->SetUserPlacedOrigin({300.0, 200.0});
-    const DoublePoint penInView = view->PageToView({100.0, 400.0});
-    viewer_->TrackPointerPosition(penInView.x, penInView.y);
-    for (const bool focusOnPen : {false, true}) {
-        viewer_->Preferences().focusOnPen = focusOnPen;
-        const DoublePoint pivot = focusOnPen ? viewer_->LastHoverPagePosition() : viewer_->UserPlacedOrigin();
-        const DoublePoint other = focusOnPen ? viewer_->UserPlacedOrigin() : viewer_->LastHoverPagePosition();
-        const DoublePoint pivotInView = view->PageToView(pivot);
-        const DoublePoint otherInView = view->PageToView(other);
-        const float zoom = view->Transform().Zoom();
-        dial_.Rotate(10.0);
-        EXPECT_NEAR(view->Transform().Zoom(), zoom + 0.2f, 1e-4);
-        EXPECT_NEAR(view->PageToView(pivot).x, pivotInView.x, 0.01) << focusOnPen;
-        EXPECT_NEAR(view->PageToView(pivot).y, pivotInView.y, 0.01) << focusOnPen;
-        EXPECT_GT(std::abs(view->PageToView(other).x - otherInView.x), 1.0) << focusOnPen;
-    }
-}
-
 TEST_F(ColorCanvasDial, NavigationZoomsAboutTheOriginAndTurnsWithTheSnap) {
     const std::shared_ptr<CanvasView> view = viewer_->MainCanvasView();
-    viewer_->Preferences().focusOnPen = false;
     const DoublePoint origin = viewer_->UserPlacedOrigin();
     const DoublePoint originInView = view->PageToView(origin);
     const float zoom = view->Transform().Zoom();
