@@ -159,6 +159,18 @@ TEST_F(UndoSmoothingItems, TheUndoRingShowsTheHistoryAndTheConduitHidesIt) {
     EXPECT_TRUE(icon(SpeedDialRing::Undo)->IsDisabled());
     EXPECT_FALSE(icon(SpeedDialRing::Smoothing)->IsOn());
     EXPECT_TRUE(icon(SpeedDialRing::Close)->Visible());
+    // The dial put on the screen hides the close icon; lifted, it shows again.
+    platform::PlatformDialContact contact;
+    contact.x = 160.0;
+    contact.y = 120.0;
+    contact.bounds = {130.0, 90.0, 60.0, 60.0};
+    dial_.Send(PlatformDialEventType::ScreenContactStarted, contact);
+    ASSERT_TRUE(PageEditingMenuConduit().IsDialOnScreen());
+    navigator->Layout();
+    EXPECT_FALSE(icon(SpeedDialRing::Close)->Visible());
+    dial_.Send(PlatformDialEventType::ScreenContactEnded);
+    navigator->Layout();
+    EXPECT_TRUE(icon(SpeedDialRing::Close)->Visible());
     // Its smoothing icon switches rings; the smoothing ring's own navigator shows it on.
     icon(SpeedDialRing::Smoothing)->OnTap(7, {}, true);
     EXPECT_TRUE(PageEditingMenuConduit().IsSmoothingRingShowing());
