@@ -26,11 +26,6 @@ namespace {
 // of the dial is one pixel of it.
 constexpr float kCurveWidth = 180.0f;
 
-void Shift(float (&point)[2], double dx, double dy) {
-    point[0] = static_cast<float>(static_cast<double>(point[0]) - dx);
-    point[1] = static_cast<float>(static_cast<double>(point[1]) - dy);
-}
-
 }  // namespace
 
 std::array<bool, 12> BrushRingEligibleKinds(const std::array<bool, 12>& toolSupports, bool imageTip,
@@ -64,7 +59,7 @@ std::shared_ptr<BrushRadialMenuOverlay> BrushRadialMenuOverlay::Create(
 BrushRadialMenuOverlay::BrushRadialMenuOverlay(std::weak_ptr<JournalViewer> viewer,
                                                std::shared_ptr<GPUResources> hub,
                                                RadialPageEditingMenuConduit* conduit)
-    : RadialRingOverlay(std::move(hub), conduit, kShaderFile, kShaderName), viewer_(std::move(viewer)) {
+    : RingBlockOverlay(std::move(hub), conduit, kShaderFile, kShaderName), viewer_(std::move(viewer)) {
     drawn_.common.visible = false;
 }
 
@@ -99,6 +94,7 @@ void BrushRadialMenuOverlay::UpdateRingState() {
     }
 
     BrushRingInputs in;
+    static_cast<RingPlacementInputs&>(in) = PlacementInputs(viewer->LeftHanded());
     in.order = order_;
     in.offered = offered_;
     std::array<float, 12> values{};
@@ -109,12 +105,6 @@ void BrushRadialMenuOverlay::UpdateRingState() {
         values[k] = BrushRingParameterValue(*preset, kind);
         in.sliders[k] = std::clamp(curves_[k].Evaluate(values[k]), 0.0f, 1.0f);
     }
-    const float dpi = Hub()->Display().LogicalDpi();
-    in.dpi = dpi > 0.0f ? static_cast<double>(dpi) : 96.0;
-    in.anchored = Anchored();
-    in.centreDips = in.anchored ? AnchorPosition() : ClampedFreePosition();
-    in.anchoredHolePixels = AnchorHolePixels();
-    in.leftHanded = viewer->LeftHanded();
     in.controls = Hub()->Interface().InterfaceColor();
     in.brush = viewer->CurrentColor().value_or(TRGBColor(1.0f, 0.0f, 0.0f));
     layout_ = LayOutBrushRing(in);
@@ -137,49 +127,17 @@ void BrushRadialMenuOverlay::UpdateRingState() {
     pending_.common.readoutAnchor = {layout_.block.readoutAnchor[0], layout_.block.readoutAnchor[1]};
     pending_.common.readoutSpacing = layout_.readoutSpacing;
     Publish();
-    // What the ring shows, once per change, for the debug output.
-    if (Visible()) {
-        char place[64];
-        std::snprintf(place, sizeof place, " at %.0f,%.0f%s", RingCentreDips().x, RingCentreDips().y,
-                      Anchored() ? " round the dial" : "");
-        std::string shown = "BrushRing: " + platform::Utf16ToUtf8(pending_.common.readoutLine) + place;
-        if (shown != lastShown_) {
-            platform::DebugOutput::Printf("%s\n", shown.c_str());
-            lastShown_ = std::move(shown);
-        }
-    } else {
-        lastShown_.clear();
-    }
+    char place[64];
+    std::snprintf(place, sizeof place, " at %.0f,%.0f%s", RingCentreDips().x, RingCentreDips().y,
+                  Anchored() ? " round the dial" : "");
+    LogShown("BrushRing: ", pending_.common.readoutLine + platform::Utf8ToUtf16(place));
 }
 
-void BrushRadialMenuOverlay::Publish() {
-    if (!BeginPublish()) {
-        return;
-    }
-    FillCommon(pending_.common);
-    {
-        std::lock_guard lock(mutex_);
-        const bool skippedDirty = fresh_ && published_.common.dirty;
-        published_ = pending_;
-        published_.common.dirty = published_.common.dirty || skippedDirty;
-        fresh_ = true;
-    }
-    EndPublish();
-}
-
-bool BrushRadialMenuOverlay::TakeSnapshot() {
-    if (!fresh_) {
-        return false;
-    }
-    const bool wasDirty = drawn_.common.dirty;
-    drawn_ = published_;
-    drawn_.common.dirty = drawn_.common.dirty || wasDirty;
-    fresh_ = false;
-    return true;
-}
-
-std::u16string BrushRadialMenuOverlay::ReadoutLine() const {
-    return pending_.common.readoutLine;
+void BrushRadialMenuOverlay::MovePositions(BrushRingBlock& block, float dx, float dy) const {
+    MoveRingPosition(block.centre, dx, dy);
+    MoveRingPosition(block.readoutAnchor, dx, dy);
+    MoveRingPosition(block.needleOuter, dx, dy);
+    MoveRingPosition(block.needleInner, dx, dy);
 }
 
 void BrushRadialMenuOverlay::SelectNextParameter() {
@@ -226,26 +184,6 @@ float BrushRadialMenuOverlay::ParameterStepSize(int kind, float value) const {
         return 0.0f;
     }
     return BrushParameterStepSize(curves_[static_cast<std::size_t>(kind)], value);
-}
-
-void BrushRadialMenuOverlay::RenderRingTexture(GPUContext& context, GPUTexture2D& texture,
-                                               const DoubleRect& dest, GPUPixelShader& shader,
-                                               GPUShaderConstantBuffer& constants) {
-    RenderTargetStateSaver saved(context);
-    // The block as the texture sees it: its four positions moved to the texture's origin.
-    BrushRingBlock local = drawn_.block;
-    Shift(local.centre, dest.left, dest.top);
-    Shift(local.readoutAnchor, dest.left, dest.top);
-    Shift(local.needleOuter, dest.left, dest.top);
-    Shift(local.needleInner, dest.left, dest.top);
-    upload_.Upload(
-        local, [&](const BrushRingBlock& block) { constants.SetContents(&block, sizeof block, context); });
-    const int width = static_cast<int>(texture.Width());
-    const int height = static_cast<int>(texture.Height());
-    context.SetRenderTargetAndClear(texture.GetTexture(), width, height, TARGBColor(0.0f, 0.0f, 0.0f, 0.0f));
-    const std::array<double, 2> size{static_cast<double>(width), static_cast<double>(height)};
-    DrawShapeQuad(*Hub(), context, shader, constants, 0, {0.0, 0.0, size[0], size[1]}, size);
-    CountRingPass();
 }
 
 }  // namespace tamborelle

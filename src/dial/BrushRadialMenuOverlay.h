@@ -13,15 +13,14 @@
 
 #include "brushes/ResponseCurve.h"
 #include "dial/BrushRingLayout.h"
-#include "dial/RadialRingOverlay.h"
-#include "overlays/ShapeOverlayParts.h"
+#include "dial/RingBlockOverlay.h"
 
 namespace tamborelle {
 
 class JournalViewer;
 class PaintSpec;
 
-class BrushRadialMenuOverlay final : public RadialRingOverlay {
+class BrushRadialMenuOverlay final : public RingBlockOverlay<BrushRingBlock> {
   public:
     static constexpr const char* kShaderFile = "BrushUberRingDX10PS.cso";
     static constexpr const char* kShaderName = "DX10 HSVPicker";
@@ -43,41 +42,19 @@ class BrushRadialMenuOverlay final : public RadialRingOverlay {
     float ParameterStepSize(int kind, float value) const;
     // The last layout (interface thread).
     const BrushRingLayout& RingLayout() const { return layout_; }
-    // The readout line the last snapshot carries.
-    std::u16string ReadoutLine() const;
-
-    std::uint64_t BlockUploads() const { return upload_.Count(); }
 
   private:
-    struct RenderState {
-        BrushRingBlock block;
-        RingRenderCommon common;
-    };
-
     BrushRadialMenuOverlay(std::weak_ptr<JournalViewer> viewer, std::shared_ptr<GPUResources> hub,
                            RadialPageEditingMenuConduit* conduit);
-    void Publish();
-    bool TakeSnapshot() override;
-    RingRenderCommon& RenderCommon() override { return drawn_.common; }
-    void RenderRingTexture(GPUContext& context, GPUTexture2D& texture, const DoubleRect& dest,
-                           GPUPixelShader& shader, GPUShaderConstantBuffer& constants) override;
-    std::size_t ConstantBlockBytes() const override { return BrushRingBlock::kBytes; }
+    void MovePositions(BrushRingBlock& block, float dx, float dy) const override;
     // Opens the brush-parameter menu there: its choice becomes the ring's parameter.
     bool OnSecondaryPress(const DoublePoint& point) override;
-    void ForgetUploadedBlock() override { upload_.Reset(); }
 
     std::weak_ptr<JournalViewer> viewer_;
     std::array<int, 12> order_ = BrushDisplayOrderFrom(0);
     std::array<bool, 12> offered_{};
     std::array<ResponseCurve, 12> curves_;
     BrushRingLayout layout_;
-    RenderState pending_;
-    // The hand-over: the newest published state and whether it is new yet.
-    RenderState published_;
-    bool fresh_ = false;
-    RenderState drawn_;
-    ShapeBlockUpload<BrushRingBlock> upload_;
-    std::string lastShown_;
 };
 
 // The eligibility of each kind for a preset and a tool's support, before the

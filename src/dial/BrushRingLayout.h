@@ -15,6 +15,7 @@
 #include "core/color/TRGBColor.h"
 #include "core/geometry/DoublePoint.h"
 #include "core/geometry/DoubleRect.h"
+#include "dial/RingCommonLayout.h"
 
 namespace tamborelle {
 
@@ -106,17 +107,11 @@ std::optional<int> NextOfferedBrushParameter(int current, const std::array<bool,
 float BrushParameterStepSize(const ResponseCurve& curve, float value);
 
 // What the layout is made from.
-struct BrushRingInputs {
+// Where the ring stands (RingPlacementInputs) and what its bands show.
+struct BrushRingInputs : RingPlacementInputs {
     std::array<int, 12> order = BrushDisplayOrderFrom(0);
     std::array<bool, 12> offered{};
     std::array<float, 12> sliders{};  // by kind, 0..1
-    double dpi = 96.0;
-    bool anchored = false;
-    // The centre in DIPs (the clamped free position, or the anchor).
-    DoublePoint centreDips;
-    // An anchored ring's hole radius in pixels (half the dial's contact height).
-    double anchoredHolePixels = 0.0;
-    bool leftHanded = false;
     TRGBColor controls{0.09f, 0.09f, 0.09f};
     TRGBColor brush{1.0f, 0.0f, 0.0f};
     std::array<float, 2> paperSize{1.0f, 1.0f};

@@ -38,6 +38,18 @@ void CanvasRotaterRadialDialEventConsumer::ApplyOriginVisibility() {
     }
 }
 
+void CanvasRotaterRadialDialEventConsumer::UpdateOrigin() {
+    ApplyOriginVisibility();
+    if (!origin_ || !origin_->Visible() || !originHost_) {
+        return;
+    }
+    const DoublePoint at = originHost_->UserPlacedOrigin();
+    if (!(at == originLaidOutAt_)) {
+        originLaidOutAt_ = at;
+        origin_->Layout();
+    }
+}
+
 void CanvasRotaterRadialDialEventConsumer::ShowRing(bool onScreen) {
     ring_->SetAnchored(InContact());
     ring_->SetVisible(DialRingMayShow(onScreen));

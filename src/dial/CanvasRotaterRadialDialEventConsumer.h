@@ -40,6 +40,9 @@ class CanvasRotaterRadialDialEventConsumer final : public RingDialEventConsumer 
 
     // Shows the origin marker while the ring shows and the viewer wants it.
     void ApplyOriginVisibility();
+    // The same, and a shown marker moved to where the origin is now (after
+    // the canvas-origin menu put it back on the page's centre).
+    void UpdateOrigin();
 
   private:
     void ShowRing(bool onScreen);
@@ -48,6 +51,7 @@ class CanvasRotaterRadialDialEventConsumer final : public RingDialEventConsumer 
     std::shared_ptr<ViewOverlay> origin_;
     std::shared_ptr<CanvasOriginHost> originHost_;
     bool originPrepared_ = false;
+    DoublePoint originLaidOutAt_;
     // The part of a degree not yet applied.
     double pending_ = 0.0;
 };

@@ -33,17 +33,18 @@ bool BrushPresetRadialDialEventConsumer::HasPreset() const {
     return viewer && viewer->GetCurrentToolPaintSpec() != nullptr;
 }
 
-bool BrushPresetRadialDialEventConsumer::MayShow(bool onScreen) {
-    const RadialDialClassState& state = RadialDialMenu::ClassState();
-    return state.DialActivitySeen && (onScreen || !state.RingsDismissed);
-}
-
 void BrushPresetRadialDialEventConsumer::SyncAnchor() {
     ring_->SetAnchored(InContact());
 }
 
-void BrushPresetRadialDialEventConsumer::PlaceOnDial(const DoublePoint& position, const DoubleRect& bounds) {
-    ring_->SetAnchorPosition(position, RingHoleRadiusForContact(bounds));
+bool BrushPresetRadialDialEventConsumer::ContactWithPreset(const DoublePoint& position,
+                                                           const DoubleRect& bounds) {
+    RadialDialEventConsumer::UpdateContact(true, position, bounds);
+    if (!HasPreset()) {
+        ring_->SetVisible(false);
+        return false;
+    }
+    return true;
 }
 
 void BrushPresetRadialDialEventConsumer::ApplySizePreviewRule() {
@@ -51,7 +52,7 @@ void BrushPresetRadialDialEventConsumer::ApplySizePreviewRule() {
     if (!viewer) {
         return;
     }
-    const int k = ring_->CurrentParameter();
+    const int k = brushRing_->CurrentParameter();
     const bool engaged = RadialDialMenu::ClassState().DialActivitySeen;
     if ((engaged && (k == kBrushDiameter || k == kBrushTipRoundness || k == kBrushTipAngle)) ||
         k == kBrushFeather) {
@@ -61,32 +62,15 @@ void BrushPresetRadialDialEventConsumer::ApplySizePreviewRule() {
     }
 }
 
-void BrushPresetRadialDialEventConsumer::UpdateContact(bool inContact, const DoublePoint& position,
-                                                       const DoubleRect& bounds) {
-    RadialDialEventConsumer::UpdateContact(inContact, position, bounds);
-    SyncAnchor();
-    if (inContact) {
-        PlaceOnDial(position, bounds);
-    }
-}
-
-bool BrushPresetRadialDialEventConsumer::OnButtonHolding() {
-    if (!ring_->Visible()) {
-        ring_->SetVisible(true);
-    }
-    PrepareForSelection();
-    return true;
-}
-
 bool BrushPresetRadialDialEventConsumer::OnButtonClicked() {
     if (!ring_->Visible()) {
         ring_->SetVisible(true);
     }
     if (HasPreset()) {
-        ring_->SelectNextParameter();
+        brushRing_->SelectNextParameter();
         ring_->Refresh();
-        platform::DebugOutput::Printf("BrushRing: %s\n",
-                                      std::string(BrushParameterName(ring_->CurrentParameter())).c_str());
+        platform::DebugOutput::Printf(
+            "BrushRing: %s\n", std::string(BrushParameterName(brushRing_->CurrentParameter())).c_str());
     } else {
         ring_->SetVisible(false);
     }
@@ -101,7 +85,7 @@ void BrushPresetRadialDialEventConsumer::OnSelected() {
         return;
     }
     SyncAnchor();
-    ring_->SetVisible(MayShow(InContact()));
+    ring_->SetVisible(DialRingMayShow(InContact()));
     ApplySizePreviewRule();
 }
 
@@ -111,7 +95,7 @@ void BrushPresetRadialDialEventConsumer::RefreshRingVisibility() {
         return;
     }
     SyncAnchor();
-    ring_->SetVisible(MayShow(false));
+    ring_->SetVisible(DialRingMayShow(false));
     ApplySizePreviewRule();
 }
 
@@ -121,12 +105,12 @@ float BrushPresetRadialDialEventConsumer::StepFor(double delta) const {
     if (!preset) {
         return 0.0f;
     }
-    const int k = ring_->CurrentParameter();
+    const int k = brushRing_->CurrentParameter();
     float step = 0.0f;
     if (k == kBrushDiameter && viewer->Tools().IsBrushToolInUse()) {
         step = kPaintingDiameterStep;
     } else {
-        step = ring_->ParameterStepSize(k, SpeedDialValue(*preset, static_cast<SpeedDialParameter>(k)));
+        step = brushRing_->ParameterStepSize(k, SpeedDialValue(*preset, static_cast<SpeedDialParameter>(k)));
     }
     // Only the direction of the event counts: one event is one step.
     const bool back = (delta < 0.0) != (k == kBrushTipAngle);
@@ -144,7 +128,7 @@ bool BrushPresetRadialDialEventConsumer::OnRotationChanged(double delta, bool, p
         busy_ = false;
         return true;
     }
-    const int k = ring_->CurrentParameter();
+    const int k = brushRing_->CurrentParameter();
     viewer->AdjustSpeedDialParameter(static_cast<SpeedDialParameter>(k), StepFor(delta));
     ring_->Refresh();
     ApplySizePreviewRule();
@@ -152,7 +136,7 @@ bool BrushPresetRadialDialEventConsumer::OnRotationChanged(double delta, bool, p
     // Turning the dial brings back a ring that was hidden.
     if (IsCurrent() && !InContact() && !ring_->Visible()) {
         ring_->SetAnchored(false);
-        ring_->SetVisible(MayShow(false));
+        ring_->SetVisible(DialRingMayShow(false));
     }
     busy_ = false;
     return true;
@@ -163,32 +147,23 @@ bool BrushPresetRadialDialEventConsumer::OnRotationChangedWithContact(double del
                                                                       const DoublePoint&,
                                                                       const DoubleRect& bounds,
                                                                       platform::HapticsController* haptics) {
-    RadialDialEventConsumer::UpdateContact(true, position, bounds);
-    if (!HasPreset()) {
-        ring_->SetVisible(false);
+    if (!ContactWithPreset(position, bounds)) {
         return false;
     }
     if (IsCurrent()) {
         SyncAnchor();
         PlaceOnDial(position, bounds);
-        ring_->SetVisible(MayShow(true));
+        ring_->SetVisible(DialRingMayShow(true));
     }
     ApplySizePreviewRule();
     return OnRotationChanged(delta, buttonPressed, haptics);
 }
 
+// Shown at the dial even when this event is one the engagement ignores.
 void BrushPresetRadialDialEventConsumer::OnScreenContactStarted(const DoublePoint& position,
                                                                 const DoubleRect& bounds) {
-    RadialDialEventConsumer::UpdateContact(true, position, bounds);
-    if (!HasPreset()) {
-        ring_->SetVisible(false);
-        return;
-    }
-    if (IsCurrent()) {
-        SyncAnchor();
-        PlaceOnDial(position, bounds);
-        // Shown at the dial even when this event is one the engagement ignores.
-        ring_->SetVisible(true);
+    if (ContactWithPreset(position, bounds) && IsCurrent()) {
+        ShowOnDial(position, bounds);
         ApplySizePreviewRule();
     }
 }
@@ -196,22 +171,11 @@ void BrushPresetRadialDialEventConsumer::OnScreenContactStarted(const DoublePoin
 void BrushPresetRadialDialEventConsumer::OnScreenContactContinued(const DoublePoint& position,
                                                                   const DoublePoint&,
                                                                   const DoubleRect& bounds) {
-    RadialDialEventConsumer::UpdateContact(true, position, bounds);
-    if (!HasPreset()) {
-        ring_->SetVisible(false);
-        return;
-    }
-    if (IsCurrent()) {
-        ring_->SetAnchored(true);
-        PlaceOnDial(position, bounds);
-        ring_->SetVisible(true);
-        ApplySizePreviewRule();
-    }
+    OnScreenContactStarted(position, bounds);
 }
 
 void BrushPresetRadialDialEventConsumer::OnScreenContactEnded() {
-    RadialDialEventConsumer::UpdateContact(false, {}, {});
-    ring_->SetAnchored(false);
+    RingDialEventConsumer::OnScreenContactEnded();
     ApplySizePreviewRule();
 }
 
@@ -226,21 +190,14 @@ void BrushPresetRadialDialEventConsumer::OnControlAcquired(bool contact, const D
     if (contact) {
         PlaceOnDial(position, bounds);
     }
-    ring_->SetVisible(MayShow(contact));
+    ring_->SetVisible(DialRingMayShow(contact));
     ApplySizePreviewRule();
 }
 
 void BrushPresetRadialDialEventConsumer::OnControlLost() {
-    RadialDialEventConsumer::OnControlLost();
-    ring_->SetVisible(false);
+    RingDialEventConsumer::OnControlLost();
     if (const auto viewer = viewer_.lock()) {
         viewer->HideBrushSizePreview();
-    }
-}
-
-void BrushPresetRadialDialEventConsumer::PrepareForSelection() {
-    if (Controller() != nullptr && !viewer_.expired()) {
-        Controller()->SetUseAutomaticHapticFeedback(false);
     }
 }
 
@@ -365,11 +322,14 @@ void JournalEditingDialMenu::ShowItem(std::int32_t index) {
         viewer->HideBrushSizePreview();
     }
     SelectItem(index);
+    UpdateTransformOrigin();
 }
 
 void JournalEditingDialMenu::DismissRings() {
     ClassState().RingsDismissed = true;
     ForEachRing([](RadialRingOverlay& ring) { ring.SetVisible(false); });
+    // The origin marker goes with the navigation ring.
+    UpdateTransformOrigin();
 }
 
 void JournalEditingDialMenu::MoveOtherRings(const DoublePoint& centreDips, const RadialRingOverlay* sender) {
@@ -404,6 +364,12 @@ void JournalEditingDialMenu::NoteDialActivity(bool fromMenuInvoke, bool buttonPr
 void JournalEditingDialMenu::SelectBrushRingItem(int item) {
     if (brushRing_) {
         brushRing_->SelectParameter(item);
+    }
+}
+
+void JournalEditingDialMenu::UpdateTransformOrigin() {
+    if (colorAndCanvas_.navigation) {
+        colorAndCanvas_.navigation->UpdateOrigin();
     }
 }
 

@@ -14,6 +14,7 @@
 #include "dial/BrushRadialMenuOverlay.h"
 #include "dial/ColorAndCanvasDialItems.h"
 #include "dial/RadialDialMenu.h"
+#include "dial/RingDialEventConsumer.h"
 #include "dial/SmoothingRadialMenuOverlay.h"
 #include "dial/UndoRadialMenuOverlay.h"
 #include "dial/UndoSmoothingDialConsumers.h"
@@ -37,15 +38,13 @@ class PendingRingDialEventConsumer final : public RadialDialEventConsumer {
 // (the tip angle the other way; the diameter by 0.25 while painting), a click
 // moves to the next parameter the tool supports, and the ring follows the
 // on-screen dial while it rests on the canvas.
-class BrushPresetRadialDialEventConsumer final : public RadialDialEventConsumer {
+class BrushPresetRadialDialEventConsumer final : public RingDialEventConsumer {
   public:
     BrushPresetRadialDialEventConsumer(std::weak_ptr<JournalViewer> viewer,
                                        std::shared_ptr<BrushRadialMenuOverlay> ring)
-        : viewer_(std::move(viewer)), ring_(std::move(ring)) {}
+        : RingDialEventConsumer(std::move(viewer), ring), brushRing_(std::move(ring)) {}
 
-    void UpdateContact(bool inContact, const DoublePoint& position, const DoubleRect& bounds) override;
     bool OnButtonClicked() override;
-    bool OnButtonHolding() override;
     void RefreshRingVisibility() override;
     bool OnRotationChanged(double delta, bool buttonPressed, platform::HapticsController*) override;
     bool OnRotationChangedWithContact(double delta, bool buttonPressed, const DoublePoint& position,
@@ -59,23 +58,18 @@ class BrushPresetRadialDialEventConsumer final : public RadialDialEventConsumer 
     void OnControlAcquired(bool contact, const DoublePoint& position, const DoublePoint& movement,
                            const DoubleRect& bounds) override;
     void OnControlLost() override;
-    void PrepareForSelection() override;
-    std::shared_ptr<ViewOverlay> GetRingOverlay() const override { return ring_; }
 
     // The step one rotation event of delta makes to the current parameter.
     float StepFor(double delta) const;
 
   private:
     bool HasPreset() const;
-    // May a ring show: resting on the screen once the dial was used; off the
-    // screen also unless the rings were dismissed.
-    static bool MayShow(bool onScreen);
     void SyncAnchor();
-    void PlaceOnDial(const DoublePoint& position, const DoubleRect& bounds);
+    // The contact told and, without a preset, the ring hidden; true when there is a preset.
+    bool ContactWithPreset(const DoublePoint& position, const DoubleRect& bounds);
     void ApplySizePreviewRule();
 
-    std::weak_ptr<JournalViewer> viewer_;
-    std::shared_ptr<BrushRadialMenuOverlay> ring_;
+    std::shared_ptr<BrushRadialMenuOverlay> brushRing_;
     bool busy_ = false;
 };
 
@@ -118,6 +112,7 @@ class JournalEditingDialMenu final : public RadialDialMenu {
     // ---- ViewerDialMenu ----
     void NoteDialActivity(bool fromMenuInvoke, bool buttonPressed) override;
     void SelectBrushRingItem(int item) override;
+    void UpdateTransformOrigin() override;
     void Render(GPUContext& context) override;
     void StepAnimation() override;
     std::shared_ptr<ViewOverlay> RingOverlayForPress(const PointerSample& sample) const override;

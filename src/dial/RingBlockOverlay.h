@@ -1,8 +1,8 @@
 // A ring whose whole drawing is one shader block, on RingWithBlock's
 // hand-over and upload: the one pass over the ring texture with the block's
 // positions moved to the texture's origin by the ring itself, its placement
-// inputs and what it shows in the debug output. The smoothing and undo rings
-// derive from it.
+// inputs and what it shows in the debug output. The brush, smoothing and undo
+// rings derive from it.
 #pragma once
 
 #include <string>

@@ -32,6 +32,13 @@ constexpr std::array<SpeedDialIconText, 7> kSpeedDialIcons{{
     {"imageassets/ZD_Icons/ZD_Dial_GoAway.png", "CloseSpeedDial_Cpp"},
 }};
 
+// The brush and navigation icons also take a hold and a right tap.
+DockableElementOptions SpeedDialOptions(SpeedDialRing ring) {
+    return ring == SpeedDialRing::Brush || ring == SpeedDialRing::Navigation
+               ? DockableElementOptions::TapHoldAndRightTap()
+               : DockableElementOptions::TapOnly();
+}
+
 const SpeedDialIconText& TextOf(SpeedDialRing ring) {
     return kSpeedDialIcons[static_cast<std::size_t>(ring)];
 }
@@ -67,7 +74,7 @@ DockableSpeedDialIcon::DockableSpeedDialIcon(std::weak_ptr<ViewOverlay> owner,
                                              RadialPageEditingMenuConduit* conduit,
                                              std::weak_ptr<JournalViewer> viewer, SpeedDialRing ring)
     : DockableIcon(std::move(owner), hub, TextOf(ring).picture, TextOf(ring).picture,
-                   SpeedDialToolTip(hub, ring), DockableElementOptions::TapOnly()),
+                   SpeedDialToolTip(hub, ring), SpeedDialOptions(ring)),
       conduit_(conduit),
       viewer_(std::move(viewer)),
       ring_(ring) {}
@@ -126,6 +133,24 @@ void DockableSpeedDialIcon::OnTap(std::uint32_t, const DoublePoint&, bool) {
         case SpeedDialRing::Close:
             conduit_->DismissRings();
             break;
+    }
+}
+
+void DockableSpeedDialIcon::OnContextAction(std::uint32_t, const DoublePoint& position) {
+    const auto viewer = viewer_.lock();
+    if (conduit_ == nullptr || !viewer) {
+        return;
+    }
+    if (ring_ == SpeedDialRing::Brush) {
+        conduit_->ShowBrushRing();
+        viewer->ShowBrushSpeedDialMenu(position);
+    } else if (ring_ == SpeedDialRing::Navigation) {
+        if (!conduit_->IsNavigationRingShowing()) {
+            conduit_->ShowNavigationRing();
+        }
+        const DoubleRect& frame = DipFrame();
+        viewer->ShowCanvasOriginMenuAsync(
+            {(frame.left + frame.right) / 2.0, (frame.top + frame.bottom) / 2.0});
     }
 }
 

@@ -23,7 +23,9 @@ enum class SpeedDialRing { HSB, RGB, Brush, Navigation, Undo, Smoothing, Close }
 // (the close icon hides every ring until the dial is used again). On while
 // its ring shows; the undo icon is drawn disabled without an undo history
 // and still switches; the close icon is hidden while the dial rests on the
-// screen.
+// screen. A hold or right tap on the brush icon shows the brush ring and the
+// brush-parameter menu at the press, on the navigation icon the navigation
+// ring and the canvas-origin menu at the icon's centre.
 class DockableSpeedDialIcon final : public DockableIcon {
   public:
     DockableSpeedDialIcon(std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub,
@@ -31,6 +33,7 @@ class DockableSpeedDialIcon final : public DockableIcon {
                           SpeedDialRing ring);
     void ResetInteractionState() override;
     void OnTap(std::uint32_t pointerId, const DoublePoint& position, bool duringPointerUp) override;
+    void OnContextAction(std::uint32_t pointerId, const DoublePoint& position) override;
     bool IsOn() const override { return on_.load(); }
     bool IsDisabled() const override { return disabled_.load(); }
     SpeedDialRing Ring() const { return ring_; }

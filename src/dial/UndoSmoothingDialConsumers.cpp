@@ -1,15 +1,19 @@
 #include "dial/UndoSmoothingDialConsumers.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "dial/RadialDialMenu.h"
 #include "dial/RingCommonLayout.h"
 #include "dial/SmoothingRadialMenuOverlay.h"
 #include "dial/UndoRadialMenuOverlay.h"
 #include "engine/JournalViewer.h"
+#include "journal/JournalSaveSupport.h"
+#include "journal/TamborelleDocument.h"
 #include "platform/diagnostics/DebugOutput.h"
 #include "platform/input/PlatformDial.h"
 #include "tools/ToolStateBroker.h"
+#include "undo/UndoSupervisor.h"
 
 namespace tamborelle {
 
@@ -144,6 +148,20 @@ class UndoHistoryOfViewer final : public UndoHistory {
             viewer->Redo();
         }
     }
+    std::shared_ptr<const void> PageWithUnreadStore() override {
+        const auto viewer = viewer_.lock();
+        const std::shared_ptr<TamborelleDocument> page = viewer ? viewer->CurrentPage() : nullptr;
+        if (!page) {
+            return nullptr;
+        }
+        std::lock_guard pageLock(page->Mutex());
+        const std::shared_ptr<UndoSupervisor>& undo = page->GetUndoSupervisor();
+        return undo && undo->LoadErrorCode() != 0 ? undo : nullptr;
+    }
+    void TellUnreadStore() override {
+        PostJournalToast(u"The page's undo history could not be read",
+                         u"Only the steps since the page was opened can be undone.");
+    }
 
   private:
     std::weak_ptr<JournalViewer> viewer_;
@@ -181,10 +199,21 @@ void UndoRedoRadialDialEventConsumer::Recompute() {
     valid_ = true;
 }
 
+void UndoRedoRadialDialEventConsumer::TellUnreadStoreOnce() {
+    const std::shared_ptr<const void> page = history_ ? history_->PageWithUnreadStore() : nullptr;
+    if (!page || page == toldUnreadStore_.lock()) {
+        return;
+    }
+    toldUnreadStore_ = page;
+    platform::DebugOutput::Printf("UndoRing: the stored history could not be read\n");
+    history_->TellUnreadStore();
+}
+
 void UndoRedoRadialDialEventConsumer::RefreshHistory() {
     if (busy_ > 0) {
         return;
     }
+    TellUnreadStoreOnce();
     accumulated_ = 0.0f;
     std::uint32_t undoable = 0;
     std::uint32_t redoable = 0;

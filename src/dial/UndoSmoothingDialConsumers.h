@@ -77,6 +77,12 @@ class UndoHistory {
     virtual bool Counts(std::uint32_t& undoable, std::uint32_t& redoable) = 0;
     virtual void Undo() = 0;
     virtual void Redo() = 0;
+    // The current page when its stored history could not be read (only what
+    // was done since it opened is in memory), else null; the page is the
+    // identity the failure is told once for.
+    virtual std::shared_ptr<const void> PageWithUnreadStore() { return nullptr; }
+    // Tells the user that page's earlier steps are gone.
+    virtual void TellUnreadStore() {}
 };
 std::shared_ptr<UndoHistory> ViewerUndoHistory(std::weak_ptr<JournalViewer> viewer);
 
@@ -107,9 +113,12 @@ class UndoRedoRadialDialEventConsumer final : public FollowingRingDialEventConsu
   private:
     void Reset();
     void Recompute();
+    // Says once for each page that its stored history could not be read.
+    void TellUnreadStoreOnce();
 
     std::shared_ptr<UndoRadialMenuOverlay> ring_;
     std::shared_ptr<UndoHistory> history_;
+    std::weak_ptr<const void> toldUnreadStore_;
     float accumulated_ = 0.0f;
     float fraction_ = 0.0f;
     float degreesPerStep_ = kUndoDegreesPerStep;

@@ -16,7 +16,8 @@ DialOriginNotice ApplyCanvasFocusCommand(CanvasFocusState& state, int command, c
             return DialOriginNotice::InEveryViewMode;
         case 4:
         case 5:
-            state.showDialTransformOrigin = !state.showDialTransformOrigin;
+            // Absolute, not a toggle: a menu built before a change still means what it said.
+            state.showDialTransformOrigin = command == 4;
             return DialOriginNotice::InEveryViewMode;
         default:
             return DialOriginNotice::None;

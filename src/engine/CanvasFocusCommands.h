@@ -1,4 +1,4 @@
-// The canvas focus menu's commands: whether zooming and rotating centre on the
+// The canvas-origin menu's commands: whether zooming and rotating centre on the
 // pen, where the dial's transform origin sits and whether it is shown.
 #pragma once
 
@@ -17,8 +17,9 @@ struct CanvasFocusState {
 // Which dial menus hear that the origin changed.
 enum class DialOriginNotice { None, InPageEditingOnly, InEveryViewMode };
 
-// Commands 1 to 5 of the menu; others change nothing. Command 3 centres the
-// origin on the journal's page (0, 0 without a journal).
+// Commands 1 to 5 of the canvas-origin menu (CanvasOrigin in CanvasMenus.h);
+// others change nothing. Command 3 centres the origin on the journal's page
+// (0, 0 without a journal); 4 shows the origin's marker, 5 hides it.
 DialOriginNotice ApplyCanvasFocusCommand(CanvasFocusState& state, int command, const Journal* journal);
 
 }  // namespace tamborelle

@@ -65,6 +65,21 @@ platform::PopupMenuEntries ColorPickerSizeMenuEntries(
     return KeyedEntries({"MaximumSize_Cpp", "DefaultSize_Cpp", "MinimumSize_Cpp"}, label);
 }
 
+platform::PopupMenuEntries CanvasOriginMenuEntries(bool focusOnPen, bool originShown,
+                                                   const std::function<std::u16string(const char*)>& label) {
+    using platform::PopupMenuEntry;
+    if (focusOnPen) {
+        return {PopupMenuEntry::Command(CanvasOrigin::kFocusOnUserPlacedOrigin,
+                                        label("FocusOnUserPlacedOrigin_Cpp"))};
+    }
+    return {PopupMenuEntry::Command(CanvasOrigin::kFocusOnPen, label("FocusOnStylus_Cpp")),
+            PopupMenuEntry::Command(CanvasOrigin::kResetUserPlacedOrigin, label("ResetUserPlacedOrigin_Cpp")),
+            originShown ? PopupMenuEntry::Command(CanvasOrigin::kHideUserPlacedOrigin,
+                                                  label("HideUserPlacedOrigin_Cpp"))
+                        : PopupMenuEntry::Command(CanvasOrigin::kShowUserPlacedOrigin,
+                                                  label("ShowUserPlacedOrigin_Cpp"))};
+}
+
 std::optional<float> ColorPickerSizeForCommand(std::int32_t id, double dpi) {
     const double d = dpi > 0.0 ? dpi : 96.0;
     const auto pixelsToMm = [d](double pixels) { return static_cast<float>(pixels / d * 25.4); };

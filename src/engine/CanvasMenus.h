@@ -44,6 +44,23 @@ inline constexpr float kDefaultMm = 26.0f;
 inline constexpr float kMaximumMm = 101.5f;
 }  // namespace ColorPickerSize
 
+// The canvas-origin menu: whether the dial zooms and turns the page about the
+// pen or about the user-placed origin, the origin back to the page's centre,
+// and its marker shown or hidden. Labels by lookup.
+namespace CanvasOrigin {
+inline constexpr std::int32_t kFocusOnPen = 1;
+inline constexpr std::int32_t kFocusOnUserPlacedOrigin = 2;
+inline constexpr std::int32_t kResetUserPlacedOrigin = 3;
+inline constexpr std::int32_t kShowUserPlacedOrigin = 4;
+inline constexpr std::int32_t kHideUserPlacedOrigin = 5;
+}  // namespace CanvasOrigin
+
+// Focused on the pen: only "FocusOnUserPlacedOrigin_Cpp". Otherwise
+// "FocusOnStylus_Cpp", "ResetUserPlacedOrigin_Cpp" and, as the marker shows
+// now, "HideUserPlacedOrigin_Cpp" or "ShowUserPlacedOrigin_Cpp".
+platform::PopupMenuEntries CanvasOriginMenuEntries(bool focusOnPen, bool originShown,
+                                                   const std::function<std::u16string(const char*)>& label);
+
 // The colour picker's size in millimetres for a size id at the display's
 // logical DPI: the maximum is 900 pixels (at most 101.5 mm), the default
 // 26 mm, the minimum 200 pixels but never more than half the default, so the

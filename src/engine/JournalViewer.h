@@ -592,7 +592,6 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     bool IsSelectionControlsPopupOpen() const;
     void UpdateSelectionControlsPopup();
     void HandleInputAssignmentCommand(int command);
-    void HandleCanvasFocusCommand(int command);
     void ClearCurrentLayer();
 
     // ---- Popup menus (JournalViewerMenus.cpp; interface thread) ----
@@ -615,6 +614,14 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::shared_ptr<platform::PopupMenuOperation> ShowColorPickerSizeMenuAsync(const DoublePoint& at,
                                                                                std::function<void()> applied);
     void HandleCanvasFitCommand(std::int32_t id);
+    // The canvas-origin menu at the point (the dial navigator's navigation
+    // icon): the items follow "FocusOnPen" and "ShowDialTransformOrigin" as
+    // they are when it opens (CanvasOriginMenuEntries).
+    std::shared_ptr<platform::PopupMenuOperation> ShowCanvasOriginMenuAsync(const DoublePoint& at);
+    // A canvas-origin command (CanvasOrigin in CanvasMenus.h) on the viewer's
+    // preferences and user-placed origin; the page-editing dial menu shows or
+    // hides its origin marker after it (in page editing only for the focus).
+    void HandleCanvasOriginCommand(std::int32_t id);
     // The colour picker's size (CanvasMenus.h), kept for the picker to read.
     void HandleColorPickerSizeCommand(std::int32_t id);
     float ColorPickerSizeMm() const { return colorPickerSizeMm_; }
@@ -965,7 +972,6 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::vector<std::shared_ptr<GPUCPUTexture2D>> covers_;
     std::shared_ptr<GPUCPUTexture2D> defaultCover_;
     std::atomic<bool> navigatorStepPosted_{false};
-    CanvasFocusState canvasFocus_;
     // Some deferred archive is one this viewer imports (journals, papers, tips).
     bool HasImportableDeferredArchive() const;
     // A deferred archive this viewer can import now (by its kind).

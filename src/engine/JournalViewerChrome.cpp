@@ -280,12 +280,6 @@ void JournalViewer::UpdateSelectionControlsPopup() {
     }
 }
 
-void JournalViewer::HandleCanvasFocusCommand(int command) {
-    // The dial menus that would hear of the origin's move are never built (no
-    // rotary dial on this platform).
-    ApplyCanvasFocusCommand(canvasFocus_, command, session_.CurrentJournal().get());
-}
-
 void JournalViewer::ClearCurrentLayer() {
     if (!session_.CurrentJournal() || !session_.CurrentPage() ||
         !session_.CurrentJournal()->IsCurrentLayerEditable(session_.CurrentPage())) {

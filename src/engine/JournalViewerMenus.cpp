@@ -122,6 +122,38 @@ void JournalViewer::HandleCanvasFitCommand(std::int32_t id) {
     RequestRedraw();
 }
 
+std::shared_ptr<platform::PopupMenuOperation> JournalViewer::ShowCanvasOriginMenuAsync(
+    const DoublePoint& at) {
+    const std::weak_ptr<JournalViewer> self = weak_from_this();
+    const platform::PopupMenuEntries entries =
+        CanvasOriginMenuEntries(prefs_.focusOnPen, prefs_.showDialTransformOrigin, MenuLabels(hub_));
+    return ShowPopupMenu(entries, at, [self](std::int32_t id) {
+        if (const auto viewer = self.lock()) {
+            viewer->HandleCanvasOriginCommand(id);
+        }
+    });
+}
+
+void JournalViewer::HandleCanvasOriginCommand(std::int32_t id) {
+    CanvasFocusState state{prefs_.focusOnPen, prefs_.showDialTransformOrigin, UserPlacedOrigin()};
+    const DialOriginNotice notice = ApplyCanvasFocusCommand(state, id, session_.CurrentJournal().get());
+    if (notice == DialOriginNotice::None) {
+        return;
+    }
+    prefs_.focusOnPen = state.focusOnPen;
+    prefs_.showDialTransformOrigin = state.showDialTransformOrigin;
+    SetUserPlacedOrigin(state.dialTransformOrigin);
+    platform::DebugOutput::Printf("CanvasMenu: origin %d (focus on %s, marker %s)\n", static_cast<int>(id),
+                                  state.focusOnPen ? "the pen" : "the origin",
+                                  state.showDialTransformOrigin ? "shown" : "hidden");
+    const auto& editing = frames_.DialMenus()[0];
+    if (editing &&
+        (notice == DialOriginNotice::InEveryViewMode || CurrentViewMode() == ViewMode::PageEditing)) {
+        editing->UpdateTransformOrigin();
+    }
+    RequestRedraw();
+}
+
 void JournalViewer::HandleColorPickerSizeCommand(std::int32_t id) {
     const std::optional<float> size =
         ColorPickerSizeForCommand(id, hub_ ? static_cast<double>(hub_->Display().LogicalDpi()) : 96.0);

@@ -70,6 +70,9 @@ void MoveValues(GeneralPreferences& g, ViewerPreferenceValues& v, const Move& mo
     move(g.HoverHapticsStrength, v.haptics.hoverStrength);
     move(g.HoverHapticsEnabled, v.haptics.hoverEnabled);
     move(g.TransformInterpolationFilter, v.transformInterpolationFilter);
+    // The canvas-origin menu's settings.
+    move(g.FocusOnPen, v.focusOnPen);
+    move(g.ShowDialTransformOrigin, v.showDialTransformOrigin);
 }
 
 }  // namespace
@@ -77,10 +80,8 @@ void MoveValues(GeneralPreferences& g, ViewerPreferenceValues& v, const Move& mo
 void CopyPreferencesToViewer(const GeneralPreferences& general, ViewerPreferenceValues& values) {
     GeneralPreferences copy = general;
     MoveValues(copy, values, Transfer<true>{});
-    // Read only: the settings pages write these into the document themselves,
-    // so the viewer's save must not put an older copy back.
-    values.focusOnPen = general.FocusOnPen;
-    values.showDialTransformOrigin = general.ShowDialTransformOrigin;
+    // Read only: the settings page writes it into the document itself, so the
+    // viewer's save must not put an older copy back.
     values.rgbZeroToTwoFiftyFive = general.RGBZeroToTwoFiftyFive;
 }
 

@@ -17,6 +17,7 @@
 #include "core/system/Uuid.h"
 #include "dial/OneItemDialMenus.h"
 #include "dial/RadialPageEditingMenuConduit.h"
+#include "dial/UberRadialMenuNavigatorOverlay.h"
 #include "engine/TamborelleRenderer.h"
 #include "engine/ViewerPageFixture.h"
 #include "gpu/GPUResources.h"
@@ -470,6 +471,29 @@ TEST_F(EditingDialMenu, AMissingRingShaderAsksForItsDialogOncePerDeviceAndTheRin
     PointerEventConsumerRef consumer;
     EXPECT_TRUE(ring->OnPointerPressed(Press({100.0, 100.0}), consumer));
     EXPECT_TRUE(ring->IsDragging());
+}
+
+// The ring without its shader draws no ring, and its navigator is drawn all
+// the same: the user can still switch to another ring or close them.
+TEST_F(EditingDialMenu, ARingWithoutItsShaderStillDrawsItsNavigator) {
+    const auto ring = std::make_shared<MissingShaderRing>(HubReference());
+    const auto navigator =
+        UberRadialMenuNavigatorOverlay::Make(viewer_, HubReference(), &PageEditingMenuConduit(), ring);
+    ring->SetNavigator(navigator);
+    ring->SetVisible(true);
+    ring->CreateDeviceResources();
+    while (TryPopDialogRequest()) {
+    }
+    ASSERT_FALSE(ring->ReadyToDraw());
+    ASSERT_TRUE(navigator->Visible());
+    const auto before = navigator->PictureRenders();
+    {
+        platform::TwoLock locks(renderer_->RendererMutex(), Hub().Device().GPUMutex());
+        ring->StepFrame();
+        ring->Render(*Hub().Device().ImmediateContext());
+    }
+    EXPECT_EQ(ring->RingPasses(), 0u);
+    EXPECT_GT(navigator->PictureRenders(), before);
 }
 
 }  // namespace

@@ -5,14 +5,23 @@
 // queries, and both rings drawn on the headless GPU's frame.
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <vector>
+
 #include "dial/JournalEditingDialMenu.h"
 #include "dial/OneItemDialMenus.h"
 #include "dial/RadialPageEditingMenuConduit.h"
 #include "dial/UberRadialMenuNavigatorOverlay.h"
+#include "engine/CanvasMenus.h"
 #include "engine/TamborelleRenderer.h"
 #include "engine/ViewerPageFixture.h"
+#include "journal/JournalSaveSupport.h"
+#include "journal/TamborelleDocument.h"
+#include "overlays/CanvasOriginOverlay.h"
 #include "platform/input/PlatformDial.h"
+#include "platform/threading/Task.h"
 #include "tools/ToolStateBroker.h"
+#include "undo/UndoSupervisor.h"
 
 namespace tamborelle {
 namespace {
@@ -82,6 +91,29 @@ TEST_F(UndoSmoothingItems, TheDialTurnsTheSelectedSmoothingAmountAndAClickSwapsT
     dial_.Rotate(-2.0);
     EXPECT_NEAR(Smoothing().DampeningSpeedFactor, 0.6975f, 1e-6);
     EXPECT_FLOAT_EQ(Smoothing().DampeningFactor, 1.0f);
+    // On a band: its tip over a 10-pixel square round the point; a press with
+    // the right button alone is swallowed and starts no drag.
+    {
+        const double band =
+            (ring->RingLayout().inner[kSmoothingDampening] + ring->RingLayout().outer[kSmoothingDampening]) /
+            2.0 / ring->Scale();
+        const DoublePoint at{ring->RingCentreDips().x - band, ring->RingCentreDips().y};
+        PointerSample press;
+        press.Data.Position = at;
+        press.Data.PointerId = 7;
+        press.Data.DeviceKind = PointerDeviceKind::Mouse;
+        std::u16string tip;
+        DoubleRect area;
+        ring->GetToolTip(press, tip, area);
+        EXPECT_EQ(tip, u"Dampening:100.0%");
+        EXPECT_DOUBLE_EQ(area.left, at.x - 5.0);
+        EXPECT_DOUBLE_EQ(area.bottom, at.y + 5.0);
+        press.Data.IsRightButtonPressed = true;
+        PointerEventConsumerRef consumer;
+        EXPECT_TRUE(ring->OnPointerPressed(press, consumer));
+        EXPECT_NE(consumer, nullptr);
+        EXPECT_FALSE(ring->IsDragging());
+    }
     // Drawn on the frame, the page's white gone where the outer band is.
     DrawPageFrame();
     const std::vector<std::uint8_t> frame = DrawFrame();
@@ -127,6 +159,18 @@ TEST_F(UndoSmoothingItems, TheUndoRingShowsTheHistoryAndTheConduitHidesIt) {
     EXPECT_TRUE(icon(SpeedDialRing::Undo)->IsDisabled());
     EXPECT_FALSE(icon(SpeedDialRing::Smoothing)->IsOn());
     EXPECT_TRUE(icon(SpeedDialRing::Close)->Visible());
+    // The dial put on the screen hides the close icon; lifted, it shows again.
+    platform::PlatformDialContact contact;
+    contact.x = 160.0;
+    contact.y = 120.0;
+    contact.bounds = {130.0, 90.0, 60.0, 60.0};
+    dial_.Send(PlatformDialEventType::ScreenContactStarted, contact);
+    ASSERT_TRUE(PageEditingMenuConduit().IsDialOnScreen());
+    navigator->Layout();
+    EXPECT_FALSE(icon(SpeedDialRing::Close)->Visible());
+    dial_.Send(PlatformDialEventType::ScreenContactEnded);
+    navigator->Layout();
+    EXPECT_TRUE(icon(SpeedDialRing::Close)->Visible());
     // Its smoothing icon switches rings; the smoothing ring's own navigator shows it on.
     icon(SpeedDialRing::Smoothing)->OnTap(7, {}, true);
     EXPECT_TRUE(PageEditingMenuConduit().IsSmoothingRingShowing());
@@ -146,6 +190,98 @@ TEST_F(UndoSmoothingItems, TheUndoRingShowsTheHistoryAndTheConduitHidesIt) {
     PageEditingMenuConduit().DismissRings();
     EXPECT_FALSE(ring->Visible());
     EXPECT_FALSE(PageEditingMenuConduit().IsUndoRingShowing());
+}
+
+// A hold or right tap on the navigator's brush icon shows the brush ring and
+// the brush-parameter menu at the press; on its navigation icon the
+// navigation ring and the canvas-origin menu at the icon's centre.
+TEST_F(UndoSmoothingItems, TheNavigatorsBrushAndNavigationIconsOpenTheirMenusOnAHold) {
+    menu_->SelectItem(JournalEditingDialMenu::kUndoItem);
+    const auto navigator =
+        std::dynamic_pointer_cast<UberRadialMenuNavigatorOverlay>(menu_->UndoRing()->Navigator());
+    ASSERT_NE(navigator, nullptr);
+    const auto icon = [&](const std::shared_ptr<ViewOverlay>& palette,
+                          SpeedDialRing kind) -> std::shared_ptr<DockableSpeedDialIcon> {
+        const auto column = std::dynamic_pointer_cast<UberRadialMenuNavigatorOverlay>(palette);
+        if (!column) {
+            ADD_FAILURE() << "no navigator";
+            return nullptr;
+        }
+        return std::dynamic_pointer_cast<DockableSpeedDialIcon>(
+            column->Elements().at(static_cast<std::size_t>(kind)));
+    };
+    EXPECT_TRUE(icon(navigator, SpeedDialRing::Brush)->Options().hold);
+    EXPECT_TRUE(icon(navigator, SpeedDialRing::Navigation)->Options().rightTap);
+    EXPECT_FALSE(icon(navigator, SpeedDialRing::Undo)->Options().hold);
+
+    shell_->log.clear();
+    icon(navigator, SpeedDialRing::Brush)->OnContextAction(7, {40.0, 50.0});
+    EXPECT_TRUE(PageEditingMenuConduit().IsBrushRingShowing());
+    EXPECT_EQ(shell_->log, "(brush menu 40,50)");
+    // Again with the brush ring shown: the menu again, the ring stays.
+    icon(menu_->BrushRing()->Navigator(), SpeedDialRing::Brush)->OnContextAction(7, {41.0, 52.0});
+    EXPECT_TRUE(PageEditingMenuConduit().IsBrushRingShowing());
+    EXPECT_EQ(shell_->log, "(brush menu 40,50)(brush menu 41,52)");
+
+    viewer_->Preferences().focusOnPen = true;
+    const auto navigation = icon(menu_->BrushRing()->Navigator(), SpeedDialRing::Navigation);
+    navigation->OnContextAction(7, {0.0, 0.0});
+    EXPECT_TRUE(PageEditingMenuConduit().IsNavigationRingShowing());
+    const auto& shown = popupMenus_->Last();
+    const DoubleRect& frame = navigation->DipFrame();
+    EXPECT_FLOAT_EQ(shown.x, static_cast<float>((frame.left + frame.right) / 2.0));
+    EXPECT_FLOAT_EQ(shown.y, static_cast<float>((frame.top + frame.bottom) / 2.0));
+    ASSERT_EQ(shown.entries.size(), 1u);
+    EXPECT_EQ(shown.entries[0].id, CanvasOrigin::kFocusOnUserPlacedOrigin);
+    // Its choices reach the navigation ring's origin marker.
+    ASSERT_TRUE(popupMenus_->Choose(CanvasOrigin::kFocusOnUserPlacedOrigin));
+    viewer_->HandleCanvasOriginCommand(CanvasOrigin::kShowUserPlacedOrigin);
+    EXPECT_TRUE(menu_->ColorAndCanvas().origin->Visible());
+    viewer_->HandleCanvasOriginCommand(CanvasOrigin::kHideUserPlacedOrigin);
+    EXPECT_FALSE(menu_->ColorAndCanvas().origin->Visible());
+    viewer_->HandleCanvasOriginCommand(CanvasOrigin::kShowUserPlacedOrigin);
+    // The close icon takes the marker away with the rings.
+    PageEditingMenuConduit().DismissRings();
+    EXPECT_FALSE(menu_->ColorAndCanvas().origin->Visible());
+}
+
+// The page's stored history could not be read (here: its file is not
+// there): the undo ring says so once, through the window's notices, however
+// often it is shown again, and the history in memory still counts.
+class RecordingToasts final : public ToastPoster {
+  public:
+    void ThreadSafeDisplayToast(const std::u16string& first, const std::u16string&) override {
+        std::lock_guard lock(mutex);
+        lines.push_back(first);
+    }
+    std::size_t Count() {
+        std::lock_guard lock(mutex);
+        return lines.size();
+    }
+    std::mutex mutex;
+    std::vector<std::u16string> lines;
+};
+
+TEST_F(UndoSmoothingItems, AnUnreadUndoStoreIsToldOnceForThePage) {
+    const auto toasts = std::make_shared<RecordingToasts>();
+    SetJournalToastPoster(toasts);
+    menu_->SelectItem(JournalEditingDialMenu::kUndoItem);
+    EXPECT_EQ(toasts->Count(), 0u);
+    menu_->SelectItem(JournalEditingDialMenu::kStabilizationItem);
+    const std::shared_ptr<UndoSupervisor> undo = viewer_->CurrentPage()->GetUndoSupervisor();
+    ASSERT_NE(undo, nullptr);
+    platform::SyncWait(UndoSupervisor::ReadUndoStoreAsync(undo, false));
+    ASSERT_NE(undo->LoadErrorCode(), 0);
+    for (int i = 0; i < 3; ++i) {
+        menu_->SelectItem(JournalEditingDialMenu::kUndoItem);
+        menu_->SelectItem(JournalEditingDialMenu::kStabilizationItem);
+    }
+    menu_->OnIconStatesChanged();
+    SetJournalToastPoster(nullptr);
+    EXPECT_EQ(toasts->Count(), 1u);
+    // The ring still shows the (empty) history in memory.
+    menu_->SelectItem(JournalEditingDialMenu::kUndoItem);
+    EXPECT_EQ(menu_->UndoRing()->Label(), u"0.0%");
 }
 
 }  // namespace

@@ -52,9 +52,13 @@ class RecordedHistory final : public UndoHistory {
             ++undoable_;
         }
     }
+    std::shared_ptr<const void> PageWithUnreadStore() override { return unreadStore; }
+    void TellUnreadStore() override { ++toldUnread; }
     int undos = 0;
     int redos = 0;
     bool answers = true;
+    std::shared_ptr<const void> unreadStore;
+    int toldUnread = 0;
 
   private:
     std::uint32_t undoable_;
@@ -147,6 +151,32 @@ TEST_F(UndoScrubbing, DegreesPerStepAndAHistoryThatDoesNotAnswer) {
     consumer_->RefreshHistory();
     Turn(-6.0);
     EXPECT_FLOAT_EQ(consumer_->HistoryFraction(), 0.0f);
+}
+
+// A page whose stored history could not be read: the dial scrubs the steps
+// in memory, and the user hears of the lost ones once for that page, not at
+// every refresh or selection; another such page is told again.
+TEST_F(UndoScrubbing, AnUnreadStoreIsToldOnceAndTheStepsInMemoryStillScrub) {
+    Start(3, 0);
+    EXPECT_EQ(history_->toldUnread, 0);
+    auto firstPage = std::make_shared<int>(1);
+    history_->unreadStore = firstPage;
+    consumer_->RefreshHistory();
+    consumer_->OnSelected();
+    consumer_->RefreshHistory();
+    EXPECT_EQ(history_->toldUnread, 1);
+    Turn(-6.0);
+    EXPECT_EQ(history_->undos, 1);
+    Turn(7.0);
+    EXPECT_EQ(history_->redos, 1);
+    EXPECT_FLOAT_EQ(consumer_->HistoryFraction(), 1.0f);
+    history_->unreadStore = std::make_shared<int>(2);
+    consumer_->OnSelected();
+    EXPECT_EQ(history_->toldUnread, 2);
+    // A page that loaded says nothing.
+    history_->unreadStore.reset();
+    consumer_->OnSelected();
+    EXPECT_EQ(history_->toldUnread, 2);
 }
 
 RingPlacementInputs Free(double x = 200.0, double y = 200.0) {

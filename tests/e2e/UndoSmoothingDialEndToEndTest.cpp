@@ -160,7 +160,9 @@ class UndoSmoothingDialEndToEndTest : public ::testing::Test {
 // navigator's smoothing icon switches to the smoothing ring: four notches
 // raise the dampening by 0.01, a click turns to the sensitivity, two notches
 // back lower it by 0.005, and the settings read back so; the close icon puts
-// the rings away. Then the canvas menus: a finger held on the hand offers the
+// the rings away. Before that, the navigator's navigation icon opens the
+// canvas-origin menu (the origin's marker shown by it) and its brush icon the
+// brush-parameter menu. Then the canvas menus: a finger held on the hand offers the
 // page's fit, a right click on the rotation icon the right angles (90 degrees
 // turns the page), a right click on the colour picker's grabber its sizes
 // (the maximum, then the default).
@@ -320,6 +322,99 @@ TEST_F(UndoSmoothingDialEndToEndTest, TheDialUndoesAndSmoothsAndTheCanvasMenusFi
     EXPECT_NEAR(dampening, 0.81, 1e-4);
     EXPECT_NEAR(sensitivity, 0.695, 1e-4);
     const Screen turned = test::SettledScreenshot(Png("smoothing-turned"), page);
+
+    const auto menuOver = [&](const Screen& before, const std::string& name, int items) {
+        std::optional<PageRect> menu;
+        EXPECT_EQ(PollScreen(Png(name),
+                             [&](const Screen& s) {
+                                 menu = ChangedRect(before, s, g);
+                                 return menu && menu->Width() >= 60 && menu->Height() >= items * 18
+                                            ? std::string()
+                                            : std::string("no menu opened");
+                             }),
+                  "");
+        return menu;
+    };
+    const auto choose = [&](const PageRect& menu, int items, int item) {
+        const int itemHeight = menu.Height() / items;
+        Shell("xdotool mousemove " + std::to_string((menu.left + menu.right) / 2) + " " +
+              std::to_string(menu.top + itemHeight * item + itemHeight / 2) +
+              " sleep 0.3 click 1 2>/dev/null");
+        test::PointerAway();
+    };
+
+    // A right click on the navigator's navigation icon: the canvas-origin menu.
+    // Focused on the pen (the default) it offers the user-placed origin alone;
+    // then the pen, the origin's reset and its marker.
+    const auto rightClickIcon = [&](int k, const std::string& name, int items) -> std::optional<PageRect> {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const std::optional<std::pair<int, int>> at = navigatorIcon(k);
+            if (!at) {
+                return std::nullopt;
+            }
+            idle();
+            const Screen before = test::SettledScreenshot(Png(name + "-before"), page);
+            Shell("xdotool mousemove " + std::to_string(at->first) + " " + std::to_string(at->second) +
+                  " click 3 2>/dev/null");
+            std::optional<PageRect> menu;
+            if (PollScreen(
+                    Png(name),
+                    [&](const Screen& now) {
+                        menu = ChangedRect(before, now, g);
+                        return menu && menu->Width() >= 60 && menu->Height() >= items * 18
+                                   ? std::string()
+                                   : std::string("no menu opened");
+                    },
+                    10s) == "") {
+                return menu;
+            }
+        }
+        return std::nullopt;
+    };
+    // The navigation ring first (a tap), so that only the menu changes the screen.
+    ASSERT_TRUE(clickIcon(3, "NavigationRing: ")) << ReadAll(Log());
+    mark = LogSize();
+    std::optional<PageRect> origin = rightClickIcon(3, "origin-menu-pen", 1);
+    ASSERT_TRUE(origin.has_value()) << ReadAll(Log());
+    choose(*origin, 1, 0);
+    ASSERT_TRUE(WaitForLog("CanvasMenu: origin 2 (focus on the origin, marker hidden)", mark).has_value())
+        << ReadAll(Log());
+    mark = LogSize();
+    origin = rightClickIcon(3, "origin-menu-origin", 3);
+    ASSERT_TRUE(origin.has_value()) << ReadAll(Log());
+    choose(*origin, 3, 2);
+    ASSERT_TRUE(WaitForLog("CanvasMenu: origin 4 (focus on the origin, marker shown)", mark).has_value())
+        << ReadAll(Log());
+    EXPECT_TRUE(WaitForLog("CanvasOrigin: shown", mark).has_value()) << ReadAll(Log());
+    test::SettledScreenshot(Png("origin-marker"), page);
+    // A right click on the brush icon: the brush ring and the brush-parameter menu; its Flow entry.
+    mark = LogSize();
+    for (int attempt = 0; attempt < 3 && socket.Send("query open BrushParameterMenu") != "true"; ++attempt) {
+        const std::optional<std::pair<int, int>> at = navigatorIcon(2);
+        ASSERT_TRUE(at.has_value());
+        idle();
+        Shell("xdotool mousemove " + std::to_string(at->first) + " " + std::to_string(at->second) +
+              " sleep 0.2 click 3 2>/dev/null");
+        test::AskUntil(socket, "query open BrushParameterMenu", "true", 10s);
+    }
+    ASSERT_EQ(socket.Send("query open BrushParameterMenu"), "true") << ReadAll(Log());
+    test::Screenshot(Png("brush-flyout"));
+    std::optional<std::array<int, 4>> flow;
+    for (int i = 0; i < 100 && !flow; ++i) {
+        std::istringstream answer(socket.Send("query rect FlowMenuItem"));
+        std::array<int, 4> r{};
+        if (answer >> r[0] >> r[1] >> r[2] >> r[3] && r[2] > 0 && r[3] > 0) {
+            flow = r;
+        } else {
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+    ASSERT_TRUE(flow.has_value()) << "no Flow entry in the brush-parameter menu";
+    Shell("xdotool mousemove " + std::to_string(g.x + (*flow)[0] + (*flow)[2] / 2) + " " +
+          std::to_string(g.y + (*flow)[1] + (*flow)[3] / 2) + " sleep 0.2 click 1 2>/dev/null");
+    test::PointerAway();
+    EXPECT_TRUE(WaitForLog("BrushRing: Flow: ", mark).has_value()) << ReadAll(Log());
+    EXPECT_EQ(test::AskUntil(socket, "query open BrushParameterMenu", "false"), "false");
     // The close icon puts the rings away; the page shows where the ring was.
     const std::optional<std::pair<int, int>> close = navigatorIcon(6);
     ASSERT_TRUE(close.has_value());
@@ -342,26 +437,6 @@ TEST_F(UndoSmoothingDialEndToEndTest, TheDialUndoesAndSmoothsAndTheCanvasMenusFi
                                                              : std::string("the ring still shows");
                          }),
               "");
-
-    const auto menuOver = [&](const Screen& before, const std::string& name, int items) {
-        std::optional<PageRect> menu;
-        EXPECT_EQ(PollScreen(Png(name),
-                             [&](const Screen& s) {
-                                 menu = ChangedRect(before, s, g);
-                                 return menu && menu->Width() >= 60 && menu->Height() >= items * 18
-                                            ? std::string()
-                                            : std::string("no menu opened");
-                             }),
-                  "");
-        return menu;
-    };
-    const auto choose = [&](const PageRect& menu, int items, int item) {
-        const int itemHeight = menu.Height() / items;
-        Shell("xdotool mousemove " + std::to_string((menu.left + menu.right) / 2) + " " +
-              std::to_string(menu.top + itemHeight * item + itemHeight / 2) +
-              " sleep 0.3 click 1 2>/dev/null");
-        test::PointerAway();
-    };
 
     // The canvas navigation palette beside the bar: hand, zoom, rotation.
     const test::EditingBarLayout bar(g);

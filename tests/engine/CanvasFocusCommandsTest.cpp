@@ -1,4 +1,4 @@
-// The canvas focus menu's five commands and the dial menus they reach.
+// The canvas-origin menu's five commands and the dial menus they reach.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -24,7 +24,7 @@ TEST(CanvasFocusCommands, EachCommandChangesItsSetting) {
         {2, nullptr, {false, true, {7, 9}}, DialOriginNotice::InPageEditingOnly},
         {3, journal.get(), {false, true, {1000, 750}}, DialOriginNotice::InEveryViewMode},
         {3, nullptr, {false, true, {0, 0}}, DialOriginNotice::InEveryViewMode},
-        {4, nullptr, {false, false, {7, 9}}, DialOriginNotice::InEveryViewMode},
+        {4, nullptr, {false, true, {7, 9}}, DialOriginNotice::InEveryViewMode},
         {5, nullptr, {false, false, {7, 9}}, DialOriginNotice::InEveryViewMode},
         {0, nullptr, start, DialOriginNotice::None},
         {6, journal.get(), start, DialOriginNotice::None},
@@ -37,10 +37,13 @@ TEST(CanvasFocusCommands, EachCommandChangesItsSetting) {
         EXPECT_DOUBLE_EQ(state.dialTransformOrigin.x, c.after.dialTransformOrigin.x) << c.command;
         EXPECT_DOUBLE_EQ(state.dialTransformOrigin.y, c.after.dialTransformOrigin.y) << c.command;
     }
-    // Toggling twice gives the origin's visibility back.
+    // Show and hide are absolute: twice the same is once.
     CanvasFocusState state = start;
-    ApplyCanvasFocusCommand(state, 4, nullptr);
     ApplyCanvasFocusCommand(state, 5, nullptr);
+    ApplyCanvasFocusCommand(state, 5, nullptr);
+    EXPECT_FALSE(state.showDialTransformOrigin);
+    ApplyCanvasFocusCommand(state, 4, nullptr);
+    ApplyCanvasFocusCommand(state, 4, nullptr);
     EXPECT_TRUE(state.showDialTransformOrigin);
 }
 

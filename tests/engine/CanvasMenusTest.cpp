@@ -93,5 +93,51 @@ TEST_F(ViewerCanvasMenus, RotationAndPickerSizeCommandsSetTheirValues) {
     EXPECT_FLOAT_EQ(viewer_->ColorPickerSizeMm(), 13.0f);
 }
 
+// The canvas-origin menu's items follow the settings when it opens; each
+// choice changes the viewer's own preferences (the ones the save-all writes
+// and the dial's marker reads) and the origin.
+TEST_F(ViewerCanvasMenus, TheOriginMenuOffersWhatTheFocusAllowsAndItsChoicesSetTheViewersSettings) {
+    const auto ids = [&] {
+        std::vector<std::int32_t> shown;
+        for (const platform::PopupMenuEntry& e : popupMenus_->Last().entries) {
+            shown.push_back(e.id);
+        }
+        return shown;
+    };
+    ViewerPreferenceValues& prefs = viewer_->Preferences();
+    prefs.focusOnPen = true;
+    prefs.showDialTransformOrigin = false;
+    ASSERT_NE(viewer_->ShowCanvasOriginMenuAsync({12.0, 34.0}), nullptr);
+    EXPECT_EQ(popupMenus_->Last().x, 12.0f);
+    EXPECT_EQ(ids(), (std::vector<std::int32_t>{CanvasOrigin::kFocusOnUserPlacedOrigin}));
+    EXPECT_FALSE(popupMenus_->Last().entries[0].label.empty());
+    ASSERT_TRUE(popupMenus_->Choose(CanvasOrigin::kFocusOnUserPlacedOrigin));
+    EXPECT_FALSE(prefs.focusOnPen);
+
+    viewer_->ShowCanvasOriginMenuAsync({0.0, 0.0});
+    EXPECT_EQ(ids(),
+              (std::vector<std::int32_t>{CanvasOrigin::kFocusOnPen, CanvasOrigin::kResetUserPlacedOrigin,
+                                         CanvasOrigin::kShowUserPlacedOrigin}));
+    ASSERT_TRUE(popupMenus_->Choose(CanvasOrigin::kShowUserPlacedOrigin));
+    EXPECT_TRUE(prefs.showDialTransformOrigin);
+    EXPECT_TRUE(viewer_->ShouldShowDialTransformOrigin());
+    viewer_->ShowCanvasOriginMenuAsync({0.0, 0.0});
+    EXPECT_EQ(ids().back(), CanvasOrigin::kHideUserPlacedOrigin);
+
+    viewer_->SetUserPlacedOrigin({3.0, 4.0});
+    viewer_->HandleCanvasOriginCommand(CanvasOrigin::kResetUserPlacedOrigin);
+    const std::shared_ptr<Journal> journal = viewer_->CurrentJournal();
+    ASSERT_NE(journal, nullptr);
+    EXPECT_EQ(viewer_->UserPlacedOrigin(), (DoublePoint{journal->Width() * 0.5, journal->Height() * 0.5}));
+    viewer_->HandleCanvasOriginCommand(CanvasOrigin::kHideUserPlacedOrigin);
+    EXPECT_FALSE(prefs.showDialTransformOrigin);
+    viewer_->HandleCanvasOriginCommand(CanvasOrigin::kFocusOnPen);
+    EXPECT_TRUE(prefs.focusOnPen);
+    // An id outside the menu changes nothing.
+    viewer_->HandleCanvasOriginCommand(9);
+    EXPECT_TRUE(prefs.focusOnPen);
+    EXPECT_FALSE(prefs.showDialTransformOrigin);
+}
+
 }  // namespace
 }  // namespace tamborelle

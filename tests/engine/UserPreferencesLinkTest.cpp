@@ -40,6 +40,11 @@ TEST_F(PreferencesLink, SavedValuesComeBackAtTheNextStart) {
     written.leashInUse = true;
     written.leashLengthInMM = 30.0f;
     written.smoothing.InputSmoothingType = 3;
+    // What the dial's stabilization ring turns, and the canvas-origin menu's settings.
+    written.smoothing.DampeningFactor = 0.8125f;
+    written.smoothing.DampeningSpeedFactor = 0.695f;
+    written.focusOnPen = !GeneralPreferences{}.FocusOnPen;
+    written.showDialTransformOrigin = !GeneralPreferences{}.ShowDialTransformOrigin;
     UserPreferencesLink first(std::make_shared<UserPreferences>(), Saved(), Default());
     ASSERT_EQ(first.Save(written), 0u);
 
@@ -54,6 +59,10 @@ TEST_F(PreferencesLink, SavedValuesComeBackAtTheNextStart) {
     EXPECT_TRUE(read.leashInUse);
     EXPECT_EQ(read.leashLengthInMM, 30.0f);
     EXPECT_EQ(read.smoothing.InputSmoothingType, 3);
+    EXPECT_FLOAT_EQ(read.smoothing.DampeningFactor, 0.8125f);
+    EXPECT_FLOAT_EQ(read.smoothing.DampeningSpeedFactor, 0.695f);
+    EXPECT_EQ(read.focusOnPen, !GeneralPreferences{}.FocusOnPen);
+    EXPECT_EQ(read.showDialTransformOrigin, !GeneralPreferences{}.ShowDialTransformOrigin);
 }
 
 TEST_F(PreferencesLink, KeysTheFileLacksKeepTheDocumentsDefaults) {

@@ -76,6 +76,10 @@ class RecordingShell final : public NullViewerShellLink {
     void ToggleColorSwatchPopup() override { colourPopups += "(swatches)"; }
     void CloseColorSwatchPopup() override { colourPopups += "(swatches closed)"; }
     void ShowColorEditor() override { colourPopups += "(colour editor)"; }
+    void ShowBrushParameterMenuAt(double x, double y) override {
+        log += "(brush menu " + std::to_string(static_cast<int>(x)) + "," +
+               std::to_string(static_cast<int>(y)) + ")";
+    }
     void StartToolTipTimer() override { ++toolTipTimerStarts; }
     void StopToolTipTimer() override { ++toolTipTimerStops; }
     int toolTipTimerStarts = 0;
