@@ -381,6 +381,8 @@ void BrushColorApplicator::CreateStrokeGPUResources() {
     composite.penetration = spec.Params().Penetration;
     composite.shader = compositeShader_;
     composite.maskShape = maskShape_;
+    composite.keepsClearPixels = choice_.erase || choice_.composite == CompositeShaderFamily::Over ||
+                                 choice_.composite == CompositeShaderFamily::ColorOver;
     buffer_.Create(layer, direct_, perStroke_, composite, immediate);
     BeginTileTracking();
 }
