@@ -453,7 +453,13 @@ void BrushColorApplicator::QueueDabBatch() {
         return;
     }
     AddDrawnDabs(renderer_.BatchCount());
-    buffer_.BackUpTiles(renderer_.BatchBounds(), LayerTexture(), *Context());
+    // Each copy's own rectangle: the tiles between symmetric copies stay
+    // unsaved, and a mask's composite leaves them out.
+    for (const LongRect& rect : renderer_.BatchRects()) {
+        if (!rect.IsEmpty()) {
+            buffer_.BackUpTiles(rect, LayerTexture(), *Context());
+        }
+    }
     renderer_.Queue(PassTarget());
 }
 

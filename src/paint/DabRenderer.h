@@ -133,7 +133,8 @@ class DabRenderer {
     bool IsBatchFull() const { return batch_.IsFull(); }
     bool HasQueued() const { return !queued_.empty() || !maxBatches_.empty(); }
     std::int32_t BatchCount() const { return batch_.Count(); }
-    LongRect BatchBounds() const { return batch_.Bounds(); }
+    // The rectangle each symmetric copy's dabs of the batch cover.
+    const std::array<LongRect, DabBatch::kCopies>& BatchRects() const { return batch_.Rects(); }
     // Adds one copy of a dab; true when the batch is then complete (and is
     // to be queued). False also for a dab the batch refused.
     bool Add(int copyIndex, const DoublePoint& position, const DabRecord& dab, const DabFlipRecord& flip,
