@@ -35,7 +35,10 @@ struct DabBatch {
     vec4 BatchReserved[2];
 };
 
+// A pass's batches; the one-dab-per-quad form of the blended pass holds more.
+#ifndef DAB_BATCHES
 #define DAB_BATCHES 16
+#endif
 
 layout(std140, binding = 0) uniform DabBlock {
     DabBatch Batches[DAB_BATCHES];

@@ -175,6 +175,25 @@ vec4 AsStored(vec4 c) {
     return c;
 }
 
+#if defined(DAB_ONE_PER_QUAD)
+// The blended pass with many dabs in one draw: each dab is its own quad, and
+// the quad's first texture coordinate names its lane, batch * 4 + lane. Every
+// dab lays its mask at accumulation 1, so the quad returns the dab's alpha as
+// the target stores it and the target's max blending keeps the larger value:
+// what the batch laid in lane order and rounded once leaves.
+layout(location = 0) in vec2 TexCoord;
+
+void main() {
+    vec2 p = gl_FragCoord.xy;
+    int k = int(TexCoord.x + 0.5);
+    int b = k >> 2;
+    int i = k & 3;
+    if (Uncovered(b, i, p)) {
+        discard;
+    }
+    Color = vec4(0.0, 0.0, 0.0, AsStored(LayDab(b, i, vec4(0.0), p)).a);
+}
+#else
 // The loops test their condition at their end: the software device runs a
 // loop's body once more, with every pixel masked off, before a test at its top
 // ends it, which would cost a whole dab per batch and per pass.
@@ -233,6 +252,7 @@ void main() {
     Color = color;
 #endif
 }
+#endif
 #else
 // In red-yellow-blue, or as they are.
 vec3 ToMix(vec3 c) {

@@ -69,17 +69,17 @@ vec4 NormalOver(vec4 dst, vec3 c, float w) {
 
 void main() {
     ivec2 p = ivec2(gl_FragCoord.xy);
-    vec4 d = texelFetch(Snapshot, p, 0);
     vec4 s = texelFetch(StrokeBuffer, p, 0);
 #if defined(COMPOSITE_OVER) || defined(COMPOSITE_DARKER) || defined(COMPOSITE_RYB_OVER)
     // Where the stroke buffer holds nothing the layer keeps what it had: its
     // alpha only grows, so nothing of this stroke was composited there. Such
-    // pixels are left alone, and the software device skips the rest for a
-    // block of them.
+    // pixels are left alone (before the snapshot is read), and the software
+    // device skips the rest for a block of them.
     if (s.a <= 0.0) {
         discard;
     }
 #endif
+    vec4 d = texelFetch(Snapshot, p, 0);
     float weight = clamp(StrokeColor.a, 0.0, 1.0) * StrokeLimit(p);
     float k = clamp(s.a, 0.0, 1.0) * weight;
     vec4 result;

@@ -56,6 +56,14 @@ std::shared_ptr<GPUVertexBuffer> GPUVertexBuffer::MakeTriangleList(const GPUDevi
     return buffer;
 }
 
+std::shared_ptr<GPUVertexBuffer> GPUVertexBuffer::MakeDynamicTriangleList(const GPUDevice& device,
+                                                                          std::uint32_t count) {
+    std::shared_ptr<GPUVertexBuffer> buffer = Make();
+    buffer->Describe(sizeof(QuadVertex), count, true, false);
+    buffer->CreateBuffer(device, nullptr);
+    return buffer;
+}
+
 void GPUVertexBuffer::WriteQuad(std::shared_ptr<GPUVertexBuffer>& slot,
                                 const std::array<QuadVertex, 4>& vertices, const GPUDevice& device,
                                 GPUContext& context) {

@@ -36,6 +36,10 @@ class GPUVertexBuffer final : public GPUBaseBuffer {
     // An immutable triangle list.
     static std::shared_ptr<GPUVertexBuffer> MakeTriangleList(const GPUDevice& device,
                                                              std::span<const QuadVertex> vertices);
+    // A CPU-writable triangle list of room for count vertices (each write
+    // fills all of them; a draw takes the first few).
+    static std::shared_ptr<GPUVertexBuffer> MakeDynamicTriangleList(const GPUDevice& device,
+                                                                    std::uint32_t count);
     // Writes four vertices into the slot's buffer, creating a dynamic strip buffer
     // with them when the slot is empty.
     static void WriteQuad(std::shared_ptr<GPUVertexBuffer>& slot, const std::array<QuadVertex, 4>& vertices,

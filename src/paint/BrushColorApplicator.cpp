@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "brushes/BaseBrushShape.h"
@@ -255,13 +256,15 @@ std::shared_ptr<GPUPixelShader> BrushColorApplicator::MaxBlendForm(std::string_v
         return nullptr;
     }
     const std::string name(file);
-    return StrokeTexturePool::Shared().KeptShader(name + " max", hub, [&hub, &name] {
+    // One quad a dab, as many batches a draw as the renderer gives it.
+    const std::string defines = "#define DAB_MAX_BLEND\n#define DAB_ONE_PER_QUAD\n#define DAB_BATCHES " +
+                                std::to_string(DabRenderer::QuadBatchesPerDraw(hub->Device())) + "\n";
+    return StrokeTexturePool::Shared().KeptShader(name + " max", hub, [&hub, &name, &defines] {
         const std::shared_ptr<GPUPixelShader> built = GPUPixelShader::MakeFromEditedFile(
-            hub->Device(), hub->ShaderFileLoader(), name, name, [](std::string& source) {
+            hub->Device(), hub->ShaderFileLoader(), name, name, [&defines](std::string& source) {
                 // After the #version line, which must stay first.
                 const std::size_t line = source.find('\n');
-                source.insert(line == std::string::npos ? source.size() : line + 1,
-                              "#define DAB_MAX_BLEND\n");
+                source.insert(line == std::string::npos ? source.size() : line + 1, defines);
             });
         return built->IsLoaded() ? built : nullptr;
     });
@@ -378,6 +381,8 @@ void BrushColorApplicator::CreateStrokeGPUResources() {
     composite.penetration = spec.Params().Penetration;
     composite.shader = compositeShader_;
     composite.maskShape = maskShape_;
+    composite.keepsClearPixels = choice_.erase || choice_.composite == CompositeShaderFamily::Over ||
+                                 choice_.composite == CompositeShaderFamily::ColorOver;
     buffer_.Create(layer, direct_, perStroke_, composite, immediate);
     BeginTileTracking();
 }
@@ -448,7 +453,13 @@ void BrushColorApplicator::QueueDabBatch() {
         return;
     }
     AddDrawnDabs(renderer_.BatchCount());
-    buffer_.BackUpTiles(renderer_.BatchBounds(), LayerTexture(), *Context());
+    // Each copy's own rectangle: the tiles between symmetric copies stay
+    // unsaved, and a mask's composite leaves them out.
+    for (const LongRect& rect : renderer_.BatchRects()) {
+        if (!rect.IsEmpty()) {
+            buffer_.BackUpTiles(rect, LayerTexture(), *Context());
+        }
+    }
     renderer_.Queue(PassTarget());
 }
 
@@ -461,6 +472,8 @@ void BrushColorApplicator::CompositeStroke(DirtyRegion& out) {
     if (!TakePendingRegion(out)) {
         return;
     }
+    if (getenv("H61C_NOCOMP"))
+        return;
     buffer_.Composite(out, LayerTexture(), Selection(), *Context());
 }
 

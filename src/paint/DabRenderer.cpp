@@ -9,11 +9,13 @@
 #include "core/image/LongPoint.h"
 #include "gpu/GPUCPUTexture2D.h"
 #include "gpu/GPUContext.h"
+#include "gpu/GPUDevice.h"
 #include "gpu/GPUDeviceResources.h"
 #include "gpu/GPUPixelShader.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUShaderConstantBuffer.h"
 #include "gpu/GPUTexture2D.h"
+#include "gpu/GPUVertexShader.h"
 #include "gpu/TextureDrawState.h"
 #include "paint/PaintRects.h"
 #include "paint/StrokeTexturePool.h"
@@ -55,7 +57,48 @@ bool FullAccumulation(const DabConstants& block) {
     return true;
 }
 
+// The quad of a blended dab: the pixels whose centres its shader does not
+// discard (docs/painting.md's reach across the roundness), within its rectangle.
+LongRect BlendedDabQuad(const DabConstants& block, int lane, const LongRect& rect) {
+    const auto at = static_cast<std::size_t>(lane);
+    const double reach = (static_cast<double>(block.outerRadius[at]) + 0.5) *
+                             std::max(static_cast<double>(block.roundness[at]), 1.0) +
+                         1.0;
+    const double x = block.center[at][0];
+    const double y = block.center[at][1];
+    if (!std::isfinite(reach) || !std::isfinite(x) || !std::isfinite(y)) {
+        return rect;
+    }
+    const LongRect quad{
+        static_cast<std::int32_t>(std::max(std::floor(x - reach), static_cast<double>(rect.left))),
+        static_cast<std::int32_t>(std::max(std::floor(y - reach), static_cast<double>(rect.top))),
+        static_cast<std::int32_t>(std::min(std::ceil(x + reach), static_cast<double>(rect.right))),
+        static_cast<std::int32_t>(std::min(std::ceil(y + reach), static_cast<double>(rect.bottom)))};
+    return quad.left < quad.right && quad.top < quad.bottom ? quad : LongRect{};
+}
+
+// The two triangles of a target rectangle, in the strip's winding, whose first
+// texture coordinate is the lane.
+void AppendQuad(std::vector<QuadVertex>& out, const LongRect& rect, float lane, double width, double height) {
+    const auto x = [width](std::int32_t v) { return static_cast<float>((v / width - 0.5) * 2.0); };
+    const auto y = [height](std::int32_t v) { return static_cast<float>((v / height - 0.5) * -2.0); };
+    const QuadVertex topLeft{x(rect.left), y(rect.top), 0.5f, 1.0f, lane, 0.0f};
+    const QuadVertex topRight{x(rect.right), y(rect.top), 0.5f, 1.0f, lane, 0.0f};
+    const QuadVertex bottomLeft{x(rect.left), y(rect.bottom), 0.5f, 1.0f, lane, 0.0f};
+    const QuadVertex bottomRight{x(rect.right), y(rect.bottom), 0.5f, 1.0f, lane, 0.0f};
+    out.insert(out.end(), {topLeft, topRight, bottomLeft, bottomLeft, topRight, bottomRight});
+}
+
 }  // namespace
+
+int DabRenderer::QuadBatchesPerDraw(const GPUDevice& device) {
+    constexpr int kMost = 96;
+    if (!device.D3DDevice()) {
+        return kDabBatchesPerPass;
+    }
+    const std::int32_t bytes = device.D3DDevice()->Figures().maxUniformBlockSize;
+    return std::clamp(bytes / static_cast<std::int32_t>(sizeof(DabConstants)), kDabBatchesPerPass, kMost);
+}
 
 DabRenderer::~DabRenderer() {
     ReleaseTipImage();
@@ -223,6 +266,11 @@ void DabRenderer::Begin(const DabRendererSetup& setup, const PaintSpec& spec, GP
         maxBlend_ = hub_->Device().D3DDevice()->CreateBlendState(larger);
         maxPath_ = maxBlend_ != nullptr;
     }
+    if (maxPath_ && quadBatches_ == 0) {
+        quadBatches_ = QuadBatchesPerDraw(hub_->Device());
+        quadBlockData_.assign(static_cast<std::size_t>(quadBatches_), DabConstants{});
+        quadVertexData_.assign(static_cast<std::size_t>(quadBatches_) * 4 * 6, QuadVertex{});
+    }
     maxDabsPerBatch_ = setup.wet ? 1 : 4;
     batch_.Reset(static_cast<std::int32_t>(setup.width), static_cast<std::int32_t>(setup.height),
                  maxDabsPerBatch_);
@@ -253,6 +301,7 @@ bool DabRenderer::Add(int copyIndex, const DoublePoint& position, const DabRecor
         return false;
     }
     dabBounds_ = UnionOfRects(dabBounds_, rect);
+    laneRects_[static_cast<std::size_t>(std::clamp(batch_.Count() - 1, 0, 3))] = rect;
     return batch_.Count() >= maxDabsPerBatch_;
 }
 
@@ -334,7 +383,7 @@ bool DabRenderer::JoinLastPass(double work) {
 
 void DabRenderer::BindDabPass(GPUContext& context, const GPUPixelShader& shader,
                               const GPUTexture2D* destination, const GPUTexture2D* pickup,
-                              std::span<const DabConstants, kDabBatchesPerPass> blocks,
+                              std::span<const DabConstants> blocks,
                               const std::shared_ptr<GPUShaderConstantBuffer>& constants) {
     GPUDeviceResources& objects = DrawObjects(hub_->Device());
     BindVertexIdentity(hub_->Device(), context);
@@ -364,41 +413,63 @@ void DabRenderer::BindDabPass(GPUContext& context, const GPUPixelShader& shader,
 }
 
 void DabRenderer::QueueMaxBatch(const DabPassTarget& pass) {
-    if (maxBatches_.size() >= static_cast<std::size_t>(kBlendedBufferRing)) {
+    if (maxBatches_.size() >= static_cast<std::size_t>(kBlendedBatchLimit)) {
         DrawMaxGroups(pass);
     }
     BlendedBatch& queued = maxBatches_.emplace_back();
-    queued.blocks[0] = batch_.Block();
-    queued.rects = batch_.Rects();
-    queued.buffer = nextBlendedBuffer_;
-    nextBlendedBuffer_ = (nextBlendedBuffer_ + 1) % kBlendedBufferRing;
+    queued.block = batch_.Block();
+    queued.dabRects = laneRects_;
 }
 
 void DabRenderer::DrawMaxGroups(const DabPassTarget& pass) {
     const std::shared_ptr<GPUTexture2D>& target = pass.target;
-    if (maxBatches_.empty() || !target) {
+    const std::shared_ptr<GPUVertexShader> vertexShader =
+        hub_ ? hub_->Device().AffineQuadVertexShader() : std::shared_ptr<GPUVertexShader>();
+    if (maxBatches_.empty() || !target || !vertexShader || quadBatches_ < 1) {
         maxBatches_.clear();
         return;
     }
     GPUContext& context = *pass.context;
-    const std::array<double, 2> size{static_cast<double>(target->Width()),
-                                     static_cast<double>(target->Height())};
+    const auto width = static_cast<double>(target->Width());
+    const auto height = static_cast<double>(target->Height());
     context.SetRenderTarget(target->GetTexture(), static_cast<int>(target->Width()),
                             static_cast<int>(target->Height()));
     context.GetDeviceContext().SetBlendState(maxBlend_, {1.0f, 1.0f, 1.0f, 1.0f}, 0xFFFFFFFFu);
-    for (const BlendedBatch& queued : maxBatches_) {
-        auto& buffer = blendedBuffers_[static_cast<std::size_t>(queued.buffer)];
-        if (!buffer) {
-            buffer = GPUShaderConstantBuffer::Create(
-                static_cast<std::int32_t>(sizeof(DabConstants) * kDabBatchesPerPass), hub_->Device());
-        }
-        // The blended form reads no destination.
-        BindDabPass(context, *maxShader_, nullptr, nullptr, queued.blocks, buffer);
-        for (const LongRect& rect : queued.rects) {
-            if (!rect.IsEmpty()) {
-                hub_->DrawQuad(ToDouble(rect), ToDouble(rect), size, size, context);
+    const auto perDraw = static_cast<std::size_t>(quadBatches_);
+    std::vector<QuadVertex> vertices;
+    vertices.reserve(quadVertexData_.size());
+    for (std::size_t first = 0; first < maxBatches_.size(); first += perDraw) {
+        const std::size_t count = std::min(perDraw, maxBatches_.size() - first);
+        vertices.clear();
+        for (std::size_t j = 0; j < count; ++j) {
+            const BlendedBatch& queued = maxBatches_[first + j];
+            quadBlockData_[j] = queued.block;
+            for (int lane = 0; lane < std::min(queued.block.dabCount, 4); ++lane) {
+                const LongRect quad =
+                    BlendedDabQuad(queued.block, lane, queued.dabRects[static_cast<std::size_t>(lane)]);
+                if (!quad.IsEmpty()) {
+                    AppendQuad(vertices, quad, static_cast<float>(4 * j + static_cast<std::size_t>(lane)),
+                               width, height);
+                }
             }
         }
+        if (vertices.empty()) {
+            continue;
+        }
+        std::copy(vertices.begin(), vertices.end(), quadVertexData_.begin());
+        const auto slot = static_cast<std::size_t>(nextQuadDraw_);
+        nextQuadDraw_ = (nextQuadDraw_ + 1) % kQuadDrawRing;
+        if (!quadBlocks_[slot]) {
+            quadBlocks_[slot] = GPUShaderConstantBuffer::Create(
+                static_cast<std::int32_t>(sizeof(DabConstants) * perDraw), hub_->Device());
+            quadVertices_[slot] = GPUVertexBuffer::MakeDynamicTriangleList(
+                hub_->Device(), static_cast<std::uint32_t>(quadVertexData_.size()));
+        }
+        // The blended form reads no destination.
+        BindDabPass(context, *maxShader_, nullptr, nullptr, quadBlockData_, quadBlocks_[slot]);
+        quadVertices_[slot]->WriteContents(quadVertexData_.data(),
+                                           quadVertexData_.size() * sizeof(QuadVertex), context);
+        context.DrawStrip(*vertexShader, *quadVertices_[slot], static_cast<std::uint32_t>(vertices.size()));
     }
     ResetBlending(context);
     UnbindPixelStage(context, 7, 3);

@@ -18,6 +18,7 @@
 
 #include "core/color/RGBColorSpace.h"
 #include "core/image/GPUPixelFormat.h"
+#include "gpu/GPUVertexBuffer.h"
 #include "paint/DabBatch.h"
 #include "paint/DabBatchBlocks.h"
 #include "paint/PaintingShaderChoice.h"
@@ -34,6 +35,7 @@ class GPUContext;
 class GPUCPUTexture2D;
 class GPUPixelShader;
 class GPUResources;
+class GPUDevice;
 class GPUShaderConstantBuffer;
 class GPUTexture2D;
 class PaintSpec;
@@ -73,9 +75,16 @@ struct DabRendererSetup {
 class DabRenderer {
   public:
     static constexpr int kConstantBufferRing = 16;
-    // The blended pass's own ring, one batch an entry: a flush's blended
-    // batches write no buffer a waiting draw still reads.
-    static constexpr int kBlendedBufferRing = 256;
+    // The most blended batches that wait for their pass.
+    static constexpr int kBlendedBatchLimit = 256;
+    // The blended pass's ring of draws: each holds the blocks of up to
+    // QuadBatchesPerDraw batches and a quad per dab.
+    static constexpr int kQuadDrawRing = 16;
+
+    // How many batches one draw of the blended pass carries: as many as the
+    // device's largest constant block holds, at most 96 (384 dabs). The
+    // blended shader form is built with this count (DAB_BATCHES).
+    static int QuadBatchesPerDraw(const GPUDevice& device);
 
     DabRenderer() = default;
     ~DabRenderer();
@@ -124,7 +133,8 @@ class DabRenderer {
     bool IsBatchFull() const { return batch_.IsFull(); }
     bool HasQueued() const { return !queued_.empty() || !maxBatches_.empty(); }
     std::int32_t BatchCount() const { return batch_.Count(); }
-    LongRect BatchBounds() const { return batch_.Bounds(); }
+    // The rectangle each symmetric copy's dabs of the batch cover.
+    const std::array<LongRect, DabBatch::kCopies>& BatchRects() const { return batch_.Rects(); }
     // Adds one copy of a dab; true when the batch is then complete (and is
     // to be queued). False also for a dab the batch refused.
     bool Add(int copyIndex, const DoublePoint& position, const DabRecord& dab, const DabFlipRecord& flip,
@@ -145,14 +155,14 @@ class DabRenderer {
     bool JoinLastPass(double work);
     // The full batch into the blended pass.
     void QueueMaxBatch(const DabPassTarget& pass);
-    // The blended pass: each batch over its own rectangles.
+    // The blended pass: a quad per dab, many batches a draw.
     void DrawMaxGroups(const DabPassTarget& pass);
     // The waiting passes that read the target, each over one copy of it.
     void DrawReadPasses(const DabPassTarget& pass);
     // Binds a dab shader, its textures (the destination unless null),
     // samplers and blocks (the batches uploaded into `constants`).
     void BindDabPass(GPUContext& context, const GPUPixelShader& shader, const GPUTexture2D* destination,
-                     const GPUTexture2D* pickup, std::span<const DabConstants, kDabBatchesPerPass> blocks,
+                     const GPUTexture2D* pickup, std::span<const DabConstants> blocks,
                      const std::shared_ptr<GPUShaderConstantBuffer>& constants);
     // The one dab of a wet batch: painted through copy i's pickup, which then
     // holds the paint the dab took up.
@@ -202,18 +212,22 @@ class DabRenderer {
         int buffer = 0;
     };
     std::vector<QueuedBatch> queued_;
-    // The batches of the blended pass, one draw and one constant buffer each
-    // (a batch's pixels shade its own four dabs only); its blocks end with a
-    // count of 0.
+    // The batches of the blended pass, each dab with its own rectangle (a
+    // dab's quad shades that dab only).
     struct BlendedBatch {
-        std::array<DabConstants, kDabBatchesPerPass> blocks{};
-        std::array<LongRect, DabBatch::kCopies> rects{};
-        int buffer = 0;
+        DabConstants block{};
+        std::array<LongRect, 4> dabRects{};
     };
     std::vector<BlendedBatch> maxBatches_;
-    std::vector<std::shared_ptr<GPUShaderConstantBuffer>> blendedBuffers_ =
-        std::vector<std::shared_ptr<GPUShaderConstantBuffer>>(kBlendedBufferRing);
-    int nextBlendedBuffer_ = 0;
+    // The rectangle of each lane of the batch being filled.
+    std::array<LongRect, 4> laneRects_{};
+    // The blended draws' blocks and vertices, and what is written into them.
+    std::array<std::shared_ptr<GPUShaderConstantBuffer>, kQuadDrawRing> quadBlocks_{};
+    std::array<std::shared_ptr<GPUVertexBuffer>, kQuadDrawRing> quadVertices_{};
+    int nextQuadDraw_ = 0;
+    int quadBatches_ = 0;
+    std::vector<DabConstants> quadBlockData_;
+    std::vector<QuadVertex> quadVertexData_;
     std::shared_ptr<GPUPixelShader> maxShader_;
     std::shared_ptr<platform::GLBlendState> maxBlend_;
     bool maxPath_ = false;

@@ -1,5 +1,8 @@
 #include "paint/StrokeBuffer.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/image/LongPoint.h"
 #include "gpu/GPUContext.h"
 #include "gpu/GPUDeviceResources.h"
@@ -82,6 +85,7 @@ void StrokeBuffer::Create(const GPUTexture2D& layer, bool direct, bool perStroke
                           const StrokeCompositeSetup& composite, GPUContext& immediate) {
     direct_ = direct;
     perStroke_ = perStroke;
+    keepsClearPixels_ = composite.keepsClearPixels;
     compositeShader_ = composite.shader;
     compositePaper_ = composite.paper;
     const std::uint32_t width = layer.Width();
@@ -177,19 +181,61 @@ void StrokeBuffer::BackUpTiles(const LongRect& rect, const std::shared_ptr<GPUTe
     }
 }
 
+void StrokeBuffer::CompositeRects(const LongRect& rect, std::vector<LongRect>& out) const {
+    if (!perStroke_ || !keepsClearPixels_ || strokeTracker_.TilesAcross() < 1) {
+        out.push_back(rect);
+        return;
+    }
+    // Outside the tiles the dabs reached the mask is clear (those tiles were
+    // never cleared for this stroke and may hold an earlier one's): the
+    // composite leaves the layer as it is there, so it is not drawn.
+    const std::int32_t c0 = std::max(rect.left / kTileSize, 0);
+    const std::int32_t c1 = std::min((rect.right - 1) / kTileSize, strokeTracker_.TilesAcross() - 1);
+    const std::int32_t r0 = std::max(rect.top / kTileSize, 0);
+    const std::int32_t r1 = std::min((rect.bottom - 1) / kTileSize, strokeTracker_.TilesDown() - 1);
+    for (std::int32_t row = r0; row <= r1; ++row) {
+        std::int32_t column = c0;
+        while (column <= c1) {
+            if (!strokeTracker_.IsSaved(column, row)) {
+                ++column;
+                continue;
+            }
+            LongRect run = strokeTracker_.TileRect(column, row);
+            while (column + 1 <= c1 && strokeTracker_.IsSaved(column + 1, row)) {
+                ++column;
+                run = UnionOfRects(run, strokeTracker_.TileRect(column, row));
+            }
+            ++column;
+            const LongRect part{std::max(run.left, rect.left), std::max(run.top, rect.top),
+                                std::min(run.right, rect.right), std::min(run.bottom, rect.bottom)};
+            if (part.left < part.right && part.top < part.bottom) {
+                out.push_back(part);
+            }
+        }
+    }
+}
+
 void StrokeBuffer::Composite(const DirtyRegion& region, const std::shared_ptr<GPUTexture2D>& layer,
                              const StrokeSelection& selection, GPUContext& context) {
     if (direct_ || !compositeShader_ || !strokeTexture_) {
         return;
     }
     GPUDeviceResources& objects = DrawObjects(hub_->Device());
-    for (const DoubleRect& r : region.rects) {
-        if (!r.IsEmpty()) {
-            BackUpTiles(ToLong(r), layer, context);
-        }
-    }
     const std::array<double, 2> size{static_cast<double>(layer->Width()),
                                      static_cast<double>(layer->Height())};
+    std::vector<LongRect> parts;
+    for (const DoubleRect& r : region.rects) {
+        if (!r.IsEmpty()) {
+            const LongRect clipped =
+                ClipTo(ToLong(r), static_cast<std::int32_t>(size[0]), static_cast<std::int32_t>(size[1]));
+            if (!clipped.IsEmpty()) {
+                CompositeRects(clipped, parts);
+            }
+        }
+    }
+    for (const LongRect& part : parts) {
+        BackUpTiles(part, layer, context);
+    }
     ResetBlending(context);
     context.SetRenderTarget(layer->GetTexture(), static_cast<int>(layer->Width()),
                             static_cast<int>(layer->Height()));
@@ -214,14 +260,8 @@ void StrokeBuffer::Composite(const DirtyRegion& region, const std::shared_ptr<GP
     } else {
         BindPixelConstants(context, 4, objects.PairConstants00);
     }
-    for (const DoubleRect& r : region.rects) {
-        if (!r.IsEmpty()) {
-            const LongRect clipped =
-                ClipTo(ToLong(r), static_cast<std::int32_t>(size[0]), static_cast<std::int32_t>(size[1]));
-            if (!clipped.IsEmpty()) {
-                hub_->DrawQuad(ToDouble(clipped), ToDouble(clipped), size, size, context);
-            }
-        }
+    for (const LongRect& part : parts) {
+        hub_->DrawQuad(ToDouble(part), ToDouble(part), size, size, context);
     }
     UnbindPixelStage(context, 7, 5);
 }

@@ -48,6 +48,10 @@ struct StrokeCompositeSetup {
     std::shared_ptr<GPUPixelShader> shader;
     // The mask shape's page block the composite limits the stroke by (or none).
     std::optional<ShapeOverlayGeometry> maskShape;
+    // The composite leaves a pixel whose stroke buffer alpha is 0 as the layer
+    // holds it (the over and erase families): a mask's composite then skips
+    // the tiles no dab reached.
+    bool keepsClearPixels = false;
 };
 
 class StrokeBuffer {
@@ -90,7 +94,9 @@ class StrokeBuffer {
     // Saves the layer's tiles under rect in the snapshot before paint first
     // reaches them (and, for a buffer of painted colour, fills its tiles).
     void BackUpTiles(const LongRect& rect, const std::shared_ptr<GPUTexture2D>& layer, GPUContext& context);
-    // The buffer over the snapshot into the layer, inside the rectangles.
+    // The buffer over the snapshot into the layer, inside the rectangles (a
+    // mask's only over the tiles its dabs reached, when the composite keeps
+    // clear pixels).
     void Composite(const DirtyRegion& region, const std::shared_ptr<GPUTexture2D>& layer,
                    const StrokeSelection& selection, GPUContext& context);
     // The saved tiles back into the layer; the rectangle they cover.
@@ -100,6 +106,9 @@ class StrokeBuffer {
     bool PaperAtComposite() const { return compositePaper_ != nullptr; }
 
   private:
+    // The parts of rect the composite draws: rect, or for a mask whose
+    // composite keeps clear pixels, each row's runs of the tiles dabs reached.
+    void CompositeRects(const LongRect& rect, std::vector<LongRect>& out) const;
     // A texture of the layer's size from the pool.
     std::shared_ptr<GPUTexture2D> TakeTexture(int role, const GPUTexture2D& layer,
                                               GPUPixelFormat format) const;
@@ -110,6 +119,7 @@ class StrokeBuffer {
     std::shared_ptr<std::atomic<std::int32_t>> pendingWork_;
     bool direct_ = false;
     bool perStroke_ = true;
+    bool keepsClearPixels_ = false;
     GPUPixelFormat intermediateFormat_ = GPUPixelFormat::RGBA16;
     std::shared_ptr<GPUPixelShader> compositeShader_;
     std::shared_ptr<GPUTexture2D> compositePaper_;  // the paper the composite applies, or null

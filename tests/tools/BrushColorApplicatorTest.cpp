@@ -348,6 +348,62 @@ TEST_F(BrushColorApplicatorTest, AStrokeOnKeptTexturesPaintsWhatItDoesOnNewOnes)
     EXPECT_EQ(pool.KeptCount(Hub()), 0u);
 }
 
+// The composite of a mask draws only the tiles its dabs reached: on a page of
+// several tiles, a diagonal stroke whose bounds take in a tile an earlier
+// stroke painted (its kept mask never cleared by this stroke) paints there
+// nothing, exactly as on new textures, and the pixels outside its dabs keep
+// the layer's, over a clear page and over an opaque one.
+TEST_F(BrushColorApplicatorTest, AMaskCompositesOnlyTheTilesItsDabsReached) {
+    constexpr std::uint32_t kSide = 640;  // three tiles across and down
+    StrokeTexturePool& pool = StrokeTexturePool::Shared();
+    const PresetCase cases[] = {kPresetCases[0], kPresetCases[4], kPresetCases[5]};
+    for (const PresetCase& c : cases) {
+        for (const GPUPixelFormat format : {GPUPixelFormat::RGBA8, GPUPixelFormat::RGBAHalf}) {
+            SCOPED_TRACE(::testing::Message() << c.label << " format " << GPUPixelFormatCode(format));
+            const auto spec = Preset(c.family, c.name);
+            ASSERT_TRUE(spec);
+            auto field = [&] {
+                auto target = Target(kSide, kSide, format);
+                target->Clear(TRGBColor(0.2f, 0.4f, 0.9f), c.overOpaqueFill ? 1.0f : 0.0f, Context());
+                return target;
+            };
+            auto paint = [&](const std::vector<PointerSample>& stroke) {
+                const auto target = field();
+                PaintStroke(*Make(target, spec, c.family, false), stroke);
+                return Read(*target);
+            };
+            std::vector<PointerSample> diagonal;
+            for (int i = 0; i <= 40; ++i) {
+                const double t = i / 40.0;
+                diagonal.push_back(Sample(40.0 + 560.0 * t, 40.0 + 560.0 * t, 1.0f));
+            }
+            pool.Release(Hub());
+            const auto onNew = paint(diagonal);
+            // The top right tile, which the diagonal's bounds cover and its dabs never reach.
+            paint(Wave(540.0, 620.0, 60.0, 12));
+            const auto onKept = paint(diagonal);
+            EXPECT_EQ(onKept, onNew);
+            const auto before = Read(*field());
+            const std::size_t bytes = before.size() / (std::size_t{kSide} * kSide);
+            int changed = 0;
+            int offTheLine = 0;
+            for (std::uint32_t y = 0; y < kSide; ++y) {
+                for (std::uint32_t x = 0; x < kSide; ++x) {
+                    const std::size_t at = (std::size_t{y} * kSide + x) * bytes;
+                    const bool same = std::equal(onKept.begin() + static_cast<std::ptrdiff_t>(at),
+                                                 onKept.begin() + static_cast<std::ptrdiff_t>(at + bytes),
+                                                 before.begin() + static_cast<std::ptrdiff_t>(at));
+                    changed += same ? 0 : 1;
+                    offTheLine += !same && std::abs(static_cast<int>(x) - static_cast<int>(y)) > 40 ? 1 : 0;
+                }
+            }
+            EXPECT_GT(changed, 1000);
+            EXPECT_EQ(offTheLine, 0);
+        }
+    }
+    pool.Release(Hub());
+}
+
 TEST_F(BrushColorApplicatorTest, OneAddSamplesCallPaintsAsManyAddSampleCalls) {
     const auto spec = Preset(ToolType::Brush, u"Hard Detail Brush");
     const std::vector<PointerSample> stroke = Wave(10.0, 118.0, 60.0, 40);
