@@ -70,6 +70,8 @@ void MoveValues(GeneralPreferences& g, ViewerPreferenceValues& v, const Move& mo
     move(g.HoverHapticsStrength, v.haptics.hoverStrength);
     move(g.HoverHapticsEnabled, v.haptics.hoverEnabled);
     move(g.TransformInterpolationFilter, v.transformInterpolationFilter);
+    move(g.GestureRotationLock, v.gestureRotationLock);
+    move(g.PalmRejectionWarning, v.palmRejectionWarning);
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ TEST_F(PreferencesLink, SavedValuesComeBackAtTheNextStart) {
     written.leashInUse = true;
     written.leashLengthInMM = 30.0f;
     written.smoothing.InputSmoothingType = 3;
+    written.gestureRotationLock = true;
+    written.palmRejectionWarning = true;
     UserPreferencesLink first(std::make_shared<UserPreferences>(), Saved(), Default());
     ASSERT_EQ(first.Save(written), 0u);
 
@@ -54,6 +56,8 @@ TEST_F(PreferencesLink, SavedValuesComeBackAtTheNextStart) {
     EXPECT_TRUE(read.leashInUse);
     EXPECT_EQ(read.leashLengthInMM, 30.0f);
     EXPECT_EQ(read.smoothing.InputSmoothingType, 3);
+    EXPECT_TRUE(read.gestureRotationLock);
+    EXPECT_TRUE(read.palmRejectionWarning) << "the palm-rejection message is not shown again";
 }
 
 TEST_F(PreferencesLink, KeysTheFileLacksKeepTheDocumentsDefaults) {
