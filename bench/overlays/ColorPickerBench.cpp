@@ -9,6 +9,10 @@
 // picker's texture drawn again with the new constants and copied, and the GPU
 // work waited for. CPU time is the interface and render work of the one
 // thread; real time includes llvmpipe's rasterizer threads.
+//
+// Measured 2026-12-20 (taskset -c 10-13, Mesa llvmpipe, load average 32 from
+// other builds and tests): idle frame 0.05 ms CPU (0.41 real), no texture
+// drawn; ring-drag frame 0.16 ms CPU (1.8 real), the texture drawn once a frame.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

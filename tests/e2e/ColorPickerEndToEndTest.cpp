@@ -89,18 +89,21 @@ std::optional<PickerState> Query(test::TestSocketClient& socket) {
     return s;
 }
 
-// Asks until done(state) holds, for up to fifteen seconds; the last state.
-template <typename Done>
-std::optional<PickerState> WaitFor(test::TestSocketClient& socket, Done done) {
-    std::optional<PickerState> s;
-    for (int i = 0; i < 150; ++i) {
-        s = Query(socket);
-        if (s && done(*s)) {
-            return s;
-        }
+// Asks (ask(socket): a state or none) until done(state) holds, for up to
+// fifteen seconds; the last state.
+template <typename Ask, typename Done>
+auto AskUntilDone(test::TestSocketClient& socket, Ask ask, Done done) {
+    auto s = ask(socket);
+    for (int i = 0; i < 150 && !(s && done(*s)); ++i) {
         std::this_thread::sleep_for(100ms);
+        s = ask(socket);
     }
     return s;
+}
+
+template <typename Done>
+std::optional<PickerState> WaitFor(test::TestSocketClient& socket, Done done) {
+    return AskUntilDone(socket, Query, done);
 }
 
 void Drag(int x0, int y0, int x1, int y1, const std::string& key = "") {
@@ -144,15 +147,7 @@ std::optional<TouchInput> QueryTouch(test::TestSocketClient& socket) {
 
 template <typename Done>
 std::optional<TouchInput> WaitForTouch(test::TestSocketClient& socket, Done done) {
-    std::optional<TouchInput> t;
-    for (int i = 0; i < 100; ++i) {
-        t = QueryTouch(socket);
-        if (t && done(*t)) {
-            return t;
-        }
-        std::this_thread::sleep_for(100ms);
-    }
-    return t;
+    return AskUntilDone(socket, QueryTouch, done);
 }
 
 std::string At(double x, double y) {
