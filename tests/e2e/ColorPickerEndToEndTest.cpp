@@ -188,6 +188,25 @@ bool TwoFingerTurn(test::TestSocketClient& socket, double x, double y, double de
     return socket.Send("touch release " + both(degrees)) == "ok";
 }
 
+// Clicks the k-th icon round the picker until changed() (which waits) says it
+// took; three tries.
+template <typename Changed>
+bool ClickIconUntil(test::TestSocketClient& socket, const test::Geometry& g, int k, Changed changed) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::optional<IconFrame> icon = Icon(socket, k);
+        if (!icon) {
+            return false;
+        }
+        Shell("xdotool mousemove " + std::to_string(Round(g.x + icon->X())) + " " +
+              std::to_string(Round(g.y + icon->Y())) + " click 1 2>/dev/null");
+        test::PointerAway();
+        if (changed()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Blue(const std::array<int, 3>& c) {
     return c[2] > 150 && c[0] < 90 && c[1] < 90;
 }
@@ -306,19 +325,11 @@ TEST_F(ColorPickerEndToEndTest, OpenedFromTheWellsItPaintsBlueSlidesScrubsMovesA
 
         // The RGB icon under the picker: three sliders; red dragged to its end gives magenta.
         const auto click = [&](int k, int mode) {
-            for (int attempt = 0; attempt < 3; ++attempt) {
-                const std::optional<IconFrame> icon = Icon(socket, k);
-                if (!icon) {
-                    return false;
-                }
-                Shell("xdotool mousemove " + std::to_string(Round(g.x + icon->X())) + " " +
-                      std::to_string(Round(g.y + icon->Y())) + " click 1 2>/dev/null");
-                test::PointerAway();
-                if (WaitFor(socket, [&](const PickerState& s) { return s.mode == mode; })->mode == mode) {
-                    return true;
-                }
-            }
-            return false;
+            return ClickIconUntil(socket, g, k, [&] {
+                const std::optional<PickerState> s =
+                    WaitFor(socket, [&](const PickerState& state) { return state.mode == mode; });
+                return s && s->mode == mode;
+            });
         };
         ASSERT_TRUE(click(2, 2)) << "the RGB icon did not switch the picker: "
                                  << socket.Send("query ColorPickerIcon 2") << " / "
@@ -439,20 +450,10 @@ TEST_F(ColorPickerEndToEndTest, OpenedFromTheWellsItPaintsBlueSlidesScrubsMovesA
         }
         (void)test::SettledScreenshot(Png("touch-icons"), page);
         const auto tapUntil = [&](int k, auto done) {
-            for (int attempt = 0; attempt < 3; ++attempt) {
-                const std::optional<IconFrame> icon = Icon(socket, k);
-                if (!icon) {
-                    return false;
-                }
-                Shell("xdotool mousemove " + std::to_string(Round(g.x + icon->X())) + " " +
-                      std::to_string(Round(g.y + icon->Y())) + " click 1 2>/dev/null");
-                test::PointerAway();
+            return ClickIconUntil(socket, g, k, [&] {
                 const std::optional<TouchInput> t = WaitForTouch(socket, done);
-                if (t && done(*t)) {
-                    return true;
-                }
-            }
-            return false;
+                return t && done(*t);
+            });
         };
         // The picker out of the way, right of the page's middle with room for its arc; fingers on the
         // page's left (window DIPs).
@@ -572,16 +573,13 @@ TEST_F(ColorPickerEndToEndTest, OpenedFromTheWellsItPaintsBlueSlidesScrubsMovesA
         EXPECT_TRUE(keptTouch->palmRejection) << "palm rejection is kept";
         EXPECT_FALSE(keptTouch->touchPaints) << "touch painting stays off";
         EXPECT_TRUE(keptTouch->rotationLocked) << "the rotation lock is kept";
-        ASSERT_TRUE(Icon(socket, 6).has_value());
-        IconFrame palmIcon = *Icon(socket, 6);
-        Shell("xdotool mousemove " + std::to_string(Round(g.x + palmIcon.X())) + " " +
-              std::to_string(Round(g.y + palmIcon.Y())) + " click 1 2>/dev/null");
-        test::PointerAway();
-        ASSERT_TRUE(WaitForTouch(socket, [](const TouchInput& t) { return !t.palmRejection; }));
-        Shell("xdotool mousemove " + std::to_string(Round(g.x + palmIcon.X())) + " " +
-              std::to_string(Round(g.y + palmIcon.Y())) + " click 1 2>/dev/null");
-        test::PointerAway();
-        ASSERT_TRUE(WaitForTouch(socket, [](const TouchInput& t) { return t.palmRejection; }));
+        for (const bool on : {false, true}) {
+            ASSERT_TRUE(ClickIconUntil(socket, g, 6, [&] {
+                const auto t =
+                    WaitForTouch(socket, [&](const TouchInput& s) { return s.palmRejection == on; });
+                return t && t->palmRejection == on;
+            })) << "palm rejection did not switch";
+        }
         std::this_thread::sleep_for(300ms);
         EXPECT_EQ(socket.Send("query dialog"), "none") << "the palm-rejection message comes only once";
         const double middle = again->radius - kRing / 2.0;
