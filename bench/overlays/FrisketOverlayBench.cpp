@@ -58,17 +58,6 @@ class BenchFrisketController final : public FrisketOverlayController {
     std::vector<std::shared_ptr<FrisketTransformChangeNotificationParticipant>> participants;
 };
 
-PointerSample MaskBenchMouseAt(const DoublePoint& at, PointerEventKind kind) {
-    PointerSample s;
-    s.Data.Position = at;
-    s.Data.PointerId = 1;
-    s.Data.DeviceKind = PointerDeviceKind::Mouse;
-    s.Data.EventKind = kind;
-    s.Data.IsInContact = kind != PointerEventKind::Released;
-    s.Data.IsLeftButtonPressed = kind != PointerEventKind::Released;
-    return s;
-}
-
 struct FrisketOverlayFixture : bench::HeadlessOverlayHub {
     FrisketOverlayFixture() : HeadlessOverlayHub(kMaskViewWidth, kMaskViewHeight) {
         FrisketParams& p = controller->params;
@@ -115,8 +104,8 @@ void BM_FrisketHandleDragFrame(benchmark::State& state) {
     // The circle's top handle: its size.
     const DoublePoint grab = f.overlay->CurrentLayout().handles[static_cast<std::size_t>(StencilHandle::A)];
     PointerEventConsumerRef consumer;
-    if (!f.overlay->HitTestPress(MaskBenchMouseAt(grab, PointerEventKind::Pressed)) ||
-        !f.overlay->OnPointerPressed(MaskBenchMouseAt(grab, PointerEventKind::Pressed), consumer) ||
+    if (!f.overlay->HitTestPress(bench::MouseSampleAt(grab, PointerEventKind::Pressed)) ||
+        !f.overlay->OnPointerPressed(bench::MouseSampleAt(grab, PointerEventKind::Pressed), consumer) ||
         !consumer) {
         state.SkipWithError("the size handle takes no press");
         return;
@@ -129,12 +118,12 @@ void BM_FrisketHandleDragFrame(benchmark::State& state) {
             ++step;
             at = {grab.x, grab.y - 4.0 * (1 + step % 50)};
             PointerEventConsumerRef next = consumer;
-            consumer->OnMoved(MaskBenchMouseAt(at, PointerEventKind::ContactMove), next);
+            consumer->OnMoved(bench::MouseSampleAt(at, PointerEventKind::ContactMove), next);
         }
         f.Frame();
     }
     PointerEventConsumerRef next = consumer;
-    consumer->OnReleased(MaskBenchMouseAt(at, PointerEventKind::Released), next);
+    consumer->OnReleased(bench::MouseSampleAt(at, PointerEventKind::Released), next);
     state.counters["uploads_per_frame"] =
         static_cast<double>(f.overlay->BlockUploads() - before) / static_cast<double>(state.iterations());
 }

@@ -14,12 +14,25 @@
 #include "gpu/GPUContext.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUTexture2D.h"
+#include "input/PointerSample.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/threading/Task.h"
 #include "view/ViewOverlay.h"
 #include "view/ViewTransform.h"
 
 namespace tamborelle::bench {
+
+// A mouse sample at a point (DIPs), the left button down until the release.
+inline PointerSample MouseSampleAt(const DoublePoint& at, PointerEventKind kind) {
+    PointerSample s;
+    s.Data.Position = at;
+    s.Data.PointerId = 1;
+    s.Data.DeviceKind = PointerDeviceKind::Mouse;
+    s.Data.EventKind = kind;
+    s.Data.IsInContact = kind != PointerEventKind::Released;
+    s.Data.IsLeftButtonPressed = kind != PointerEventKind::Released;
+    return s;
+}
 
 struct HeadlessOverlayHub {
     HeadlessOverlayHub(double windowWidth, double windowHeight) : width(windowWidth), height(windowHeight) {

@@ -86,6 +86,7 @@
 #include "platform/storage/SharedFiles.h"
 #include "platform/storage/StorageFolders.h"
 #include "platform/threading/ThreadPool.h"
+#include "view/CanvasView.h"
 
 namespace tamborelle {
 namespace {
@@ -704,6 +705,22 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
                            ? PickerFloatText(double{viewer->Preferences().smoothing.DampeningFactor}) + " " +
                                  PickerFloatText(double{viewer->Preferences().smoothing.DampeningSpeedFactor})
                            : std::string("none");
+            }
+            // "<pen and touch> <palm rejection> <touch paints> <rotation locked> <canvas rotation>
+            // <page origin x> <page origin y>" (DIPs of the window), "none" without a canvas.
+            if (line == "query TouchInput") {
+                const std::shared_ptr<CanvasView> view = viewer ? viewer->MainCanvasView() : nullptr;
+                if (!view) {
+                    return std::string("none");
+                }
+                const DoublePoint origin = view->Transform().PageToViewPoint({0.0, 0.0});
+                std::string text;
+                for (const bool flag : {viewer->IsPenAndTouchDevice(), viewer->PalmRejectionOn(),
+                                        viewer->TouchCanPaint(), viewer->GestureRotationLocked()}) {
+                    text += flag ? "1 " : "0 ";
+                }
+                return text + PickerFloatText(double{view->Transform().Rotation()}) + " " +
+                       PickerFloatText(origin.x) + " " + PickerFloatText(origin.y);
             }
             if (line == "query ToolBusy") {
                 // "true" while a stroke or another tool's work still runs: a press then goes nowhere.

@@ -7,6 +7,7 @@
 #include "engine/JournalViewer.h"
 #include "engine/ViewerOverlayLists.h"
 #include "icons/ColorPickerHalo.h"
+#include "icons/JournalViewerMaterialsLink.h"
 #include "overlays/picker/HSVPicker.h"
 #include "paint/ToolType.h"
 #include "platform/diagnostics/DebugOutput.h"
@@ -58,13 +59,14 @@ void RegisterColorPicker(ViewerOverlayMakers& makers, ColorPickerQuickIcons quic
             }
             auto picker = HSVPicker::Make(context.viewer, context.hub,
                                           std::make_shared<ViewerColorPickerHost>(*viewer));
-            const auto editingBarShown = [viewer] {
-                const std::shared_ptr<ViewOverlay>& bar = viewer->OverlayOf(ViewerOverlayKind::EditingBar);
-                return bar && bar->Visible();
+            // As the undo and redo icons read it themselves.
+            const auto editingBarHidden = [materials =
+                                               std::make_shared<JournalViewerMaterialsLink>(*viewer)] {
+                return materials->EditingBarHiddenInPageEditing();
             };
             picker->SetHalo(ColorPickerHaloOverlay::Make(
                 context.viewer, context.hub, picker,
-                quickIcons ? quickIcons(context) : std::vector<HaloElementMaker>{}, editingBarShown));
+                quickIcons ? quickIcons(context) : std::vector<PickerQuickIcon>{}, editingBarHidden));
             return picker;
         });
 }

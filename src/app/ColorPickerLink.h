@@ -8,7 +8,7 @@
 
 #include "engine/UserPreferences.h"
 #include "engine/ViewerOverlayLists.h"
-#include "overlays/appbar/AppBarHalos.h"
+#include "icons/ColorPickerHalo.h"
 
 namespace tinyxml2 {
 class XMLElement;
@@ -18,8 +18,8 @@ namespace tamborelle {
 
 class HSVPicker;
 class JournalViewer;
-// The quick icons after the picker's own (the dropper, stroke preview, redo, undo).
-using ColorPickerQuickIcons = std::function<std::vector<HaloElementMaker>(const ViewerOverlayMakerContext&)>;
+// The quick icons after the picker's own (the dropper, the touch settings, stroke preview, redo, undo).
+using ColorPickerQuickIcons = std::function<std::vector<PickerQuickIcon>(const ViewerOverlayMakerContext&)>;
 void RegisterColorPicker(ViewerOverlayMakers& makers, ColorPickerQuickIcons quickIcons);
 HSVPicker* ColorPickerOf(const JournalViewer& viewer);
 // Written as the root's first child whenever the preferences are saved.

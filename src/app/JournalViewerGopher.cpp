@@ -669,6 +669,12 @@ void PublishedGopherLink::CompleteShare(const SharedPageImage& shared) {
     }
 }
 
+void PublishedGopherLink::ShowPalmRejectionMessageDialog() {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowPalmRejectionMessageDialog();
+    }
+}
+
 void PublishedGopherLink::ShowBusyScreen(bool show, BusyType type) {
     if (const auto g = GetJournalViewerGopher()) {
         g->ShowBusyScreen(show, type);

@@ -111,7 +111,7 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
 
     // ---- Dialogs ----
     void ShowDeleteMessageDialog();
-    void ShowPalmRejectionMessageDialog();
+    void ShowPalmRejectionMessageDialog() override;
 
     // ---- Engine actions pages ask for ----
     void HandleBrushParamsChanged();
@@ -272,6 +272,7 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void StopToolTipTimer() override;
     void ShowBusyScreen(bool show, BusyType type) override;
     void CompleteShare(const SharedPageImage& shared) override;
+    void ShowPalmRejectionMessageDialog() override;
     void ShowMainMenuAt(double x, double y) override;
     void ShowBrushParameterMenuAt(double x, double y) override;
     void ShowBrushEditorPopup(double x, double y) override;

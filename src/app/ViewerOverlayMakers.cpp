@@ -22,6 +22,7 @@
 #include "icons/SelectionIcons.h"
 #include "icons/StencilIcons.h"
 #include "icons/StrokePreviewHalo.h"
+#include "icons/TouchInputIcons.h"
 #include "overlays/CustomAppBar.h"
 #include "overlays/HideShowChromeOverlay.h"
 #include "overlays/SingleIconOverlays.h"
@@ -136,13 +137,17 @@ std::shared_ptr<const ViewerOverlayMakers> ProgramViewerOverlayMakers() {
                 return std::shared_ptr<DockableUIElement>(made);
             };
         };
-        return std::vector<HaloElementMaker>{
-            DropperMaker(viewer, context.viewer),
-            icon(std::type_identity<DockableStrokePreviewToggleIcon>{}),
-            EditingIconMaker<DockableLayerPaletteIcon>(viewer, context.viewer),
-            EditingIconMaker<DockableTransformToolIcon>(viewer, context.viewer),
-            icon(std::type_identity<DockableRedoIcon>{}),
-            icon(std::type_identity<DockableUndoIcon>{})};
+        // All but the touch settings give way in a small window.
+        return std::vector<PickerQuickIcon>{
+            {DropperMaker(viewer, context.viewer), true},
+            {EditingIconMaker<DockablePalmRejectionIcon>(viewer, context.viewer), false},
+            {EditingIconMaker<DockableTouchPaintIcon>(viewer, context.viewer), false},
+            {EditingIconMaker<DockableLockRotationIcon>(viewer, context.viewer), false},
+            {icon(std::type_identity<DockableStrokePreviewToggleIcon>{}), true},
+            {EditingIconMaker<DockableLayerPaletteIcon>(viewer, context.viewer), true},
+            {EditingIconMaker<DockableTransformToolIcon>(viewer, context.viewer), true},
+            {icon(std::type_identity<DockableRedoIcon>{}), true},
+            {icon(std::type_identity<DockableUndoIcon>{}), true}};
     });
     // The colour and paper column opposite the editing bar (narrow windows).
     makers->Register(

@@ -400,7 +400,8 @@ std::shared_ptr<ViewOverlay> JournalViewer::FindOverlayAtPoint(const PointerSamp
 }
 
 bool JournalViewer::IsPenAndTouchDevice() const {
-    return pointerDevices_->HasIntegratedPen() && pointerDevices_->HasTouchScreen();
+    return (pointerDevices_->HasIntegratedPen() || pointerDevices_->HasExternalPen()) &&
+           pointerDevices_->HasTouchScreen();
 }
 
 void JournalViewer::HandlePointerMoved(const PointerSample& sample) {

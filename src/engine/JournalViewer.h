@@ -212,7 +212,22 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::shared_ptr<ViewOverlay> FindOverlayAtPoint(const PointerSample& sample) const;
     // A pointer moved with no consumer bound: the hover, then the tool tip.
     void HandlePointerMoved(const PointerSample& sample);
+    // A pen digitizer and a touch screen (Linux cannot tell a built-in pen
+    // from a tablet's, so any pen counts).
     bool IsPenAndTouchDevice() const;
+    // The touch settings the colour picker's halo switches, kept with the
+    // preferences: palm rejection (on a pen-and-touch device a finger gets
+    // only the temporary tool and a canvas drag does nothing), touch painting
+    // (off: with a pen about, one finger pans; off also ends the independent
+    // touch tool) and the gesture rotation lock (two fingers zoom and pan but
+    // never turn the canvas). Interface thread; the first switch to palm
+    // rejection shows its message once.
+    bool PalmRejectionOn() const;
+    void TogglePalmRejection();
+    bool TouchCanPaint() const;
+    void ToggleTouchCanPaint();
+    bool GestureRotationLocked() const { return prefs_.gestureRotationLock; }
+    void ToggleGestureRotationLock();
     // Looks the tool tip up for the sample (the overlay under it is asked).
     void UpdateToolTip(const PointerSample& sample);
     // The tool tip on screen goes and its delay stops.

@@ -63,6 +63,8 @@ struct ViewerPreferenceValues {
     // "TransformInterpolationFilter": 0 samples the nearest pixel, any other
     // value interpolates (the live transform's previews and commits).
     std::int32_t transformInterpolationFilter = 7;
+    bool gestureRotationLock = false;   // "GestureRotationLock"
+    bool palmRejectionWarning = false;  // "PalmRejectionWarning": its message was shown
     // Read from the document, never written back.
     bool focusOnPen = true;                // "FocusOnPen"
     bool showDialTransformOrigin = false;  // "ShowDialTransformOrigin"
@@ -249,6 +251,8 @@ class ViewerShellLink {
     // written), title, description and thumbnail, for the desktop. Every share
     // ends here once. Interface thread.
     virtual void CompleteShare(const SharedPageImage& shared) { (void)shared; }
+    // What palm rejection does, told the first time it is turned on.
+    virtual void ShowPalmRejectionMessageDialog() {}
 };
 
 // No main page around the canvas: nothing is shown, no popup is open, a

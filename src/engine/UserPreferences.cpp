@@ -86,8 +86,9 @@ const Key kGeneralKeys[] = {
     {"DisplayInterpolationFilter", &GP::DisplayInterpolationFilter},
     {"LeashInUse", &GP::LeashInUse},
     {"LeashLengthInMM", &GP::LeashLengthInMM},
+    {"GestureRotationLock", &GP::GestureRotationLock},
 };
-static_assert(std::size(kGeneralKeys) == 49);
+static_assert(std::size(kGeneralKeys) == 50);
 
 struct SpeedDialKey {
     std::size_t bit;

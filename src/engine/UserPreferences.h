@@ -82,6 +82,8 @@ struct GeneralPreferences {
     std::int32_t DisplayInterpolationFilter = 7;
     bool LeashInUse = false;
     float LeashLengthInMM = 50.0f;
+    // Two fingers zoom and pan the canvas but never turn it.
+    bool GestureRotationLock = false;
 
     bool operator==(const GeneralPreferences&) const = default;
 };

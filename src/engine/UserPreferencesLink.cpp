@@ -73,6 +73,8 @@ void MoveValues(GeneralPreferences& g, ViewerPreferenceValues& v, const Move& mo
     // The canvas-origin menu's settings.
     move(g.FocusOnPen, v.focusOnPen);
     move(g.ShowDialTransformOrigin, v.showDialTransformOrigin);
+    move(g.GestureRotationLock, v.gestureRotationLock);
+    move(g.PalmRejectionWarning, v.palmRejectionWarning);
 }
 
 }  // namespace

@@ -94,8 +94,11 @@ class ViewerContactRouter::ViewInput final : public CanvasViewInputLink {
         const auto v = viewer_.lock();
         return v && v->pointerDevices_->IsPenPresent();
     }
-    // The viewer keeps no gesture rotation lock and no tap-count preference yet.
-    bool GestureRotationLocked() const override { return false; }
+    bool GestureRotationLocked() const override {
+        const auto v = viewer_.lock();
+        return v && v->GestureRotationLocked();
+    }
+    // The viewer keeps no tap-count preference yet.
     bool MultiContactTaps() const override { return true; }
 
     // ---- Preferences ----

@@ -2,6 +2,7 @@
 
 #include "gpu/GPUResources.h"
 #include "icons/MaterialsIcons.h"
+#include "icons/TouchInputIcons.h"
 #include "overlays/picker/HSVPicker.h"
 #include "platform/strings/Utf8.h"
 
@@ -16,10 +17,6 @@ std::u16string PickerHaloToolTip(const std::shared_ptr<GPUResources>& hub, const
 }
 
 }  // namespace
-
-bool ShownInCompactWindow(double windowWidth, double windowHeight, bool editingBarShown) {
-    return CompactWindowIconShown(!editingBarShown, {0.0, 0.0, windowWidth, windowHeight});
-}
 
 DockablePickerModeIcon::DockablePickerModeIcon(std::weak_ptr<ViewOverlay> owner,
                                                std::shared_ptr<GPUResources> hub,
@@ -95,10 +92,10 @@ void DockableColorPickerMoveIcon::ResetInteractionState() {
 std::shared_ptr<ColorPickerHaloOverlay> ColorPickerHaloOverlay::Make(std::shared_ptr<ViewOverlayHost> host,
                                                                      std::shared_ptr<GPUResources> hub,
                                                                      std::weak_ptr<HSVPicker> picker,
-                                                                     std::vector<HaloElementMaker> quickIcons,
-                                                                     std::function<bool()> editingBarShown) {
+                                                                     std::vector<PickerQuickIcon> quickIcons,
+                                                                     std::function<bool()> editingBarHidden) {
     auto halo = std::make_shared<ColorPickerHaloOverlay>(std::move(host), std::move(hub), std::move(picker),
-                                                         std::move(quickIcons), std::move(editingBarShown));
+                                                         std::move(quickIcons), std::move(editingBarHidden));
     halo->Build();
     return halo;
 }
@@ -106,13 +103,13 @@ std::shared_ptr<ColorPickerHaloOverlay> ColorPickerHaloOverlay::Make(std::shared
 ColorPickerHaloOverlay::ColorPickerHaloOverlay(std::shared_ptr<ViewOverlayHost> host,
                                                std::shared_ptr<GPUResources> hub,
                                                std::weak_ptr<HSVPicker> picker,
-                                               std::vector<HaloElementMaker> quickIcons,
-                                               std::function<bool()> editingBarShown)
+                                               std::vector<PickerQuickIcon> quickIcons,
+                                               std::function<bool()> editingBarHidden)
     : DockableIconPaletteOverlay("ColorPickerHaloOverlay", std::move(host), std::move(hub),
                                  kPickerHaloPlacement),
       picker_(std::move(picker)),
       quickIcons_(std::move(quickIcons)),
-      editingBarShown_(std::move(editingBarShown)) {}
+      editingBarHidden_(std::move(editingBarHidden)) {}
 
 void ColorPickerHaloOverlay::BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) {
     const auto add = [&](std::shared_ptr<DockableIcon> icon) {
@@ -126,21 +123,26 @@ void ColorPickerHaloOverlay::BuildIcons(std::vector<std::shared_ptr<DockableUIEl
     add(std::make_shared<DockableRGBSliderPickerIcon>(weak_from_this(), Hub(), picker_));
     add(std::make_shared<DockableHSBTrianglePickerIcon>(weak_from_this(), Hub(), picker_));
     add(std::make_shared<DockableHSBSphericalPickerIcon>(weak_from_this(), Hub(), picker_));
-    for (const HaloElementMaker& make : quickIcons_) {
-        if (std::shared_ptr<DockableUIElement> element = make ? make(weak_from_this(), Hub()) : nullptr) {
+    compactWindow_.assign(elements.size(), false);
+    for (const PickerQuickIcon& quick : quickIcons_) {
+        if (std::shared_ptr<DockableUIElement> element =
+                quick.make ? quick.make(weak_from_this(), Hub()) : nullptr) {
             elements.push_back(std::move(element));
+            compactWindow_.push_back(quick.compactWindow);
         }
     }
 }
 
 void ColorPickerHaloOverlay::Layout() {
     const auto& elements = Elements();
-    if (Hub() && elements.size() > kPickerIcons) {
-        const DoubleRect window = Hub()->Display().WindowBounds();
-        const bool shown =
-            ShownInCompactWindow(window.Width(), window.Height(), editingBarShown_ && editingBarShown_());
-        for (std::size_t i = kPickerIcons; i < elements.size(); ++i) {
-            elements[i]->SetVisibleFlag(shown);
+    const bool roomy = !Hub() || CompactWindowIconShown(editingBarHidden_ && editingBarHidden_(),
+                                                        Hub()->Display().WindowBounds());
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (i < compactWindow_.size() && compactWindow_[i] && elements[i]->Visible() != roomy) {
+            elements[i]->SetVisibleFlag(roomy);
+        }
+        if (auto* touch = dynamic_cast<TouchSettingIcon*>(elements[i].get())) {
+            touch->UpdateVisibility();
         }
     }
     shownOn_.resize(elements.size(), false);

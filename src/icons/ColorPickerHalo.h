@@ -3,8 +3,10 @@
 // the picker's four modes, drawn on while it is the picker's mode; a mode icon
 // changes nothing while a drag on the picker's ring, slice or sliders is under
 // way. After them come the quick icons the program hands in (the dropper, the
-// stroke preview, the layers, the transform tool, redo, undo), which follow
-// the compact-window rule. The icons lie on an arc round the picker, from just
+// touch settings, the stroke preview, the layers, the transform tool, redo,
+// undo); those marked so follow the compact-window rule (CompactWindowIconShown)
+// and the touch settings' icons show only on a pen-and-touch machine, both
+// read again at each layout. The icons lie on an arc round the picker, from just
 // right of straight up clockwise, 1 mm (at 96 DPI; 2 mm at 192) outside its
 // ring, so the arc follows the picker's moves and size; the picker shows, lays
 // out, presses and draws it.
@@ -23,9 +25,11 @@ namespace tamborelle {
 
 class HSVPicker;
 
-// The compact-window rule: an icon that follows it is shown while the editing
-// bar is hidden, or else while the window (DIPs) is at least 508 wide or tall.
-bool ShownInCompactWindow(double windowWidth, double windowHeight, bool editingBarShown);
+// A quick icon after the picker's own; compactWindow: it gives way in a small window.
+struct PickerQuickIcon {
+    HaloElementMaker make;
+    bool compactWindow = false;
+};
 
 // Shows the picker in one mode.
 class DockablePickerModeIcon : public DockableIcon {
@@ -79,15 +83,16 @@ class DockableColorPickerMoveIcon final : public DockableIcon {
 
 class ColorPickerHaloOverlay final : public DockableIconPaletteOverlay {
   public:
-    // quickIcons come after the picker's own; editingBarShown feeds the compact-window rule.
+    // quickIcons come after the picker's own; editingBarHidden (page editing
+    // with its editing bar hidden) feeds the compact-window rule.
     static std::shared_ptr<ColorPickerHaloOverlay> Make(std::shared_ptr<ViewOverlayHost> host,
                                                         std::shared_ptr<GPUResources> hub,
                                                         std::weak_ptr<HSVPicker> picker,
-                                                        std::vector<HaloElementMaker> quickIcons = {},
-                                                        std::function<bool()> editingBarShown = {});
+                                                        std::vector<PickerQuickIcon> quickIcons = {},
+                                                        std::function<bool()> editingBarHidden = {});
     ColorPickerHaloOverlay(std::shared_ptr<ViewOverlayHost> host, std::shared_ptr<GPUResources> hub,
-                           std::weak_ptr<HSVPicker> picker, std::vector<HaloElementMaker> quickIcons,
-                           std::function<bool()> editingBarShown);
+                           std::weak_ptr<HSVPicker> picker, std::vector<PickerQuickIcon> quickIcons,
+                           std::function<bool()> editingBarHidden);
     // The picker's own icons: the grabber and the four modes.
     static constexpr std::size_t kPickerIcons = 5;
     // A mode icon whose on state changed since the last layout is drawn again.
@@ -102,8 +107,10 @@ class ColorPickerHaloOverlay final : public DockableIconPaletteOverlay {
 
   private:
     std::weak_ptr<HSVPicker> picker_;
-    std::vector<HaloElementMaker> quickIcons_;
-    std::function<bool()> editingBarShown_;
+    std::vector<PickerQuickIcon> quickIcons_;
+    std::function<bool()> editingBarHidden_;
+    // Per element, whether it follows the compact-window rule.
+    std::vector<bool> compactWindow_;
     std::vector<bool> shownOn_;
 };
 

@@ -24,6 +24,17 @@ class EditingBarViewer : public ToolIconHost {
     virtual bool SpeechDisabled() const { return true; }
     virtual void ToggleSpeech() {}
 
+    // Both a pen and a touch screen are there (the touch settings' icons show).
+    virtual bool IsPenAndTouchDevice() const { return false; }
+    // Palm rejection, touch painting and the gesture rotation lock; each
+    // toggle does all that follows from it (JournalViewer's).
+    virtual bool PalmRejectionOn() const { return false; }
+    virtual void TogglePalmRejection() {}
+    virtual bool TouchCanPaint() const { return true; }
+    virtual void ToggleTouchCanPaint() {}
+    virtual bool GestureRotationLocked() const { return false; }
+    virtual void ToggleGestureRotationLock() {}
+
     virtual bool IsFullScreen() const = 0;
     virtual void ToggleFullScreen() = 0;
     virtual bool IsMirrored() const = 0;

@@ -61,6 +61,34 @@ bool JournalViewerEditingLink::LeftHanded() const {
     return viewer_.LeftHanded();
 }
 
+bool JournalViewerEditingLink::IsPenAndTouchDevice() const {
+    return viewer_.IsPenAndTouchDevice();
+}
+
+bool JournalViewerEditingLink::PalmRejectionOn() const {
+    return viewer_.PalmRejectionOn();
+}
+
+void JournalViewerEditingLink::TogglePalmRejection() {
+    viewer_.TogglePalmRejection();
+}
+
+bool JournalViewerEditingLink::TouchCanPaint() const {
+    return viewer_.TouchCanPaint();
+}
+
+void JournalViewerEditingLink::ToggleTouchCanPaint() {
+    viewer_.ToggleTouchCanPaint();
+}
+
+bool JournalViewerEditingLink::GestureRotationLocked() const {
+    return viewer_.GestureRotationLocked();
+}
+
+void JournalViewerEditingLink::ToggleGestureRotationLock() {
+    viewer_.ToggleGestureRotationLock();
+}
+
 bool JournalViewerEditingLink::IsFullScreen() const {
     return viewer_.IsFullScreen();
 }

@@ -34,6 +34,13 @@ class JournalViewerEditingLink final : public EditingBarViewer {
     bool SpeechOn() const override;
     bool SpeechDisabled() const override;
     void ToggleSpeech() override;
+    bool IsPenAndTouchDevice() const override;
+    bool PalmRejectionOn() const override;
+    void TogglePalmRejection() override;
+    bool TouchCanPaint() const override;
+    void ToggleTouchCanPaint() override;
+    bool GestureRotationLocked() const override;
+    void ToggleGestureRotationLock() override;
     bool IsFullScreen() const override;
     void ToggleFullScreen() override;
     bool IsMirrored() const override;

@@ -108,6 +108,7 @@ void ToolStateBroker::SaveToXML(tinyxml2::XMLDocument& document, XMLElement* roo
     flag("UseIndependentTouchTool", useIndependentTouchTool_);
     flag("SingleFingerPanning", singleFingerPanning_);
     flag("StylusCanPaint", stylusCanPaint_);
+    flag("PalmRejection", palmRejection_);
     number("EraserFunction", eraserFunction_);
     number("EraserToolFunction2", eraserToolFunction2_);
     number("FingerUseFunction", fingerUseFunction_);
@@ -186,6 +187,14 @@ tinyxml2::XMLError ToolStateBroker::LoadFromXML(const XMLElement* element) {
     readFlag("UseIndependentTouchTool", useIndependentTouchTool_);
     readFlag("SingleFingerPanning", singleFingerPanning_);
     readFlag("StylusCanPaint", stylusCanPaint_);
+    // Elements saved before it was kept lack it: it keeps its value, and the
+    // element still counts as complete.
+    if (const XMLElement* palm = element != nullptr ? element->FirstChildElement("PalmRejection") : nullptr) {
+        bool value = false;
+        if (palm->QueryBoolText(&value) == tinyxml2::XML_SUCCESS) {
+            palmRejection_ = value;
+        }
+    }
     readFunction("EraserFunction", eraserFunction_);
     readToolType("EraserToolFunction2", eraserToolFunction2_, stylusEraserTool_);
     readFunction("FingerUseFunction", fingerUseFunction_);

@@ -6,8 +6,11 @@
 // red dragged up, the triangle chosen and a Shift-drag on it that changes only
 // the lightness, the grabber dragged (picker and icons move together, the
 // icons on an arc round it), a wheel notch that moves it, two
-// fingers spreading and pinching it, the quick icons hidden in a small window,
-// and a restart that finds the picker where it was, in its mode; F6 hides it.
+// fingers spreading and pinching it, the touch settings' icons beside it (touch
+// painting off: a finger pans; the rotation lock: two fingers no longer turn
+// the canvas; palm rejection: its message once, then a finger does nothing),
+// the quick icons hidden in a small window, and a restart that finds the
+// picker where it was, in its mode, and the touch settings as left; F6 hides it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -86,18 +89,21 @@ std::optional<PickerState> Query(test::TestSocketClient& socket) {
     return s;
 }
 
-// Asks until done(state) holds, for up to fifteen seconds; the last state.
-template <typename Done>
-std::optional<PickerState> WaitFor(test::TestSocketClient& socket, Done done) {
-    std::optional<PickerState> s;
-    for (int i = 0; i < 150; ++i) {
-        s = Query(socket);
-        if (s && done(*s)) {
-            return s;
-        }
+// Asks (ask(socket): a state or none) until done(state) holds, for up to
+// fifteen seconds; the last state.
+template <typename Ask, typename Done>
+auto AskUntilDone(test::TestSocketClient& socket, Ask ask, Done done) {
+    auto s = ask(socket);
+    for (int i = 0; i < 150 && !(s && done(*s)); ++i) {
         std::this_thread::sleep_for(100ms);
+        s = ask(socket);
     }
     return s;
+}
+
+template <typename Done>
+std::optional<PickerState> WaitFor(test::TestSocketClient& socket, Done done) {
+    return AskUntilDone(socket, Query, done);
 }
 
 void Drag(int x0, int y0, int x1, int y1, const std::string& key = "") {
@@ -117,6 +123,88 @@ void Drag(int x0, int y0, int x1, int y1, const std::string& key = "") {
     }
     Shell(drag + " 2>/dev/null");
     test::PointerAway();
+}
+
+// What "query TouchInput" answers.
+struct TouchInput {
+    bool penAndTouch = false, palmRejection = false, touchPaints = false, rotationLocked = false;
+    double rotation = 0, originX = 0, originY = 0;
+};
+
+std::optional<TouchInput> QueryTouch(test::TestSocketClient& socket) {
+    std::istringstream answer(socket.Send("query TouchInput"));
+    int flags[4] = {};
+    TouchInput t;
+    if (!(answer >> flags[0] >> flags[1] >> flags[2] >> flags[3] >> t.rotation >> t.originX >> t.originY)) {
+        return std::nullopt;
+    }
+    t.penAndTouch = flags[0] != 0;
+    t.palmRejection = flags[1] != 0;
+    t.touchPaints = flags[2] != 0;
+    t.rotationLocked = flags[3] != 0;
+    return t;
+}
+
+template <typename Done>
+std::optional<TouchInput> WaitForTouch(test::TestSocketClient& socket, Done done) {
+    return AskUntilDone(socket, QueryTouch, done);
+}
+
+std::string At(double x, double y) {
+    return std::to_string(static_cast<int>(std::lround(x))) + " " +
+           std::to_string(static_cast<int>(std::lround(y)));
+}
+
+// One finger dragged from (x, y) by dx (window DIPs), through the test socket.
+bool FingerDrag(test::TestSocketClient& socket, double x, double y, double dx) {
+    if (socket.Send("touch press " + At(x, y)) != "ok") {
+        return false;
+    }
+    constexpr int kSteps = 15;
+    for (int i = 1; i <= kSteps; ++i) {
+        socket.Send("touch move " + At(x + dx * i / kSteps, y));
+        std::this_thread::sleep_for(15ms);
+    }
+    std::this_thread::sleep_for(200ms);
+    return socket.Send("touch release " + At(x + dx, y)) == "ok";
+}
+
+// Two fingers 60 DIPs either side of (x, y), turned together by degrees.
+bool TwoFingerTurn(test::TestSocketClient& socket, double x, double y, double degrees) {
+    const auto both = [&](double a) {
+        const double r = a * 3.14159265358979 / 180.0;
+        return At(x - 60.0 * std::cos(r), y - 60.0 * std::sin(r)) + " " +
+               At(x + 60.0 * std::cos(r), y + 60.0 * std::sin(r));
+    };
+    if (socket.Send("touch press " + both(0.0)) != "ok") {
+        return false;
+    }
+    constexpr int kSteps = 24;
+    for (int i = 1; i <= kSteps; ++i) {
+        socket.Send("touch move " + both(degrees * i / kSteps));
+        std::this_thread::sleep_for(15ms);
+    }
+    std::this_thread::sleep_for(300ms);
+    return socket.Send("touch release " + both(degrees)) == "ok";
+}
+
+// Clicks the k-th icon round the picker until changed() (which waits) says it
+// took; three tries.
+template <typename Changed>
+bool ClickIconUntil(test::TestSocketClient& socket, const test::Geometry& g, int k, Changed changed) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::optional<IconFrame> icon = Icon(socket, k);
+        if (!icon) {
+            return false;
+        }
+        Shell("xdotool mousemove " + std::to_string(Round(g.x + icon->X())) + " " +
+              std::to_string(Round(g.y + icon->Y())) + " click 1 2>/dev/null");
+        test::PointerAway();
+        if (changed()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Blue(const std::array<int, 3>& c) {
@@ -237,19 +325,11 @@ TEST_F(ColorPickerEndToEndTest, OpenedFromTheWellsItPaintsBlueSlidesScrubsMovesA
 
         // The RGB icon under the picker: three sliders; red dragged to its end gives magenta.
         const auto click = [&](int k, int mode) {
-            for (int attempt = 0; attempt < 3; ++attempt) {
-                const std::optional<IconFrame> icon = Icon(socket, k);
-                if (!icon) {
-                    return false;
-                }
-                Shell("xdotool mousemove " + std::to_string(Round(g.x + icon->X())) + " " +
-                      std::to_string(Round(g.y + icon->Y())) + " click 1 2>/dev/null");
-                test::PointerAway();
-                if (WaitFor(socket, [&](const PickerState& s) { return s.mode == mode; })->mode == mode) {
-                    return true;
-                }
-            }
-            return false;
+            return ClickIconUntil(socket, g, k, [&] {
+                const std::optional<PickerState> s =
+                    WaitFor(socket, [&](const PickerState& state) { return state.mode == mode; });
+                return s && s->mode == mode;
+            });
         };
         ASSERT_TRUE(click(2, 2)) << "the RGB icon did not switch the picker: "
                                  << socket.Send("query ColorPickerIcon 2") << " / "
@@ -359,6 +439,98 @@ TEST_F(ColorPickerEndToEndTest, OpenedFromTheWellsItPaintsBlueSlidesScrubsMovesA
         ASSERT_TRUE(smaller && smaller->radius < 1.2 * placed.radius) << "pinching back did not shrink it";
         EXPECT_NEAR(smaller->lightness, placed.lightness, 1e-3) << "a pinch changes no colour";
 
+        // The touch settings' icons follow the dropper: the scripted pen and touch screen are both there.
+        const std::optional<TouchInput> touch0 = QueryTouch(socket);
+        ASSERT_TRUE(touch0 && touch0->penAndTouch) << socket.Send("query TouchInput");
+        ASSERT_FALSE(touch0->palmRejection);
+        ASSERT_TRUE(touch0->touchPaints);
+        ASSERT_FALSE(touch0->rotationLocked);
+        for (int k = 6; k <= 8; ++k) {
+            ASSERT_TRUE(Icon(socket, k).has_value()) << "touch setting icon " << k << " shows";
+        }
+        (void)test::SettledScreenshot(Png("touch-icons"), page);
+        const auto tapUntil = [&](int k, auto done) {
+            return ClickIconUntil(socket, g, k, [&] {
+                const std::optional<TouchInput> t = WaitForTouch(socket, done);
+                return t && done(*t);
+            });
+        };
+        // The picker out of the way, right of the page's middle with room for its arc; fingers on the
+        // page's left (window DIPs).
+        {
+            const std::optional<IconFrame> grab = Icon(socket, 0);
+            ASSERT_TRUE(grab);
+            const double toX = g.width - smaller->radius - 160.0;
+            const double toY = g.height * 0.35;
+            Drag(Round(g.x + grab->X()), Round(g.y + grab->Y()), Round(g.x + grab->X() + toX - smaller->x),
+                 Round(g.y + grab->Y() + toY - smaller->y));
+            ASSERT_TRUE(WaitFor(socket, [&](const PickerState& s) { return std::abs(s.x - toX) < 5.0; }))
+                << "the picker did not move aside";
+        }
+        const double fingerX = page.left - g.x + 30.0;
+        const double fingerY = page.top - g.y + page.Height() * 0.3;
+        // Touch painting on: a finger paints and the page stays.
+        ASSERT_TRUE(FingerDrag(socket, fingerX, fingerY, 120.0));
+        ASSERT_EQ(PollScreen(Png("finger-painted"),
+                             [&](const Screen& s) {
+                                 for (int x = Round(g.x + fingerX + 20); x < Round(g.x + fingerX + 100);
+                                      ++x) {
+                                     for (int dy = -4; dy <= 4; ++dy) {
+                                         const auto c = s.At(x, Round(g.y + fingerY) + dy);
+                                         if (c[0] > 180 && c[2] > 180 && c[1] < c[0] - 40) {
+                                             return std::string();
+                                         }
+                                     }
+                                 }
+                                 return std::string("the finger painted nothing");
+                             }),
+                  "");
+        const std::optional<TouchInput> painted1 = QueryTouch(socket);
+        ASSERT_TRUE(painted1);
+        EXPECT_NEAR(painted1->originX, touch0->originX, 0.5) << "a painting finger does not pan";
+        // Off: the finger pans the page instead.
+        ASSERT_TRUE(tapUntil(7, [](const TouchInput& t) { return !t.touchPaints; }))
+            << "the touch-paint icon did not switch touch painting off";
+        ASSERT_TRUE(FingerDrag(socket, fingerX, fingerY + 60.0, 120.0));
+        const std::optional<TouchInput> panned =
+            WaitForTouch(socket, [&](const TouchInput& t) { return t.originX > painted1->originX + 60.0; });
+        ASSERT_TRUE(panned && panned->originX > painted1->originX + 60.0)
+            << "a finger did not pan with touch painting off: " << (panned ? panned->originX : -1.0)
+            << " from " << painted1->originX;
+        // Two fingers turn the canvas; with the rotation lock they no longer do.
+        std::optional<TouchInput> turned;
+        for (int attempt = 0; attempt < 3 && !(turned && std::abs(turned->rotation) > 30.0); ++attempt) {
+            ASSERT_TRUE(TwoFingerTurn(socket, fingerX + 180.0, fingerY + 200.0, 90.0));
+            turned = WaitForTouch(socket, [](const TouchInput& t) { return std::abs(t.rotation) > 30.0; });
+        }
+        ASSERT_TRUE(turned && std::abs(turned->rotation) > 30.0) << "two fingers did not turn the canvas";
+        ASSERT_TRUE(tapUntil(8, [](const TouchInput& t) { return t.rotationLocked; }))
+            << "the rotation-lock icon did not lock";
+        ASSERT_TRUE(TwoFingerTurn(socket, fingerX + 180.0, fingerY + 200.0, 90.0));
+        std::this_thread::sleep_for(500ms);
+        const std::optional<TouchInput> locked = QueryTouch(socket);
+        ASSERT_TRUE(locked);
+        EXPECT_NEAR(locked->rotation, turned->rotation, 0.5) << "the locked canvas turned";
+        (void)test::SettledScreenshot(Png("rotation-locked"), page);
+        // Palm rejection: its message the first time, then a finger neither paints nor pans.
+        ASSERT_TRUE(tapUntil(6, [](const TouchInput& t) { return t.palmRejection; }))
+            << "the palm-rejection icon did not switch it on";
+        const std::string message =
+            test::AskUntilNot(socket, "query dialog", "none", std::chrono::seconds(15));
+        EXPECT_NE(message.find("Palm rejection"), std::string::npos) << message;
+        (void)test::Screenshot(Png("palm-message"));
+        for (int attempt = 0; attempt < 3 && socket.Send("query dialog") != "none"; ++attempt) {
+            Shell("xdotool windowfocus --sync " + *window + " key --clearmodifiers Escape 2>/dev/null");
+            test::AskUntil(socket, "query dialog", "none", std::chrono::seconds(5));
+        }
+        ASSERT_EQ(socket.Send("query dialog"), "none");
+        ASSERT_TRUE(FingerDrag(socket, fingerX + 120.0, fingerY + 200.0, 120.0));
+        std::this_thread::sleep_for(500ms);
+        const std::optional<TouchInput> rejected = QueryTouch(socket);
+        ASSERT_TRUE(rejected);
+        EXPECT_NEAR(rejected->originX, locked->originX, 0.5) << "a rejected finger moved the page";
+        EXPECT_NEAR(rejected->originY, locked->originY, 0.5);
+
         // A small window with the editing bar keeps only the picker's own icons; a large one all.
         ASSERT_TRUE(Icon(socket, 5).has_value()) << "the dropper follows the picker's icons";
         const auto quickIconShown = [&](bool wanted) {
@@ -396,6 +568,20 @@ TEST_F(ColorPickerEndToEndTest, OpenedFromTheWellsItPaintsBlueSlidesScrubsMovesA
         EXPECT_NEAR(again->y, placed.y, 0.5);
         EXPECT_NEAR(again->radius, placed.radius, 0.01);
         EXPECT_TRUE(Icon(socket, 3).has_value()) << "its icons show with it";
+        const std::optional<TouchInput> keptTouch = QueryTouch(socket);
+        ASSERT_TRUE(keptTouch);
+        EXPECT_TRUE(keptTouch->palmRejection) << "palm rejection is kept";
+        EXPECT_FALSE(keptTouch->touchPaints) << "touch painting stays off";
+        EXPECT_TRUE(keptTouch->rotationLocked) << "the rotation lock is kept";
+        for (const bool on : {false, true}) {
+            ASSERT_TRUE(ClickIconUntil(socket, g, 6, [&] {
+                const auto t =
+                    WaitForTouch(socket, [&](const TouchInput& s) { return s.palmRejection == on; });
+                return t && t->palmRejection == on;
+            })) << "palm rejection did not switch";
+        }
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(socket.Send("query dialog"), "none") << "the palm-rejection message comes only once";
         const double middle = again->radius - kRing / 2.0;
         ASSERT_EQ(PollScreen(Png("restarted"),
                              [&](const Screen& s) {

@@ -507,8 +507,8 @@ TEST_F(UndoSmoothingDialEndToEndTest, TheDialUndoesAndSmoothsAndTheCanvasMenusFi
     ASSERT_TRUE(Picker(socket).first) << "the toggle opened no picker";
     const double radius = Picker(socket).second;
     // A right press on the picker's hue ring (its outer band, a few pixels
-    // inside its edge at any size), below its middle: the grabber may sit
-    // above the window's top where the picker first shows.
+    // inside its edge at any size), left of its middle: the menu then opens
+    // over the picker's colours, where the screen shows it changed.
     const auto sizeMenu = [&](const std::string& name, int item) {
         std::istringstream state(socket.Send("query ColorPicker"));
         int visible = 0, mode = 0;
@@ -516,8 +516,8 @@ TEST_F(UndoSmoothingDialEndToEndTest, TheDialUndoesAndSmoothsAndTheCanvasMenusFi
         ASSERT_TRUE(state >> visible >> mode >> cx >> cy >> outer) << "no picker";
         idle();
         const Screen before = test::SettledScreenshot(Png(name + "-before"), page);
-        Shell("xdotool mousemove " + std::to_string(g.x + Round(cx)) + " " +
-              std::to_string(g.y + Round(cy + outer - 7.0)) + " click 3 2>/dev/null");
+        Shell("xdotool mousemove " + std::to_string(g.x + Round(cx - outer + 7.0)) + " " +
+              std::to_string(g.y + Round(cy)) + " click 3 2>/dev/null");
         const std::optional<PageRect> sizes = menuOver(before, name, 3);
         ASSERT_TRUE(sizes.has_value()) << ReadAll(Log());
         choose(*sizes, 3, item);

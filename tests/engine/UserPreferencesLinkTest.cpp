@@ -45,6 +45,8 @@ TEST_F(PreferencesLink, SavedValuesComeBackAtTheNextStart) {
     written.smoothing.DampeningSpeedFactor = 0.695f;
     written.focusOnPen = !GeneralPreferences{}.FocusOnPen;
     written.showDialTransformOrigin = !GeneralPreferences{}.ShowDialTransformOrigin;
+    written.gestureRotationLock = true;
+    written.palmRejectionWarning = true;
     UserPreferencesLink first(std::make_shared<UserPreferences>(), Saved(), Default());
     ASSERT_EQ(first.Save(written), 0u);
 
@@ -63,6 +65,8 @@ TEST_F(PreferencesLink, SavedValuesComeBackAtTheNextStart) {
     EXPECT_FLOAT_EQ(read.smoothing.DampeningSpeedFactor, 0.695f);
     EXPECT_EQ(read.focusOnPen, !GeneralPreferences{}.FocusOnPen);
     EXPECT_EQ(read.showDialTransformOrigin, !GeneralPreferences{}.ShowDialTransformOrigin);
+    EXPECT_TRUE(read.gestureRotationLock);
+    EXPECT_TRUE(read.palmRejectionWarning) << "the palm-rejection message is not shown again";
 }
 
 TEST_F(PreferencesLink, KeysTheFileLacksKeepTheDocumentsDefaults) {

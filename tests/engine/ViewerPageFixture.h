@@ -49,6 +49,7 @@ class RecordingShell final : public NullViewerShellLink {
     }
     void ReportPageImagesLost(std::size_t count) override { log += "(lost " + std::to_string(count) + ")"; }
     void CompleteShare(const SharedPageImage& shared) override { shares.push_back(shared); }
+    void ShowPalmRejectionMessageDialog() override { log += "(palm message)"; }
     // Asked from the pool, where archive transfers end.
     void ShowBusyScreen(bool show, BusyType type) override {
         std::lock_guard lock(busyMutex);

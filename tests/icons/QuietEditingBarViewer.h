@@ -7,7 +7,7 @@
 
 namespace tamborelle::test {
 
-class QuietEditingBarViewer final : public EditingBarViewer {
+class QuietEditingBarViewer : public EditingBarViewer {
   public:
     ToolType CurrentToolType() const override { return ToolType::Brush; }
     ToolType TemporaryToolType() const override { return temporary; }

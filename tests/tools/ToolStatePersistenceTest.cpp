@@ -108,6 +108,28 @@ TEST_F(PersistenceTest, WriteReadWriteGivesIdenticalBytes) {
     EXPECT_EQ(Write(*second), written);
 }
 
+TEST_F(PersistenceTest, PalmRejectionIsKeptAndAnElementSavedWithoutItIsStillComplete) {
+    auto first = MakeBroker();
+    first->SetPalmRejection(true);
+    const std::string written = Write(*first);
+    EXPECT_NE(written.find("<PalmRejection>true</PalmRejection>"), std::string::npos);
+    tinyxml2::XMLDocument document;
+    ASSERT_EQ(document.Parse(written.c_str()), tinyxml2::XML_SUCCESS);
+    auto second = MakeBroker();
+    second->LoadFromXML(document.RootElement()->FirstChildElement("ToolStateBroker"));
+    EXPECT_TRUE(second->PalmRejection());
+
+    auto older = MakeBroker();
+    older->SetPalmRejection(true);
+    EXPECT_EQ(Load(*older, kFullElement), tinyxml2::XML_SUCCESS);
+    EXPECT_TRUE(older->PalmRejection()) << "a missing key keeps the value";
+    EXPECT_EQ(Load(*older, std::string(kFullElement) + "<PalmRejection>maybe</PalmRejection>"),
+              tinyxml2::XML_SUCCESS);
+    EXPECT_TRUE(older->PalmRejection()) << "so does one that is not a flag";
+    Load(*older, std::string(kFullElement) + "<PalmRejection>false</PalmRejection>");
+    EXPECT_FALSE(older->PalmRejection());
+}
+
 TEST_F(PersistenceTest, StoredPositionsAreMappedAndTheTransformIsNotSaved) {
     const std::pair<const char*, std::uint32_t> table[] = {{"8", 11}, {"18", 17}, {"23", 12}, {"13", 13}};
     for (const auto& [stored, position] : table) {

@@ -323,6 +323,7 @@ void HSVPicker::Layout() {
     }
     if (halo_) {
         halo_->Layout();
+        KeepHaloInWindow();
     }
     RequestRedraw();
 }
@@ -332,6 +333,52 @@ void HSVPicker::SetHalo(std::shared_ptr<ViewOverlay> halo) {
     if (halo_) {
         halo_->SetVisible(Visible());
         halo_->Layout();
+        KeepHaloInWindow();
+    }
+}
+
+void HSVPicker::KeepHaloInWindow() {
+    if (!halo_ || !Hub()) {
+        return;
+    }
+    const DoubleRect halo = halo_->GetFrameDips();
+    if (halo.IsEmpty() || halo.top > -0.01) {
+        return;
+    }
+    const double room = Hub()->Display().WindowBounds().Height() - CentreDips().y;
+    const double down = std::min(-halo.top, room);
+    if (down > 0.0) {
+        MoveBy({0.0, down * Dpi() / 96.0});  // lays the halo out again
+    }
+}
+
+void HSVPicker::CurrentToolDidChange() {
+    if (halo_) {
+        halo_->CurrentToolDidChange();
+    }
+}
+
+void HSVPicker::CurrentPageDidChange() {
+    if (halo_) {
+        halo_->CurrentPageDidChange();
+    }
+}
+
+void HSVPicker::SettingsDidChange() {
+    if (halo_) {
+        halo_->SettingsDidChange();
+    }
+}
+
+void HSVPicker::IconStatesDidChange() {
+    if (halo_) {
+        halo_->IconStatesDidChange();
+    }
+}
+
+void HSVPicker::ChromeVisibilityDidChange() {
+    if (halo_) {
+        halo_->ChromeVisibilityDidChange();
     }
 }
 
@@ -370,6 +417,7 @@ void HSVPicker::SetCenter(const DoublePoint& centreDips) {
     }
     if (halo_) {
         halo_->Layout();
+        KeepHaloInWindow();
     }
     RequestRedraw();
 }
@@ -400,6 +448,7 @@ void HSVPicker::MoveBy(const DoublePoint& deltaPixels) {
     }
     if (halo_) {
         halo_->Layout();
+        KeepHaloInWindow();
     }
     RequestRedraw();
 }

@@ -87,6 +87,12 @@ class HSVPicker final : public ViewOverlay {
     void Layout() override;
     void Invalidate() override { Layout(); }
     void WindowBoundsDidChange() override { Layout(); }
+    // The viewer's notices reach the halo's icons too.
+    void CurrentToolDidChange() override;
+    void CurrentPageDidChange() override;
+    void SettingsDidChange() override;
+    void IconStatesDidChange() override;
+    void ChromeVisibilityDidChange() override;
     float HandleDpiChanged() override;
     void SetVisible(bool visible) override;
     // Moves the centre to centreDips (a never-placed picker is placed there by its first layout).
@@ -167,6 +173,11 @@ class HSVPicker final : public ViewOverlay {
     }
 
   private:
+    // After the halo's layout: a halo reaching above the window's top edge
+    // (the grabber, its topmost icon, out of reach) moves the picker down
+    // until the halo is inside, the centre staying in the window.
+    void KeepHaloInWindow();
+
     friend class HSVPickerNotifier;
     friend class HSVPaletteNotifier;
 
