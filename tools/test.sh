@@ -315,7 +315,7 @@ normal_options=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEB
 # The libraries of the interface (the window, pages, overlays, icons and dial,
 # the viewer that drives them) are compiled unoptimised as well: the suite runs
 # little of their code, and instrumented -O1 took twice the CPU seconds.
-asan_unoptimised="app;engine;pages;markup;markup_controls;icons;dial;overlays;modes;speech;view;input;tools;gpu;platform_app;platform_quick;platform_strings;platform_speech;platform_input;platform_input_qt;platform_gl;platform_canvas2d;platform_diagnostics;platform_storage"
+asan_unoptimised="app;engine;pages;markup;markup_controls;icons;dial;overlays;modes;speech;view;platform_app;platform_quick;platform_strings;platform_speech;platform_input;platform_input_qt"
 asan_options=(-DCMAKE_BUILD_TYPE=Debug "-DTAMBORELLE_TEST_ORDER_COSTS=$root/tools/ctest-costs-asan.txt" -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 -DTAMBORELLE_TEST_PROGRAM_OPTIONS=-O0 "-DTAMBORELLE_UNOPTIMISED_LIBRARIES=$asan_unoptimised" -DTAMBORELLE_SANITIZE=address -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_QML_CACHEGEN=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
 # ThreadSanitizer's libraries at -O1: the build took 11 % fewer CPU seconds
 # than at -O2 (-O2 -g is RelWithDebInfo's default) and the suite as many. Its
