@@ -3572,7 +3572,8 @@ TEST_F(EndToEndTest, TheLayersEditorReordersLayersByDraggingARow) {
 // into the first, and has nothing to merge the second time. "Cut" takes a
 // stroke off and "Paste" brings it back; "Gray Scale" shows it grey and back;
 // "Mask" lays the mask's circle and takes it away; a flip waits for the
-// transform tool, which then moves the pasted stroke up.
+// transform tool, which the pasted stroke comes in with: it flips and moves
+// up, and "Transform Tool" lays it down.
 TEST_F(EndToEndTest, SpokenCommandsPickTheBrushAndColourUndoAndIgnoreAnUnclearClear) {
     Program program(TAMBORELLE_PROGRAM, Options());
     const std::optional<Started> started = StartAndWaitForPage(program, "spoken-start");
@@ -3668,6 +3669,28 @@ TEST_F(EndToEndTest, SpokenCommandsPickTheBrushAndColourUndoAndIgnoreAnUnclearCl
     ASSERT_NE(log.find("spoken: Merge Down"), std::string::npos);
     EXPECT_EQ(log.find("spoken: Merge Down"), log.rfind("spoken: Merge Down"));
 
+    // "Mask" lays the mask's tinted circle over the page; "Lock Mask" finds it
+    // active; "Mask" once more takes it away.
+    EXPECT_EQ(script.Send("speech High KEY_MASK"), "ok KEY_MASK");
+    EXPECT_EQ(PollScreen(Png("spoken-mask"),
+                         [&](const Screen& s) {
+                             return test::TintedDisc(s, page) ? std::string() : std::string("no mask");
+                         }),
+              "");
+    EXPECT_EQ(script.Send("speech High KEY_MASKLOCK"), "ok KEY_MASKLOCK");
+    EXPECT_TRUE(WaitForLog(program, "spoken: Lock Mask")) << ReadFile(Log());
+    EXPECT_EQ(script.Send("speech High KEY_MASK"), "ok KEY_MASK");
+    EXPECT_EQ(PollScreen(Png("spoken-mask-gone"),
+                         [&](const Screen& s) {
+                             return test::TintedDisc(s, page) ? std::string("the mask still shows")
+                                                              : std::string();
+                         }),
+              "");
+
+    // A flip needs the transform tool.
+    EXPECT_EQ(script.Send("speech High KEY_FLIPHORIZONTAL"), "ok KEY_FLIPHORIZONTAL");
+    EXPECT_TRUE(WaitForLog(program, "spoken: Transform is not Active"));
+
     // "Cut" takes the stroke off the layer, and "Paste" brings what it copied
     // back as a layer of its own.
     stroke();
@@ -3696,36 +3719,26 @@ TEST_F(EndToEndTest, SpokenCommandsPickTheBrushAndColourUndoAndIgnoreAnUnclearCl
     EXPECT_EQ(script.Send("speech High KEY_GRAYSCALE"), "ok KEY_GRAYSCALE");
     EXPECT_EQ(PollScreen(Png("spoken-colours-again"), notRedAlong), "");
 
-    // "Mask" lays the mask's tinted circle over the page; "Lock Mask" finds it
-    // active; "Mask" once more takes it away.
-    EXPECT_EQ(script.Send("speech High KEY_MASK"), "ok KEY_MASK");
-    EXPECT_EQ(PollScreen(Png("spoken-mask"),
-                         [&](const Screen& s) {
-                             return test::TintedDisc(s, page) ? std::string() : std::string("no mask");
-                         }),
-              "");
-    EXPECT_EQ(script.Send("speech High KEY_MASKLOCK"), "ok KEY_MASKLOCK");
-    EXPECT_TRUE(WaitForLog(program, "spoken: Lock Mask")) << ReadFile(Log());
-    EXPECT_EQ(script.Send("speech High KEY_MASK"), "ok KEY_MASK");
-    EXPECT_EQ(PollScreen(Png("spoken-mask-gone"),
-                         [&](const Screen& s) {
-                             return test::TintedDisc(s, page) ? std::string("the mask still shows")
-                                                              : std::string();
-                         }),
-              "");
-
-    // A flip needs the transform tool; with it, the pasted layer flips and
-    // moves up, off the stroke's row.
+    // The pasted picture is placed with the transform tool: it flips and moves
+    // up, off the stroke's row; the transform tool said again lays it down
+    // and gives the brush back.
+    const auto waitForTool = [&](const std::string& tool) {
+        std::string got;
+        for (int i = 0; i < 100 && (got = script.Send("query CurrentTool")) != tool; ++i) {
+            std::this_thread::sleep_for(100ms);
+        }
+        return got;
+    };
+    EXPECT_EQ(waitForTool("12"), "12");
     EXPECT_EQ(script.Send("speech High KEY_FLIPHORIZONTAL"), "ok KEY_FLIPHORIZONTAL");
-    EXPECT_TRUE(WaitForLog(program, "spoken: Transform is not Active"));
-    EXPECT_EQ(script.Send("speech High KEY_EDITINGTOOLS=Transform Tool"), "ok KEY_EDITINGTOOLS");
-    EXPECT_EQ(script.Send("query CurrentTool"), "12");
-    EXPECT_EQ(script.Send("speech High KEY_FLIPHORIZONTAL"), "ok KEY_FLIPHORIZONTAL");
-    EXPECT_TRUE(WaitForLog(program, "spoken: Flip Horizontal"));
+    EXPECT_TRUE(WaitForLog(program, "spoken: Flip Horisontal"));
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(script.Send("speech High KEY_MOVEUP"), "ok KEY_MOVEUP");
     }
     EXPECT_EQ(PollScreen(Png("spoken-moved-up"), paintAlong), "");
+    EXPECT_EQ(script.Send("speech High KEY_EDITINGTOOLS=Transform Tool"), "ok KEY_EDITINGTOOLS");
+    EXPECT_EQ(waitForTool("1"), "1");
+    EXPECT_EQ(PollScreen(Png("spoken-laid-down"), paintAlong), "");
 
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());
@@ -4709,10 +4722,15 @@ TEST_F(EndToEndTest, AJournalGoesOutAndBackThroughTheFileDialogsAndPicturesBecom
     Click(iconX(5, 3), journalRow);
     pick(0, 2, "files-open-dialog");
     const auto imported = std::chrono::steady_clock::now() + 120s;
-    while (JournalFolders(Data()).size() != 1 && std::chrono::steady_clock::now() < imported) {
+    // The archive is read into a folder of its own ("…-IMPORT") that takes the journal's name once whole.
+    const auto importedWhole = [&] {
+        const auto folders = JournalFolders(Data());
+        return folders.size() == 1 && !folders.front().ends_with("-IMPORT");
+    };
+    while (!importedWhole() && std::chrono::steady_clock::now() < imported) {
         std::this_thread::sleep_for(250ms);
     }
-    ASSERT_EQ(JournalFolders(Data()).size(), 1u) << ReadFile(Log());
+    ASSERT_TRUE(importedWhole()) << ReadFile(Log());
     const fs::path back = Data() / "Journals" / JournalFolders(Data()).front();
     EXPECT_EQ(SavedPageCount(back), pagesBefore);
     EXPECT_TRUE(fs::exists(exported)) << "the import keeps the user's file";
@@ -4770,8 +4788,14 @@ TEST_F(EndToEndTest, AJournalGoesOutAndBackThroughTheFileDialogsAndPicturesBecom
     EXPECT_EQ(PollScreen(Png("files-picture-two"), centreShows({40, 160, 60})), "");
     Screenshot(Png("files-pictures-made"));
 
-    // The main menu's presets: every tool's go out to the file the save dialog
-    // names, and come back in, added, through the open dialog.
+    // The main menu's presets (shown in page editing): every tool's go out to
+    // the file the save dialog names, and come back in, added, through the open dialog.
+    ASSERT_EQ(script.Send("speech High KEY_EDIT"), "ok KEY_EDIT");
+    std::string position;
+    for (int i = 0; i < 100 && !(position = script.Send("query PagePosition")).starts_with("4 "); ++i) {
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(position.starts_with("4 ")) << position;
     const auto chooseMenuEntry = [&](const std::string& name) {
         std::string rect = "none";
         for (int attempt = 0; attempt < 3 && rect == "none"; ++attempt) {
