@@ -4652,23 +4652,29 @@ TEST_F(EndToEndTest, AJournalGoesOutAndBackThroughTheFileDialogsAndPicturesBecom
     const std::string opened = "QtFilePicker: the file dialog is open";
     const std::string picked = "QtFilePicker: picked 1 file(s)";
 
+    // The count-th dialog, a save dialog: the name typed over the one offered,
+    // its button, then the file (it appears under its name only once it is
+    // whole: written beside it, then renamed).
+    const auto saveAs = [&](int count, const std::string& png, const std::string& name,
+                            const fs::path& file) {
+        EXPECT_TRUE(waitForLogCount(opened, count)) << ReadFile(Log());
+        EXPECT_EQ(PollScreen(Png(png), dialogShown), "");
+        ClickAt(cx - 78, cy + 127);
+        Key(started->window, "ctrl+a");
+        Shell("xdotool type --delay 30 " + name + " 2>/dev/null");
+        Screenshot(Png(png + "-typed"));
+        ClickAt(cx + 116, cy + 172);
+        EXPECT_TRUE(waitForLogCount(picked, count)) << ReadFile(Log());
+        const auto written = std::chrono::steady_clock::now() + 120s;
+        while (!fs::exists(file) && std::chrono::steady_clock::now() < written) {
+            std::this_thread::sleep_for(250ms);
+        }
+        return fs::exists(file);
+    };
     // Export: the save dialog offers the journal's name; the user types another.
     Click(iconX(5, 4), journalRow);
-    ASSERT_TRUE(waitForLogCount(opened, 1)) << ReadFile(Log());
-    ASSERT_EQ(PollScreen(Png("files-save-dialog"), dialogShown), "");
-    ClickAt(cx - 78, cy + 127);
-    Key(started->window, "ctrl+a");
-    Shell("xdotool type --delay 30 Exported 2>/dev/null");
-    Screenshot(Png("files-save-typed"));
-    ClickAt(cx + 116, cy + 172);
-    ASSERT_TRUE(waitForLogCount(picked, 1)) << ReadFile(Log());
     const fs::path exported = Home() / "Documents" / "Exported.vqj";
-    // The archive appears under its name only once it is whole (written beside it, then renamed).
-    const auto written = std::chrono::steady_clock::now() + 120s;
-    while (!fs::exists(exported) && std::chrono::steady_clock::now() < written) {
-        std::this_thread::sleep_for(250ms);
-    }
-    ASSERT_TRUE(fs::exists(exported)) << ReadFile(Log());
+    ASSERT_TRUE(saveAs(1, "files-save-dialog", "Exported", exported)) << ReadFile(Log());
     EXPECT_EQ(PollScreen(Png("files-exported"), dialogGone), "");
     // The busy screen showed "Exporting" while the archive was written, and went.
     EXPECT_TRUE(waitForLogCount("busy screen: hidden (type 2)", 1)) << ReadFile(Log());
@@ -4810,19 +4816,8 @@ TEST_F(EndToEndTest, AJournalGoesOutAndBackThroughTheFileDialogsAndPicturesBecom
         ClickAt(g.x + x + w / 2, g.y + y + h / 2);
     };
     chooseMenuEntry("ExportAllPresetsMenuItem");
-    ASSERT_TRUE(waitForLogCount(opened, 5)) << ReadFile(Log());
-    ASSERT_EQ(PollScreen(Png("files-presets-save"), dialogShown), "");
-    ClickAt(cx - 78, cy + 127);
-    Key(started->window, "ctrl+a");
-    Shell("xdotool type --delay 30 Presets 2>/dev/null");
-    ClickAt(cx + 116, cy + 172);
-    ASSERT_TRUE(waitForLogCount(picked, 5)) << ReadFile(Log());
     const fs::path presets = Home() / "Documents" / "Presets.azb";
-    const auto presetsWritten = std::chrono::steady_clock::now() + 60s;
-    while (!fs::exists(presets) && std::chrono::steady_clock::now() < presetsWritten) {
-        std::this_thread::sleep_for(250ms);
-    }
-    ASSERT_TRUE(fs::exists(presets)) << ReadFile(Log());
+    ASSERT_TRUE(saveAs(5, "files-presets-save", "Presets", presets)) << ReadFile(Log());
     EXPECT_GT(fs::file_size(presets), 0u);
     EXPECT_TRUE(waitForLogCount("Presets.azb successful", 1)) << ReadFile(Log());
     chooseMenuEntry("ImportPresetsMenuItem");
