@@ -418,9 +418,12 @@ bool App::LoadMainPage() {
         infoLayer_ = std::make_unique<pages::InfoLayerPopup>(*layersEngine_);
         mainPage_->InstallPage(Host::InfoLayer, infoLayer_.get());
     }
-    brushEditor_ = std::make_unique<BrushEditorHost>(
+    pages::BrushEditorLink brushLink =
         MakeBrushEditorEngineLink([this] { return window_ ? static_cast<double>(window_->height()) : 0.0; },
-                                  [this] { return startup_.get(); }));
+                                  [this] { return startup_.get(); });
+    // The main menu's preset entries take the editor's way through the file dialog.
+    mainPage_->SetPresetFileCommands({brushLink.importPresets, brushLink.exportPresets});
+    brushEditor_ = std::make_unique<BrushEditorHost>(std::move(brushLink));
     mainPage_->InstallPage(Host::BrushEditor, brushEditor_.get());
     drawingAids_ = std::make_unique<DrawingAidPages>(*mainPage_);
     // A child of its host, as the journal pages are: the host's end is the page's.

@@ -191,10 +191,7 @@ std::shared_ptr<const pages::AppSettingsLink> MakeAppSettingsLink(
         EditGeneral(document(), [grey](GeneralPreferences& g) {
             g.ControlsOverlayColor = PreferenceColor{grey, grey, grey};
         });
-        if (const auto viewer = ViewerNow()) {
-            std::lock_guard gpu(viewer->Hub()->Device().GPUMutex());
-            viewer->Hub()->Interface().SetInterfaceColor(TRGBColor(grey, grey, grey));
-        }
+        SetControlsOverlayColor(TRGBColor(grey, grey, grey));
     };
     link->setAccent = [](const pages::SettingsColor& hsl) {
         if (const auto viewer = ViewerNow()) {

@@ -325,6 +325,14 @@ class MainPage final : public tamborelle::markup::PageBase {
     void RestoreDefaultBrushPresets();
     void RestoreDefaultColorPalette();
     void SetDefaultPresetInstaller(std::function<void()> install) { presetInstaller_ = std::move(install); }
+    // The main menu's preset files, the brush editor's two commands: import
+    // (1 added to the tools' presets, 2 in their place) and export (the
+    // current tool only, its current preset only), each through the file dialog.
+    struct PresetFileCommands {
+        std::function<void(int kind)> importPresets;
+        std::function<void(bool currentToolOnly, bool currentPresetOnly)> exportPresets;
+    };
+    void SetPresetFileCommands(PresetFileCommands commands) { presetFiles_ = std::move(commands); }
     // The preferences document the settings popup stores into (none before
     // the engine starts).
     void SetPreferencesDocument(std::shared_ptr<UserPreferences> document) {
@@ -514,6 +522,7 @@ class MainPage final : public tamborelle::markup::PageBase {
     BusyType busyType_ = BusyType::Saving;
     std::uint64_t busyRequest_ = 0;
     MenuLink menuLink_;
+    PresetFileCommands presetFiles_;
     QPointF mainMenuAt_;
     QPointF brushMenuAt_;
     pages::AboutPopup* about_ = nullptr;

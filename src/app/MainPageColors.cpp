@@ -6,6 +6,7 @@
 
 #include "app/MainPage.h"
 #include "app/bridges/CommandBridges.h"
+#include "app/bridges/SwatchBridges.h"
 #include "app/bridges/ToolOptionBridges.h"
 #include "core/color/TRGB24Color.h"
 #include "engine/JournalViewer.h"
@@ -68,24 +69,16 @@ void MainPage::InstallColorPages() {
         return entries;
     };
     link->swatchCount = [] { return ColorSwatchPalette::SwatchCount(); };
-    link->addSwatch = [viewer](const QColor& color) {
-        return viewer() != nullptr && ColorSwatchPalette::AddSwatch(HslOf(color));
-    };
-    link->deleteSwatch = [](int index) {
-        return index >= 0 && ColorSwatchPalette::DeleteColorSwatch(static_cast<std::size_t>(index));
-    };
-    link->deleteAllSwatches = [] { return ColorSwatchPalette::DeleteAllColorSwatches(); };
+    link->addSwatch = [](const QColor& color) { return AddColorSwatch(HslOf(color)); };
+    link->deleteSwatch = [](int index) { return DeleteColorSwatch(index); };
+    link->deleteAllSwatches = [] { return DeleteAllColorSwatches(); };
     link->setCurrentSwatch = [](int index) {
         if (index >= 0) {
             ColorSwatchPalette::SetCurrentIndex(static_cast<std::size_t>(index));
         }
     };
     link->confirmDeleteAll = [this] { ShowDeleteMessageDialog(DeleteTarget{kPageEditingMode, {}, 0}); };
-    link->importSwatches = [viewer] {
-        if (const auto v = viewer()) {
-            v->PickAndImportColorSwatches();
-        }
-    };
+    link->importSwatches = [] { ImportColorSwatchesCommand(); };
     link->exportSwatches = [viewer] {
         if (const auto v = viewer()) {
             v->PickAndExportColorSwatches();

@@ -61,16 +61,6 @@ constexpr std::uint32_t kMenuPageEditing = 4;
 constexpr const char* kPrivacyAddress = "PrivacyPolicy";
 constexpr const char* kSupportAddress = "SupportMail";
 
-// Entries whose commands come with other work: what the debug output says they wait for.
-struct WaitingEntry {
-    int id;
-    const char* what;
-};
-constexpr WaitingEntry kWaitingEntries[] = {
-    {103, "the preset import"}, {104, "the preset import"}, {110, "the preset export"},
-    {111, "the preset export"}, {112, "the preset export"},
-};
-
 // The program's engine commands of the main menu.
 void RunMenuEngineCommand(int id) {
     const auto gopher = GetJournalViewerGopher();
@@ -126,11 +116,6 @@ void RunMenuEngineCommand(int id) {
             return;
         default:
             break;
-    }
-    for (const WaitingEntry& entry : kWaitingEntries) {
-        if (entry.id == id) {
-            platform::DebugOutput::Printf("main menu: entry %d: %s is not built yet\n", id, entry.what);
-        }
     }
 }
 
@@ -413,6 +398,21 @@ void MainPage::RunMainMenuEntry(int id) {
         case 90:
             ShowShareUI();
             return;
+        case 103:
+        case 104:
+            // Added to the tools' presets, or in their place.
+            if (presetFiles_.importPresets) {
+                presetFiles_.importPresets(id == 103 ? 1 : 2);
+            }
+            return;
+        case 110:
+        case 111:
+        case 112:
+            // The current preset, the current tool's presets, every tool's.
+            if (presetFiles_.exportPresets) {
+                presetFiles_.exportPresets(id != 112, id == 110);
+            }
+            return;
         case 117:
         case 118:
         case 119: {
@@ -483,6 +483,9 @@ void MainPage::SetBusyScreenVisibility(bool show, BusyType type, std::uint64_t r
         if (!HostState(Host::BusyScreen).isOpen() && askedAt != 0) {
             BusyShownAskedAt().store(askedAt, std::memory_order_release);
         }
+    }
+    if (show != HostState(Host::BusyScreen).isOpen()) {
+        platform::DebugOutput::Printf("busy screen: %s (type %d)\n", show ? "shown" : "hidden", number);
     }
     HostState(Host::BusyScreen).setIsOpen(show);
 }

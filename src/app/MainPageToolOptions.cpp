@@ -14,6 +14,7 @@
 #include "app/bridges/CommandBridges.h"
 #include "app/bridges/PreferenceBridges.h"
 #include "app/bridges/ToolOptionBridges.h"
+#include "app/bridges/TransformBridges.h"
 #include "engine/JournalViewer.h"
 #include "engine/StrokePreviewLinks.h"
 #include "engine/UserPreferences.h"
@@ -116,32 +117,13 @@ std::shared_ptr<const pages::StrokeAidsLink> StrokeAidsLink() {
     return link;
 }
 
-std::shared_ptr<TransformModel> OpenModel() {
-    const auto viewer = ViewerNow();
-    return viewer ? OpenTransformModel(*viewer) : nullptr;
-}
-
 std::shared_ptr<const pages::TransformSettingsLink> TransformLink(
     MainPage& page, std::function<std::shared_ptr<UserPreferences>()> document) {
     auto link = std::make_shared<pages::TransformSettingsLink>();
-    link->scale = [] {
-        const auto model = OpenModel();
-        return model ? std::pair{model->Scale().x, model->Scale().y} : std::pair{1.0, 1.0};
-    };
-    link->setScale = [](double x, double y) {
-        if (const auto model = OpenModel()) {
-            model->SetScale({x, y});
-        }
-    };
-    link->rotation = [] {
-        const auto model = OpenModel();
-        return model ? model->Rotation() : 0.0;
-    };
-    link->setRotation = [](double degrees) {
-        if (const auto viewer = ViewerNow()) {
-            viewer->SetTransformRotationAngle(degrees);
-        }
-    };
+    link->scale = [] { return GetTransformScale(); };
+    link->setScale = [](double x, double y) { SetTransformScale(x, y); };
+    link->rotation = [] { return GetTransformRotation(); };
+    link->setRotation = [](double degrees) { SetTransformRotation(degrees); };
     link->hasViewer = [] { return ViewerNow() != nullptr; };
     link->filter = [document] {
         const auto doc = document();
@@ -150,7 +132,7 @@ std::shared_ptr<const pages::TransformSettingsLink> TransformLink(
     };
     link->setFilter = [&page](std::int32_t filter) { page.SetTransformInterpolationFilter(filter); };
     link->refreshOverlays = [] {
-        // The overlays follow the model at every change; they only need drawing.
+        RefreshTransformOverlays();
         RequestRedraw();
     };
     return link;

@@ -11,10 +11,12 @@
 #include "app/bridges/CommandBridges.h"
 #include "app/bridges/LayerBridges.h"
 #include "app/bridges/ToolOptionBridges.h"
+#include "app/bridges/TransformBridges.h"
 #include "core/color/ColorPalette.h"
 #include "core/color/ColorWell.h"
 #include "core/color/TRGBColor.h"
 #include "engine/JournalViewer.h"
+#include "engine/ViewerOverlayLists.h"
 #include "engine/ViewerTransform.h"
 #include "icons/JournalViewerMaterialsLink.h"
 #include "journal/Journal.h"
@@ -24,19 +26,14 @@
 #include "overlays/transform/TransformModel.h"
 #include "pages/layers/LayerDataViewModel.h"
 #include "pages/layers/LayersEditorPopup.h"
-#include "platform/diagnostics/DebugOutput.h"
 #include "tools/ImageTool.h"
 #include "tools/ToolStateBroker.h"
 #include "view/JournalNavigatorView.h"
+#include "view/ViewOverlay.h"
 
 namespace tamborelle {
 
 namespace {
-
-// What a command that waits for another issue's overlay or service does: nothing, said in the debug output.
-void Waits(const char* operation, const char* issue) {
-    platform::DebugOutput::Write(std::string("spoken command: ") + operation + " waits for " + issue + "\n");
-}
 
 struct LayerLine {
     std::uint64_t id = 0;
@@ -435,7 +432,13 @@ void SpeechCommandTarget::SetCurrentTool(std::uint32_t toolType) {
     tamborelle::SetCurrentTool(static_cast<int>(toolType));
 }
 void SpeechCommandTarget::ShowTransformControls() {
-    Waits("ShowTransformControls", "#73 the transform");
+    // The palette shown, never toggled away: the tool was just made current.
+    WithViewer([](JournalViewer& v) {
+        const std::shared_ptr<ViewOverlay>& palette = v.OverlayOf(ViewerOverlayKind::TransformControls);
+        if (palette && !palette->Visible()) {
+            v.ToggleTransformOverlay();
+        }
+    });
 }
 void SpeechCommandTarget::ShowSelectionControlsPopup() {
     page_.ShowSelectionControlsPopup();
@@ -484,13 +487,7 @@ void SpeechCommandTarget::SetTransformFlipHorizontal(bool flipped) {
     });
 }
 double SpeechCommandTarget::GetTransformRotationAngle() {
-    double angle = 0.0;
-    WithViewer([&](JournalViewer& v) {
-        if (const auto model = OpenTransformModel(v)) {
-            angle = model->Rotation();
-        }
-    });
-    return angle;
+    return GetTransformRotation();
 }
 void SpeechCommandTarget::SetTransformRotationAngle(double degrees) {
     OnGopher([&](JournalViewerGopher& g) { g.SetTransformRotationAngle(degrees); });
@@ -505,7 +502,12 @@ void SpeechCommandTarget::MoveTransformBy(float dx, float dy) {
 // Every change above already reached the page and both overlays.
 void SpeechCommandTarget::ApplyTransformOverlays() {}
 void SpeechCommandTarget::RefreshTransformControls() {
-    Waits("RefreshTransformControls", "#73 the transform palette");
+    WithViewer([](JournalViewer& v) {
+        if (const std::shared_ptr<ViewOverlay>& palette = v.OverlayOf(ViewerOverlayKind::TransformControls)) {
+            palette->IconStatesDidChange();
+            v.RequestRedraw();
+        }
+    });
 }
 
 // ---- View, temporary tools, selection ----
@@ -562,7 +564,7 @@ void SpeechCommandTarget::ToggleXRay() {
     WithViewer([](JournalViewer& v) { v.ToggleXRayVision(); });
 }
 void SpeechCommandTarget::ToggleGrayscale() {
-    Waits("ToggleGrayscale", "the view filters");
+    WithViewer([](JournalViewer& v) { v.ToggleTonalFilter(); });
 }
 void SpeechCommandTarget::RefreshViewFilterControls() {
     WithViewer([](JournalViewer& v) { v.UpdatePaletteIconStates(); });
@@ -621,7 +623,7 @@ void SpeechCommandTarget::AdjustTipFeather(float delta) {
     WithViewer([delta](JournalViewer& v) { v.AdjustTipFeather(delta); });
 }
 
-// ---- Overlays of page editing: wait for #69 (mask), #70 (stencil), #71 (symmetry) and the grid ----
+// ---- Overlays of page editing: the mask, the stencil, the symmetry and the grid ----
 
 bool SpeechCommandTarget::IsMaskActive() {
     bool active = false;
@@ -643,8 +645,20 @@ bool SpeechCommandTarget::IsUserGridVisible() {
     WithViewer([&](JournalViewer& viewer) { visible = viewer.IsUserGridVisible(); });
     return visible;
 }
-void SpeechCommandTarget::ShowMaskOverlay(bool) {
-    Waits("ShowMaskOverlay", "#69 the mask shape overlay");
+void SpeechCommandTarget::ShowMaskOverlay(bool shown) {
+    WithViewer([shown](JournalViewer& viewer) {
+        if (!shown) {
+            // Off; the next showing draws it on the canvas again.
+            viewer.DismissFrisket();
+            return;
+        }
+        if (!viewer.IsFrisketVisible()) {
+            viewer.ToggleFrisketVisibility();
+        }
+        if (!viewer.FrisketShownOnCanvas()) {
+            viewer.ToggleFrisketShownOnCanvas();
+        }
+    });
 }
 void SpeechCommandTarget::ShowStencilOverlay(bool shown) {
     WithViewer([shown](JournalViewer& viewer) { viewer.ShowStencil(shown); });
@@ -655,20 +669,23 @@ void SpeechCommandTarget::ShowSymmetryOverlay(bool shown) {
 void SpeechCommandTarget::SetUserGridVisible(bool visible) {
     WithViewer([&](JournalViewer& viewer) { viewer.SetUserGridVisible(visible); });
 }
-void SpeechCommandTarget::SetMaskShape(std::int32_t) {
-    Waits("SetMaskShape", "#69 the mask shape overlay");
+void SpeechCommandTarget::SetMaskShape(std::int32_t kind) {
+    WithViewer([kind](JournalViewer& viewer) { viewer.SetFrisketShape(kind); });
 }
 void SpeechCommandTarget::SetStencilShape(std::int32_t kind) {
     WithViewer([kind](JournalViewer& viewer) { viewer.SetStencilShape(kind); });
 }
-void SpeechCommandTarget::RefreshMaskControls() {}
+void SpeechCommandTarget::RefreshMaskControls() {
+    WithViewer([](JournalViewer& viewer) { viewer.NotifyFrisketIcons(); });
+}
 void SpeechCommandTarget::RefreshStencilControls() {}
 void SpeechCommandTarget::RefreshSymmetryControls() {
     WithViewer([](JournalViewer& viewer) { viewer.RefreshSymmetryOverlays(); });
 }
 void SpeechCommandTarget::RefreshGridControls() {}
 void SpeechCommandTarget::ToggleMaskLock() {
-    Waits("ToggleMaskLock", "#69 the mask shape overlay");
+    // Locked: the mask's handles do not answer on the canvas.
+    WithViewer([](JournalViewer& viewer) { viewer.ToggleFrisketEditing(); });
 }
 void SpeechCommandTarget::ToggleStencilLock() {
     WithViewer([](JournalViewer& viewer) { viewer.ToggleStencilLock(); });

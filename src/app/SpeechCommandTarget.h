@@ -1,8 +1,6 @@
 // What spoken commands act on in the running program: the published Gopher's
 // forwarders and its viewer, the main page's popups, the bridges, the layers of
 // the viewer's current page and its overlay records. Interface thread only.
-// The operations whose overlay or service is not built yet do nothing (each
-// is marked "waits for" in SpeechCommandTarget.cpp).
 #pragma once
 
 #include <functional>

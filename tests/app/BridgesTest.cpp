@@ -17,8 +17,12 @@
 #include "app/bridges/LayerBridges.h"
 #include "app/bridges/PaperBridges.h"
 #include "app/bridges/PreferenceBridges.h"
+#include "app/bridges/SwatchBridges.h"
 #include "app/bridges/ToolOptionBridges.h"
+#include "app/bridges/TransformBridges.h"
+#include "core/color/THSLColor.h"
 #include "gpu/GPUResources.h"
+#include "io/ColorSwatchPalette.h"
 #include "platform/threading/TestDispatcher.h"
 
 namespace tamborelle {
@@ -63,6 +67,7 @@ const std::map<std::string, Call>& BridgeCalls() {
         {"TurnStrokeSmoothingOn", Void(TurnStrokeSmoothingOn)},
         {"TurnStrokeSmoothingOff", Void(TurnStrokeSmoothingOff)},
         {"SetLeashLength", Void([] { SetLeashLength(30.0f); })},
+        {"SetControlsOverlayColor", Void([] { SetControlsOverlayColor(TRGBColor(0.5f, 0.5f, 0.5f)); })},
         {"SetCurrentTool", Void([] { SetCurrentTool(1); })},
         {"GetCurrentPaintToolType", Value(GetCurrentPaintToolType)},
         {"GetMagicEraserColorTolerance", Value(GetMagicEraserColorTolerance)},
@@ -126,6 +131,19 @@ const std::map<std::string, Call>& BridgeCalls() {
         {"RequestHideColorSwatchOverlay", Void(RequestHideColorSwatchOverlay)},
         {"NotifyPageEdited", Void(NotifyPageEdited)},
         {"DeleteSelectionContents", Void(DeleteSelectionContents)},
+        {"AddColorSwatch", Value([] { return AddColorSwatch(THSLColor(0.5f, 1.0f, 0.5f)); })},
+        {"DeleteColorSwatch", Value([] { return DeleteColorSwatch(0); })},
+        {"DeleteAllColorSwatches", Value(DeleteAllColorSwatches)},
+        {"ImportColorSwatchesCommand", Void(ImportColorSwatchesCommand)},
+        // Both factors answer the row.
+        {"GetTransformScale", Value([] {
+             const auto [x, y] = GetTransformScale();
+             return x == y ? x : -1.0;
+         })},
+        {"GetTransformRotation", Value(GetTransformRotation)},
+        {"SetTransformScale", Void([] { SetTransformScale(2.0, 0.5); })},
+        {"SetTransformRotation", Void([] { SetTransformRotation(45.0); })},
+        {"RefreshTransformOverlays", Void(RefreshTransformOverlays)},
         {"HandleImportPaperTexturesCommand", Void(HandleImportPaperTexturesCommand)},
         {"HandleExportPaperTexturesCommand", Void(HandleExportPaperTexturesCommand)},
         {"HandleDeletePaperTextureCommand", Void([] { HandleDeletePaperTextureCommand(kNilUuid); })},
@@ -192,6 +210,8 @@ const std::map<std::string, ForwarderCall>& ForwarderCalls() {
 
 class BridgesTest : public ::testing::Test {
   protected:
+    // The swatch list is the process's: empty, the deletions answer their rows.
+    void SetUp() override { ColorSwatchPalette::ClearSwatches(); }
     void TearDown() override { SetJournalViewerGopher(nullptr); }
 
     std::shared_ptr<platform::TestDispatcher> dispatcher_ = std::make_shared<platform::TestDispatcher>();

@@ -38,7 +38,9 @@
 #include "app/bridges/CommandBridges.h"
 #include "app/bridges/LayerBridges.h"
 #include "app/bridges/PreferenceBridges.h"
+#include "app/bridges/SwatchBridges.h"
 #include "app/bridges/ToolOptionBridges.h"
+#include "app/bridges/TransformBridges.h"
 #include "core/system/AppLaunchState.h"
 #include "engine/KeyboardShortcuts.h"
 #include "engine/PageModeParameters.h"
@@ -46,6 +48,7 @@
 #include "gpu/GPUResources.h"
 #include "input/PointerEventConsumer.h"
 #include "input/PointerEventRouter.h"
+#include "io/ColorSwatchPalette.h"
 #include "journal/Journal.h"
 #include "journal/JournalList.h"
 #include "journal/PageParts.h"
@@ -470,6 +473,16 @@ TEST_F(JournalViewerTest, BridgesReachTheEngine) {
         {"SetCurrentTool", [] { SetCurrentTool(static_cast<int>(ToolPosition::kBrush)); },
          [] { return GetCurrentPaintToolType() == ToolType::Brush; }},
         {"IsGPUReady", [] {}, [] { return IsGPUReady() && CanAddLayerNow(); }},
+        {"SetControlsOverlayColor", [] { SetControlsOverlayColor(TRGBColor(0.25f, 0.5f, 0.75f)); },
+         [&] {
+             std::lock_guard gpu(renderer_->Resources()->Device().GPUMutex());
+             return renderer_->Resources()->Interface().InterfaceColor() == TRGBColor(0.25f, 0.5f, 0.75f);
+         }},
+        // No transform is open: the settings read an unscaled, unturned one.
+        {"GetTransformScale", [] { SetTransformScale(2.0, 3.0); },
+         [] {
+             return GetTransformScale() == std::pair{1.0, 1.0} && GetTransformRotation() == 0.0;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -509,6 +522,29 @@ TEST_F(JournalViewerTest, BridgesReachTheEngine) {
     std::uint64_t merged = added;
     EXPECT_TRUE(RequestLayerMergeDown(page, merged, position));
     EXPECT_EQ(layerCount(), 1u);
+
+    // The swatch list: five deleted all at once leave the fifth, named by the
+    // current index; the one left, or an index past the list, is refused.
+    std::vector<SingleColorSwatch> five;
+    for (int i = 0; i < 5; ++i) {
+        five.emplace_back(TRGBColor(0.2f * static_cast<float>(i), 0.0f, 0.0f), u"s");
+    }
+    ColorSwatchPalette::ReplaceSwatches(five);
+    struct EmptiedAfter {
+        ~EmptiedAfter() { ColorSwatchPalette::ClearSwatches(); }
+    } emptied;
+    ColorSwatchPalette::SetCurrentIndex(3);
+    EXPECT_FALSE(DeleteColorSwatch(5));
+    EXPECT_FALSE(DeleteColorSwatch(-1));
+    EXPECT_EQ(ColorSwatchPalette::SwatchCount(), 5u);
+    EXPECT_TRUE(DeleteAllColorSwatches());
+    ASSERT_EQ(ColorSwatchPalette::SwatchCount(), 1u);
+    EXPECT_EQ(ColorSwatchPalette::SnapshotSwatches()[0].color, five[4].color);
+    EXPECT_EQ(ColorSwatchPalette::CurrentIndex(), 0u);
+    EXPECT_FALSE(DeleteColorSwatch(0));
+    EXPECT_EQ(ColorSwatchPalette::SwatchCount(), 1u);
+    EXPECT_TRUE(AddColorSwatch(THSLColor(0.0f, 1.0f, 0.5f)));
+    EXPECT_EQ(ColorSwatchPalette::SwatchCount(), 2u);
     SetJournalViewerGopher(nullptr);
     dispatcher_->RunPending();
 }

@@ -178,6 +178,22 @@ TEST_F(MainPageMenusTest, TheViewEntriesRunOnTheCanvasAndTheOthersReachTheirComm
         Click(id);
     }
     EXPECT_EQ(engine, (std::vector<int>{87, 88, 89, 96, 105, 106, 113}));
+    // The preset files: imports added (1) or in place (2); exports of the
+    // current preset, the current tool's presets and every tool's.
+    std::vector<std::string> presetCalls;
+    page.SetPresetFileCommands({[&](int kind) { presetCalls.push_back("import " + std::to_string(kind)); },
+                                [&](bool toolOnly, bool presetOnly) {
+                                    presetCalls.push_back(std::string("export ") +
+                                                          (toolOnly ? "tool" : "all") +
+                                                          (presetOnly ? " preset" : ""));
+                                }});
+    for (const int id : {103, 104, 110, 111, 112}) {
+        Click(id);
+    }
+    EXPECT_EQ(presetCalls, (std::vector<std::string>{"import 1", "import 2", "export tool preset",
+                                                     "export tool", "export all"}));
+    EXPECT_EQ(engine, (std::vector<int>{87, 88, 89, 96, 105, 106, 113}))
+        << "the preset entries are no engine command";
     // The popups of the menu: about, shortcuts, device information.
     for (const auto& [id, host] : {std::pair{81, Host::About}, std::pair{85, Host::KeyboardShortcuts},
                                    std::pair{86, Host::InfoDevice}}) {

@@ -3582,7 +3582,11 @@ TEST_F(EndToEndTest, TheLayersEditorReordersLayersByDraggingARow) {
 // the next pen stroke red, with each command's confirmation in the window;
 // "Undo" takes the stroke away; a Low-confidence "Clear Layer" leaves a second
 // stroke on the page, a High one clears it; "Merge Down" merges the new layer
-// into the first, and has nothing to merge the second time.
+// into the first, and has nothing to merge the second time. "Cut" takes a
+// stroke off and "Paste" brings it back; "Gray Scale" shows it grey and back;
+// "Mask" lays the mask's circle and takes it away; a flip waits for the
+// transform tool, which the pasted stroke comes in with: it flips and moves
+// up, and "Transform Tool" lays it down.
 TEST_F(EndToEndTest, SpokenCommandsPickTheBrushAndColourUndoAndIgnoreAnUnclearClear) {
     Program program(TAMBORELLE_PROGRAM, Options());
     const std::optional<Started> started = StartAndWaitForPage(program, "spoken-start");
@@ -3677,6 +3681,77 @@ TEST_F(EndToEndTest, SpokenCommandsPickTheBrushAndColourUndoAndIgnoreAnUnclearCl
     const std::string log = ReadFile(Log());
     ASSERT_NE(log.find("spoken: Merge Down"), std::string::npos);
     EXPECT_EQ(log.find("spoken: Merge Down"), log.rfind("spoken: Merge Down"));
+
+    // "Mask" lays the mask's tinted circle over the page; "Lock Mask" finds it
+    // active; "Mask" once more takes it away.
+    EXPECT_EQ(script.Send("speech High KEY_MASK"), "ok KEY_MASK");
+    EXPECT_EQ(PollScreen(Png("spoken-mask"),
+                         [&](const Screen& s) {
+                             return test::TintedDisc(s, page) ? std::string() : std::string("no mask");
+                         }),
+              "");
+    EXPECT_EQ(script.Send("speech High KEY_MASKLOCK"), "ok KEY_MASKLOCK");
+    EXPECT_TRUE(WaitForLog(program, "spoken: Lock Mask")) << ReadFile(Log());
+    EXPECT_EQ(script.Send("speech High KEY_MASK"), "ok KEY_MASK");
+    EXPECT_EQ(PollScreen(Png("spoken-mask-gone"),
+                         [&](const Screen& s) {
+                             return test::TintedDisc(s, page) ? std::string("the mask still shows")
+                                                              : std::string();
+                         }),
+              "");
+
+    // A flip needs the transform tool.
+    EXPECT_EQ(script.Send("speech High KEY_FLIPHORIZONTAL"), "ok KEY_FLIPHORIZONTAL");
+    EXPECT_TRUE(WaitForLog(program, "spoken: Transform is not Active"));
+
+    // "Cut" takes the stroke off the layer, and "Paste" brings what it copied
+    // back as a layer of its own.
+    stroke();
+    EXPECT_EQ(PollScreen(Png("spoken-before-cut"), notRedAlong), "");
+    EXPECT_EQ(script.Send("speech High KEY_CUT"), "ok KEY_CUT");
+    EXPECT_TRUE(WaitForLog(program, "spoken: Cut")) << ReadFile(Log());
+    EXPECT_EQ(PollScreen(Png("spoken-cut"), paintAlong), "");
+    EXPECT_EQ(script.Send("speech High KEY_PASTE"), "ok KEY_PASTE");
+    EXPECT_TRUE(WaitForLog(program, "spoken: Paste"));
+    EXPECT_EQ(PollScreen(Png("spoken-pasted"), notRedAlong), "");
+    EXPECT_EQ(script.Send("query LayerCount"), "2");
+
+    // "Gray Scale" shows the page in greys, and again in its colours.
+    const auto notGreyAlong = [&](const Screen& s) {
+        std::string p;
+        for (int x = x0 + 20; x <= x1 - 20; x += 40) {
+            const auto c = s.At(x, y);
+            if (std::abs(c[0] - c[1]) > 12 || std::abs(c[1] - c[2]) > 12 || c[0] > 200) {
+                p += "not dark grey at " + std::to_string(x) + "; ";
+            }
+        }
+        return p;
+    };
+    EXPECT_EQ(script.Send("speech High KEY_GRAYSCALE"), "ok KEY_GRAYSCALE");
+    EXPECT_EQ(PollScreen(Png("spoken-greys"), notGreyAlong), "");
+    EXPECT_EQ(script.Send("speech High KEY_GRAYSCALE"), "ok KEY_GRAYSCALE");
+    EXPECT_EQ(PollScreen(Png("spoken-colours-again"), notRedAlong), "");
+
+    // The pasted picture is placed with the transform tool: it flips and moves
+    // up, off the stroke's row; the transform tool said again lays it down
+    // and gives the brush back.
+    const auto waitForTool = [&](const std::string& tool) {
+        std::string got;
+        for (int i = 0; i < 100 && (got = script.Send("query CurrentTool")) != tool; ++i) {
+            std::this_thread::sleep_for(100ms);
+        }
+        return got;
+    };
+    EXPECT_EQ(waitForTool("12"), "12");
+    EXPECT_EQ(script.Send("speech High KEY_FLIPHORIZONTAL"), "ok KEY_FLIPHORIZONTAL");
+    EXPECT_TRUE(WaitForLog(program, "spoken: Flip Horisontal"));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(script.Send("speech High KEY_MOVEUP"), "ok KEY_MOVEUP");
+    }
+    EXPECT_EQ(PollScreen(Png("spoken-moved-up"), paintAlong), "");
+    EXPECT_EQ(script.Send("speech High KEY_EDITINGTOOLS=Transform Tool"), "ok KEY_EDITINGTOOLS");
+    EXPECT_EQ(waitForTool("1"), "1");
+    EXPECT_EQ(PollScreen(Png("spoken-laid-down"), paintAlong), "");
 
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());
@@ -4534,8 +4609,9 @@ int SavedPageCount(const fs::path& journal) {
 // Files in and out through the desktop's own dialogs (Qt's, as a desktop
 // without a portal shows them): the journals view's export icon names a file
 // in the save dialog, the journal is deleted, the import icon picks the file
-// and the journal comes back with its pages; in the pages view the import
-// icon makes pages of two pictures.
+// and the journal comes back with its pages (the busy screen shown while it
+// went out); in the pages view the import icon makes pages of two pictures;
+// the main menu sends every tool's presets to a file and takes them back.
 TEST_F(EndToEndTest, AJournalGoesOutAndBackThroughTheFileDialogsAndPicturesBecomePages) {
     fs::create_directories(Home() / "Documents");
     fs::create_directories(Home() / "Pictures");
@@ -4606,24 +4682,39 @@ TEST_F(EndToEndTest, AJournalGoesOutAndBackThroughTheFileDialogsAndPicturesBecom
     const std::string opened = "QtFilePicker: the file dialog is open";
     const std::string picked = "QtFilePicker: picked 1 file(s)";
 
+    // The count-th dialog, a save dialog: the name typed over the one offered,
+    // its button, then the file (it appears under its name only once it is
+    // whole: written beside it, then renamed).
+    const auto saveAs = [&](int count, const std::string& png, const std::string& name,
+                            const fs::path& file) {
+        EXPECT_TRUE(waitForLogCount(opened, count)) << ReadFile(Log());
+        EXPECT_EQ(PollScreen(Png(png), dialogShown), "");
+        ClickAt(cx - 78, cy + 127);
+        Key(started->window, "ctrl+a");
+        Shell("xdotool type --delay 30 " + name + " 2>/dev/null");
+        Screenshot(Png(png + "-typed"));
+        ClickAt(cx + 116, cy + 172);
+        EXPECT_TRUE(waitForLogCount(picked, count)) << ReadFile(Log());
+        const auto written = std::chrono::steady_clock::now() + 120s;
+        while (!fs::exists(file) && std::chrono::steady_clock::now() < written) {
+            std::this_thread::sleep_for(250ms);
+        }
+        return fs::exists(file);
+    };
     // Export: the save dialog offers the journal's name; the user types another.
     Click(iconX(5, 4), journalRow);
-    ASSERT_TRUE(waitForLogCount(opened, 1)) << ReadFile(Log());
-    ASSERT_EQ(PollScreen(Png("files-save-dialog"), dialogShown), "");
-    ClickAt(cx - 78, cy + 127);
-    Key(started->window, "ctrl+a");
-    Shell("xdotool type --delay 30 Exported 2>/dev/null");
-    Screenshot(Png("files-save-typed"));
-    ClickAt(cx + 116, cy + 172);
-    ASSERT_TRUE(waitForLogCount(picked, 1)) << ReadFile(Log());
     const fs::path exported = Home() / "Documents" / "Exported.vqj";
-    // The archive appears under its name only once it is whole (written beside it, then renamed).
-    const auto written = std::chrono::steady_clock::now() + 120s;
-    while (!fs::exists(exported) && std::chrono::steady_clock::now() < written) {
-        std::this_thread::sleep_for(250ms);
-    }
-    ASSERT_TRUE(fs::exists(exported)) << ReadFile(Log());
+    ASSERT_TRUE(saveAs(1, "files-save-dialog", "Exported", exported)) << ReadFile(Log());
     EXPECT_EQ(PollScreen(Png("files-exported"), dialogGone), "");
+    // The busy screen showed "Exporting" while the archive was written, and went.
+    EXPECT_TRUE(waitForLogCount("busy screen: hidden (type 2)", 1)) << ReadFile(Log());
+    {
+        const std::string log = ReadFile(Log());
+        const std::size_t shown = log.find("busy screen: shown (type 2)");
+        ASSERT_NE(shown, std::string::npos) << log;
+        EXPECT_LT(shown, log.find("busy screen: hidden (type 2)"));
+        EXPECT_EQ(script.Send("query open BusyScreenUserControlHost"), "false");
+    }
 
     // Delete the journal (the dialog's tick, then Delete).
     ASSERT_EQ(script.Send("viewer RequestDeleteCurrentJournal"), "ok");
@@ -4667,10 +4758,15 @@ TEST_F(EndToEndTest, AJournalGoesOutAndBackThroughTheFileDialogsAndPicturesBecom
     Click(iconX(5, 3), journalRow);
     pick(0, 2, "files-open-dialog");
     const auto imported = std::chrono::steady_clock::now() + 120s;
-    while (JournalFolders(Data()).size() != 1 && std::chrono::steady_clock::now() < imported) {
+    // The archive is read into a folder of its own ("…-IMPORT") that takes the journal's name once whole.
+    const auto importedWhole = [&] {
+        const auto folders = JournalFolders(Data());
+        return folders.size() == 1 && !folders.front().ends_with("-IMPORT");
+    };
+    while (!importedWhole() && std::chrono::steady_clock::now() < imported) {
         std::this_thread::sleep_for(250ms);
     }
-    ASSERT_EQ(JournalFolders(Data()).size(), 1u) << ReadFile(Log());
+    ASSERT_TRUE(importedWhole()) << ReadFile(Log());
     const fs::path back = Data() / "Journals" / JournalFolders(Data()).front();
     EXPECT_EQ(SavedPageCount(back), pagesBefore);
     EXPECT_TRUE(fs::exists(exported)) << "the import keeps the user's file";
@@ -4727,6 +4823,36 @@ TEST_F(EndToEndTest, AJournalGoesOutAndBackThroughTheFileDialogsAndPicturesBecom
     pick(1, 4, "files-pictures-second");
     EXPECT_EQ(PollScreen(Png("files-picture-two"), centreShows({40, 160, 60})), "");
     Screenshot(Png("files-pictures-made"));
+
+    // The main menu's presets (shown in page editing): every tool's go out to
+    // the file the save dialog names, and come back in, added, through the open dialog.
+    ASSERT_EQ(script.Send("speech High KEY_EDIT"), "ok KEY_EDIT");
+    std::string position;
+    for (int i = 0; i < 100 && !(position = script.Send("query PagePosition")).starts_with("4 "); ++i) {
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(position.starts_with("4 ")) << position;
+    const auto chooseMenuEntry = [&](const std::string& name) {
+        std::string rect = "none";
+        for (int attempt = 0; attempt < 3 && rect == "none"; ++attempt) {
+            Key(started->window, "Menu");
+            for (int i = 0; i < 50 && (rect = script.Send("query rect " + name)) == "none"; ++i) {
+                std::this_thread::sleep_for(100ms);
+            }
+        }
+        std::istringstream in(rect);
+        int x = 0, y = 0, w = 0, h = 0;
+        ASSERT_TRUE(in >> x >> y >> w >> h) << name << ": " << rect;
+        ClickAt(g.x + x + w / 2, g.y + y + h / 2);
+    };
+    chooseMenuEntry("ExportAllPresetsMenuItem");
+    const fs::path presets = Home() / "Documents" / "Presets.azb";
+    ASSERT_TRUE(saveAs(5, "files-presets-save", "Presets", presets)) << ReadFile(Log());
+    EXPECT_GT(fs::file_size(presets), 0u);
+    EXPECT_TRUE(waitForLogCount("Presets.azb successful", 1)) << ReadFile(Log());
+    chooseMenuEntry("ImportPresetsMenuItem");
+    pick(0, 6, "files-presets-open");
+    EXPECT_TRUE(waitForLogCount("Brush presets imported", 1)) << ReadFile(Log());
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);

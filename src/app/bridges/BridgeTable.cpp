@@ -33,6 +33,7 @@ constexpr std::array kBridgeRows = {
     BridgeRow{"TurnStrokeSmoothingOn", G, 0, 0},
     BridgeRow{"TurnStrokeSmoothingOff", G, 0, 0},
     BridgeRow{"SetLeashLength", G, 0, 0},
+    BridgeRow{"SetControlsOverlayColor", G, 0, 0},
     // Tools and the fill tools' options.
     BridgeRow{"SetCurrentTool", G, 0, 0},
     BridgeRow{"GetCurrentPaintToolType", U, kNoTool, kNoTool, kNoTool},
@@ -79,6 +80,18 @@ constexpr std::array kBridgeRows = {
     BridgeRow{"RequestHideColorSwatchOverlay", G, 0, 0},
     BridgeRow{"NotifyPageEdited", G, 0, 0},
     BridgeRow{"DeleteSelectionContents", G, 0, 0},
+    // The swatch list (false: nothing changed). The deletions act on the
+    // process's list without a Gopher or a viewer: with the empty list false.
+    BridgeRow{"AddColorSwatch", G, 0, 0},
+    BridgeRow{"DeleteColorSwatch", U, 0, 0},
+    BridgeRow{"DeleteAllColorSwatches", U, 0, 0},
+    BridgeRow{"ImportColorSwatchesCommand", G, 0, 0},
+    // The open transform (without one: scale 1, rotation 0).
+    BridgeRow{"GetTransformScale", G, 1, 1, 1},
+    BridgeRow{"GetTransformRotation", G, 0, 0, 0},
+    BridgeRow{"SetTransformScale", G, 0, 0},
+    BridgeRow{"SetTransformRotation", G, 0, 0},
+    BridgeRow{"RefreshTransformOverlays", G, 0, 0},
     // Papers.
     BridgeRow{"HandleImportPaperTexturesCommand", G, 0, 0},
     BridgeRow{"HandleExportPaperTexturesCommand", G, 0, 0},

@@ -1,6 +1,9 @@
 #include "app/bridges/PreferenceBridges.h"
 
+#include <mutex>
+
 #include "app/bridges/BridgeCall.h"
+#include "gpu/GPUResources.h"
 #include "tools/ToolStateBroker.h"
 
 namespace tamborelle {
@@ -112,6 +115,21 @@ void TurnStrokeSmoothingOff() {
 void SetLeashLength(float millimetres) {
     static const auto& row = BridgeRowOf("SetLeashLength");
     StorePreference(row, &ViewerPreferenceValues::leashLengthInMM, millimetres);
+}
+
+void SetControlsOverlayColor(const TRGBColor& color) {
+    static const auto& row = BridgeRowOf("SetControlsOverlayColor");
+    CallBridge<void>(row, [&color](JournalViewerGopher& gopher, JournalViewer&) {
+        const std::shared_ptr<GPUResources>& hub = gopher.Resources();
+        if (!hub) {
+            return;
+        }
+        {
+            std::lock_guard gpu(hub->Device().GPUMutex());
+            hub->Interface().SetInterfaceColor(color);
+        }
+        hub->RequestRedraw();
+    });
 }
 
 }  // namespace tamborelle

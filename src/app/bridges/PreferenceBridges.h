@@ -2,6 +2,7 @@
 // each stores one field (saved with the preferences later) and returns.
 #pragma once
 
+#include "core/color/TRGBColor.h"
 #include "input/SmoothingSettings.h"
 
 namespace tamborelle {
@@ -26,5 +27,9 @@ void TurnStrokeSmoothingOn();
 // Then the renderer draws again.
 void TurnStrokeSmoothingOff();
 void SetLeashLength(float millimetres);
+
+// The canvas controls' colour, stored in the GPU hub under the GPU mutex (the
+// render loop draws with it under that lock), then a redraw.
+void SetControlsOverlayColor(const TRGBColor& color);
 
 }  // namespace tamborelle
