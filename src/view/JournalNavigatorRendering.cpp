@@ -57,8 +57,18 @@ DoubleRect PlaceholderSource(const GPUTexture2D& texture, double width, double h
 
 // A title element: white, centred in its bounds, visible; its measured text
 // rectangle (height kept) moved to top and made its bounds.
-void LayOutTitle(TextElement& element, const std::shared_ptr<GPUResources>& hub, const DoubleRect& bounds,
-                 std::u16string text, float size, float opacity, double top) {
+// Lays the title out in the bounds, then moves it to the top at its
+// measured height; unless the inputs are those of its last layout, which it
+// keeps (measuring again would change its box twice and drop its picture).
+template <typename Inputs>
+void LayOutTitle(TextElement& element, Inputs& last, const std::shared_ptr<GPUResources>& hub,
+                 const DoubleRect& bounds, std::u16string text, float size, float opacity, double top) {
+    Inputs inputs{bounds, text, size, opacity, top};
+    if (inputs == last && element.Text() == text) {
+        element.SetVisible(true);
+        return;
+    }
+    last = std::move(inputs);
     element.SetHub(hub);
     element.SetOpacity(opacity);
     element.SetHorizontalAlignment(TextAlignment::Centre);
@@ -369,7 +379,8 @@ void JournalNavigatorView::DrawJournalTitle() {
             std::lock_guard lock(journal->Mutex());
             name = journal->Name();
         }
-        LayOutTitle(journalTitle_, hub_, TitleRect(), name.empty() ? u"    " : name, kTitleSize, 1.0f, 30.0);
+        LayOutTitle(journalTitle_, journalTitleInputs_, hub_, TitleRect(), name.empty() ? u"    " : name,
+                    kTitleSize, 1.0f, 30.0);
         journalTitleSurface_.Add(&journalTitle_);
     }
     journalTitleSurface_.Draw(hub_->Display().OrientationTransform2D());
@@ -389,12 +400,13 @@ void JournalNavigatorView::DrawPageTitle() {
             }
         }
         const bool untitled = title.empty() || title == u"untitled";
-        LayOutTitle(pageTitle_, hub_, TitleRect(), untitled ? u"untitled" : title, kTitleSize,
-                    untitled ? 0.0f : 1.0f, 30.0);
+        LayOutTitle(pageTitle_, pageTitleInputs_, hub_, TitleRect(), untitled ? u"untitled" : title,
+                    kTitleSize, untitled ? 0.0f : 1.0f, 30.0);
         const std::string counter = std::to_string(journal->GetPageNumber(page->PageId())) + " of " +
                                     std::to_string(journal->PageCount());
-        LayOutTitle(pageCounter_, hub_, TitleRect(), std::u16string(counter.begin(), counter.end()),
-                    kCounterSize, 1.0f, pageTitle_.Bounds().bottom + 10.0);
+        LayOutTitle(pageCounter_, pageCounterInputs_, hub_, TitleRect(),
+                    std::u16string(counter.begin(), counter.end()), kCounterSize, 1.0f,
+                    pageTitle_.Bounds().bottom + 10.0);
         pageTitleSurface_.Add(&pageTitle_);
         pageTitleSurface_.Add(&pageCounter_);
     }

@@ -308,6 +308,19 @@ class JournalNavigatorView final : public JournalAnimatorNavigatorLink,
     // background bands, 14 the whole-view background.
     std::array<std::shared_ptr<GPUVertexBuffer>, 15> quadBuffers_;
     TextSurface journalTitleSurface_;
+    // What a title was last laid out from: the same again keeps its layout
+    // and its picture (no upload per frame).
+    struct TitleInputs {
+        DoubleRect bounds;
+        std::u16string text;
+        float size = 0.0f;
+        float opacity = 0.0f;
+        double top = 0.0;
+        bool operator==(const TitleInputs&) const = default;
+    };
+    TitleInputs journalTitleInputs_;
+    TitleInputs pageTitleInputs_;
+    TitleInputs pageCounterInputs_;
     TextElement journalTitle_;
     TextSurface pageTitleSurface_;
     TextElement pageTitle_;
