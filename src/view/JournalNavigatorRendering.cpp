@@ -254,15 +254,12 @@ void JournalNavigatorView::DrawBackgroundAndBook(NavigatorViewMode mode, const D
         const std::array<float, 2> fractions =
             ForeEdgeFractions(journal.GetPageNumber(renderState_.currentPageId),
                               static_cast<std::uint32_t>(journal.PageCount()));
-        if (!foreEdgeConstants_) {
-            foreEdgeConstants_ = GPUShaderConstantBuffer::Create(sizeof(ForeEdgeBlock), hub_->Device());
-        }
         // Source x = 0 lies at the book's outer edge on both sides.
         const DoubleRect left = ForeEdgeRect(book.left, p.top, book.left + edge, p.bottom);
         const DoubleRect right = ForeEdgeRect(book.right - edge, p.top, book.right, p.bottom);
-        DrawForeEdge(*hub_, foreEdgeShader_.get(), left, fractions[0], false, output, foreEdgeConstants_,
+        DrawForeEdge(*hub_, foreEdgeShader_.get(), left, fractions[0], false, output, foreEdgeConstants_[0],
                      &quadBuffers_[kForeEdgeSlot], context);
-        DrawForeEdge(*hub_, foreEdgeShader_.get(), right, fractions[1], true, output, foreEdgeConstants_,
+        DrawForeEdge(*hub_, foreEdgeShader_.get(), right, fractions[1], true, output, foreEdgeConstants_[1],
                      &quadBuffers_[kForeEdgeSlot + 1], context);
         UnbindPixelStage(context, 4, 1);
     }
@@ -580,7 +577,9 @@ void JournalNavigatorView::CreateDeviceResources(bool recreate) {
         shadowConstants_ = GPUShaderConstantBuffer::Create(sizeof(ShadowCornerBlock), hub_->Device());
         // Without it the book is still drawn, without its fore edges.
         foreEdgeShader_ = LoadOverlayShader(*hub_, kForeEdgeShaderFile, kForeEdgeShaderName);
-        foreEdgeConstants_ = GPUShaderConstantBuffer::Create(sizeof(ForeEdgeBlock), hub_->Device());
+        for (auto& constants : foreEdgeConstants_) {
+            constants = GPUShaderConstantBuffer::Create(sizeof(ForeEdgeBlock), hub_->Device());
+        }
         return true;
     }();
     if (!created) {
@@ -604,7 +603,7 @@ void JournalNavigatorView::ReleaseDeviceResources() {
     std::lock_guard render(renderMutex_);
     backgroundConstants_.reset();
     shadowConstants_.reset();
-    foreEdgeConstants_.reset();
+    foreEdgeConstants_ = {};
     lastBackgroundConstants_[0] = 11111111.0f;
     lastBackgroundConstants_[4] = -1.0f;
     lastBackgroundConstants_[5] = -1.0f;

@@ -317,10 +317,11 @@ TEST_F(JournalNavigatorRenderingTest, OpenBookWithItsForeEdges) {
     EXPECT_EQ(stacked, 32 + 16);
     EXPECT_EQ(navigator_->PageCounter().Text(), u"2 of 3");
     EXPECT_EQ(navigator_->PageTitle().Text(), u"untitled");
-    // The same book again: its title and counter keep their pictures.
-    const std::uint64_t textures = Hub().Device().D3DDevice()->Uploads().Totals().textures;
+    // The same book again: its title and counter keep their pictures, its
+    // fore edges their blocks: nothing goes up.
+    const platform::GLUploadCounts before = Hub().Device().D3DDevice()->Uploads().Totals();
     BookFrame();
-    EXPECT_EQ(Hub().Device().D3DDevice()->Uploads().Totals().textures, textures);
+    EXPECT_EQ(Hub().Device().D3DDevice()->Uploads().Totals(), before);
 }
 
 TEST_F(JournalNavigatorRenderingTest, PageTurnShowsEachPageWhereItLies) {
