@@ -17,15 +17,14 @@
 # The load average is printed at the start and the end.
 # Usage: bench/compare/palettes.sh [build-dir]   (default build/release)
 #
-# Measured 2026-12-20 (taskset -c 2-14, load 40-80 from other builds): page
-# editing with the picker and its arc, and both views with their palettes,
-# idle at 0.00-0.10 % of a core with no frame drawn; shown again, the picker's
-# frames upload nothing, the journals view's 2 each and the page-turning
-# view's 6 each (not traced; the palettes paint their pictures only on a
-# change). After the tap on a cover the first frame came 8-48 ms later with
-# one texture upload, the page-turning view's frames 0.1-1.9 s later (the
-# page opening); which first held the palette the report cannot tell (the
-# goal is not shown to be met).
+# Measured 2026-12-20 (taskset -c 2-14, load 11-31): page editing with the
+# picker and its arc, and both views with their palettes, idle at 0.00 % of a
+# core with no frame drawn; shown again, every view's frames upload nothing
+# (before, the journals view's title went up again each frame, 2 uploads, and
+# the pages view's title, counter and fore-edge blocks, 6). After the tap on a
+# cover the first frame came 14.8 ms later with no upload; the page-turning
+# view's frames 155-734 ms later (the page opening, 11-13 buffers each); which
+# first held the palette the report cannot tell.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/release}

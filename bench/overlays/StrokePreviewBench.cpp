@@ -4,6 +4,8 @@
 // BM_StrokePreviewRepaint: one flow step on the slider and the frame that
 // follows, the 93-sample stroke painted again into the preview's texture and
 // the finished GPU work waited for; against one 60 Hz frame (16.7 ms).
+// BM_StrokePreviewRevisit: the slider stepped between two values seen
+// before: the kept strokes shown, only the controls painted again.
 // BM_StrokePreviewDragFrame: one pixel of dragging and its frame, which only
 // moves the kept textures (the stroke is not painted again: checked).
 // BM_StrokePreviewIdleFrame: a frame with nothing changed, the floor of both.
@@ -123,15 +125,37 @@ void BM_StrokePreviewRepaint(benchmark::State& state) {
     PreviewFixture& f = Shared();
     std::lock_guard lock(f.base->Resources()->Device().GPUMutex());
     const std::uint32_t before = f.popup->StrokeRenders();
-    int step = 0;
+    // Ever new values (the popup keeps its last few strokes: a value seen
+    // again would show its kept picture).
+    static int step = 0;
     for (auto _ : state) {
-        f.popup->SetValueFromSlider(2, (step++ % 2) == 0 ? 0.5 : 0.9);
+        f.popup->SetValueFromSlider(2, 0.4 + 0.5 * static_cast<double>(step++ % 1000) / 1000.0);
         f.Frame();
     }
     const auto painted = static_cast<double>(f.popup->StrokeRenders() - before);
     state.counters["paints_per_frame"] = painted / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_StrokePreviewRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The slider stepped back and forth between two values: each frame shows a
+// kept stroke and paints only the controls again.
+void BM_StrokePreviewRevisit(benchmark::State& state) {
+    PreviewFixture& f = Shared();
+    std::lock_guard lock(f.base->Resources()->Device().GPUMutex());
+    int step = 0;
+    f.popup->SetValueFromSlider(2, 0.35);
+    f.Frame();
+    f.popup->SetValueFromSlider(2, 0.3);
+    f.Frame();
+    const std::uint32_t before = f.popup->StrokeRenders();
+    for (auto _ : state) {
+        f.popup->SetValueFromSlider(2, (step++ % 2) == 0 ? 0.35 : 0.3);
+        f.Frame();
+    }
+    state.counters["paints_per_frame"] =
+        static_cast<double>(f.popup->StrokeRenders() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_StrokePreviewRevisit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StrokePreviewDragFrame(benchmark::State& state) {
     PreviewFixture& f = Shared();

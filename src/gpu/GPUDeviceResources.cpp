@@ -214,6 +214,19 @@ platform::GLBlendDesc PremultipliedOverBlendDesc() {
     return over;
 }
 
+platform::GLBlendDesc LargerValueBlendDesc() {
+    platform::GLBlendDesc larger;
+    larger.renderTarget[0] = {true,
+                              platform::GLBlendFactor::One,
+                              platform::GLBlendFactor::One,
+                              platform::GLBlendOp::Max,
+                              platform::GLBlendFactor::One,
+                              platform::GLBlendFactor::One,
+                              platform::GLBlendOp::Max,
+                              platform::kGLColorWriteAll};
+    return larger;
+}
+
 void CreateDeviceDependentResources(GPUResources& hub, bool /*reloading*/) {
     // A release clears the format records but may keep the device. Without them every
     // texture made from here on would lack its render-target view, and every draw into

@@ -66,6 +66,8 @@ float ProfileCurveE(std::size_t entry);
 
 // Premultiplied "over": one for the source, one minus its alpha for what is there.
 platform::GLBlendDesc PremultipliedOverBlendDesc();
+// Each channel keeps the larger of source and target ("max" on colour and alpha).
+platform::GLBlendDesc LargerValueBlendDesc();
 
 // Pipeline states, quad buffers, the basic shaders, samplers, lookup tables and constant
 // buffers of a new device, into the hub; on a device that cannot draw with shaders only

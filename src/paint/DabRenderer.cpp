@@ -254,16 +254,7 @@ void DabRenderer::Begin(const DabRendererSetup& setup, const PaintSpec& spec, GP
     maxPath_ = !setup.wet && setup.storeKnown && family == MaskAccumulate && maxShader_ &&
                maxShader_->IsLoaded() && hub_->Device().D3DDevice();
     if (maxPath_ && !maxBlend_) {
-        platform::GLBlendDesc larger;
-        larger.renderTarget[0] = {true,
-                                  platform::GLBlendFactor::One,
-                                  platform::GLBlendFactor::One,
-                                  platform::GLBlendOp::Max,
-                                  platform::GLBlendFactor::One,
-                                  platform::GLBlendFactor::One,
-                                  platform::GLBlendOp::Max,
-                                  platform::kGLColorWriteAll};
-        maxBlend_ = hub_->Device().D3DDevice()->CreateBlendState(larger);
+        maxBlend_ = hub_->Device().D3DDevice()->CreateBlendState(LargerValueBlendDesc());
         maxPath_ = maxBlend_ != nullptr;
     }
     if (maxPath_ && quadBatches_ == 0) {

@@ -78,7 +78,7 @@ void DrawForeEdge(GPUResources& hub, const GPUPixelShader* shader, const DoubleR
     block.fraction = fraction;
     block.width = static_cast<float>(w);
     block.height = static_cast<float>(h);
-    constants->WriteContents(&block, sizeof block, context);
+    constants->SetContents(&block, sizeof block, context);  // sent only when it changed
     platform::GLDeviceContext& dc = context.GetDeviceContext();
     dc.SetPixelShader(shader->GetShader());
     dc.SetPixelShaderConstantBuffer(0, constants->GetBuffer());

@@ -54,7 +54,8 @@ DoubleRect ForeEdgeRect(double left, double top, double right, double bottom);
 
 // Draws one fore edge into rect (whole pixels) with the fore-edge shader (nothing
 // without a loaded one): mirrored puts the outer edge on the right. The constants
-// are made on first use.
+// are made on first use and sent only when their bytes changed (one buffer per
+// edge keeps an unchanged book from uploading).
 void DrawForeEdge(GPUResources& hub, const GPUPixelShader* shader, const DoubleRect& rect, float fraction,
                   bool mirrored, const std::array<double, 2>& targetSize,
                   std::shared_ptr<GPUShaderConstantBuffer>& constants, std::shared_ptr<GPUVertexBuffer>* slot,

@@ -57,8 +57,18 @@ DoubleRect PlaceholderSource(const GPUTexture2D& texture, double width, double h
 
 // A title element: white, centred in its bounds, visible; its measured text
 // rectangle (height kept) moved to top and made its bounds.
-void LayOutTitle(TextElement& element, const std::shared_ptr<GPUResources>& hub, const DoubleRect& bounds,
-                 std::u16string text, float size, float opacity, double top) {
+// Lays the title out in the bounds, then moves it to the top at its
+// measured height; unless the inputs are those of its last layout, which it
+// keeps (measuring again would change its box twice and drop its picture).
+template <typename Inputs>
+void LayOutTitle(TextElement& element, Inputs& last, const std::shared_ptr<GPUResources>& hub,
+                 const DoubleRect& bounds, std::u16string text, float size, float opacity, double top) {
+    Inputs inputs{bounds, text, size, opacity, top};
+    if (inputs == last && element.Text() == text) {
+        element.SetVisible(true);
+        return;
+    }
+    last = std::move(inputs);
     element.SetHub(hub);
     element.SetOpacity(opacity);
     element.SetHorizontalAlignment(TextAlignment::Centre);
@@ -244,15 +254,12 @@ void JournalNavigatorView::DrawBackgroundAndBook(NavigatorViewMode mode, const D
         const std::array<float, 2> fractions =
             ForeEdgeFractions(journal.GetPageNumber(renderState_.currentPageId),
                               static_cast<std::uint32_t>(journal.PageCount()));
-        if (!foreEdgeConstants_) {
-            foreEdgeConstants_ = GPUShaderConstantBuffer::Create(sizeof(ForeEdgeBlock), hub_->Device());
-        }
         // Source x = 0 lies at the book's outer edge on both sides.
         const DoubleRect left = ForeEdgeRect(book.left, p.top, book.left + edge, p.bottom);
         const DoubleRect right = ForeEdgeRect(book.right - edge, p.top, book.right, p.bottom);
-        DrawForeEdge(*hub_, foreEdgeShader_.get(), left, fractions[0], false, output, foreEdgeConstants_,
+        DrawForeEdge(*hub_, foreEdgeShader_.get(), left, fractions[0], false, output, foreEdgeConstants_[0],
                      &quadBuffers_[kForeEdgeSlot], context);
-        DrawForeEdge(*hub_, foreEdgeShader_.get(), right, fractions[1], true, output, foreEdgeConstants_,
+        DrawForeEdge(*hub_, foreEdgeShader_.get(), right, fractions[1], true, output, foreEdgeConstants_[1],
                      &quadBuffers_[kForeEdgeSlot + 1], context);
         UnbindPixelStage(context, 4, 1);
     }
@@ -369,7 +376,8 @@ void JournalNavigatorView::DrawJournalTitle() {
             std::lock_guard lock(journal->Mutex());
             name = journal->Name();
         }
-        LayOutTitle(journalTitle_, hub_, TitleRect(), name.empty() ? u"    " : name, kTitleSize, 1.0f, 30.0);
+        LayOutTitle(journalTitle_, journalTitleInputs_, hub_, TitleRect(), name.empty() ? u"    " : name,
+                    kTitleSize, 1.0f, 30.0);
         journalTitleSurface_.Add(&journalTitle_);
     }
     journalTitleSurface_.Draw(hub_->Display().OrientationTransform2D());
@@ -389,12 +397,13 @@ void JournalNavigatorView::DrawPageTitle() {
             }
         }
         const bool untitled = title.empty() || title == u"untitled";
-        LayOutTitle(pageTitle_, hub_, TitleRect(), untitled ? u"untitled" : title, kTitleSize,
-                    untitled ? 0.0f : 1.0f, 30.0);
+        LayOutTitle(pageTitle_, pageTitleInputs_, hub_, TitleRect(), untitled ? u"untitled" : title,
+                    kTitleSize, untitled ? 0.0f : 1.0f, 30.0);
         const std::string counter = std::to_string(journal->GetPageNumber(page->PageId())) + " of " +
                                     std::to_string(journal->PageCount());
-        LayOutTitle(pageCounter_, hub_, TitleRect(), std::u16string(counter.begin(), counter.end()),
-                    kCounterSize, 1.0f, pageTitle_.Bounds().bottom + 10.0);
+        LayOutTitle(pageCounter_, pageCounterInputs_, hub_, TitleRect(),
+                    std::u16string(counter.begin(), counter.end()), kCounterSize, 1.0f,
+                    pageTitle_.Bounds().bottom + 10.0);
         pageTitleSurface_.Add(&pageTitle_);
         pageTitleSurface_.Add(&pageCounter_);
     }
@@ -568,7 +577,9 @@ void JournalNavigatorView::CreateDeviceResources(bool recreate) {
         shadowConstants_ = GPUShaderConstantBuffer::Create(sizeof(ShadowCornerBlock), hub_->Device());
         // Without it the book is still drawn, without its fore edges.
         foreEdgeShader_ = LoadOverlayShader(*hub_, kForeEdgeShaderFile, kForeEdgeShaderName);
-        foreEdgeConstants_ = GPUShaderConstantBuffer::Create(sizeof(ForeEdgeBlock), hub_->Device());
+        for (auto& constants : foreEdgeConstants_) {
+            constants = GPUShaderConstantBuffer::Create(sizeof(ForeEdgeBlock), hub_->Device());
+        }
         return true;
     }();
     if (!created) {
@@ -592,7 +603,7 @@ void JournalNavigatorView::ReleaseDeviceResources() {
     std::lock_guard render(renderMutex_);
     backgroundConstants_.reset();
     shadowConstants_.reset();
-    foreEdgeConstants_.reset();
+    foreEdgeConstants_ = {};
     lastBackgroundConstants_[0] = 11111111.0f;
     lastBackgroundConstants_[4] = -1.0f;
     lastBackgroundConstants_[5] = -1.0f;

@@ -303,11 +303,25 @@ class JournalNavigatorView final : public JournalAnimatorNavigatorLink,
     std::shared_ptr<GPUShaderConstantBuffer> shadowConstants_;
     float lastShadowBlur_ = -1.0f;
     std::shared_ptr<GPUPixelShader> foreEdgeShader_;
-    std::shared_ptr<GPUShaderConstantBuffer> foreEdgeConstants_;
+    // One block per fore edge (left, right): an unchanged book uploads neither.
+    std::array<std::shared_ptr<GPUShaderConstantBuffer>, 2> foreEdgeConstants_;
     // Slots 0-3 shadow bands, 4-7 shadow corners, 8-9 fore edges, 10-13
     // background bands, 14 the whole-view background.
     std::array<std::shared_ptr<GPUVertexBuffer>, 15> quadBuffers_;
     TextSurface journalTitleSurface_;
+    // What a title was last laid out from: the same again keeps its layout
+    // and its picture (no upload per frame).
+    struct TitleInputs {
+        DoubleRect bounds;
+        std::u16string text;
+        float size = 0.0f;
+        float opacity = 0.0f;
+        double top = 0.0;
+        bool operator==(const TitleInputs&) const = default;
+    };
+    TitleInputs journalTitleInputs_;
+    TitleInputs pageTitleInputs_;
+    TitleInputs pageCounterInputs_;
     TextElement journalTitle_;
     TextSurface pageTitleSurface_;
     TextElement pageTitle_;

@@ -19,6 +19,7 @@
 #include "platform/strings/Utf8.h"
 #include "support/ContactScript.h"
 #include "support/DockableClick.h"
+#include "support/PaletteOnScreen.h"
 #include "support/PictureCompare.h"
 #include "support/RecordingMaterialsViewer.h"
 
@@ -586,7 +587,8 @@ TEST_F(EditingBarDrawTest, TheBarAndItsSubPaletteOnScreenAreTheirPictures) {
         return want;
     };
     int covered = 0;
-    const int mismatches = test::CountPixelMismatches(Read(*target), kWidth, kHeight, composite, 3, covered);
+    const int mismatches = test::CountPixelMismatchesWithin(Read(*target), kWidth, kHeight, composite,
+                                                            test::BackdropEdgeTolerance(states, 3), covered);
     EXPECT_EQ(mismatches, 0);
     EXPECT_GT(covered, 10000) << "the bar and the palette show";
 }

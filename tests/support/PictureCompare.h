@@ -25,11 +25,11 @@ inline std::array<int, 4> PicturePixel(const platform::Canvas2DPixelBuffer& pict
 }
 
 // How many pixels of the rows (RGBA, width x height) differ from want(x, y)
-// by more than the tolerance in a channel; covered counts the wanted pixels
-// that are not transparent.
-template <typename Want>
-int CountPixelMismatches(const std::vector<std::uint8_t>& rows, int width, int height, Want want,
-                         int tolerance, int& covered) {
+// by more than toleranceAt(x, y) in a channel; covered counts the wanted
+// pixels that are not transparent.
+template <typename Want, typename ToleranceAt>
+int CountPixelMismatchesWithin(const std::vector<std::uint8_t>& rows, int width, int height, Want want,
+                               ToleranceAt toleranceAt, int& covered) {
     int mismatches = 0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -38,6 +38,7 @@ int CountPixelMismatches(const std::vector<std::uint8_t>& rows, int width, int h
                                   4;
             const std::array<int, 4> got{rows[i], rows[i + 1], rows[i + 2], rows[i + 3]};
             const std::array<int, 4> w = want(x, y);
+            const int tolerance = toleranceAt(x, y);
             covered += w[3] > 0 ? 1 : 0;
             bool same = true;
             for (std::size_t c = 0; c < 4; ++c) {
@@ -46,11 +47,19 @@ int CountPixelMismatches(const std::vector<std::uint8_t>& rows, int width, int h
             if (!same && ++mismatches <= 3) {
                 ADD_FAILURE() << "pixel (" << x << ", " << y << "): GPU " << got[0] << "," << got[1] << ","
                               << got[2] << "/" << got[3] << ", CPU " << w[0] << "," << w[1] << "," << w[2]
-                              << "/" << w[3];
+                              << "/" << w[3] << " (tolerance " << tolerance << ")";
             }
         }
     }
     return mismatches;
+}
+
+// The same with one tolerance everywhere.
+template <typename Want>
+int CountPixelMismatches(const std::vector<std::uint8_t>& rows, int width, int height, Want want,
+                         int tolerance, int& covered) {
+    return CountPixelMismatchesWithin(
+        rows, width, height, want, [tolerance](int, int) { return tolerance; }, covered);
 }
 
 }  // namespace tamborelle::test

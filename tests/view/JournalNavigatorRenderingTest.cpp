@@ -21,6 +21,7 @@
 #include "gpu/GPUContext.h"
 #include "gpu/GPUDeviceResources.h"
 #include "layers/LayerStack.h"
+#include "platform/gl/GLDevice.h"
 #include "view/JournalNavigatorDrawing.h"
 #include "view/JournalNavigatorFixture.h"
 #include "view/NavigatorFrame.h"
@@ -196,6 +197,11 @@ TEST_F(JournalNavigatorRenderingTest, CoverRowOverItsShadows) {
         ExpectColour(At(frame, x, y), {v, v, v, 255}, 1.5, "corner " + std::to_string(k));
     }
     EXPECT_EQ(navigator_->JournalTitle().Text(), u"first");
+    // The same row again: the title keeps its picture (no texture goes up).
+    const std::uint64_t textures = Hub().Device().D3DDevice()->Uploads().Totals().textures;
+    Frame(
+        [&](const std::shared_ptr<GPUContext>& context) { return navigator_->DrawJournalPicking(context); });
+    EXPECT_EQ(Hub().Device().D3DDevice()->Uploads().Totals().textures, textures);
 
     // A journal added to the list before the row is laid out again asks for frames.
     AddJournal(u"third", 1);
@@ -311,6 +317,11 @@ TEST_F(JournalNavigatorRenderingTest, OpenBookWithItsForeEdges) {
     EXPECT_EQ(stacked, 32 + 16);
     EXPECT_EQ(navigator_->PageCounter().Text(), u"2 of 3");
     EXPECT_EQ(navigator_->PageTitle().Text(), u"untitled");
+    // The same book again: its title and counter keep their pictures, its
+    // fore edges their blocks: nothing goes up.
+    const platform::GLUploadCounts before = Hub().Device().D3DDevice()->Uploads().Totals();
+    BookFrame();
+    EXPECT_EQ(Hub().Device().D3DDevice()->Uploads().Totals(), before);
 }
 
 TEST_F(JournalNavigatorRenderingTest, PageTurnShowsEachPageWhereItLies) {

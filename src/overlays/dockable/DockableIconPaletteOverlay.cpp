@@ -5,12 +5,20 @@
 #include <numbers>
 
 #include "core/color/ColorConversions.h"
+#include "gpu/ConstantBlocks.h"
 #include "gpu/GPUContext.h"
+#include "gpu/GPUDevice.h"
+#include "gpu/GPUDeviceResources.h"
+#include "gpu/GPUPixelShader.h"
 #include "gpu/GPUResources.h"
+#include "gpu/GPUShaderConstantBuffer.h"
 #include "gpu/GPUTexture2D.h"
+#include "gpu/TextureDrawState.h"
 #include "platform/canvas2d/Canvas2DBrush.h"
 #include "platform/canvas2d/Canvas2DContext.h"
 #include "platform/canvas2d/Canvas2DPath.h"
+#include "platform/gl/GLDevice.h"
+#include "platform/gl/GLDeviceContext.h"
 #include "view/TextElement.h"
 
 namespace tamborelle {
@@ -70,7 +78,191 @@ void PaintRingBand(platform::Canvas2DPixelBuffer& pixels, const IconPaletteState
     canvas.Flush();
 }
 
+// The band's frame in texture pixels.
+DoubleRect TextureBand(const IconPaletteState& state) {
+    return {state.framePixels.left - state.textureLeft, state.framePixels.top - state.textureTop,
+            state.framePixels.right - state.textureLeft, state.framePixels.bottom - state.textureTop};
+}
+
+// A corner radius that reaches half the shorter side makes the band a
+// capsule; a smaller one gives corners of the round-rectangle shader's
+// radius (8 pixels, or half the shorter side when that is less).
+constexpr double kRoundRectCornerPixels = 8.0;
+
+bool PaletteBandIsCapsule(const IconPaletteState& state, const DoubleRect& band) {
+    return state.cornerRadius >= std::min(band.Width(), band.Height()) / 2.0;
+}
+
+double PaletteBandCornerRadius(const IconPaletteState& state, const DoubleRect& band) {
+    const double half = std::min(band.Width(), band.Height()) / 2.0;
+    return PaletteBandIsCapsule(state, band) ? half : std::min(kRoundRectCornerPixels, half);
+}
+
+DoublePoint RingPoint(const IconPaletteState& state, double radius, double degrees) {
+    const double t = DegreesToRadians(degrees);
+    return {state.ringCentre.x + radius * std::sin(t), state.ringCentre.y - radius * std::cos(t)};
+}
+
+void PutPair(float (&to)[2], double x, double y) {
+    to[0] = static_cast<float>(x);
+    to[1] = static_cast<float>(y);
+}
+
+// One backdrop shape: its block into the buffer, the shader over the shape's
+// bounds (grown by a pixel for the antialiased edge), the union blending bound.
+void DrawBackdropShape(GPUResources& hub, GPUContext& context, const char* shaderName,
+                       GPUShaderConstantBuffer& constants, const void* block, std::size_t size,
+                       const DoubleRect& bounds, const std::array<double, 2>& target,
+                       const std::shared_ptr<platform::GLBlendState>& blend) {
+    const std::shared_ptr<GPUPixelShader> shader = hub.BasicPixelShader(shaderName);
+    if (!shader || !shader->IsLoaded()) {
+        return;
+    }
+    const DoubleRect grown{std::max(0.0, std::floor(bounds.left) - 1.0),
+                           std::max(0.0, std::floor(bounds.top) - 1.0),
+                           std::min(target[0], std::ceil(bounds.right) + 1.0),
+                           std::min(target[1], std::ceil(bounds.bottom) + 1.0)};
+    if (grown.IsEmpty()) {
+        return;
+    }
+    constants.WriteContents(block, size, context);
+    platform::GLDeviceContext& dc = context.GetDeviceContext();
+    dc.SetBlendState(blend, {0, 0, 0, 0}, 0xFFFFFFFFu);
+    dc.SetPixelShader(shader->GetShader());
+    dc.SetPixelShaderConstantBuffer(0, constants.GetBuffer());
+    hub.DrawQuad(grown, grown, target, target, context);
+    dc.SetPixelShaderConstantBuffer(0, nullptr);
+    dc.SetPixelShader(nullptr);
+    dc.SetBlendState(nullptr, {0, 0, 0, 0}, 0xFFFFFFFFu);
+}
+
+// The elements alone, each in its cell, over a clear picture.
+platform::Canvas2DPixelBuffer PaintPaletteElements(const IconPaletteState& state) {
+    platform::Canvas2DPixelBuffer pixels = platform::Canvas2DPixelBuffer::Make(
+        state.textureWidth, state.textureHeight, platform::Canvas2DPixelFormat::Bgra8Premultiplied);
+    if (pixels.width <= 0 || pixels.height <= 0) {
+        return pixels;
+    }
+    for (std::size_t i = 0; i < state.cellElements.size() && i < state.cellRects.size(); ++i) {
+        state.cellElements[i]->Draw(pixels, state.cellRects[i], state.colors);
+    }
+    return pixels;
+}
+
+// Equal but for rounding: a rectangle moved by whole pixels and moved back
+// into the texture's frame may differ in its last bits.
+bool NearlySameRect(const DoubleRect& a, const DoubleRect& b) {
+    constexpr double kPixels = 1e-6;
+    return std::abs(a.left - b.left) < kPixels && std::abs(a.top - b.top) < kPixels &&
+           std::abs(a.right - b.right) < kPixels && std::abs(a.bottom - b.bottom) < kPixels;
+}
+
+bool SameColor(const platform::Canvas2DColor& a, const platform::Canvas2DColor& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
 }  // namespace
+
+bool SamePalettePicture(const IconPaletteState& a, const IconPaletteState& b) {
+    const DoubleRect centreA{a.ringCentre.x, a.ringCentre.y, a.ringCentre.x, a.ringCentre.y};
+    const DoubleRect centreB{b.ringCentre.x, b.ringCentre.y, b.ringCentre.x, b.ringCentre.y};
+    return a.textureWidth == b.textureWidth && a.textureHeight == b.textureHeight &&
+           NearlySameRect(TextureBand(a), TextureBand(b)) &&
+           std::equal(a.cellRects.begin(), a.cellRects.end(), b.cellRects.begin(), b.cellRects.end(),
+                      NearlySameRect) &&
+           a.cellElements == b.cellElements && SameColor(a.backdrop, b.backdrop) &&
+           a.cornerRadius == b.cornerRadius && SameColor(a.colors.icon, b.colors.icon) &&
+           SameColor(a.colors.disabled, b.colors.disabled) &&
+           SameColor(a.colors.highlight, b.colors.highlight) && a.ring == b.ring &&
+           NearlySameRect(centreA, centreB) && a.ringInner == b.ringInner && a.ringOuter == b.ringOuter &&
+           a.ringStartDegrees == b.ringStartDegrees && a.ringEndDegrees == b.ringEndDegrees;
+}
+
+std::shared_ptr<platform::GLBlendState> MakeBackdropBlendState(GPUResources& hub) {
+    if (!hub.Device().D3DDevice()) {
+        return nullptr;
+    }
+    // One colour in every shape: the larger coverage wins where two meet.
+    return hub.Device().D3DDevice()->CreateBlendState(LargerValueBlendDesc());
+}
+
+void DrawPaletteBackdrop(const IconPaletteState& state, GPUContext& context, GPUResources& hub,
+                         GPUShaderConstantBuffer& constants,
+                         const std::shared_ptr<platform::GLBlendState>& blend) {
+    const std::array<double, 2> target{static_cast<double>(state.textureWidth),
+                                       static_cast<double>(state.textureHeight)};
+    const float a = state.backdrop.a;
+    const float colour[4] = {state.backdrop.r * a, state.backdrop.g * a, state.backdrop.b * a, a};
+    if (state.ring && state.ringOuter > state.ringInner) {
+        const double start = state.ringStartDegrees;
+        const double end = std::max(state.ringEndDegrees, start);
+        const double half = (state.ringOuter - state.ringInner) / 2.0;
+        const double mid = state.ringInner + half;
+        const DoublePoint c = state.ringCentre;
+        const DoubleRect ringBounds{c.x - state.ringOuter, c.y - state.ringOuter, c.x + state.ringOuter,
+                                    c.y + state.ringOuter};
+        if (end - start > 1e-9) {
+            ArcFillBlock arc;
+            std::copy(colour, colour + 4, arc.color);
+            PutPair(arc.centre, c.x, c.y);
+            arc.innerRadius = static_cast<float>(state.ringInner);
+            arc.outerRadius = static_cast<float>(state.ringOuter);
+            const double t1 = DegreesToRadians(start);
+            // A sweep of a whole turn or more: the same direction twice fills the ring.
+            const double t2 = end - start >= 360.0 ? t1 : DegreesToRadians(end);
+            PutPair(arc.direction1, std::sin(t1), -std::cos(t1));
+            PutPair(arc.direction2, std::sin(t2), -std::cos(t2));
+            PutPair(arc.targetSize, target[0], target[1]);
+            DrawBackdropShape(hub, context, "ArcFillDX10.cso", constants, &arc, sizeof arc, ringBounds,
+                              target, blend);
+        }
+        // The round ends: a disc across the band at each end angle.
+        for (const double degrees : {start, end}) {
+            const DoublePoint m = RingPoint(state, mid, degrees);
+            RoundLineBlock cap;
+            std::copy(colour, colour + 4, cap.color);
+            PutPair(cap.point1, m.x, m.y);
+            PutPair(cap.point2, m.x, m.y);
+            cap.radius = static_cast<float>(half);
+            PutPair(cap.targetSize, target[0], target[1]);
+            DrawBackdropShape(hub, context, "RoundLineFillDX10.cso", constants, &cap, sizeof cap,
+                              {m.x - half, m.y - half, m.x + half, m.y + half}, target, blend);
+        }
+        return;
+    }
+    const DoubleRect band = TextureBand(state);
+    if (band.IsEmpty()) {
+        return;
+    }
+    if (PaletteBandIsCapsule(state, band)) {
+        const double r = std::min(band.Width(), band.Height()) / 2.0;
+        const DoublePoint centre = band.Center();
+        RoundLineBlock line;
+        std::copy(colour, colour + 4, line.color);
+        if (band.Width() >= band.Height()) {
+            PutPair(line.point1, band.left + r, centre.y);
+            PutPair(line.point2, band.right - r, centre.y);
+        } else {
+            PutPair(line.point1, centre.x, band.top + r);
+            PutPair(line.point2, centre.x, band.bottom - r);
+        }
+        line.radius = static_cast<float>(r);
+        PutPair(line.targetSize, target[0], target[1]);
+        DrawBackdropShape(hub, context, "RoundLineFillDX10.cso", constants, &line, sizeof line, band, target,
+                          blend);
+        return;
+    }
+    RoundRectInputs inputs;
+    inputs.color = TRGBColor(state.backdrop.r, state.backdrop.g, state.backdrop.b);
+    inputs.opacity = a;
+    inputs.centre = band.Center();
+    inputs.corner1 = {band.left, band.top};
+    inputs.corner2 = {band.right, band.bottom};
+    inputs.targetSize = {target[0], target[1]};
+    const RoundRectBlock block = MakeRoundRectBlock(inputs);
+    DrawBackdropShape(hub, context, "RoundRectDX10.cso", constants, &block, sizeof block, band, target,
+                      blend);
+}
 
 bool PointOnRingBand(const DoublePoint& point, const DoublePoint& centre, double inner, double outer,
                      double startDegrees, double endDegrees) {
@@ -117,9 +309,7 @@ platform::Canvas2DPixelBuffer PaintIconPalette(const IconPaletteState& state) {
     if (pixels.width <= 0 || pixels.height <= 0) {
         return pixels;
     }
-    const DoubleRect band{
-        state.framePixels.left - state.textureLeft, state.framePixels.top - state.textureTop,
-        state.framePixels.right - state.textureLeft, state.framePixels.bottom - state.textureTop};
+    const DoubleRect band = TextureBand(state);
     if (state.ring && state.ringOuter > state.ringInner) {
         PaintRingBand(pixels, state);
     } else if (!band.IsEmpty()) {
@@ -128,7 +318,7 @@ platform::Canvas2DPixelBuffer PaintIconPalette(const IconPaletteState& state) {
         platform::Canvas2DBrush brush =
             platform::Canvas2DBrush::Solid({state.backdrop.r, state.backdrop.g, state.backdrop.b, 1.0f});
         brush.SetOpacity(state.backdrop.a);
-        const double radius = std::min({state.cornerRadius, band.Width() / 2.0, band.Height() / 2.0});
+        const double radius = PaletteBandCornerRadius(state, band);
         const auto f = [](double v) { return static_cast<float>(v); };
         platform::Canvas2DPath path;
         path.AddRoundedRectangle(f(band.left), f(band.top), f(band.right), f(band.bottom), f(radius));
@@ -497,6 +687,43 @@ void DockableIconPaletteOverlay::ReleaseGestures() {
     }
 }
 
+// The picture: the backdrop's shapes drawn by their shaders into the
+// palette's texture, the elements' picture laid over them.
+void DockableIconPaletteOverlay::PaintPicture(GPUContext& context) {
+    const std::shared_ptr<GPUResources>& hub = Hub();
+    const auto width = static_cast<std::uint32_t>(render_.textureWidth);
+    const auto height = static_cast<std::uint32_t>(render_.textureHeight);
+    if (!texture_ || texture_->Width() != width || texture_->Height() != height) {
+        texture_ =
+            GPUTexture2D::MakeRenderable(width, height, GPUPixelFormat::RGBA8, 1, RGBColorSpace(), hub);
+    }
+    if (!texture_) {
+        return;
+    }
+    if (!backdropConstants_) {
+        backdropConstants_ = GPUShaderConstantBuffer::Create(sizeof(RoundLineBlock), hub->Device());
+    }
+    if (!unionBlend_) {
+        unionBlend_ = MakeBackdropBlendState(*hub);
+    }
+    const std::shared_ptr<GPUTexture2D> elements =
+        UploadCanvasPixels(PaintPaletteElements(render_), context, hub);
+    RenderTargetStateSaver saved(context);
+    texture_->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, context);
+    context.SetRenderTarget(texture_->GetTexture(), static_cast<int>(width), static_cast<int>(height));
+    if (backdropConstants_ && unionBlend_) {
+        DrawPaletteBackdrop(render_, context, *hub, *backdropConstants_, unionBlend_);
+    }
+    if (elements) {
+        elements->DrawWholeToRectBlended({0.0, 0.0, static_cast<double>(width), static_cast<double>(height)},
+                                         {static_cast<double>(width), static_cast<double>(height)}, context,
+                                         false, false);
+    }
+    painted_ = render_;
+    paintedValid_ = true;
+    pictureRenders_.fetch_add(1);
+}
+
 void DockableIconPaletteOverlay::CreateDeviceResources() {
     std::lock_guard lock(mutex_);
     deviceReady_ = true;
@@ -506,6 +733,10 @@ void DockableIconPaletteOverlay::ReleaseDeviceResources() {
     {
         std::lock_guard lock(mutex_);
         texture_.reset();
+        paintedValid_ = false;
+        painted_ = {};
+        backdropConstants_.reset();
+        unionBlend_.reset();
         deviceReady_ = false;
     }
     changeCounter_.fetch_add(1);
@@ -535,9 +766,11 @@ void DockableIconPaletteOverlay::Render(GPUContext& context) {
                                              [](const auto& e) { return e->NeedsRedraw(); });
     const bool sized = texture_ && texture_->Width() == static_cast<std::uint32_t>(render_.textureWidth) &&
                        texture_->Height() == static_cast<std::uint32_t>(render_.textureHeight);
-    if (!sized || previous != changeCounter_.load() || elementsChanged) {
-        texture_ = UploadCanvasPixels(PaintIconPalette(render_), context, Hub());
-        pictureRenders_.fetch_add(1);
+    // A palette that only moved by whole pixels keeps its picture.
+    const bool moved =
+        previous != changeCounter_.load() && !(paintedValid_ && SamePalettePicture(painted_, render_));
+    if (!sized || moved || elementsChanged) {
+        PaintPicture(context);
     }
     if (!texture_) {
         return;

@@ -22,7 +22,11 @@
 
 namespace tamborelle {
 
+class GPUShaderConstantBuffer;
 class GPUTexture2D;
+namespace platform {
+class GLBlendState;
+}
 
 // What the render thread paints the palette from.
 struct IconPaletteState {
@@ -57,6 +61,21 @@ DockableDrawColors PaletteColorsFor(float red, float green, float blue,
 // The palette's picture: the backdrop (a rounded band) and each element drawn
 // into its cell. Premultiplied BGRA of the state's texture size.
 platform::Canvas2DPixelBuffer PaintIconPalette(const IconPaletteState& state);
+
+// The backdrop drawn by the shaders into the bound target of the state's
+// texture size: the rounded band ("RoundRectDX10", or "RoundLineFillDX10"
+// for a capsule) or the ring's band ("ArcFillDX10" with a disc at each
+// end), blended by the given union state (MakeBackdropBlendState: where
+// two shapes meet the larger coverage wins). PaintIconPalette's backdrop is
+// its CPU form.
+std::shared_ptr<platform::GLBlendState> MakeBackdropBlendState(GPUResources& hub);
+void DrawPaletteBackdrop(const IconPaletteState& state, GPUContext& context, GPUResources& hub,
+                         GPUShaderConstantBuffer& constants,
+                         const std::shared_ptr<platform::GLBlendState>& blend);
+
+// Whether two states paint the same picture (the place aside): a palette
+// moved by whole pixels is drawn from its kept texture.
+bool SamePalettePicture(const IconPaletteState& a, const IconPaletteState& b);
 
 // Where a ring palette lies: round the centre (DIPs), the band's inner edge
 // at the radius, its first icon just clockwise of the start angle.
@@ -162,6 +181,7 @@ class DockableIconPaletteOverlay : public ViewOverlay {
     // Sends the notice to every element; lays out again when one changed.
     void RelayAndRedraw(void (DockableUIElement::*notice)());
     bool AnyElementNeedsRedraw() const;
+    void PaintPicture(GPUContext& context);
 
     std::string name_;
     Placement placement_;
@@ -185,6 +205,10 @@ class DockableIconPaletteOverlay : public ViewOverlay {
     std::atomic<std::uint32_t> pictureRenders_{0};
     std::atomic<std::uint32_t> publishes_{0};
     std::shared_ptr<GPUTexture2D> texture_;
+    IconPaletteState painted_;  // what the texture holds
+    bool paintedValid_ = false;
+    std::shared_ptr<GPUShaderConstantBuffer> backdropConstants_;
+    std::shared_ptr<platform::GLBlendState> unionBlend_;
 };
 
 }  // namespace tamborelle

@@ -1023,6 +1023,7 @@ void StrokePreviewPopup::CreateDeviceResources() {
 
 void StrokePreviewPopup::ReleaseDeviceResources() {
     strokeTexture_.reset();
+    keptStrokes_.clear();
     controlsTexture_.reset();
     baseTexture_.reset();
     deviceReady_ = false;
@@ -1050,6 +1051,86 @@ bool StrokePreviewPopup::NeedsRedraw() const {
     return Visible() && (drawnCounter_.load() != changeCounter_.load() || (halo_ && halo_->NeedsRedraw()));
 }
 
+StrokePreviewStrokeKey StrokeKeyOf(const StrokePreviewState& state, const DoubleRect& box) {
+    StrokePreviewStrokeKey key;
+    key.preset = state.preset;
+    key.tipImage = state.preset && state.preset->Shape() && state.preset->Shape()->GetTipTexture() != nullptr;
+    key.paper = state.paper != nullptr;
+    if (state.paper) {
+        key.paperImage = state.paper->GetImage() != nullptr;
+        key.paperParams = state.paper->GetPaperParams();
+    }
+    key.tool = state.tool;
+    key.background = state.background;
+    key.sizeVariationsOff = state.sizeVariationsOff;
+    key.opacityVariationsOff = state.opacityVariationsOff;
+    const DoubleRect& f = state.layout.framePixels;
+    key.frameInBox = {f.left - box.left, f.top - box.top, f.right - box.left, f.bottom - box.top};
+    key.width = static_cast<std::uint32_t>(box.Width());
+    key.height = static_cast<std::uint32_t>(box.Height());
+    return key;
+}
+
+bool SameStroke(const StrokePreviewStrokeKey& a, const StrokePreviewStrokeKey& b) {
+    const bool presets = a.preset && b.preset ? *a.preset == *b.preset : a.preset == b.preset;
+    return presets && a.tipImage == b.tipImage && a.paper == b.paper && a.paperImage == b.paperImage &&
+           (!a.paper || a.paperParams == b.paperParams) && a.tool == b.tool && a.background == b.background &&
+           a.sizeVariationsOff == b.sizeVariationsOff && a.opacityVariationsOff == b.opacityVariationsOff &&
+           a.frameInBox == b.frameInBox && a.width == b.width && a.height == b.height;
+}
+
+// The background and the sample stroke painted by the preset's applicator
+// into the stroke texture (of the box's size).
+void StrokePreviewPopup::PaintSampleStroke(const DoubleRect& box, GPUContext& context) {
+    const std::shared_ptr<GPUResources>& hub = Hub();
+    const auto width = static_cast<std::uint32_t>(box.Width());
+    const auto height = static_cast<std::uint32_t>(box.Height());
+    if (render_.background == StrokePreviewBackground::ColourCircles) {
+        const auto circles = UploadCanvasPixels(
+            PaintStrokePreviewCircles(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)),
+            context, hub);
+        strokeTexture_->Clear(TRGBColor(0.88f, 0.88f, 0.88f), 1.0f, context);
+        if (circles) {
+            strokeTexture_->CopyRegionFrom(
+                circles, LongPoint{0, 0},
+                {0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)}, context);
+        }
+    } else {
+        const float grey = StrokePreviewBackgroundGrey(render_.background);
+        strokeTexture_->Clear(TRGBColor(grey, grey, grey), 1.0f, context);
+    }
+    // A fresh jitter every time: two paints of one state are the same stroke.
+    const DoublePoint centre = render_.layout.framePixels.Center();
+    const std::vector<PointerSample> samples =
+        FitStrokePreviewPath(render_.layout.framePixels.Width(), render_.layout.framePixels.Height(),
+                             centre.x - box.left, centre.y - box.top);
+    std::shared_ptr<BrushColorApplicator> applicator;
+    const std::shared_ptr<GPUContext> immediate = hub->Device().ImmediateContext();
+    if (render_.tool == ToolType::Eraser) {
+        BrushApplicatorOptions options;
+        options.erase = true;
+        options.paper = render_.paper;
+        options.sizeVariationsOff = render_.sizeVariationsOff;
+        options.opacityVariationsOff = render_.opacityVariationsOff;
+        applicator = BrushColorApplicator::MakeForPage(std::make_shared<TargetStrokePage>(strokeTexture_),
+                                                       render_.preset, hub, immediate, JitterProvider::Make(),
+                                                       options, render_.tool);
+        if (applicator && applicator->BeginStroke(samples.front())) {
+            const std::vector<PointerSample> middle(samples.begin() + 1, samples.end() - 1);
+            applicator->AddSamples(middle);
+            applicator->EndStroke(samples.back());
+        }
+    } else {
+        applicator = BrushColorApplicator::MakeForTarget(
+            strokeTexture_, render_.preset, hub, immediate, JitterProvider::Make(), render_.tool,
+            render_.sizeVariationsOff, render_.opacityVariationsOff, {}, render_.paper);
+        if (applicator) {
+            applicator->RenderWholeStroke(samples);
+        }
+    }
+    strokeRenders_.fetch_add(1);
+}
+
 void StrokePreviewPopup::Render(GPUContext& context) {
     StrokePreviewState incoming;
     if (queue_.ReadNewest(incoming)) {
@@ -1075,56 +1156,30 @@ void StrokePreviewPopup::Render(GPUContext& context) {
     if (!sized || (render_.changeFlags & kStrokePreviewRepaint) != 0 || !controlsTexture_) {
         RenderTargetStateSaver saved(context);
         const std::shared_ptr<GPUResources>& hub = Hub();
-        if (!sized) {
-            strokeTexture_ =
-                GPUTexture2D::MakeRenderable(width, height, GPUPixelFormat::RGBA8, 1, RGBColorSpace(), hub);
-        }
-        if (!strokeTexture_) {
-            return;
-        }
-        if (render_.background == StrokePreviewBackground::ColourCircles) {
-            const auto circles =
-                UploadCanvasPixels(PaintStrokePreviewCircles(static_cast<std::int32_t>(width),
-                                                             static_cast<std::int32_t>(height)),
-                                   context, hub);
-            strokeTexture_->Clear(TRGBColor(0.88f, 0.88f, 0.88f), 1.0f, context);
-            if (circles) {
-                strokeTexture_->CopyRegionFrom(
-                    circles, LongPoint{0, 0},
-                    {0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)}, context);
-            }
+        StrokePreviewStrokeKey key = StrokeKeyOf(render_, box);
+        const auto kept = std::find_if(keptStrokes_.begin(), keptStrokes_.end(),
+                                       [&](const KeptStroke& k) { return SameStroke(k.key, key); });
+        if (kept != keptStrokes_.end()) {
+            // Painted before: the kept picture, moved to the front.
+            std::rotate(keptStrokes_.begin(), kept, kept + 1);
+            strokeTexture_ = keptStrokes_.front().texture;
         } else {
-            const float grey = StrokePreviewBackgroundGrey(render_.background);
-            strokeTexture_->Clear(TRGBColor(grey, grey, grey), 1.0f, context);
-        }
-        // A fresh jitter every time: two paints of one state are the same stroke.
-        const DoublePoint centre = render_.layout.framePixels.Center();
-        const std::vector<PointerSample> samples =
-            FitStrokePreviewPath(render_.layout.framePixels.Width(), render_.layout.framePixels.Height(),
-                                 centre.x - box.left, centre.y - box.top);
-        std::shared_ptr<BrushColorApplicator> applicator;
-        const std::shared_ptr<GPUContext> immediate = hub->Device().ImmediateContext();
-        if (render_.tool == ToolType::Eraser) {
-            BrushApplicatorOptions options;
-            options.erase = true;
-            options.paper = render_.paper;
-            options.sizeVariationsOff = render_.sizeVariationsOff;
-            options.opacityVariationsOff = render_.opacityVariationsOff;
-            applicator = BrushColorApplicator::MakeForPage(std::make_shared<TargetStrokePage>(strokeTexture_),
-                                                           render_.preset, hub, immediate,
-                                                           JitterProvider::Make(), options, render_.tool);
-            if (applicator && applicator->BeginStroke(samples.front())) {
-                const std::vector<PointerSample> middle(samples.begin() + 1, samples.end() - 1);
-                applicator->AddSamples(middle);
-                applicator->EndStroke(samples.back());
+            // The oldest kept picture of this size is painted over once all are in use.
+            std::shared_ptr<GPUTexture2D> texture;
+            if (keptStrokes_.size() >= kKeptStrokes) {
+                texture = std::move(keptStrokes_.back().texture);
+                keptStrokes_.pop_back();
             }
-        } else {
-            applicator = BrushColorApplicator::MakeForTarget(
-                strokeTexture_, render_.preset, hub, immediate, JitterProvider::Make(), render_.tool,
-                render_.sizeVariationsOff, render_.opacityVariationsOff, {}, render_.paper);
-            if (applicator) {
-                applicator->RenderWholeStroke(samples);
+            if (!texture || texture->Width() != width || texture->Height() != height) {
+                texture = GPUTexture2D::MakeRenderable(width, height, GPUPixelFormat::RGBA8, 1,
+                                                       RGBColorSpace(), hub);
             }
+            if (!texture) {
+                return;
+            }
+            strokeTexture_ = texture;
+            PaintSampleStroke(box, context);
+            keptStrokes_.insert(keptStrokes_.begin(), KeptStroke{std::move(key), std::move(texture)});
         }
         controlsTexture_ =
             UploadCanvasPixels(PaintStrokePreviewControls(render_, static_cast<std::int32_t>(width),
@@ -1138,7 +1193,6 @@ void StrokePreviewPopup::Render(GPUContext& context) {
         }
         render_.changeFlags = 0;
         strokeBox_ = box;
-        strokeRenders_.fetch_add(1);
     }
     // A move keeps the pictures and draws them at the new place, sub-pixel
     // offsets filtered.

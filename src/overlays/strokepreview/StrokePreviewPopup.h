@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "brushes/PaperParams.h"
 #include "core/color/TRGBColor.h"
 #include "overlays/OverlayViewerLink.h"
 #include "overlays/strokepreview/StrokePreviewGeometry.h"
@@ -54,6 +55,25 @@ struct StrokePreviewState {
     std::string label;  // empty: no value label
 };
 inline constexpr std::uint64_t kStrokePreviewRepaint = 1;
+
+// What the sample stroke's picture depends on: two states with equal keys
+// paint the same pixels.
+struct StrokePreviewStrokeKey {
+    std::shared_ptr<PaintSpec> preset;  // the snapshot's copy
+    bool tipImage = false;
+    bool paper = false;
+    bool paperImage = false;
+    PaperParams paperParams;
+    ToolType tool = ToolType::Brush;
+    StrokePreviewBackground background = StrokePreviewBackground::Light;
+    bool sizeVariationsOff = false;
+    bool opacityVariationsOff = false;
+    DoubleRect frameInBox;  // the frame, relative to the picture's box
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+StrokePreviewStrokeKey StrokeKeyOf(const StrokePreviewState& state, const DoubleRect& box);
+bool SameStroke(const StrokePreviewStrokeKey& a, const StrokePreviewStrokeKey& b);
 
 // The sliders, knobs, dots or line, grip and close box of a layout over a
 // clear picture of width x height (the frame's pixel box), and the label when
@@ -241,6 +261,9 @@ class StrokePreviewPopup final : public ViewOverlay {
     std::set<std::string, std::less<>> namedMissing_;
     std::string labels_[3];
 
+    // The background and the sample stroke into strokeTexture_ (render side).
+    void PaintSampleStroke(const DoubleRect& box, GPUContext& context);
+
     LockFreeQueue<StrokePreviewState> queue_;
     bool publishedHidden_ = false;
     std::atomic<std::uint32_t> changeCounter_{1};
@@ -251,6 +274,15 @@ class StrokePreviewPopup final : public ViewOverlay {
     bool snapshotReceived_ = false;
     bool deviceReady_ = false;
     DoubleRect strokeBox_;
+    // The strokes painted last, newest first: a state painted before (a
+    // slider back where it was, a preset stepped back to) shows its kept
+    // picture without painting.
+    struct KeptStroke {
+        StrokePreviewStrokeKey key;
+        std::shared_ptr<GPUTexture2D> texture;
+    };
+    static constexpr std::size_t kKeptStrokes = 6;
+    std::vector<KeptStroke> keptStrokes_;
     std::shared_ptr<GPUTexture2D> strokeTexture_;
     std::shared_ptr<GPUTexture2D> controlsTexture_;
     std::shared_ptr<GPUTexture2D> baseTexture_;

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "gpu/GPUResources.h"
+#include "gpu/GPUShaderConstantBuffer.h"
+#include "gpu/GPUTexture2D.h"
 #include "gpu/TextureTestHub.h"
 #include "overlays/dockable/DockableIcon.h"
 #include "support/ContactScript.h"
@@ -52,6 +54,7 @@ class ThreeIconPalette final : public DockableIconPaletteOverlay {
     explicit ThreeIconPalette(std::shared_ptr<GPUResources> hub)
         : DockableIconPaletteOverlay("TestPalette", nullptr, std::move(hub), {1, 1, 4, 0, false}) {}
     std::vector<std::shared_ptr<StateIcon>> icons;
+    DoublePoint centre{400.0, 300.0};
 
   protected:
     void BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) override {
@@ -63,9 +66,10 @@ class ThreeIconPalette final : public DockableIconPaletteOverlay {
             elements.push_back(icon);
         }
     }
-    // Centred at (400, 300).
+    // Centred at the centre, (400, 300) unless moved.
     DoubleRect PlaceFreely(const DoubleRect& f) override {
-        return {400.0 - f.Width() / 2, 300.0 - f.Height() / 2, 400.0 + f.Width() / 2, 300.0 + f.Height() / 2};
+        return {centre.x - f.Width() / 2, centre.y - f.Height() / 2, centre.x + f.Width() / 2,
+                centre.y + f.Height() / 2};
     }
 };
 
@@ -338,6 +342,19 @@ TEST_F(DockableIconPaletteDrawTest, ThePaletteOnScreenIsItsPictureAndIsPaintedOn
     palette->UpdateRenderState();
     palette->Render(Context());
     EXPECT_EQ(palette->PictureRenders(), painted + 1);
+    // Moved by whole pixels it is drawn at its new place from the kept picture.
+    palette->centre = {300.0, 200.0};
+    palette->Layout();
+    palette->UpdateRenderState();
+    const auto movedTarget = Target(kWidth, kHeight);
+    Bind(*movedTarget);
+    palette->Render(Context());
+    EXPECT_EQ(palette->PictureRenders(), painted + 1);
+    int movedCovered = 0;
+    EXPECT_EQ(test::PaletteMismatches(Read(*movedTarget), kWidth, kHeight, palette->PendingState(), 3,
+                                      movedCovered),
+              0);
+    EXPECT_EQ(movedCovered, covered);
 
     // A ring's band is drawn as its picture too.
     auto ring = std::make_shared<RingPalette>(HubReference());
@@ -353,6 +370,56 @@ TEST_F(DockableIconPaletteDrawTest, ThePaletteOnScreenIsItsPictureAndIsPaintedOn
     EXPECT_EQ(
         test::PaletteMismatches(Read(*ringTarget), kWidth, kHeight, ring->PendingState(), 3, ringCovered), 0);
     EXPECT_GT(ringCovered, 2500) << "the band shows";
+}
+
+// The three backdrops drawn by their shaders against their CPU pictures: a
+// row's capsule, a rounded rectangle with smaller corners, a ring's band with
+// its round ends (a short arc and one past half a turn).
+TEST_F(DockableIconPaletteDrawTest, EachBackdropShapeDrawnByItsShaderIsItsCPUPicture) {
+    struct Case {
+        const char* what;
+        IconPaletteState state;
+    };
+    const auto band = [](DoubleRect frame, double corner) {
+        IconPaletteState s;
+        s.textureWidth = 160;
+        s.textureHeight = 120;
+        s.framePixels = frame;
+        s.cornerRadius = corner;
+        s.backdrop = {0.16f, 0.24f, 0.32f, 0.8f};
+        return s;
+    };
+    const auto ring = [&](double start, double end) {
+        IconPaletteState s = band({0.0, 0.0, 160.0, 120.0}, 0.0);
+        s.ring = true;
+        s.ringCentre = {80.3, 60.6};
+        s.ringInner = 30.0;
+        s.ringOuter = 52.5;
+        s.ringStartDegrees = start;
+        s.ringEndDegrees = end;
+        return s;
+    };
+    const Case cases[] = {
+        {"a capsule across", band({10.4, 30.2, 150.7, 67.9}, 40.0)},
+        {"a capsule down", band({50.0, 4.5, 87.8, 115.0}, 18.9)},
+        {"a rounded rectangle", band({12.0, 10.0, 140.0, 100.0}, 5.0)},
+        {"a short arc", ring(20.0, 95.0)},
+        {"an arc past half a turn", ring(-30.0, 230.0)},
+    };
+    const std::shared_ptr<GPUShaderConstantBuffer> constants =
+        GPUShaderConstantBuffer::Create(64, Hub().Device());
+    const auto blend = MakeBackdropBlendState(Hub());
+    ASSERT_TRUE(constants && blend);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const IconPaletteState& state = c.state;
+        const auto target = Target(160, 120);
+        Bind(*target);
+        DrawPaletteBackdrop(state, Context(), Hub(), *constants, blend);
+        int covered = 0;
+        EXPECT_EQ(test::PaletteMismatches(Read(*target), 160, 120, state, 3, covered), 0);
+        EXPECT_GT(covered, 1500) << "the shape shows";
+    }
 }
 
 }  // namespace

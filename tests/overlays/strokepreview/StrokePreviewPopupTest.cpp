@@ -176,7 +176,8 @@ TEST_F(StrokePreviewPopupTest, PressesOnSlidersBodyDotsStripAndCloseBox) {
     EXPECT_DOUBLE_EQ(popup->CurrentLayout().frameDips.left, before.left - 50.0);
     EXPECT_DOUBLE_EQ(popup->CurrentLayout().frameDips.top, before.top - 100.0);
     popup->Render(Context());
-    EXPECT_EQ(popup->StrokeRenders(), painted + 1);  // once, at the place it was left
+    // Left a whole number of pixels away: the same stroke, its kept picture.
+    EXPECT_EQ(popup->StrokeRenders(), painted);
 
     // The close box of the user-placed popup hides it; the next show docks it.
     const DoubleRect& box = popup->CurrentLayout().closeBox;
@@ -294,7 +295,8 @@ TEST_F(StrokePreviewPopupTest, TheStrokeIsThePresetsOwnPaintedFromACopyAndTheSam
 
     // The reference: the same samples and preset values painted directly
     // through the applicator on a light grey texture.
-    const GPUTexture2D& stroke = *popup->StrokeTexture();
+    const std::shared_ptr<GPUTexture2D> strokeHeld = popup->StrokeTexture();  // kept past a release
+    const GPUTexture2D& stroke = *strokeHeld;
     const DoubleRect frame = popup->CurrentLayout().framePixels;
     const DoubleRect box{std::floor(frame.left) - 1.0, std::floor(frame.top) - 1.0, 0.0, 0.0};
     const std::vector<PointerSample> samples = FitStrokePreviewPath(
@@ -338,11 +340,26 @@ TEST_F(StrokePreviewPopupTest, TheStrokeIsThePresetsOwnPaintedFromACopyAndTheSam
     EXPECT_EQ(stray, 0);
     EXPECT_GT(painted, 200);
 
-    // A repaint of the same values is the same stroke (a fixed jitter).
+    // Other values paint another stroke; back at the first values the kept
+    // picture shows without painting; painted afresh (the kept pictures
+    // dropped with the device objects) it is the same stroke (a fixed jitter).
+    preset->Shape()->UpdateParams([](BrushShapeParameters& p) { p.Diameter = 20.0f; });
+    popup->Layout();
+    popup->UpdateRenderState();
+    const std::uint32_t paints = popup->StrokeRenders();
+    popup->Render(Context());
+    EXPECT_EQ(popup->StrokeRenders(), paints + 1);
+    EXPECT_NE(Read(*popup->StrokeTexture()), first);
     preset->Shape()->UpdateParams([](BrushShapeParameters& p) { p.Diameter = 12.0f; });
     popup->Layout();
     popup->UpdateRenderState();
     popup->Render(Context());
+    EXPECT_EQ(popup->StrokeRenders(), paints + 1) << "the kept picture";
+    EXPECT_EQ(Read(*popup->StrokeTexture()), first);
+    popup->ReleaseDeviceResources();
+    popup->CreateDeviceResources();
+    popup->Render(Context());
+    EXPECT_EQ(popup->StrokeRenders(), paints + 2);
     EXPECT_EQ(Read(*popup->StrokeTexture()), first);
 
     // The eraser takes its stroke out of mid grey.
