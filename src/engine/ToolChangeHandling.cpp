@@ -110,15 +110,10 @@ void ApplyToolPaperToPalette(ViewerToolHost& host, const std::shared_ptr<PaperTe
         // The palette's entry is a copy: editing it must not reach the tool
         // until the editor hands the change back. A palette whose textures
         // were never asked for has none to replace yet.
-        // A preset loaded again with the paper the palette shows already (a
-        // dial step of the brush) changes nothing there.
+        auto copy = PaperTexture::Create();
+        copy->CopyFrom(paper);
         palette->RebuildTextures();
-        const auto& shown = palette->Textures();
-        if (shown.empty() || !shown[0] || !(shown[0]->GetPaperParams() == paper->GetPaperParams())) {
-            auto copy = PaperTexture::Create();
-            copy->CopyFrom(paper);
-            palette->Replace(0, std::move(copy));
-        }
+        palette->Replace(0, std::move(copy));
     }
     host.StampLastActivity();
 }

@@ -61,8 +61,6 @@ class DialEndToEndFixture : public ::testing::Test {
     }
     std::filesystem::path Png(const std::string& name) const { return folder_ / (name + ".png"); }
     std::filesystem::path Log() const { return folder_ / "stderr.txt"; }
-    // The program's scripted input socket (TestSocketClient).
-    std::filesystem::path InputSocket() const { return folder_ / "input.sock"; }
     ProgramOptions Options() const {
         ProgramOptions options =
             NewUserOptions(folder_ / "home", folder_ / "run", folder_ / "input.sock", Log());
