@@ -22,10 +22,11 @@
 # four rasterizer threads and 3 % in Qt's render thread: the cost is the whole
 # frame drawn again for each event, not the ring's pass or its readout.
 # With partial frames (the ring's part drawn over a copy of the last frame),
-# cores 10-13, load average 74-87: the pointer on the page 120 CPU ms per
-# event, 129 of 249 frames partial (Alt over the page shows the dropper's
-# loupe, which draws whole frames); TURN_AT="16 900" (on the editing bar)
-# 80 CPU ms per event, 245 of 262 frames partial. Still over the budget.
+# cores 10-13, TURN_AT="16 900" (the pointer on the editing bar; Alt over the
+# page shows the dropper's loupe, which draws whole frames), load average 17:
+# 147 CPU ms per event, 140 of 325 frames partial: each step also replaces
+# the papers palette's paper, whose swatch and overlay draw whole frames.
+# Still over the budget.
 # Usage: bench/compare/dial_brush_ring.sh [build-dir]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
