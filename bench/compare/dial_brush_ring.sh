@@ -21,6 +21,12 @@
 # the turning (perf, 200 events) puts 93 % of the process's time in llvmpipe's
 # four rasterizer threads and 3 % in Qt's render thread: the cost is the whole
 # frame drawn again for each event, not the ring's pass or its readout.
+# With partial frames (the ring's part drawn over a copy of the last frame),
+# cores 10-13, TURN_AT="16 900" (the pointer on the editing bar; Alt over the
+# page shows the dropper's loupe, which draws whole frames), load average 17:
+# 147 CPU ms per event, 140 of 325 frames partial: each step also replaces
+# the papers palette's paper, whose swatch and overlay draw whole frames.
+# Still over the budget.
 # Usage: bench/compare/dial_brush_ring.sh [build-dir]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -41,9 +47,16 @@ home=$work/home
 mkdir -p "$home"
 hz=$(getconf CLK_TCK)
 ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+# "<frames drawn> <of them, frames that redrew only the changed part>" (the test socket).
+frames() {
+  python3 -c 'import socket,sys
+s=socket.socket(socket.AF_UNIX); s.connect(sys.argv[1]); s.sendall(b"query FrameCounts\n")
+print(s.makefile().readline().strip())' "$work/input.sock" 2>/dev/null || echo "? ?"
+}
 
 env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
   XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$work" TAMBORELLE_DEBUG_OUTPUT=1 \
+  TAMBORELLE_TEST_INPUT="$work/input.sock" \
   TAMBORELLE_PACKAGE_DIR="$root/assets" QT_XCB_GL_INTEGRATION=xcb_egl LIBGL_ALWAYS_SOFTWARE=1 \
   LP_NUM_THREADS="$threads" taskset -c "$cores" "$build/src/tamborelle" >"$work/log.txt" 2>&1 &
 pid=$!
@@ -83,7 +96,7 @@ turn() {
   for i in $(seq 1 "$n"); do
     if [ $(((i - 1) / 10 % 2)) -eq 0 ]; then keys="$keys click 4 sleep $gap"; else keys="$keys click 5 sleep $gap"; fi
   done
-  xdotool mousemove 1400 800 $keys keyup alt
+  xdotool mousemove ${TURN_AT:-1400 800} $keys keyup alt
 }
 
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) processors; the program on cores $cores)"
@@ -96,6 +109,7 @@ grep -q "BrushRing: Diameter" "$work/log.txt" || { echo "no brush ring"; tail -2
 settle
 shown=$(measure)
 before=$(grep -c "BrushRing: " "$work/log.txt")
+framesBefore=$(frames)
 start_ticks=$(ticks)
 start_ns=$(date +%s%N)
 turn
@@ -103,10 +117,14 @@ sleep 1
 used=$((($(ticks) - start_ticks) * 1000 / hz))
 took=$((($(date +%s%N) - start_ns) / 1000000))
 after=$(grep -c "BrushRing: " "$work/log.txt")
+framesAfter=$(frames)
 import -window root /tmp/dial_brush_ring.png 2>/dev/null || true
 events=$((after - before))
 echo "CPU ms per second: page idle $idle, brush ring shown and unchanged $shown," \
   "dial turning $((used * 1000 / took)) ($events events in $took ms, asked for $rate a second)"
 echo "CPU ms per turning event: $(awk -v u="$used" -v e="$events" 'BEGIN { printf "%.1f", u / (e > 0 ? e : 1) }')" \
   "(a frame at 60 Hz has 16.6)"
+read -r f0 p0 <<<"$framesBefore"
+read -r f1 p1 <<<"$framesAfter"
+echo "frames while turning: $((f1 - f0)), of them partial (the ring's part over the last frame): $((p1 - p0))"
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

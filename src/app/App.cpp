@@ -627,8 +627,9 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
     testInput_ = TestInputSocket::FromEnvironment(*window_);
     if (testInput_) {
         // The end-to-end tests ask for a popup from a pool thread, as an import's coroutine would.
-        testInput_->SetCommandHook([viewer = viewer_,
-                                    window = window_](std::string_view line) -> std::optional<std::string> {
+        testInput_->SetCommandHook([viewer = viewer_, window = window_,
+                                    renderer = std::weak_ptr<TamborelleRenderer>(renderer_)](
+                                       std::string_view line) -> std::optional<std::string> {
             if (auto spoken = AnswerSpeechTestLine(line)) {
                 return spoken;
             }
@@ -643,6 +644,13 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
             }
             if (line == "bridge RequestLayerMergeDown") {
                 return MergeCurrentLayerDown() ? "true" : "false";
+            }
+            // "<frames drawn> <of them, frames that redrew only a changed part>".
+            if (line == "query FrameCounts") {
+                const std::shared_ptr<TamborelleRenderer> frames = renderer.lock();
+                return frames ? std::to_string(frames->FramesDrawn()) + " " +
+                                    std::to_string(frames->PartFramesDrawn())
+                              : std::string("none");
             }
             if (line == "query CurrentTool") {
                 // The current tool's type number.

@@ -23,6 +23,11 @@ void CanvasRotaterRadialDialEventConsumer::ApplyOriginVisibility() {
     if (!origin_) {
         return;
     }
+    // The marker knows whether the ring zooms or turns the page.
+    if (const auto marker = std::dynamic_pointer_cast<CanvasOriginOverlay>(origin_);
+        marker && marker->SetZoomFlag(navigationRing_->Mode() == kNavigationScale)) {
+        marker->Refresh();
+    }
     const bool show = ring_->Visible() && originHost_ && originHost_->ShouldShowDialTransformOrigin();
     if (show != origin_->Visible()) {
         if (show && !originPrepared_) {

@@ -36,6 +36,11 @@ class ViewerCanvasOriginHost final : public CanvasOriginHost {
         shown_.store(shown);
         return shown;
     }
+    void ShowMoveCursor() override {
+        if (const auto viewer = viewer_.lock()) {
+            viewer->SetSystemCursor(SystemCursor::Hand);
+        }
+    }
     bool CanMoveCanvasOrigin() const override {
         const auto viewer = viewer_.lock();
         const auto view = viewer ? viewer->MainCanvasView() : nullptr;

@@ -1,5 +1,6 @@
 #include "dial/JournalEditingDialMenu.h"
 
+#include <array>
 #include <exception>
 
 #include "dial/RadialPageEditingMenuConduit.h"
@@ -132,7 +133,6 @@ bool BrushPresetRadialDialEventConsumer::OnRotationChanged(double delta, bool, p
     viewer->AdjustSpeedDialParameter(static_cast<SpeedDialParameter>(k), StepFor(delta));
     ring_->Refresh();
     ApplySizePreviewRule();
-    viewer->RequestRedraw();
     // Turning the dial brings back a ring that was hidden.
     if (IsCurrent() && !InContact() && !ring_->Visible()) {
         ring_->SetAnchored(false);
@@ -367,6 +367,8 @@ void JournalEditingDialMenu::SelectBrushRingItem(int item) {
     }
 }
 
+// Also on every pointer event: the marker follows the navigation ring's mode,
+// whether the ring shows and whether the viewer wants it shown now.
 void JournalEditingDialMenu::UpdateTransformOrigin() {
     if (colorAndCanvas_.navigation) {
         colorAndCanvas_.navigation->UpdateOrigin();
@@ -375,11 +377,56 @@ void JournalEditingDialMenu::UpdateTransformOrigin() {
 
 void JournalEditingDialMenu::Render(GPUContext& context) {
     const auto ring = CurrentRing();
+    for (const auto& other : Rings()) {
+        if (other != ring) {
+            other->NoteNotDrawn();
+        }
+    }
     if (!ring) {
         return;
     }
     ring->CreateDeviceResources();
     ring->Render(context);
+}
+
+void JournalEditingDialMenu::OnMirrorViewChanged() {
+    if (!HasPage()) {
+        return;
+    }
+    const std::array<std::shared_ptr<RadialRingOverlay>, 3> rings{colorAndCanvas_.navigationRing, undoRing_,
+                                                                  smoothingRing_};
+    for (const auto& ring : rings) {
+        if (!ring) {
+            continue;
+        }
+        try {
+            ring->Refresh();
+        } catch (const std::exception& error) {
+            platform::DebugOutput::Printf("JournalEditingDialMenu: a ring failed a notice: %s\n",
+                                          error.what());
+        }
+    }
+    if (colorAndCanvas_.origin) {
+        colorAndCanvas_.origin->Layout();
+    }
+}
+
+std::optional<DoubleRect> JournalEditingDialMenu::RingChangedPixels() {
+    const auto current = CurrentRing();
+    DoubleRect changed;
+    bool currentSeen = current == nullptr;
+    for (const auto& ring : Rings()) {
+        const std::optional<DoubleRect> part = ring->ChangedPixels(ring == current);
+        if (!part) {
+            return std::nullopt;
+        }
+        currentSeen = currentSeen || ring == current;
+        changed.Union(*part);
+    }
+    if (!currentSeen) {
+        return std::nullopt;
+    }
+    return changed;
 }
 
 void JournalEditingDialMenu::StepAnimation() {

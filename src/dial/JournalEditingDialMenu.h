@@ -112,8 +112,14 @@ class JournalEditingDialMenu final : public RadialDialMenu {
     // ---- ViewerDialMenu ----
     void NoteDialActivity(bool fromMenuInvoke, bool buttonPressed) override;
     void SelectBrushRingItem(int item) override;
+    // A pointer event: the origin marker follows the navigation ring's mode
+    // and whether the viewer wants it shown now (a tool at work hides it).
     void UpdateTransformOrigin() override;
+    // The navigation, undo and smoothing rings lay out again (the colour and
+    // brush rings show nothing of the view), and the marker follows the page.
+    void OnMirrorViewChanged() override;
     void Render(GPUContext& context) override;
+    std::optional<DoubleRect> RingChangedPixels() override;
     void StepAnimation() override;
     std::shared_ptr<ViewOverlay> RingOverlayForPress(const PointerSample& sample) const override;
     std::shared_ptr<ViewOverlay> RingOverlayAtPoint(const DoublePoint& point) const override;

@@ -137,7 +137,14 @@ DoublePoint RadialRingOverlay::ClampedFreePosition() const {
 void RadialRingOverlay::Refresh() {
     UpdateRingState();
     ++publishedCount_;
-    RequestRedraw();
+    RequestRingFrame();
+}
+
+void RadialRingOverlay::RequestRingFrame() const {
+    // The frame's renderer bounds what a ring changes (ChangedPixels).
+    if (Hub()) {
+        Hub()->RequestPartialRedraw();
+    }
 }
 
 void RadialRingOverlay::SetNavigator(std::shared_ptr<ViewOverlay> navigator) {
@@ -161,7 +168,7 @@ void RadialRingOverlay::SetVisible(bool visible) {
         navigator_->SetVisible(visible);
         navigator_->Layout();
     }
-    RequestRedraw();
+    RequestRingFrame();
 }
 
 void RadialRingOverlay::SetFreePosition(const DoublePoint& dips) {
@@ -260,7 +267,7 @@ bool RadialRingOverlay::BeginPublish() {
 
 void RadialRingOverlay::EndPublish() {
     ++publishedCount_;
-    RequestRedraw();
+    RequestRingFrame();
 }
 
 bool RadialRingOverlay::HitTest(const DoublePoint& point) const {
@@ -459,7 +466,73 @@ void RadialRingOverlay::Render(GPUContext& context) {
     if (navigator_ && navigator_->Visible()) {
         navigator_->UpdateRenderState();
         navigator_->Render(context);
+        const DoubleRect drawn = NavigatorPixels();
+        std::lock_guard lock(mutex_);
+        lastDrawn_.Union(drawn);
     }
+}
+
+DoubleRect RadialRingOverlay::NavigatorPixels() const {
+    const DoubleRect& f = navigator_->GetFrameDips();
+    const double scale = Scale();
+    return {std::floor(f.left * scale) - 2.0, std::floor(f.top * scale) - 2.0,
+            std::ceil(f.right * scale) + 2.0, std::ceil(f.bottom * scale) + 2.0};
+}
+
+void RadialRingOverlay::NoteNotDrawn() {
+    std::lock_guard lock(mutex_);
+    lastDrawn_ = {};
+}
+
+std::optional<DoubleRect> RadialRingOverlay::ChangedPixels(bool drawnNow) {
+    DoubleRect changed;
+    if (drawnNow && navigator_ && navigator_->Visible()) {
+        changed = NavigatorPixels();
+    }
+    std::lock_guard lock(mutex_);
+    if (TakeSnapshot()) {
+        received_ = true;
+    }
+    const RingRenderCommon& common = RenderCommon();
+    if (drawnNow && common.visible) {
+        if (!created_.load() || (common.anchored && NowSeconds() - common.showTime < kPopFrameSeconds)) {
+            return std::nullopt;
+        }
+        changed.Union(RingTextureRect(common));
+        DoubleRect box;
+        changed.Union(ReadoutArea(common, box));
+    }
+    changed.Union(lastDrawn_);
+    return changed;
+}
+
+DoubleRect RadialRingOverlay::RingTextureRect(const RingRenderCommon& common) {
+    const DoubleRect& b = common.boundsPixels;
+    if (b.IsEmpty()) {
+        return {};
+    }
+    return {std::floor(b.left) - 1.0, std::floor(b.top) - 1.0, std::ceil(b.right) + 1.0,
+            std::ceil(b.bottom) + 1.0};
+}
+
+DoubleRect RadialRingOverlay::ReadoutArea(const RingRenderCommon& common, DoubleRect& boxPixels) {
+    if (common.readoutLine.empty()) {
+        boxPixels = {};
+        return {};
+    }
+    const double scale = common.scale > 0.0 ? common.scale : 1.0;
+    // Measured with the widest line, so the box keeps its size while the value changes.
+    const DoublePoint centreDips{common.centrePixels.x / scale, common.centrePixels.y / scale};
+    readoutMeasure_.SetBounds(
+        {centreDips.x - 100.0, centreDips.y - 40.0, centreDips.x + 100.0, centreDips.y + 40.0});
+    readoutMeasure_.SetText(common.widestLine.empty() ? common.readoutLine : common.widestLine);
+    const DoubleRect layout = readoutMeasure_.GetLayoutRect();
+    const DoubleRect box = RingLabelBox(layout.Width(), layout.Height(), common);
+    boxPixels = {box.left * scale, box.top * scale, box.right * scale, box.bottom * scale};
+    // The box turned by a degree reaches past its upright bounds by a few pixels.
+    const double reach = std::ceil(boxPixels.Width() * 0.02 + boxPixels.Height() * 0.02) + 2.0;
+    return {std::floor(boxPixels.left - reach), std::floor(boxPixels.top - reach),
+            std::ceil(boxPixels.right + reach), std::ceil(boxPixels.bottom + reach)};
 }
 
 void RadialRingOverlay::RenderRing(GPUContext& context) {
@@ -468,6 +541,7 @@ void RadialRingOverlay::RenderRing(GPUContext& context) {
         received_ = true;
     }
     RingRenderCommon& common = RenderCommon();
+    lastDrawn_ = {};
     if (!common.visible) {
         renderedCount_ = publishedCount_.load();
         ringTexture_.reset();
@@ -476,15 +550,10 @@ void RadialRingOverlay::RenderRing(GPUContext& context) {
     if (!received_.load() || !shader_ || !constants_ || !created_.load() || !Hub()) {
         return;
     }
-    const DoubleRect& b = common.boundsPixels;
-    DoubleRect rect =
-        b.IsEmpty()
-            ? DoubleRect{std::floor(b.left), std::floor(b.top), std::floor(b.left), std::floor(b.top)}
-            : DoubleRect{std::floor(b.left), std::floor(b.top), std::ceil(b.right), std::ceil(b.bottom)};
-    if (rect.IsEmpty()) {
+    const DoubleRect dest = RingTextureRect(common);
+    if (dest.IsEmpty()) {
         return;
     }
-    const DoubleRect dest{rect.left - 1.0, rect.top - 1.0, rect.right + 1.0, rect.bottom + 1.0};
     const std::uint32_t published = publishedCount_.load();
     const bool upToDate = renderedCount_.load() == published && !common.dirty && !IsShowAnimationRunning();
     renderedCount_ = published;
@@ -518,6 +587,10 @@ void RadialRingOverlay::RenderRing(GPUContext& context) {
     if (!drawn.IsEmpty()) {
         ringTexture_->DrawWholeToRectBlended(drawn, {target[0], target[1]}, context, false, filter);
         ++composites_;
+        // A popping ring may reach past its texture's place by its overshoot.
+        lastDrawn_.Union({std::floor(drawn.left) - 1.0, std::floor(drawn.top) - 1.0,
+                          std::ceil(drawn.right) + 1.0, std::ceil(drawn.bottom) + 1.0});
+        lastDrawn_.Union(dest);
     }
     DrawReadout(context, common);
 }
@@ -532,16 +605,11 @@ void RadialRingOverlay::DrawReadout(GPUContext& context, const RingRenderCommon&
     const DoublePoint centreDips{common.centrePixels.x / scale, common.centrePixels.y / scale};
     readoutText_.SetColor(TRGBColor(grey, grey, grey));
     readoutText_.SetOpacity(1.0f);
-    readoutText_.SetBounds(
-        {centreDips.x - 100.0, centreDips.y - 40.0, centreDips.x + 100.0, centreDips.y + 40.0});
-    readoutText_.SetText(common.widestLine.empty() ? common.readoutLine : common.widestLine);
-    const DoubleRect layout = readoutText_.GetLayoutRect();
-    const DoubleRect box = RingLabelBox(layout.Width(), layout.Height(), common);
-    const DoubleRect boxPixels{box.left * scale, box.top * scale, box.right * scale, box.bottom * scale};
-    // The box turned by a degree reaches past its upright bounds by a few pixels.
-    const double reach = std::ceil(boxPixels.Width() * 0.02 + boxPixels.Height() * 0.02) + 2.0;
-    const DoubleRect area{std::floor(boxPixels.left - reach), std::floor(boxPixels.top - reach),
-                          std::ceil(boxPixels.right + reach), std::ceil(boxPixels.bottom + reach)};
+    DoubleRect boxPixels;
+    const DoubleRect area = ReadoutArea(common, boxPixels);
+    const DoubleRect box{boxPixels.left / scale, boxPixels.top / scale, boxPixels.right / scale,
+                         boxPixels.bottom / scale};
+    lastDrawn_.Union(area);
     const TRGBColor& c = common.controls;
     if (!boxTexture_ || !(boxTextureArea_ == area) || !(boxTextureBox_ == boxPixels) || common.dirty) {
         boxTexture_ =

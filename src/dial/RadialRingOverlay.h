@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,12 @@ class RadialRingOverlay : public ViewOverlay {
     // Takes the newest snapshot; asks for a frame when a shown one is waiting.
     void StepFrame();
     void Render(GPUContext& context) override;
+    // The pixels the next frame may change for this ring: what it drew in the
+    // last frame and, when it is drawn now (the menu's current ring), what it
+    // will draw. Empty when it cannot bound them (popping, not made yet).
+    std::optional<DoubleRect> ChangedPixels(bool drawnNow);
+    // The frame was drawn without this ring.
+    void NoteNotDrawn();
 
     // What was done (benchmarks and tests): ring passes, block uploads, texture
     // allocations, composites.
@@ -212,7 +219,14 @@ class RadialRingOverlay : public ViewOverlay {
 
   private:
     void RenderRing(GPUContext& context);
+    // Asks for the frame a change of the ring needs.
+    void RequestRingFrame() const;
     bool NavigatorHit(const DoublePoint& point) const;
+    // The ring texture's place, and the readout box and the pixels it covers
+    // (empty without a readout), for the snapshot in common.
+    static DoubleRect RingTextureRect(const RingRenderCommon& common);
+    DoubleRect ReadoutArea(const RingRenderCommon& common, DoubleRect& boxPixels);
+    DoubleRect NavigatorPixels() const;
     void DrawReadout(GPUContext& context, const RingRenderCommon& common);
     void EndDrag(PointerEventConsumerRef& consumer);
 
@@ -251,6 +265,8 @@ class RadialRingOverlay : public ViewOverlay {
     std::shared_ptr<GPUTexture2D> boxTexture_;
     DoubleRect boxTextureArea_;
     DoubleRect boxTextureBox_;
+    // What the last frame drew of the ring, its readout and its navigator.
+    DoubleRect lastDrawn_;
     TextElement readoutText_;
     TextElement readoutMeasure_;
 };

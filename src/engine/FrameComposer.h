@@ -16,6 +16,13 @@ class FrameComposer {
 
     // Draws the whole frame; true when another frame is wanted right away.
     virtual bool Render() = 0;
+    // Draws only the part of the frame that changed since the last one over a
+    // copy of it, when the composer can bound that part: true and drawAgain
+    // set when drawn; false when the whole frame must be drawn.
+    virtual bool RenderChangedPart(bool& drawAgain) {
+        drawAgain = false;
+        return false;
+    }
     // A pass without a redraw: lets animations advance (they raise the redraw
     // flag when something changed on screen).
     virtual void StepAnimations() = 0;

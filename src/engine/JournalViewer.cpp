@@ -2,6 +2,9 @@
 // view mode, the pointer hook-up and the routing of a new contact.
 #include "engine/JournalViewer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "brushes/TexturePalette.h"
@@ -24,6 +27,8 @@
 #include "journal/JournalList.h"
 #include "journal/TamborelleDocument.h"
 #include "platform/diagnostics/FailureReport.h"
+#include "platform/gl/GLImmediateContext.h"
+#include "platform/gl/GLSwapChain.h"
 #include "platform/threading/Dispatcher.h"
 #include "platform/threading/FireAndForget.h"
 #include "tools/ToolStateBroker.h"
@@ -283,6 +288,50 @@ bool JournalViewer::Render() {
         frames_.DismissSplashOnce();
     }
     return drawAgain;
+}
+
+bool JournalViewer::RenderChangedPart(bool& drawAgain) {
+    drawAgain = false;
+    GPUResources& hub = *hub_;
+    const std::shared_ptr<platform::GLSwapChain>& output = hub.Device().Output();
+    const std::shared_ptr<platform::GLImmediateContext>& gl = hub.Device().D3DContext();
+    const std::shared_ptr<platform::GLTexture> target = hub.Device().BackBufferTargetView();
+    if (!output || !gl || !target || CurrentViewMode() != ViewMode::PageEditing || !mainView_ ||
+        magnifierView_ || chromeSliding_.load() || xRayVision_.load()) {
+        return false;
+    }
+    const std::shared_ptr<ViewerDialMenu> dialMenu = frames_.RenderDialMenu(0);
+    if (!dialMenu) {
+        return false;
+    }
+    std::optional<DoubleRect> changed = dialMenu->RingChangedPixels();
+    const std::optional<DoubleRect> cursor = mainView_->CursorChangedPixels();
+    if (!changed || !cursor) {
+        return false;
+    }
+    changed->Union(*cursor);
+    const platform::GLRect clip{
+        std::max(0, static_cast<std::int32_t>(std::floor(changed->left))),
+        std::max(0, static_cast<std::int32_t>(std::floor(changed->top))),
+        std::min(target->Width(), static_cast<std::int32_t>(std::ceil(changed->right))),
+        std::min(target->Height(), static_cast<std::int32_t>(std::ceil(changed->bottom)))};
+    // The last frame again, drawn anew only inside the clip (with nothing
+    // changed, a copy alone: whichever back buffer is presented shows it).
+    if (!output->CopyLastFrameToBack()) {
+        return false;
+    }
+    if (clip.right <= clip.left || clip.bottom <= clip.top) {
+        return true;
+    }
+    gl->SetTargetClip(target, clip);
+    try {
+        drawAgain = Render();
+    } catch (...) {
+        gl->ClearTargetClip();
+        throw;
+    }
+    gl->ClearTargetClip();
+    return true;
 }
 
 bool JournalViewer::RenderPageEditing(const std::shared_ptr<GPUContext>& context, const TRGBColor& background,

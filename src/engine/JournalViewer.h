@@ -135,6 +135,9 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
 
     // ---- Frame composition (render thread) ----
     bool Render() override;
+    // The dial's rings and the brush outline alone changed: the frame drawn
+    // again inside their old and new places over a copy of the last frame.
+    bool RenderChangedPart(bool& drawAgain) override;
     void StepAnimations() override;
     bool Animating() const override;
     // The viewer's link for the page's background work (its undo notices).

@@ -5,6 +5,7 @@
 // chrome alone, and the toggles of overlays that do not exist do nothing.
 #include "engine/ChromeNearStrokes.h"
 #include "engine/JournalViewer.h"
+#include "engine/ViewerDialMenu.h"
 #include "gpu/GPUResources.h"
 #include "journal/Journal.h"
 #include "journal/TamborelleDocument.h"
@@ -170,6 +171,9 @@ void JournalViewer::ToggleMirrorView() {
         if (view) {
             view->SetMirrored(!view->Transform().Mirrored());
         }
+    }
+    if (const auto& editing = frames_.DialMenus()[0]) {
+        editing->OnMirrorViewChanged();
     }
     UpdatePaletteIconStates();
     RequestRedraw();

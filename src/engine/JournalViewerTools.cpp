@@ -334,7 +334,9 @@ void JournalViewer::AdjustSpeedDialParameter(SpeedDialParameter parameter, float
     if (info.refreshesCursor) {
         RefreshBrushCursor();
     }
-    RequestRedraw();
+    // The step changes the brush outline and the ring, which ask for the
+    // part of the frame they change; the tool's notices ask for their own.
+    hub_->RequestPartialRedraw();
 }
 
 }  // namespace tamborelle

@@ -20,6 +20,7 @@ class TamborelleRenderer::Link final : public GPURendererLink {
   public:
     explicit Link(TamborelleRenderer& renderer) : renderer_(renderer) {}
     RenderLoopFlag& NeedsRedraw() noexcept override { return renderer_.redraw_; }
+    void RequestPartialRedraw() override { renderer_.partialRedraw_.exchange(1); }
     RenderLoopFlag& DeferredWorkPending() noexcept override { return renderer_.deferredWork_; }
     RendererLockType& RendererLock() noexcept override { return renderer_.RendererMutex(); }
     bool RenderIfDirty() override { return renderer_.RenderIfDirty(); }
@@ -264,7 +265,7 @@ void TamborelleRenderer::RunPasses(const LoopAction& action) {
             hub.Clock().Tick();
             continue;
         }
-        if (redraw_.load() != 0) {
+        if (redraw_.load() != 0 || partialRedraw_.load() != 0) {
             platform::TwoLock locks(RendererMutex(), hub.Device().GPUMutex());
             bool drawn = false;
             {
@@ -321,8 +322,9 @@ void TamborelleRenderer::PostFrameStartNotice() {
 }
 
 bool TamborelleRenderer::NothingToDo(const LoopAction& action) const {
-    if (redraw_.load() != 0 || deferredWork_.load() != 0 || frameStartNotice_.load() != 0 ||
-        pauseCount_.load() != 0 || DeviceLost() || action.status.load() != LoopActionStatus::Started) {
+    if (redraw_.load() != 0 || partialRedraw_.load() != 0 || deferredWork_.load() != 0 ||
+        frameStartNotice_.load() != 0 || pauseCount_.load() != 0 || DeviceLost() ||
+        action.status.load() != LoopActionStatus::Started) {
         return false;
     }
     const std::shared_ptr<FrameComposer> composer = Composer();
@@ -333,6 +335,9 @@ bool TamborelleRenderer::RenderIfDirty() {
     try {
         if (redraw_.load() != 0) {
             return RenderFrame();
+        }
+        if (partialRedraw_.load() != 0) {
+            return RenderChangedPart();
         }
     } catch (const std::exception& failure) {
         platform::DebugOutput::Printf("Drawing a frame failed: %s\n", failure.what());
@@ -361,7 +366,27 @@ bool TamborelleRenderer::RenderFrame() {
         return false;
     }
     redraw_.exchange(0);
+    partialRedraw_.exchange(0);
     if (composer->Render()) {
+        redraw_.exchange(1);
+    }
+    return true;
+}
+
+bool TamborelleRenderer::RenderChangedPart() {
+    const std::shared_ptr<FrameComposer> composer = Composer();
+    if (!Resources() || !composer) {
+        return false;
+    }
+    partialRedraw_.exchange(0);
+    bool drawAgain = false;
+    if (!composer->RenderChangedPart(drawAgain)) {
+        redraw_.exchange(0);
+        drawAgain = composer->Render();
+    } else {
+        partFrames_.fetch_add(1);
+    }
+    if (drawAgain) {
         redraw_.exchange(1);
     }
     return true;

@@ -103,6 +103,9 @@ class TamborelleRenderer : public DirectXBase,
     bool RenderIfDirty();
     // One frame through the composer; false without a hub or a composer.
     bool RenderFrame();
+    // Only the changed part of the frame when the composer can bound it, else
+    // the whole frame; false without a hub or a composer.
+    bool RenderChangedPart();
     // Presents and points the hub at the swap chain's next back buffer.
     bool Present() override;
 
@@ -113,6 +116,8 @@ class TamborelleRenderer : public DirectXBase,
     std::shared_ptr<platform::Dispatcher> InterfaceDispatcher() const { return dispatcher_; }
     // Frames drawn so far (passes whose RenderIfDirty answered true).
     std::uint64_t FramesDrawn() const { return framesDrawn_.load(); }
+    // Of those, the frames that redrew only a changed part over the last one.
+    std::uint64_t PartFramesDrawn() const { return partFrames_.load(); }
     // Times the loop went to sleep for want of work.
     std::uint64_t IdleSleeps() const { return idleSleeps_.load(); }
 
@@ -208,11 +213,14 @@ class TamborelleRenderer : public DirectXBase,
     // Declared before the flags that notify it.
     RenderLoopWake wake_;
     RenderLoopFlag redraw_{&wake_};
+    // Only what the composer can bound changed (a whole-frame request wins).
+    RenderLoopFlag partialRedraw_{&wake_};
     RenderLoopFlag deferredWork_{&wake_};
     // A frame-start notice is wanted; the loop posts it after its next vertical blank.
     RenderLoopFlag frameStartNotice_{&wake_};
     std::atomic<bool> loopStarted_{false};
     std::atomic<std::uint64_t> framesDrawn_{0};
+    std::atomic<std::uint64_t> partFrames_{0};
     std::atomic<std::uint64_t> idleSleeps_{0};
     // Replaced under the frame lock; read from any thread.
     std::atomic<std::shared_ptr<LoopAction>> action_;

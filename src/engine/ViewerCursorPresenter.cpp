@@ -106,7 +106,10 @@ void ViewerCursorPresenter::ShowBrushCursor(const DoublePoint& viewPosition, con
             }
         }
         HideBrushSizePreview();
-        requestRedraw_();
+        // The outline's own publishing asks for the frame it needs.
+        if (!main_) {
+            requestRedraw_();
+        }
     } else if (hiddenForIntegratedPen) {
         SetSystemCursor(SystemCursor::None);
     } else {

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/geometry/DoublePoint.h"
 #include "core/geometry/DoubleRect.h"
@@ -48,6 +49,8 @@ class ViewerDialMenu {
     virtual void UpdateContact(bool contact, const DoublePoint& position, const DoubleRect& bounds) = 0;
     // Page-editing menu: shows or hides its transform-origin marker.
     virtual void UpdateTransformOrigin() {}
+    // Page-editing menu: the canvas views were mirrored or unmirrored.
+    virtual void OnMirrorViewChanged() {}
     // Page-editing menu: the brush parameter its brush ring adjusts from now on
     // (0 Diameter, 1 Tip Opacity … 11 Resaturation).
     virtual void SelectBrushRingItem(int item) { (void)item; }
@@ -70,6 +73,10 @@ class ViewerDialMenu {
     // another frame while the ring animates, and steps every item's ring on a
     // pass with nothing to draw. A menu without rings draws and wants nothing.
     virtual void Render(GPUContext&) {}
+    // Render thread, before Render: the pixels (render target) the next frame
+    // of the rings may change, what they drew last and what they will draw;
+    // empty when that cannot be bounded (then the whole frame is drawn).
+    virtual std::optional<DoubleRect> RingChangedPixels() { return std::nullopt; }
     virtual bool NeedsRedraw() const { return false; }
     virtual void StepAnimation() {}
 

@@ -21,6 +21,10 @@ class GPURendererLink {
 
     // Set to 1 (by exchange) to ask for a frame; the renderer clears it when it draws.
     virtual RenderLoopFlag& NeedsRedraw() noexcept = 0;
+    // Asks for a frame where only what the composer can bound changed (the
+    // dial's rings): the renderer may redraw that part over the last frame.
+    // Without a renderer that can, a whole frame.
+    virtual void RequestPartialRedraw() { NeedsRedraw().exchange(1); }
     // Set while painting has work queued for the render loop.
     virtual RenderLoopFlag& DeferredWorkPending() noexcept = 0;
     virtual RendererLockType& RendererLock() noexcept = 0;

@@ -44,6 +44,12 @@ void GPUResources::RequestRedraw() {
     }
 }
 
+void GPUResources::RequestPartialRedraw() {
+    if (const std::shared_ptr<GPURendererLink> renderer = renderer_.Load()) {
+        renderer->RequestPartialRedraw();
+    }
+}
+
 void GPUResources::WaitForVBlankAndTick() {
     if (const std::shared_ptr<platform::GLSwapChain>& output = device_.Output()) {
         output->WaitForVerticalBlank();

@@ -89,6 +89,8 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
 
     // Frame timing and the deferred work of painting.
     void RequestRedraw();
+    // A frame where only what the composer bounds changed (GPURendererLink).
+    void RequestPartialRedraw();
     void WaitForVBlankAndTick();
     // Runs queued work while any is queued or the renderer's deferred-work flag is set, and the budget
     // since the last vertical blank lasts; each item under the renderer mutex and the

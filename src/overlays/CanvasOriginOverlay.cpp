@@ -12,6 +12,7 @@
 #include "gpu/GPUResources.h"
 #include "gpu/GPUTexture2D.h"
 #include "platform/diagnostics/FailureReport.h"
+#include "platform/strings/Utf8.h"
 
 namespace tamborelle {
 
@@ -111,6 +112,27 @@ bool CanvasOriginOverlay::OnPointerPressed(const PointerSample& sample, PointerE
     PointerEventConsumerRef next = consumer;
     consumer->OnPressed(sample, next);
     return true;
+}
+
+bool CanvasOriginOverlay::OnPointerHover(const PointerSample& sample) {
+    if (!Visible() || !host_ || !HitTestPoint(sample.Data.Position) ||
+        !host_->ShouldShowDialTransformOrigin()) {
+        return false;
+    }
+    host_->ShowMoveCursor();
+    return true;
+}
+
+void CanvasOriginOverlay::GetToolTip(const PointerSample& sample, std::u16string& text, DoubleRect& area) {
+    const DoublePoint p = sample.Data.Position;
+    if (!HitTestPoint(p)) {
+        return;
+    }
+    // Looked up once for the process.
+    static const std::u16string tip =
+        Hub() ? platform::Utf8ToUtf16(Hub()->GetResourceString(kToolTipKey)) : std::u16string();
+    text = tip;
+    area = {p.x - 2.0, p.y - 2.0, p.x + 2.0, p.y + 2.0};
 }
 
 void CanvasOriginOverlay::DragEnded(std::uint32_t pointerId) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
 
 #include "platform/threading/LeveledMutex.h"
 #include "view/ViewOverlay.h"
@@ -26,6 +28,8 @@ class CanvasOriginHost {
     virtual void SetUserPlacedOrigin(const DoublePoint& page) = 0;
     virtual bool ShouldShowDialTransformOrigin() const = 0;
     virtual bool CanMoveCanvasOrigin() const = 0;
+    // The pointer rests on the marker: the cursor that says it can be dragged.
+    virtual void ShowMoveCursor() {}
 };
 
 class CanvasOriginOverlay final : public ViewOverlay {
@@ -35,6 +39,7 @@ class CanvasOriginOverlay final : public ViewOverlay {
     static constexpr double kIconMillimetres = 6.0;
     // The routing hit test reaches this far beyond the icon (DIPs).
     static constexpr double kSampleHitMargin = 30.0;
+    static constexpr const char* kToolTipKey = "MoveCanvasManuipliationOrigin_Cpp";
 
     struct Snapshot {
         DoubleRect framePixels;
@@ -52,6 +57,10 @@ class CanvasOriginOverlay final : public ViewOverlay {
     // Visible and the view point (DIPs) within half the icon's height of its centre.
     bool HitTestPoint(const DoublePoint& point) const override;
     bool IsDragging() const { return draggingPointer_ != 0; }
+    // True while the navigation ring zooms (false while it turns the page);
+    // answers whether it changed.
+    bool SetZoomFlag(bool zoom) { return std::exchange(zoom_, zoom) != zoom; }
+    bool ZoomFlag() const { return zoom_; }
     void DragBegan(std::uint32_t pointerId) { draggingPointer_ = pointerId; }
     void DragEnded(std::uint32_t pointerId);
     std::uint32_t PublishedCount() const { return published_.load(); }
@@ -65,6 +74,10 @@ class CanvasOriginOverlay final : public ViewOverlay {
     void SetVisible(bool visible) override;
     bool HitTestPress(const PointerSample& sample) override;
     bool OnPointerPressed(const PointerSample& sample, PointerEventConsumerRef& consumer) override;
+    // On the marker while the origin is shown: the move cursor, and the hover is taken.
+    bool OnPointerHover(const PointerSample& sample) override;
+    // On the marker: what dragging it does, anchored 2 DIPs about the point.
+    void GetToolTip(const PointerSample& sample, std::u16string& text, DoubleRect& area) override;
     bool IsInteracting() const override { return IsDragging(); }
     void Update() override;
     bool NeedsRedraw() const override;
@@ -84,6 +97,7 @@ class CanvasOriginOverlay final : public ViewOverlay {
     DoubleRect framePixels_;
     DoubleRect frameDips_;
     std::uint32_t draggingPointer_ = 0;
+    bool zoom_ = true;
     bool publishedInvisible_ = false;
 
     // Hand-over to the render thread: the newest snapshot wins.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <mutex>
 #include <vector>
 
@@ -208,8 +209,10 @@ void CanvasCursorLayer::Publish() {
     lastEmpty_ = empty;
     queue_.Push(cursor_);
     published_.fetch_add(1);
+    // The render thread bounds what the brush outlines change and draws the
+    // whole frame for any other cursor.
     if (view_.Hub()) {
-        view_.Hub()->RequestRedraw();
+        view_.Hub()->RequestPartialRedraw();
     }
 }
 
@@ -269,9 +272,42 @@ void CanvasCursorLayer::DrawLeash(GPUContext& context) {
     }
 }
 
+std::optional<DoubleRect> CanvasCursorLayer::DrawnPixels() const {
+    if (!view_.renderTransform_.Visible() || !render_.anythingToDraw || !renderValid_) {
+        return DoubleRect{};
+    }
+    const CursorState& c = render_;
+    if ((c.kinds & ~(CursorKind::kPenOutline | CursorKind::kCentreOutline)) != 0) {
+        return std::nullopt;
+    }
+    DoubleRect r;
+    if (c.Has(CursorKind::kPenOutline)) {
+        r.Union(c.penDrawRect);
+    } else if (c.Has(CursorKind::kCentreOutline)) {
+        r.Union(c.centreDrawRect);
+    }
+    if (r.IsEmpty()) {
+        return DoubleRect{};
+    }
+    return DoubleRect{std::floor(r.left) - 2.0, std::floor(r.top) - 2.0, std::ceil(r.right) + 2.0,
+                      std::ceil(r.bottom) + 2.0};
+}
+
+std::optional<DoubleRect> CanvasCursorLayer::ChangedPixels() {
+    std::lock_guard lock(view_.mutex_);
+    Read();
+    std::optional<DoubleRect> next = DrawnPixels();
+    if (!next || !lastDrawn_) {
+        return std::nullopt;
+    }
+    next->Union(*lastDrawn_);
+    return next;
+}
+
 bool CanvasCursorLayer::Draw(GPUContext& context) {
     std::lock_guard lock(view_.mutex_);
     Read();
+    lastDrawn_ = DrawnPixels();
     if (!view_.renderTransform_.Visible() || !render_.anythingToDraw) {
         drawn_.store(published_.load());
         return false;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "core/color/TRGBColor.h"
 #include "core/geometry/DoublePoint.h"
@@ -61,6 +62,10 @@ class CanvasCursorLayer {
         return renderValid_ && render_.anythingToDraw && drawn_.load() != published_.load();
     }
     bool Draw(GPUContext& context);
+    // Before Draw, the pixels the next frame's cursors may change: what they
+    // drew last and will draw now. Bounded for the brush outlines alone (at
+    // the pen and at the centre); empty for any other cursor.
+    std::optional<DoubleRect> ChangedPixels();
     void CreateDeviceResources(const GPUDevice& device);
     void ReleaseDeviceResources();
 
@@ -71,6 +76,8 @@ class CanvasCursorLayer {
     // The stabilizer's leash: a rope of the leash length hanging between its ends
     // (straight when they are farther apart), drawn as round-capped segments.
     void DrawLeash(GPUContext& context);
+    // What the state taken draws (empty for nothing), if only outlines.
+    std::optional<DoubleRect> DrawnPixels() const;
 
     CanvasView& view_;
     CursorState cursor_;
@@ -80,6 +87,8 @@ class CanvasCursorLayer {
     std::atomic<std::int32_t> drawn_{0};
     bool renderValid_ = false;
     bool lastEmpty_ = false;
+    // What the last Draw drew, when bounded.
+    std::optional<DoubleRect> lastDrawn_{DoubleRect{}};
     float leashLengthMm_ = 100.0f;
     std::shared_ptr<GPUShaderConstantBuffer> outlineConstants_;
     std::shared_ptr<GPUShaderConstantBuffer> loupeConstants_;

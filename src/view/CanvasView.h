@@ -283,6 +283,8 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>, public
     // ---- Render thread ----
     bool Draw(const CanvasDrawInputs& inputs);
     bool DrawCursors(GPUContext& context) { return cursors_.Draw(context); }
+    // Before DrawCursors: the pixels its next drawing may change (CanvasCursorLayer).
+    std::optional<DoubleRect> CursorChangedPixels() { return cursors_.ChangedPixels(); }
     // The zoom and rotation label in the middle of the view, a little below the
     // centre (drawn while a navigation gesture runs).
     void DrawValueLabel(GPUContext& context);

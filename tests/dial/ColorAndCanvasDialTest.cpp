@@ -7,17 +7,25 @@
 // preference.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "core/color/ColorConversions.h"
 #include "core/color/ColorPalette.h"
 #include "core/color/ColorWell.h"
+#include "core/files/ShaderFileLoader.h"
 #include "core/system/DialogRequestQueue.h"
 #include "dial/JournalEditingDialMenu.h"
 #include "dial/OneItemDialMenus.h"
 #include "dial/RadialPageEditingMenuConduit.h"
+#include "dial/RadialRingOverlay.h"
 #include "engine/TamborelleRenderer.h"
 #include "engine/ViewerPageFixture.h"
+#include "gpu/GPUResources.h"
 #include "overlays/CanvasOriginOverlay.h"
 #include "platform/input/PlatformDial.h"
+#include "platform/threading/TwoLock.h"
 #include "tools/ToolStateBroker.h"
 #include "view/CanvasView.h"
 
@@ -200,8 +208,116 @@ TEST_F(ColorCanvasDial, TheOriginMarkerShowsWithTheNavigationRingAndThePreferenc
     // Its icon sits on the origin's place in the view.
     const DoublePoint at = viewer_->MainCanvasView()->PageToView(viewer_->UserPlacedOrigin());
     EXPECT_TRUE(origin->HitTestPoint(at));
+    // Its zoom flag follows the ring's mode, click by click.
+    EXPECT_TRUE(origin->ZoomFlag());
+    dial_.Send(PlatformDialEventType::ButtonClicked);
+    EXPECT_FALSE(origin->ZoomFlag());
+    dial_.Send(PlatformDialEventType::ButtonClicked);
+    EXPECT_TRUE(origin->ZoomFlag());
+    // A pointer event tells the menu, which asks the viewer again.
+    viewer_->Preferences().showDialTransformOrigin = false;
+    EXPECT_TRUE(origin->Visible());
+    viewer_->NotifyDialOfPointerEvent();
+    EXPECT_FALSE(origin->Visible());
+    viewer_->Preferences().showDialTransformOrigin = true;
+    viewer_->NotifyDialOfPointerEvent();
+    EXPECT_TRUE(origin->Visible());
+    // A mirrored view: the marker moves to the origin's new place in it.
+    viewer_->SetUserPlacedOrigin({10.0, 20.0});
+    viewer_->ToggleMirrorView();
+    const DoublePoint mirrored = viewer_->MainCanvasView()->PageToView({10.0, 20.0});
+    EXPECT_TRUE(origin->HitTestPoint(mirrored));
+    viewer_->ToggleMirrorView();
     Choose(JournalEditingDialMenu::kHSBItem);
     EXPECT_FALSE(origin->Visible());
+    viewer_->NotifyDialOfPointerEvent();
+    EXPECT_FALSE(origin->Visible()) << "the navigation ring is not the current one";
+}
+
+// Without the rings' shaders (a driver that cannot build them): one dialog
+// request for each shader per device, the rings not drawn, and the dial
+// still edits the colour and the page's zoom.
+TEST_F(ColorCanvasDial, MissingRingShadersAskForADialogOnceAndTheDialStillEdits) {
+    const ShaderFileLoader saved = Hub().ShaderFileLoader();
+    Hub().SetShaderFileLoader(
+        ShaderFileLoader(std::filesystem::temp_directory_path() / "tamborelle-no-shaders"));
+    const auto& colorRing = Items().colorRing;
+    const auto& navigationRing = Items().navigationRing;
+    std::vector<std::string> bodies;
+    const auto requests = [&] {
+        int count = 0;
+        while (const auto request = TryPopDialogRequest()) {
+            bodies.push_back(request->body);
+            ++count;
+        }
+        return count;
+    };
+    for (const auto& ring : {std::static_pointer_cast<RadialRingOverlay>(colorRing),
+                             std::static_pointer_cast<RadialRingOverlay>(navigationRing)}) {
+        ring->ReleaseDeviceResources();
+        ring->CreateDeviceResources();
+        ring->CreateDeviceResources();
+        EXPECT_FALSE(ring->ReadyToDraw());
+    }
+    Hub().SetShaderFileLoader(saved);
+    // The colour ring's two shaders (HSL and RGB), the navigation ring's one.
+    EXPECT_EQ(requests(), 3);
+    ASSERT_EQ(bodies.size(), 3u);
+
+    SetWell(0, {0.1f, 0.5f, 0.5f});
+    Choose(JournalEditingDialMenu::kHSBItem);
+    dial_.Rotate(36.0);
+    EXPECT_NEAR(Well(0)->GetColor().hue, 0.2f, 1e-5);
+    EXPECT_TRUE(colorRing->Visible());
+    Choose(JournalEditingDialMenu::kNavigationItem);
+    const float zoom = viewer_->MainCanvasView()->Transform().Zoom();
+    dial_.Rotate(10.0);
+    EXPECT_NEAR(viewer_->MainCanvasView()->Transform().Zoom(), zoom + 0.2f, 1e-4);
+    EXPECT_EQ(requests(), 0) << "no request without a new device";
+}
+
+// One frame as the render loop's pass draws and presents it: whether one was drawn.
+bool DrawOneFrame(TamborelleRenderer& renderer, GPUResources& hub) {
+    platform::TwoLock locks(renderer.RendererMutex(), hub.Device().GPUMutex());
+    if (!renderer.RenderIfDirty()) {
+        return false;
+    }
+    renderer.Present();
+    return true;
+}
+
+// A turn of the brush ring asks for no whole frame: the next frame draws the
+// ring's part over a copy of the last one, and it is the frame a whole
+// redraw gives, pixel for pixel.
+TEST_F(ColorCanvasDial, ATurnRedrawsOnlyTheRingsPartAndThatIsTheWholeFrame) {
+    Choose(JournalEditingDialMenu::kBrushItem);
+    dial_.Rotate(1.0);
+    const auto ring = menu_->CurrentRing();
+    ASSERT_NE(ring, nullptr);
+    ASSERT_TRUE(ring->Visible());
+    renderer_->RequestRedraw();
+    for (int i = 0; i < 30 && DrawOneFrame(*renderer_, Hub()); ++i) {
+        dispatcher_->RunPending();
+    }
+    ASSERT_GT(ring->Composites(), 0u) << "the ring was never drawn";
+    const std::uint64_t parts = renderer_->PartFramesDrawn();
+    dial_.Rotate(1.0);
+    EXPECT_EQ(renderer_->NeedsRedraw().load(), 0) << "a turn asked for a whole frame";
+    const std::uint64_t passes = ring->RingPasses();
+    ASSERT_TRUE(DrawOneFrame(*renderer_, Hub()));
+    EXPECT_EQ(renderer_->PartFramesDrawn(), parts + 1);
+    EXPECT_EQ(ring->RingPasses(), passes + 1) << "the turn's new ring was not drawn";
+    const std::vector<std::uint8_t> part = ReadPixels(Hub().Device().BackBufferTargetView());
+    renderer_->RequestRedraw();
+    ASSERT_TRUE(DrawOneFrame(*renderer_, Hub()));
+    EXPECT_EQ(renderer_->PartFramesDrawn(), parts + 1);
+    const std::vector<std::uint8_t> whole = ReadPixels(Hub().Device().BackBufferTargetView());
+    ASSERT_EQ(part.size(), whole.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        differing += part[i] != whole[i] ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0u);
 }
 
 }  // namespace

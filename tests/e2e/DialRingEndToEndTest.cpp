@@ -141,6 +141,8 @@ TEST_F(DialRingEndToEndTest, TheBrushRingChangesTheBrushMovesHidesForAStrokeAndF
     ASSERT_GT(turned, beforeTurn);
     const double diameterAfter = NumberAt(turned + std::string("BrushRing: Diameter: ").size());
     EXPECT_GT(diameterAfter, diameterBefore + 2.0) << test::ReadWholeFile(Log());
+    // The ring and its readout after the turn (drawn over the last frame, or whole).
+    ASSERT_EQ(PollScreen(Png("ring-turned"), ringAt(cx, cy)), "") << test::ReadWholeFile(Log());
     const int secondY = firstY + 90;
     Stroke(strokeX0, strokeX1, secondY);
     const Screen second = test::SettledScreenshot(Png("ring-wider-stroke"), page);

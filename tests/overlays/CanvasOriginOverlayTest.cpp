@@ -6,9 +6,11 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "gpu/GPUResources.h"
 #include "gpu/TextureTestHub.h"
+#include "platform/strings/Utf8.h"
 
 namespace tamborelle {
 namespace {
@@ -19,8 +21,10 @@ class FakeOriginHost final : public CanvasOriginHost {
     void SetUserPlacedOrigin(const DoublePoint& page) override { origin = page; }
     bool ShouldShowDialTransformOrigin() const override { return show; }
     bool CanMoveCanvasOrigin() const override { return canMove; }
+    void ShowMoveCursor() override { ++moveCursors; }
 
     DoublePoint origin{100.0, 50.0};
+    int moveCursors = 0;
     bool show = true;
     bool canMove = true;
 };
@@ -152,6 +156,40 @@ TEST_F(CanvasOriginOverlayTest, DragMovesTheOriginKeepingTheGrabOffset) {
     still->OnReleased(Sample(Centre() + DoublePoint{-4, 4}, false), slot);
     EXPECT_NEAR(host->origin.x, before.x, 1e-9);
     EXPECT_NEAR(host->origin.y, before.y, 1e-9);
+}
+
+// Resting on the marker shows the move cursor and its tool tip, only on the
+// marker's circle and only while the origin is to be shown.
+TEST_F(CanvasOriginOverlayTest, HoverOnTheIconSetsTheMoveCursorAndItsToolTip) {
+    Place(1.0f);
+    const DoublePoint on = Centre() + DoublePoint{0.0, overlay->FrameDips().Height() / 2 - 1.0};
+    const DoublePoint off = Centre() + DoublePoint{0.0, overlay->FrameDips().Height() / 2 + 3.0};
+    EXPECT_TRUE(overlay->OnPointerHover(Sample(on, false)));
+    EXPECT_EQ(host->moveCursors, 1);
+    EXPECT_FALSE(overlay->OnPointerHover(Sample(off, false))) << "within the routing margin, off the icon";
+    host->show = false;
+    EXPECT_FALSE(overlay->OnPointerHover(Sample(on, false)));
+    EXPECT_EQ(host->moveCursors, 1);
+
+    std::u16string text = u"before";
+    DoubleRect area{1.0, 1.0, 2.0, 2.0};
+    overlay->GetToolTip(Sample(off, false), text, area);
+    EXPECT_EQ(text, u"before");
+    overlay->GetToolTip(Sample(on, false), text, area);
+    EXPECT_EQ(text, platform::Utf8ToUtf16(hub->GetResourceString(CanvasOriginOverlay::kToolTipKey)));
+    EXPECT_NE(text, u"before");
+    EXPECT_NEAR(area.left, on.x - 2.0, 1e-9);
+    EXPECT_NEAR(area.bottom, on.y + 2.0, 1e-9);
+    overlay->SetVisible(false);
+    EXPECT_FALSE(overlay->OnPointerHover(Sample(on, false)));
+}
+
+TEST_F(CanvasOriginOverlayTest, TheZoomFlagReportsOnlyChanges) {
+    EXPECT_TRUE(overlay->ZoomFlag());
+    EXPECT_FALSE(overlay->SetZoomFlag(true));
+    EXPECT_TRUE(overlay->SetZoomFlag(false));
+    EXPECT_FALSE(overlay->ZoomFlag());
+    EXPECT_TRUE(overlay->SetZoomFlag(true));
 }
 
 TEST_F(CanvasOriginOverlayTest, HidingPublishesOneInvisibleSnapshot) {

@@ -559,8 +559,54 @@ void GLImmediateContext::Draw(std::uint32_t vertexCount, std::uint32_t startVert
         ++stats_.skippedDraws;
         return;
     }
+    const bool clipped = state_.renderTargets[0] != nullptr && TargetClipped(*state_.renderTargets[0]);
+    if (clipped) {
+        BeginClippedCall();
+    }
     glDrawArrays(ToGL(state_.topology), static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
+    if (clipped) {
+        EndClippedCall();
+    }
     ++stats_.draws;
+}
+
+void GLImmediateContext::SetTargetClip(const std::shared_ptr<GLTexture>& target, const GLRect& rect) {
+    AssertHeld();
+    clipTarget_ = target != nullptr ? target->Serial() : 0;
+    clip_ = rect;
+}
+
+bool GLImmediateContext::TargetClipped(const GLTexture& target) const {
+    return clipTarget_ != 0 && target.Serial() == clipTarget_;
+}
+
+void GLImmediateContext::BeginClippedCall() {
+    if (!appliedRasterizer_.scissorEnable) {
+        glEnable(GL_SCISSOR_TEST);
+    }
+    for (std::uint32_t i = 0; i < kGLViewportSlots; ++i) {
+        GLRect r = clip_;
+        if (appliedRasterizer_.scissorEnable) {
+            // No rectangle set for a slot lets nothing pass, as without the clip.
+            const GLRect own =
+                i < std::max<std::uint32_t>(1, state_.scissorCount) ? state_.scissorRects[i] : GLRect{};
+            r = {std::max(r.left, own.left), std::max(r.top, own.top), std::min(r.right, own.right),
+                 std::min(r.bottom, own.bottom)};
+        }
+        glScissorIndexed(i, r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
+    }
+    stats_.glStateCalls += kGLViewportSlots;
+}
+
+void GLImmediateContext::EndClippedCall() {
+    for (std::uint32_t i = 0; i < kGLViewportSlots; ++i) {
+        const GLRect& r = state_.scissorRects[i];
+        glScissorIndexed(i, r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
+    }
+    if (!appliedRasterizer_.scissorEnable) {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    stats_.glStateCalls += kGLViewportSlots;
 }
 
 void GLImmediateContext::ClearRenderTarget(const std::shared_ptr<GLTexture>& target,
@@ -571,8 +617,15 @@ void GLImmediateContext::ClearRenderTarget(const std::shared_ptr<GLTexture>& tar
     }
     const unsigned int framebuffer = ClearFramebufferFor(*target);
     // A clear ignores the scissor test and the write mask; GL applies both,
-    // so lift them for the call.
-    if (appliedRasterizer_.scissorEnable) {
+    // so lift them for the call (the target clip alone cuts it).
+    const bool clipped = TargetClipped(*target);
+    if (clipped) {
+        if (!appliedRasterizer_.scissorEnable) {
+            glEnable(GL_SCISSOR_TEST);
+        }
+        glScissorIndexed(0, clip_.left, clip_.top, std::max(0, clip_.right - clip_.left),
+                         std::max(0, clip_.bottom - clip_.top));
+    } else if (appliedRasterizer_.scissorEnable) {
         glDisable(GL_SCISSOR_TEST);
     }
     if (appliedBlend_[0].writeMask != kGLColorWriteAll) {
@@ -591,7 +644,13 @@ void GLImmediateContext::ClearRenderTarget(const std::shared_ptr<GLTexture>& tar
         const std::uint8_t mask = appliedBlend_[0].writeMask;
         glColorMaski(0, (mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
     }
-    if (appliedRasterizer_.scissorEnable) {
+    if (clipped) {
+        const GLRect& r = state_.scissorRects[0];
+        glScissorIndexed(0, r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
+        if (!appliedRasterizer_.scissorEnable) {
+            glDisable(GL_SCISSOR_TEST);
+        }
+    } else if (appliedRasterizer_.scissorEnable) {
         glEnable(GL_SCISSOR_TEST);
     }
 }

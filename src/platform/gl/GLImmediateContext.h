@@ -96,6 +96,13 @@ class GLImmediateContext final : public GLDeviceContext {
 
     const GLImmediateStats& Stats() const noexcept { return stats_; }
 
+    // A frame that redraws only part of the last one: draws and clears into
+    // target pass only inside rect (within their own scissor rectangles when
+    // the scissor test is on); other targets are drawn as ever. An empty
+    // target lifts the clip.
+    void SetTargetClip(const std::shared_ptr<GLTexture>& target, const GLRect& rect);
+    void ClearTargetClip() { SetTargetClip(nullptr, GLRect{}); }
+
     // Forgets framebuffers that use a texture being deleted (the device calls
     // this while draining deletions).
     void ForgetTexture(std::uint64_t serial);
@@ -115,6 +122,11 @@ class GLImmediateContext final : public GLDeviceContext {
     void ApplyRasterizer();
     void ApplyScissorRects();
     void ApplyInputLayout();
+    // Whether the target clip cuts what is drawn into the bound targets; the
+    // scissor state for one call into them, and back.
+    bool TargetClipped(const GLTexture& target) const;
+    void BeginClippedCall();
+    void EndClippedCall();
     unsigned int FramebufferFor(const std::array<const GLTexture*, kGLBoundRenderTargets>& targets);
     unsigned int ClearFramebufferFor(const GLTexture& target);
     void AssertHeld() const;
@@ -132,6 +144,8 @@ class GLImmediateContext final : public GLDeviceContext {
     std::array<GLRenderTargetBlendDesc, kGLMaxRenderTargets> appliedBlend_{};
     std::array<float, 4> appliedBlendFactor_{0.0f, 0.0f, 0.0f, 0.0f};
     GLRasterizerDesc appliedRasterizer_;
+    std::uint64_t clipTarget_ = 0;  // serial; 0: no clip
+    GLRect clip_;
 
     // Framebuffers made lazily, keyed by the serials of their targets.
     std::map<std::array<std::uint64_t, kGLBoundRenderTargets>, unsigned int> framebuffers_;

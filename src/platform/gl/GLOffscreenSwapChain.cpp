@@ -35,6 +35,7 @@ std::shared_ptr<GLTexture> MakeBackBufferTexture(GLDevice& device, std::int32_t 
 
 void GLOffscreenSwapChain::MakeBackBuffer() {
     backBuffer_ = MakeBackBufferTexture(*device_, width_, height_, format_);
+    presented_ = false;
 }
 
 void GLOffscreenSwapChain::Resize(std::int32_t width, std::int32_t height) {
@@ -48,6 +49,7 @@ GLPresentResult GLOffscreenSwapChain::Present(std::uint32_t) {
         return GLPresentResult::DeviceLost;
     }
     device_->Uploads().EndFrame();
+    presented_ = true;
     return GLPresentResult::Ok;
 }
 

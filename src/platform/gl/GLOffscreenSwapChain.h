@@ -26,6 +26,8 @@ class GLOffscreenSwapChain final : public GLSwapChain {
     void WaitForVerticalBlank() override;
     double RefreshRateHz() const noexcept override { return refreshRateHz_; }
     std::uint64_t VerticalBlankCount() const noexcept override;
+    // The one back buffer still holds the frame presented last.
+    bool CopyLastFrameToBack() override { return presented_; }
 
   private:
     void MakeBackBuffer();
@@ -37,6 +39,7 @@ class GLOffscreenSwapChain final : public GLSwapChain {
     std::int32_t format_;
     double refreshRateHz_;
     std::chrono::steady_clock::time_point start_;
+    bool presented_ = false;
 };
 
 }  // namespace tamborelle::platform

@@ -38,6 +38,10 @@ class GLSwapChain {
     virtual double RefreshRateHz() const noexcept = 0;
     // Vertical blanks passed since creation.
     virtual std::uint64_t VerticalBlankCount() const noexcept = 0;
+    // Makes the back buffer a copy of the frame presented last, so that a frame
+    // may redraw only what changed; false (and nothing copied) when there is no
+    // such frame of the back buffer's size. Caller holds the context mutex.
+    virtual bool CopyLastFrameToBack() { return false; }
 };
 
 }  // namespace tamborelle::platform

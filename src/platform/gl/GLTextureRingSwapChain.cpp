@@ -84,6 +84,7 @@ void GLTextureRingSwapChain::MakeTextures() {
         DeleteFence(releaseFences_[i]);
     }
     fresh_ = false;
+    lastPresented_.reset();
 }
 
 std::shared_ptr<GLTexture> GLTextureRingSwapChain::BackBuffer() const {
@@ -122,6 +123,7 @@ GLPresentResult GLTextureRingSwapChain::Present(std::uint32_t) {
         DeleteFence(fences_[back_]);
         fences_[back_] = fence;
         std::swap(back_, published_);
+        lastPresented_ = slots_[published_];
         fresh_ = true;
         if (StageTrace::Enabled()) {
             publishedAt_ = std::chrono::steady_clock::now();
@@ -140,6 +142,23 @@ GLPresentResult GLTextureRingSwapChain::Present(std::uint32_t) {
         presented();
     }
     return GLPresentResult::Ok;
+}
+
+bool GLTextureRingSwapChain::CopyLastFrameToBack() {
+    if (device_->IsLost()) {
+        return false;
+    }
+    std::lock_guard contextLock(device_->ContextMutex());
+    std::lock_guard lock(mutex_);
+    const std::shared_ptr<GLTexture>& back = slots_[back_];
+    const std::shared_ptr<GLTexture>& last = lastPresented_;
+    if (!back || !last || last == back || last->Width() != back->Width() ||
+        last->Height() != back->Height()) {
+        return false;
+    }
+    glCopyImageSubData(last->GLName(), GL_TEXTURE_2D, 0, 0, 0, 0, back->GLName(), GL_TEXTURE_2D, 0, 0, 0, 0,
+                       back->Width(), back->Height(), 1);
+    return true;
 }
 
 GLRingFrame GLTextureRingSwapChain::AcquireNewest() {

@@ -51,6 +51,7 @@ class GLTextureRingSwapChain final : public GLSwapChain {
     void WaitForVerticalBlank() override;
     double RefreshRateHz() const noexcept override { return refreshRateHz_; }
     std::uint64_t VerticalBlankCount() const noexcept override;
+    bool CopyLastFrameToBack() override;
 
     // Consumer side, on the toolkit's render thread with its context current:
     // the newest published frame (the GPU waits for its fence), or the frame
@@ -85,6 +86,9 @@ class GLTextureRingSwapChain final : public GLSwapChain {
     int published_ = 1;
     int shown_ = 2;
     bool fresh_ = false;
+    // The texture Present published last (whichever slot holds it now); empty
+    // after a resize.
+    std::shared_ptr<GLTexture> lastPresented_;
     // The texture shown before a resize, kept until the consumer takes a new frame.
     std::shared_ptr<GLTexture> retired_;
     std::uint64_t presents_ = 0;

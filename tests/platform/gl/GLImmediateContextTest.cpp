@@ -267,6 +267,60 @@ TEST_F(GLImmediateContextTest, ScissorClipsDrawsButNotClears) {
     }
 }
 
+// A frame drawn again inside a part of the last one: the target clip cuts its
+// clears and draws, within a draw's own scissor rectangle, and leaves other
+// targets and the state after it alone.
+TEST_F(GLImmediateContextTest, TargetClipCutsClearsAndDrawsIntoItsTargetOnly) {
+    auto target = MakeTarget(8, 4);
+    auto other = MakeTarget(8, 4);
+    auto scissorOn =
+        Device().CreateRasterizerState({GLFillMode::Solid, GLCullMode::None, false, false, true});
+    {
+        std::lock_guard lock(Device().ContextMutex());
+        auto context = Immediate();
+        BindTarget(target);
+        context->ClearRenderTarget(target, {0, 0, 1, 1});
+        context->ClearRenderTarget(other, {0, 0, 1, 1});
+        context->SetTargetClip(target, GLRect{1, 0, 5, 3});
+        // Cut to the clip: a clear, a draw without and a draw with a scissor of its own.
+        context->ClearRenderTarget(target, {0, 1, 0, 1});
+        kit->DrawSolid(*context, quad, color, QuadKit::Rect(0, 0, 8, 1, 8, 4), kRed);
+        const GLRect own{3, 0, 8, 4};
+        context->SetScissorRects({&own, 1});
+        context->SetRasterizerState(scissorOn);
+        kit->DrawSolid(*context, quad, color, QuadKit::Rect(0, 2, 8, 4, 8, 4), {1, 1, 1, 1});
+        context->SetRasterizerState(nullptr);
+        BindTarget(other);
+        kit->DrawSolid(*context, quad, color, QuadKit::Rect(0, 0, 8, 4, 8, 4), kRed);
+        context->ClearTargetClip();
+        context->SetRenderTarget(target);
+        kit->DrawSolid(*context, quad, color, QuadKit::Rect(7, 3, 8, 4, 8, 4), kRed);
+    }
+    const auto pixels = ReadPixels(target);
+    using Pixel = std::array<int, 4>;
+    const Pixel blue{0, 0, 255, 255};
+    const Pixel green{0, 255, 0, 255};
+    const Pixel red{255, 0, 0, 255};
+    const Pixel white{255, 255, 255, 255};
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const bool clipped = x >= 1 && x < 5 && y < 3;
+            Pixel expected = clipped ? green : blue;
+            if (clipped && y == 0) {
+                expected = red;
+            }
+            if (clipped && y == 2 && x >= 3) {
+                expected = white;
+            }
+            if (x == 7 && y == 3) {
+                expected = red;  // after the clip was lifted
+            }
+            EXPECT_EQ(PixelAt(pixels, 8, x, y), expected) << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(PixelAt(ReadPixels(other), 8, 0, 3), red);
+}
+
 TEST_F(GLImmediateContextTest, ScissorTestWithoutRectanglesDrawsNothing) {
     auto target = MakeTarget(4, 4);
     auto scissorOn =

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -52,6 +53,30 @@ TEST_F(GLTextureRingSwapChainTest, TheShownFrameOutlivesResizesUntilANewFrameIsP
     EXPECT_EQ(next.width, 200);
     EXPECT_EQ(next.height, 120);
     EXPECT_GT(next.serial, shown.serial);
+}
+
+// A frame that redraws only part of the last one starts from a copy of the
+// frame presented last; there is none before a present or after a resize.
+TEST_F(GLTextureRingSwapChainTest, TheBackBufferBecomesACopyOfTheFramePresentedLast) {
+    GLTextureRingSwapChain ring(HeadlessGLDevice(), 8, 4, 2);
+    auto clear = [&](const std::array<float, 4>& rgba) {
+        std::lock_guard lock(HeadlessGLDevice()->ContextMutex());
+        Immediate()->ClearRenderTarget(ring.BackBuffer(), rgba);
+    };
+    EXPECT_FALSE(ring.CopyLastFrameToBack()) << "before the first present";
+    clear({1, 0, 0, 1});
+    ASSERT_EQ(ring.Present(1), GLPresentResult::Ok);
+    clear({0, 0, 1, 1});
+    ASSERT_TRUE(ring.CopyLastFrameToBack());
+    const std::vector<std::uint8_t> copied = ReadPixels(ring.BackBuffer());
+    ASSERT_GE(copied.size(), 4u);
+    EXPECT_EQ((std::vector<int>{copied[0], copied[1], copied[2], copied[3]}),
+              (std::vector<int>{255, 0, 0, 255}));
+    EXPECT_EQ((std::vector<int>{copied[copied.size() - 4], copied[copied.size() - 3],
+                                copied[copied.size() - 2], copied.back()}),
+              (std::vector<int>{255, 0, 0, 255}));
+    ring.Resize(16, 8);
+    EXPECT_FALSE(ring.CopyLastFrameToBack()) << "after a resize";
 }
 
 }  // namespace
