@@ -45,6 +45,16 @@
 # p99 630-940 ms with a fresh shader cache (the first stroke waits for the rasterizer
 # compiling its programs on the render thread, about 0.45 s of LLVM), p99 169 ms with
 # Mesa's cache filled by an earlier run (MESA_SHADER_CACHE_DIR kept between runs).
+# Measured again 2026-12-20 (load average 31-47, cores 11-14 or 7-10, fresh shader
+# cache), without and with the hidden warm-up drawn by the render loop on its
+# immediate context into a 136 x 136 scratch texture after the first frame: the
+# first stroke's first sample 726 ms (once never within 1 s) without, 583-628 ms
+# with; p99 615-785 without, 550-564 with; idle first-start peak rss 275-279 MiB
+# without, 290 with. perf: the warm-up's draws pay ~0.45 s of LLVM on the render
+# thread, and the first stroke's replayed lists pay ~0.5 s again (other variants),
+# so the program does not start it. While a stroke paints, the render thread is
+# ~4 % busy and llvmpipe's four workers ~1.3 cores, 78 % of it in the compiled
+# fragment code: the frame waits on the rasterizer's pixel work.
 # LATENCY_RAW=file keeps each sample's latency in order, LATENCY_LOG=file the
 # program's output (with TAMBORELLE_STAGE_TRACE=1 TAMBORELLE_DEBUG_OUTPUT=1, its
 # stage figures once a second).

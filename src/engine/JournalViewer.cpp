@@ -247,6 +247,8 @@ bool JournalViewer::Render() {
     // Page editing draws the canvas views; every other mode the navigator.
     if (CurrentViewMode() == ViewMode::PageEditing && mainView_) {
         drawAgain = RenderPageEditing(context, background, pageShown);
+        // After the frame (its first page frame already shown): a warm-up step.
+        DrawStrokeWarmUpInFrame(context);
         // The chrome slide steps on the interface thread, one step a frame.
         if (chromeSliding_.load()) {
             drawAgain = true;

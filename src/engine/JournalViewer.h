@@ -149,7 +149,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // page once start-up settled): its runs done and draws that painted.
     int StrokeWarmUpsDone() const { return warmUp_.done; }
     int StrokeWarmUpDraws() const { return warmUp_.draws; }
-    // Posts the warm-up's next step (the timer's readiness passes call it).
+    // Hands the warm-up's next step to the render loop (the timer's readiness
+    // passes call it, and each step's end): the loop draws it in its next frame.
     void ScheduleStrokeWarmUp();
     // The window (DIPs) changed: the views take their new rectangles and the
     // pointer devices are surveyed again.
@@ -357,8 +358,11 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
                                                     std::vector<std::uint8_t> bytes);
     // Where an incoming picture would go now (the drag caption's image rule).
     PictureDestination PictureDestinationNow() const;
-    // One step (tool stroke, eraser stroke, composite); waits out a contact.
-    void RunStrokeWarmUpStep();
+    // On the render thread, in a frame: draws the step handed over, if any
+    // (tool stroke, eraser stroke, composite), and posts its end.
+    void DrawStrokeWarmUpInFrame(const std::shared_ptr<GPUContext>& context);
+    // On the interface thread: a step's end; schedules the next.
+    void FinishStrokeWarmUpStep(bool drawn, bool failed);
     // ---- Pen haptics (JournalViewerDial.cpp): every pulse passes the gate of
     // the haptics preferences (PenHapticsGate.h); a single pulse then stops
     // the pen's feedback, the ramp keeps it running.
@@ -1088,6 +1092,9 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::atomic<std::int32_t> selectionOperation_{0};
     bool clipboardCheckStarted_ = false;
     StrokeWarmUpState warmUp_;
+    // The step the interface thread handed to the render loop.
+    platform::LeafMutex warmUpHandOverMutex_;
+    std::shared_ptr<StrokeWarmUpStep> warmUpHandOver_;
     bool jumpToLastPage_ = false;
     // The first start made a journal because the local folder held none.
     bool firstJournalRequested_ = false;

@@ -1,7 +1,13 @@
 // The viewer's side of the stroke warm-up (engine/StrokeWarmUp.h): when and
-// with which presets it runs, one draw per posted step.
+// with which presets it runs. The interface thread makes one step at a time
+// (copies of the preset and the paper) and hands it to the render loop, which
+// draws it in its next frame and posts the result back.
 #include <memory>
+#include <mutex>
+#include <utility>
 
+#include "brushes/PaintSpec.h"
+#include "brushes/PaperTexture.h"
 #include "engine/JournalViewer.h"
 #include "engine/StrokeWarmUp.h"
 #include "journal/TamborelleDocument.h"
@@ -29,44 +35,28 @@ void JournalViewer::ScheduleStrokeWarmUp() {
         !session_.CurrentPage()->IsReadyForEditing()) {
         return;
     }
-    const auto dispatcher = platform::Dispatcher::Interface();
-    if (!dispatcher) {
+    // A press came first: its stroke builds what it needs, and the rest of
+    // the warm-up waits for a pass after it.
+    if (tools_->IsEditingToolInUse() || PointerDevices().AnyConsumerBound()) {
         return;
     }
-    warmUp_.posted = true;
-    // At normal priority: what the window and the frames post goes first.
-    dispatcher->Post(platform::DispatchPriority::Normal, [weak = weak_from_this()] {
-        if (const auto viewer = weak.lock()) {
-            try {
-                viewer->RunStrokeWarmUpStep();
-            } catch (...) {
-                // A warm-up that failed only leaves the compiles to the first stroke.
-                viewer->warmUp_.step = kWarmUpSteps;
-                platform::ReportUnhandledException("JournalViewer::RunStrokeWarmUpStep",
-                                                   std::current_exception());
-            }
-        }
-    });
-}
-
-void JournalViewer::RunStrokeWarmUpStep() {
-    warmUp_.posted = false;
-    // A press came first: its stroke compiles what it needs, and the rest of
-    // the warm-up waits for a readiness pass after it.
-    if (warmUp_.step >= kWarmUpSteps || tools_->IsEditingToolInUse() || PointerDevices().AnyConsumerBound() ||
-        !session_.CurrentPage() || !session_.CurrentPage()->IsReadyForEditing()) {
-        return;
-    }
-    const auto brushInputs = [&](const std::shared_ptr<ImageTool>& tool) {
-        WarmUpStrokeInputs inputs;
+    const auto brushStep = [&](const std::shared_ptr<ImageTool>& tool) {
+        auto step = std::make_shared<StrokeWarmUpStep>();
         const auto* brush = dynamic_cast<const BaseBrushTool*>(tool.get());
-        if (!brush) {
-            return inputs;
+        const std::shared_ptr<PaintSpec> spec = brush ? brush->GetPaintSpec() : nullptr;
+        if (!spec) {
+            return step;
         }
-        inputs.spec = brush->GetPaintSpec();
+        WarmUpStrokeInputs& inputs = step->stroke;
+        // The render loop alone uses these copies: the tool's preset and the
+        // viewer's paper go on changing on this thread.
+        inputs.spec = spec->Clone(false);
         inputs.tool = brush->GetToolType();
         inputs.erase = brush->IsEraser();
-        inputs.paper = GetCurrentPaperTexture();
+        if (const std::shared_ptr<PaperTexture> paper = GetCurrentPaperTexture()) {
+            inputs.paper = PaperTexture::Create();
+            inputs.paper->CopyFrom(paper);
+        }
         if (const auto image = session_.CurrentPage()->GetCurrentLayerImage()) {
             inputs.format = image->Format();
             inputs.colorSpace = image->ColorSpace();
@@ -75,20 +65,80 @@ void JournalViewer::RunStrokeWarmUpStep() {
             inputs.width = static_cast<std::uint32_t>(stack->width);
             inputs.height = static_cast<std::uint32_t>(stack->height);
         }
-        return inputs;
+        return step;
     };
-    const int step = warmUp_.step++;
-    if (step == kWarmUpCurrentTool) {
-        warmUp_.draws += DrawWarmUpStroke(hub_, brushInputs(tools_->GetCurrentPaintTool())) ? 1 : 0;
-    } else if (step == kWarmUpEraser) {
-        const auto eraser = tools_->GetToolOfType(ToolType::Eraser);
-        if (eraser && eraser != tools_->GetCurrentPaintTool()) {
-            warmUp_.draws += DrawWarmUpStroke(hub_, brushInputs(eraser)) ? 1 : 0;
+    std::shared_ptr<StrokeWarmUpStep> step;
+    while (!step && warmUp_.step < kWarmUpSteps) {
+        if (warmUp_.step == kWarmUpCurrentTool) {
+            step = brushStep(tools_->GetCurrentPaintTool());
+        } else if (warmUp_.step == kWarmUpEraser) {
+            const auto eraser = tools_->GetToolOfType(ToolType::Eraser);
+            if (eraser && eraser != tools_->GetCurrentPaintTool()) {
+                step = brushStep(eraser);
+            }
+        } else if (warmUp_.step == kWarmUpComposite) {
+            step = std::make_shared<StrokeWarmUpStep>();
+            step->page = session_.CurrentPage();
         }
-    } else if (step == kWarmUpComposite) {
-        warmUp_.draws += DrawWarmUpPageComposite(hub_, session_.CurrentPage()) ? 1 : 0;
+        if (step && !step->stroke.spec && !step->page) {
+            step.reset();  // nothing to draw for this step (a tool without a preset)
+        }
+        if (!step) {
+            ++warmUp_.step;
+        }
     }
-    if (warmUp_.step >= kWarmUpSteps) {
+    if (!step) {
+        ++warmUp_.done;
+        return;
+    }
+    warmUp_.posted = true;
+    {
+        std::lock_guard lock(warmUpHandOverMutex_);
+        warmUpHandOver_ = std::move(step);
+    }
+    RequestRedraw();
+}
+
+void JournalViewer::DrawStrokeWarmUpInFrame(const std::shared_ptr<GPUContext>& context) {
+    std::shared_ptr<StrokeWarmUpStep> step;
+    {
+        std::lock_guard lock(warmUpHandOverMutex_);
+        step = std::move(warmUpHandOver_);
+    }
+    if (!step) {
+        return;
+    }
+    bool drawn = false;
+    bool failed = false;
+    try {
+        drawn = DrawWarmUpStep(hub_, *step, context);
+    } catch (...) {
+        // A warm-up that failed only leaves the driver's work to the first stroke.
+        failed = true;
+        platform::ReportUnhandledException("JournalViewer::DrawStrokeWarmUpInFrame",
+                                           std::current_exception());
+    }
+    // The copies go with the step, here on the thread that drew with them.
+    step.reset();
+    const auto dispatcher = platform::Dispatcher::Interface();
+    if (!dispatcher) {
+        return;
+    }
+    dispatcher->Post(platform::DispatchPriority::Normal, [weak = weak_from_this(), drawn, failed] {
+        if (const auto viewer = weak.lock()) {
+            viewer->FinishStrokeWarmUpStep(drawn, failed);
+        }
+    });
+}
+
+void JournalViewer::FinishStrokeWarmUpStep(bool drawn, bool failed) {
+    warmUp_.posted = false;
+    warmUp_.draws += drawn ? 1 : 0;
+    if (failed) {
+        warmUp_.step = kWarmUpSteps;
+        return;
+    }
+    if (++warmUp_.step >= kWarmUpSteps) {
         ++warmUp_.done;
         return;
     }

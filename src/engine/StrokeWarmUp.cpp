@@ -20,11 +20,10 @@ namespace {
 
 std::shared_ptr<GPUTexture2D> ClearedScratch(const std::shared_ptr<GPUResources>& hub, std::uint32_t width,
                                              std::uint32_t height, GPUPixelFormat format,
-                                             const RGBColorSpace& colorSpace) {
+                                             const RGBColorSpace& colorSpace, GPUContext& context) {
     auto target = GPUTexture2D::MakeRenderable(width, height, format, 1, colorSpace, hub);
     if (target) {
-        std::lock_guard gpu(hub->Device().GPUMutex());
-        target->Clear(TRGBColor(1.0f, 1.0f, 1.0f), 0.0f, *hub->Device().ImmediateContext());
+        target->Clear(TRGBColor(1.0f, 1.0f, 1.0f), 0.0f, context);
     }
     return target;
 }
@@ -56,24 +55,25 @@ std::vector<PointerSample> WarmUpSamples() {
 
 }  // namespace
 
-bool DrawWarmUpStroke(const std::shared_ptr<GPUResources>& hub, const WarmUpStrokeInputs& inputs) {
-    if (!hub || !inputs.spec || !hub->Device().ImmediateContext()) {
+std::uint32_t WarmUpScratchSide(std::uint32_t layerSide) {
+    const bool powerOfTwo = layerSide != 0 && (layerSide & (layerSide - 1)) == 0;
+    return powerOfTwo ? kWarmUpTargetSide : kWarmUpOddTargetSide;
+}
+
+bool DrawWarmUpStroke(const std::shared_ptr<GPUResources>& hub, const WarmUpStrokeInputs& inputs,
+                      const std::shared_ptr<GPUContext>& context) {
+    if (!hub || !inputs.spec || !context) {
         return false;
     }
-    const auto target =
-        ClearedScratch(hub, std::max(inputs.width, kWarmUpTargetSide),
-                       std::max(inputs.height, kWarmUpTargetSide), inputs.format, inputs.colorSpace);
+    const auto target = ClearedScratch(hub, WarmUpScratchSide(inputs.width), WarmUpScratchSide(inputs.height),
+                                       inputs.format, inputs.colorSpace, *context);
     if (!target) {
         return false;
     }
     BrushApplicatorOptions options;
     options.erase = inputs.erase;
     options.paper = inputs.paper;
-    // Recorded on the deferred context when there is one, as a stroke is: the
-    // render loop's first replay of a stroke's lists was most of the first
-    // stroke's wait. A jitter of its own: the tool's generators go on untouched.
-    const std::shared_ptr<GPUContext> context =
-        hub->Device().DeferredContext() ? hub->Device().DeferredContext() : hub->Device().ImmediateContext();
+    // A jitter of its own: the tool's generators go on untouched.
     const auto applicator =
         BrushColorApplicator::MakeForPage(std::make_shared<TargetStrokePage>(target), inputs.spec, hub,
                                           context, JitterProvider::Make(), options, inputs.tool);
@@ -90,9 +90,10 @@ bool DrawWarmUpStroke(const std::shared_ptr<GPUResources>& hub, const WarmUpStro
 }
 
 bool DrawWarmUpPageComposite(const std::shared_ptr<GPUResources>& hub,
-                             const std::shared_ptr<TamborelleDocument>& page) {
+                             const std::shared_ptr<TamborelleDocument>& page,
+                             const std::shared_ptr<GPUContext>& context) {
     const std::shared_ptr<LayerStack> stack = page ? page->GetLayerStack() : nullptr;
-    if (!hub || !stack || !hub->Device().ImmediateContext()) {
+    if (!hub || !stack || !context) {
         return false;
     }
     std::vector<std::shared_ptr<PixelLayer>> layers;
@@ -100,17 +101,27 @@ bool DrawWarmUpPageComposite(const std::shared_ptr<GPUResources>& hub,
     if (layers.empty()) {
         return false;
     }
-    const auto target =
-        ClearedScratch(hub, kWarmUpTargetSide, kWarmUpTargetSide, stack->pixelFormat, stack->ColorSpace());
+    std::lock_guard gpu(hub->Device().GPUMutex());
+    const auto target = ClearedScratch(hub, kWarmUpTargetSide, kWarmUpTargetSide, stack->pixelFormat,
+                                       stack->ColorSpace(), *context);
     if (!target) {
         return false;
     }
     const auto side = static_cast<std::int32_t>(kWarmUpTargetSide);
     const LongRect rect{0, 0, std::min(side, stack->width), std::min(side, stack->height)};
-    std::lock_guard gpu(hub->Device().GPUMutex());
     std::lock_guard lock(stack->Mutex());
-    stack->CompositeLayersInto(layers, target, hub->Device().ImmediateContext(), rect);
+    stack->CompositeLayersInto(layers, target, context, rect);
     return true;
+}
+
+bool DrawWarmUpStep(const std::shared_ptr<GPUResources>& hub, const StrokeWarmUpStep& step,
+                    const std::shared_ptr<GPUContext>& context) {
+    if (!hub) {
+        return false;
+    }
+    std::lock_guard gpu(hub->Device().GPUMutex());
+    return step.stroke.spec ? DrawWarmUpStroke(hub, step.stroke, context)
+                            : DrawWarmUpPageComposite(hub, step.page, context);
 }
 
 }  // namespace tamborelle

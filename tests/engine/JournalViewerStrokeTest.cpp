@@ -1072,10 +1072,11 @@ TEST_F(ViewerStroke, TheStrokesOfOneToolShareItsJitterProvider) {
     EXPECT_EQ(jitterOf(eraser), other);
 }
 
-// The hidden warm-up of the stroke programs runs once, from the timer's
-// readiness passes, and leaves the page as it was: the layer's pixels and its
-// known-opaque flag (which an eraser stroke on the page would clear), the undo
-// history and the journal's change count.
+// The hidden warm-up of the stroke programs runs once, handed from the timer's
+// readiness passes to the frames that follow, one step a frame, and leaves the
+// page as it was: the layer's pixels and its known-opaque flag (which an
+// eraser stroke on the page would clear), the undo history and the journal's
+// change count. Without frames nothing is drawn.
 TEST_F(ViewerStroke, TheStrokeWarmUpRunsOnceAndLeavesThePageAsItWas) {
     const ViewTransform& transform = viewer_->MainCanvasView()->Transform();
     FillLayerOpaque();
@@ -1094,11 +1095,17 @@ TEST_F(ViewerStroke, TheStrokeWarmUpRunsOnceAndLeavesThePageAsItWas) {
     const std::size_t layers = page->GetLayerStack()->Layers().size();
     const std::vector<std::uint8_t> before = LayerPixels();
 
+    for (int i = 0; i < 4; ++i) {
+        renderer_->OnTimerTick();
+        viewer_->ScheduleStrokeWarmUp();
+        dispatcher_->RunPending();
+    }
+    EXPECT_EQ(viewer_->StrokeWarmUpDraws(), 0) << "a step was drawn outside a frame";
     const auto tick = [&] {
         for (int i = 0; i < 4; ++i) {
             renderer_->OnTimerTick();
             viewer_->ScheduleStrokeWarmUp();
-            dispatcher_->RunPending();
+            DrawFrame();
         }
         WaitUntilEditable();
     };
@@ -1129,9 +1136,10 @@ TEST_F(ViewerStroke, TheStrokeWarmUpWaitsForAContactToEnd) {
     for (int i = 0; i < 4; ++i) {
         renderer_->OnTimerTick();
         viewer_->ScheduleStrokeWarmUp();
-        dispatcher_->RunPending();
+        DrawFrame();
     }
     EXPECT_EQ(viewer_->StrokeWarmUpsDone(), 0) << "the warm-up ran under a contact";
+    EXPECT_EQ(viewer_->StrokeWarmUpDraws(), 0) << "the warm-up drew under a contact";
     Feed(consumer, {samples.begin(), samples.end()});
     viewer_->PointerDevices().SetConsumerForPointer(1, {});
     consumer.reset();
@@ -1140,7 +1148,7 @@ TEST_F(ViewerStroke, TheStrokeWarmUpWaitsForAContactToEnd) {
     for (int i = 0; i < 4; ++i) {
         renderer_->OnTimerTick();
         viewer_->ScheduleStrokeWarmUp();
-        dispatcher_->RunPending();
+        DrawFrame();
     }
     EXPECT_EQ(viewer_->StrokeWarmUpsDone(), 1);
 }
