@@ -75,9 +75,11 @@ std::function<std::string(const Screen&)> ShowsOrange(int left, int top, int rig
 // The share window's X id, once it shows (or nothing within the limit).
 std::optional<std::string> ShareWindow(std::chrono::seconds limit = 60s) {
     const auto until = std::chrono::steady_clock::now() + limit;
+    std::string title = "^";
+    title.append(kShareTitle).append("$");
+    const std::string command = "xdotool search --onlyvisible --name " + ShellQuote(title) + " 2>/dev/null";
     while (std::chrono::steady_clock::now() < until) {
-        std::istringstream ids(Shell("xdotool search --onlyvisible --name " +
-                                     ShellQuote(std::string("^") + kShareTitle + "$") + " 2>/dev/null"));
+        std::istringstream ids(Shell(command));
         std::string id;
         if (ids >> id) {
             return id;
