@@ -725,8 +725,12 @@ void DockableIconPaletteOverlay::PaintPicture(GPUContext& context) {
 }
 
 void DockableIconPaletteOverlay::CreateDeviceResources() {
-    std::lock_guard lock(mutex_);
-    deviceReady_ = true;
+    {
+        std::lock_guard lock(mutex_);
+        deviceReady_ = true;
+    }
+    // A palette that could not draw before its device was ready draws now.
+    changeCounter_.fetch_add(1);
 }
 
 void DockableIconPaletteOverlay::ReleaseDeviceResources() {
@@ -754,21 +758,28 @@ bool DockableIconPaletteOverlay::NeedsRedraw() const {
 }
 
 void DockableIconPaletteOverlay::Render(GPUContext& context) {
+    // Taken before the snapshot is read: a change published meanwhile (its
+    // snapshot first, then its count) is drawn by the next frame.
+    const std::uint32_t change = changeCounter_.load();
     std::lock_guard lock(mutex_);
     if (queue_.ReadNewest(render_)) {
         snapshotReceived_ = true;
     }
     if (!render_.visible || !snapshotReceived_ || !deviceReady_ || !Hub() || render_.framePixels.IsEmpty()) {
+        // Nothing can be drawn of this change: it counts as drawn, or every
+        // frame would ask for the next one (a palette shown before its
+        // device was ready kept the render loop drawing without end). A
+        // snapshot or a ready device counts as a change of its own.
+        drawnCounter_.store(change);
         return;
     }
-    const std::uint32_t previous = drawnCounter_.exchange(changeCounter_.load());
+    const std::uint32_t previous = drawnCounter_.exchange(change);
     const bool elementsChanged = std::any_of(render_.cellElements.begin(), render_.cellElements.end(),
                                              [](const auto& e) { return e->NeedsRedraw(); });
     const bool sized = texture_ && texture_->Width() == static_cast<std::uint32_t>(render_.textureWidth) &&
                        texture_->Height() == static_cast<std::uint32_t>(render_.textureHeight);
     // A palette that only moved by whole pixels keeps its picture.
-    const bool moved =
-        previous != changeCounter_.load() && !(paintedValid_ && SamePalettePicture(painted_, render_));
+    const bool moved = previous != change && !(paintedValid_ && SamePalettePicture(painted_, render_));
     if (!sized || moved || elementsChanged) {
         PaintPicture(context);
     }

@@ -1081,7 +1081,10 @@ void HSVPicker::UpdateRenderState() {
 }
 
 bool HSVPicker::NeedsRedraw() const {
-    return handoff_.RedrawWanted() || (Visible() && changeCounter_.load() != drawnCounter_) ||
+    // Only a shown picker is drawn, which is what answers its wish: a hidden
+    // one's last state asked the render loop for frame after frame without
+    // end (hiding it asks for the frame that takes it away).
+    return (Visible() && (handoff_.RedrawWanted() || changeCounter_.load() != drawnCounter_)) ||
            (halo_ && halo_->Visible() && halo_->NeedsRedraw());
 }
 

@@ -504,6 +504,28 @@ TEST_F(HSVPickerDrawTest, EachModeDrawsItsReferencePictureAndAnIdleFrameRendersN
     }
 }
 
+// The render loop draws while any overlay needs a frame, and a hidden picker is
+// never drawn: once the frame that takes it away is asked for, it asks nothing.
+TEST_F(HSVPickerDrawTest, AHiddenPickerAsksForNoFrames) {
+    const auto picker = HSVPicker::Make(nullptr, HubReference(), std::make_shared<RecordingHost>());
+    picker->SetVisible(true);
+    picker->SetCenter({130.3, 120.6});
+    const auto target = Target(kWidth, kHeight);
+    Bind(*target);
+    picker->UpdateRenderState();
+    picker->Render(Context());
+    EXPECT_FALSE(picker->NeedsRedraw());
+    picker->SetVisible(false);
+    // What the render thread does each pass: the new state is taken, no draw follows.
+    for (int pass = 0; pass < 3; ++pass) {
+        picker->UpdateRenderState();
+        EXPECT_FALSE(picker->NeedsRedraw()) << "pass " << pass;
+    }
+    picker->SetVisible(true);
+    picker->UpdateRenderState();
+    EXPECT_TRUE(picker->NeedsRedraw()) << "a picker shown again is drawn";
+}
+
 TEST_F(HSVPickerDrawTest, AShaderThatFailsIsReportedAndThePickerIsNotDrawn) {
     const auto picker = HSVPicker::Make(nullptr, HubReference(), std::make_shared<RecordingHost>());
     std::vector<std::string> failures;
