@@ -1999,6 +1999,18 @@ TEST_F(EndToEndTest, ASlowStrokeShowsBeforeThePenIsLifted) {
     test::PointerAway();
     EXPECT_EQ(PollScreen(Png("button-up"), whole(mouseY)), "");
     EXPECT_EQ(PollScreen(Png("both"), whole(penY)), "") << "the pen stroke went";
+    // Settled, the page draws no more frames until something changes: two
+    // readings of the frame count a second apart agree.
+    ASSERT_EQ(test::AskUntil(pen, "query ToolBusy", "false"), "false");
+    bool still = false;
+    std::string counts = pen.Send("query FrameCounts");
+    for (int tries = 0; !still && tries < 10; ++tries) {
+        std::this_thread::sleep_for(1s);
+        const std::string next = pen.Send("query FrameCounts");
+        still = next == counts;
+        counts = next;
+    }
+    EXPECT_TRUE(still) << "the idle page kept drawing frames (" << counts << ")";
     EXPECT_TRUE(program.Running());
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());
