@@ -75,9 +75,12 @@ std::function<std::string(const Screen&)> ShowsOrange(int left, int top, int rig
 // The share window's X id, once it shows (or nothing within the limit).
 std::optional<std::string> ShareWindow(std::chrono::seconds limit = 60s) {
     const auto until = std::chrono::steady_clock::now() + limit;
+    std::string pattern = "^";
+    pattern += kShareTitle;
+    pattern += '$';
+    const std::string search = "xdotool search --onlyvisible --name " + ShellQuote(pattern) + " 2>/dev/null";
     while (std::chrono::steady_clock::now() < until) {
-        std::istringstream ids(Shell("xdotool search --onlyvisible --name " +
-                                     ShellQuote(std::string("^") + kShareTitle + "$") + " 2>/dev/null"));
+        std::istringstream ids(Shell(search));
         std::string id;
         if (ids >> id) {
             return id;

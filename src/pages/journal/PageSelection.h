@@ -28,7 +28,7 @@ class PageModelBase : public QObject {
     QML_ANONYMOUS
     Q_PROPERTY(QUrl Image READ Image CONSTANT)
     Q_PROPERTY(QString Title READ Title WRITE SetTitle NOTIFY TitleChanged)
-    Q_PROPERTY(qint32 PageId READ PageId WRITE SetPageId NOTIFY PageIdChanged)
+    Q_PROPERTY(quint32 PageId READ PageId WRITE SetPageId NOTIFY PageIdChanged)
 
   public:
     explicit PageModelBase(QObject* parent = nullptr) : QObject(parent) {}
@@ -37,8 +37,8 @@ class PageModelBase : public QObject {
     QUrl Image() const { return image_; }
     QString Title() const { return title_; }
     void SetTitle(const QString& title);
-    qint32 PageId() const { return pageId_; }
-    void SetPageId(qint32 pageId);
+    quint32 PageId() const { return pageId_; }
+    void SetPageId(quint32 pageId);
 
   signals:
     void PropertyChanged(const QString& name);
@@ -48,7 +48,7 @@ class PageModelBase : public QObject {
   private:
     QUrl image_;
     QString title_;
-    qint32 pageId_ = 0;
+    quint32 pageId_ = 0;
 };
 
 class PageDataModel : public PageModelBase {
