@@ -652,6 +652,17 @@ bool SetRuntimeClassMaker(QStringView runtimeClassName, XamlActivator maker) {
     return true;
 }
 
+XamlAnswer<QObject*> ActivateTypeByName(QStringView fullName) {
+    const int32_t row = FindTypeRecord(fullName);
+    const XamlActivator activator =
+        row < 0 ? nullptr : XamlTypeRecords()[static_cast<std::size_t>(row)].activator;
+    QObject* made = activator == nullptr ? nullptr : activator();
+    if (made == nullptr) {
+        return {XamlStatus::ClassNotAvailable};
+    }
+    return {XamlStatus::Ok, made};
+}
+
 XamlAnswer<QObject*> createInstance(QStringView runtimeClassName) {
     const int index = RuntimeClassIndex(runtimeClassName);
     if (index < 0) {

@@ -352,6 +352,10 @@ class XamlMetaDataProvider final : public QObject, public XamlMetadataSource {
 // An empty name, or one holding a NUL, is an invalid argument; any other name
 // not among them, or of a class not built yet, is class-not-available.
 XamlAnswer<QObject*> createInstance(QStringView runtimeClassName);
+// An instance of the type row of that full name, made by the row's activator
+// (the program's pages are made so); class-not-available for a row without
+// one, a name the table does not hold, or a class not built yet.
+XamlAnswer<QObject*> ActivateTypeByName(QStringView fullName);
 // The runtime class names, in their table's order.
 std::span<const std::u16string_view> RuntimeClassNames();
 // A maker for a runtime class another folder builds (the pages); refused

@@ -310,6 +310,12 @@ TEST(TypeRegistryTest, RuntimeClassesAreMadeByExactName) {
         EXPECT_EQ(made.value != nullptr, c.status == XamlStatus::Ok) << c.name.toStdString();
     }
     EXPECT_EQ(RuntimeClassNames().size(), 56u);
+    // Type rows make their instances through their activators: a row without one, a name the
+    // table does not hold and a class not built yet give nothing.
+    EXPECT_EQ(ActivateTypeByName(u"Tamborelle.MainPage").status, XamlStatus::ClassNotAvailable);
+    EXPECT_EQ(ActivateTypeByName(u"Microsoft.UI.Xaml.Controls.IconSource").status,
+              XamlStatus::ClassNotAvailable);
+    EXPECT_EQ(ActivateTypeByName(u"Tamborelle.App").status, XamlStatus::ClassNotAvailable);
     EXPECT_FALSE(SetRuntimeClassMaker(u"Tamborelle.App", nullptr));
 
     // Each provider made has caches of its own, empty until asked.

@@ -151,6 +151,7 @@ PageSelectionAppBar::~PageSelectionAppBar() {
 void PageSelectionAppBar::SetLink(std::shared_ptr<const JournalPagesLink> link) {
     link_ = std::move(link);
     viewModel_ = std::make_unique<PageViewModel>(link_);
+    emit DefaultPageViewModelChanged();
 }
 
 void PageSelectionAppBar::OnLoaded() {
@@ -177,6 +178,7 @@ void PageSelectionAppBar::OnLoaded() {
         });
     }
     viewModel_ = std::move(fresh);
+    emit DefaultPageViewModelChanged();
     SelectCurrentPage();
 }
 

@@ -170,30 +170,12 @@ TEST_F(RegistryTablesQmlTest, EveryMemberIsTheQtPropertyOfItsClass) {
     // Members our classes do not declare yet, or declare otherwise: each line names one. A
     // change that mends one, or breaks another, shows here.
     const std::string expected =
-        "Tamborelle.TutorialGrid.DefaultTutorialViewModel: no property\n"
-        "Tamborelle.LayerItemViewer.DefaultLayerModel: no property\n"
-        "Tamborelle.InfoJournalPopup.DefaultPaperTextureViewModel: no property\n"
-        "Tamborelle.InfoJournalPopup.GetName: no property\n"
         "Tamborelle.Data.ImageTipModel.Position: type int for UInt32\n"
         "Tamborelle.Data.ImageTipModel.ImageBrushTipGUID: no property\n"
-        "Tamborelle.PageSelectionAppBar.DefaultPageViewModel: no property\n"
-        "Tamborelle.BaseBrushEditorPopup.DefaultBrushShapeViewModel: no property\n"
-        "Tamborelle.BaseBrushEditorPopup.DefaultImageTipViewModel: no property\n"
-        "Tamborelle.BaseBrushEditorPopup.DefaultPaperTextureViewModel: no property\n"
         "Tamborelle.Data.BrushShapeModel.Position: type int for UInt32\n"
-        "Tamborelle.ColorSwatchPaletteView.DefaultViewModel: no property\n"
-        "Tamborelle.PageSelectionItemViewer.DefaultPageDataModel: no property\n"
-        "Tamborelle.PaperTextureEditorPopup.DefaultPaperTextureViewModel: no property\n"
-        "Tamborelle.ViewModels.PageViewModel.PageList: no property\n"
         "Tamborelle.Data.PaperTextureDataModel.Position: type int for UInt32\n"
         "Tamborelle.Data.PaperTextureDataModel.PaperTextureGUID: no property\n"
-        "Tamborelle.ViewModels.ImageTipViewModel.ImageTipData: no property\n"
         "Tamborelle.ViewModels.ImageTipViewModel.ImageTipModel: no property\n"
-        "Tamborelle.ViewModels.TutorialViewModel.TutorialData: no property\n"
-        "Tamborelle.ViewModels.TutorialViewModel.TutorialModel: no property\n"
-        "Tamborelle.ViewModels.BrushShapeViewModel.BrushShapeData: no property\n"
-        "Tamborelle.ViewModels.BrushShapeViewModel.BrushShapeModel: no property\n"
-        "Tamborelle.ViewModels.PaperTextureViewModel.PaperTextureData: no property\n"
         "Tamborelle.ViewModels.PaperTextureViewModel.PaperTextureDataModel: no property\n";
     EXPECT_EQ(mismatches, expected);
 }
