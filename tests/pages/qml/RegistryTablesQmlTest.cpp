@@ -170,10 +170,7 @@ TEST_F(RegistryTablesQmlTest, EveryMemberIsTheQtPropertyOfItsClass) {
     // Members our classes do not declare yet, or declare otherwise: each line names one. A
     // change that mends one, or breaks another, shows here.
     const std::string expected =
-        "Tamborelle.Data.ImageTipModel.Position: type int for UInt32\n"
         "Tamborelle.Data.ImageTipModel.ImageBrushTipGUID: no property\n"
-        "Tamborelle.Data.BrushShapeModel.Position: type int for UInt32\n"
-        "Tamborelle.Data.PaperTextureDataModel.Position: type int for UInt32\n"
         "Tamborelle.Data.PaperTextureDataModel.PaperTextureGUID: no property\n"
         "Tamborelle.ViewModels.ImageTipViewModel.ImageTipModel: no property\n"
         "Tamborelle.ViewModels.PaperTextureViewModel.PaperTextureDataModel: no property\n";
