@@ -395,7 +395,7 @@ bool App::Start() {
 
 bool App::LoadMainPage() {
     markup::SetRuntimeClassMaker(u"Tamborelle.MainPage", &MainPage::Make);
-    mainPage_.reset(qobject_cast<MainPage*>(markup::createInstance(u"Tamborelle.MainPage").value));
+    mainPage_.reset(qobject_cast<MainPage*>(markup::ActivateTypeByName(u"Tamborelle.MainPage").value));
     auto* slot = window_->findChild<QQuickItem*>(QStringLiteral("pageSlot"));
     if (!mainPage_ || slot == nullptr || !mainPage_->InitializeComponent(*qml_)) {
         return false;

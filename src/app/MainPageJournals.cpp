@@ -48,16 +48,14 @@ class EngineJournal final : public pages::JournalHandle {
         std::lock_guard lock(journal_->Mutex());
         return static_cast<std::uint32_t>(journal_->PageCount());
     }
-    std::int32_t PageIdAtNumber(std::uint32_t number) const override {
-        return static_cast<std::int32_t>(journal_->GetPageIdAtNumber(number));
+    std::uint32_t PageIdAtNumber(std::uint32_t number) const override {
+        return journal_->GetPageIdAtNumber(number);
     }
-    std::uint32_t PageNumber(std::int32_t pageId) const override {
+    std::uint32_t PageNumber(std::uint32_t pageId) const override {
         std::lock_guard lock(journal_->Mutex());
-        return journal_->GetPageNumber(static_cast<std::uint32_t>(pageId));
+        return journal_->GetPageNumber(pageId);
     }
-    std::int32_t CurrentPageId() const override {
-        return static_cast<std::int32_t>(journal_->CurrentPageId());
-    }
+    std::uint32_t CurrentPageId() const override { return journal_->CurrentPageId(); }
     std::u16string PageTitle(std::uint32_t number) const override {
         std::lock_guard lock(journal_->Mutex());
         if (!journal_->IsAlive()) {

@@ -21,7 +21,7 @@ std::unique_ptr<ShareWindow> ShareWindow::Open(QQmlEngine& engine, std::u16strin
     share->reply_ = std::move(reply);
     share->closed_ = std::move(closed);
     const QString name = QString::fromStdU16String(std::u16string(runtimeClassName));
-    share->page_.reset(qobject_cast<pages::SharePageBase*>(markup::createInstance(name).value));
+    share->page_.reset(qobject_cast<pages::SharePageBase*>(markup::ActivateTypeByName(name).value));
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/tamborelle/ShareWindow.qml")));
     share->window_ = qobject_cast<QQuickWindow*>(component.create());
     auto* slot = share->window_ != nullptr

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QMetaProperty>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -95,9 +96,57 @@ XamlTypePtr XamlMember::TargetType() const {
     return provider == nullptr ? nullptr : provider->GetXamlTypeByName(RowName(record_.targetType));
 }
 
+namespace {
+
+// The row whose member run holds the record.
+int32_t OwningRow(const XamlMemberRecord& record) {
+    const auto members = XamlMemberRecords();
+    const auto index = static_cast<int32_t>(&record - members.data());
+    const auto rows = XamlTypeRecords();
+    for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+        if (index >= rows[i].firstMember && index < rows[i + 1].firstMember) {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+// The class name without namespace and without the suffix Qt gives QML types.
+QString ShortClassName(const char* className) {
+    QString name = QString::fromLatin1(className);
+    name = name.mid(name.lastIndexOf(u':') + 1);
+    if (const qsizetype qml = name.indexOf(QStringLiteral("_QML")); qml > 0) {
+        name.truncate(qml);
+    }
+    return name;
+}
+
+}  // namespace
+
+bool InstanceIsOfRow(const QObject* object, int32_t row) {
+    if (object == nullptr || row < 0) {
+        return false;
+    }
+    const auto& record = XamlTypeRecords()[static_cast<std::size_t>(row)];
+    const QString full = ToQString(record.fullName);
+    const QString shortName = full.mid(full.lastIndexOf(u'.') + 1);
+    const QString qmlName = ToQString(record.qmlName);
+    for (const QMetaObject* meta = object->metaObject(); meta != nullptr; meta = meta->superClass()) {
+        const QString name = ShortClassName(meta->className());
+        if (name == shortName ||
+            (!qmlName.isEmpty() && (name == qmlName || name == qmlName + QStringLiteral("Base")))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 XamlAnswer<QVariant> XamlMember::GetValue(QObject* instance) const {
-    if (instance == nullptr) {
+    if (instance == nullptr || !InstanceIsOfRow(instance, OwningRow(record_))) {
         return {XamlStatus::InvalidArgument};
+    }
+    if (record_.property == nullptr || instance->metaObject()->indexOfProperty(record_.property) < 0) {
+        return {XamlStatus::NotImplemented};
     }
     QVariant value = instance->property(record_.property);
     if (!value.isValid()) {
@@ -110,23 +159,36 @@ XamlStatus XamlMember::SetValue(QObject* instance, const QVariant& value) const 
     if (record_.isReadOnly) {
         return XamlStatus::NotImplemented;
     }
-    if (instance == nullptr) {
+    if (instance == nullptr || !InstanceIsOfRow(instance, OwningRow(record_))) {
         return XamlStatus::InvalidArgument;
     }
     const auto& row = XamlTypeRecords()[static_cast<std::size_t>(record_.valueType)];
     const QMetaType want = row.metaType != nullptr ? row.metaType() : QMetaType();
-    const bool isEnum = row.textConverter == &ConvertEnumText;
+    const bool isEnum = (row.flags & type_flags::kEnumeration) != 0;
     const bool isClass = !want.isValid() || want.flags().testFlag(QMetaType::PointerToQObject);
-    const bool isNull = !value.isValid() || value.metaType() == QMetaType::fromType<std::nullptr_t>();
+    const bool isNull = !value.isValid() || value.metaType() == QMetaType::fromType<std::nullptr_t>() ||
+                        (value.metaType().flags().testFlag(QMetaType::PointerToQObject) &&
+                         value.value<QObject*>() == nullptr);
     if (isNull) {
         if (!isClass) {
             return XamlStatus::InvalidArgument;
         }
-    } else if (want.isValid() && value.metaType() != want &&
-               !(isEnum && value.metaType() == QMetaType::fromType<int>())) {
+    } else if (want.isValid()) {
+        if (value.metaType() != want && !(isEnum && value.metaType() == QMetaType::fromType<int>())) {
+            return XamlStatus::InvalidArgument;
+        }
+    } else if (row.fullName != u"Object" && !InstanceIsOfRow(value.value<QObject*>(), record_.valueType)) {
         return XamlStatus::InvalidArgument;
     }
-    return instance->setProperty(record_.property, value) ? XamlStatus::Ok : XamlStatus::InvalidArgument;
+    const int index =
+        record_.property == nullptr ? -1 : instance->metaObject()->indexOfProperty(record_.property);
+    if (index < 0) {
+        // Never a dynamic property: a member our class does not have writes nothing.
+        return XamlStatus::NotImplemented;
+    }
+    QMetaProperty property = instance->metaObject()->property(index);
+    QVariant written = isNull ? QVariant(property.metaType()) : value;
+    return property.write(instance, std::move(written)) ? XamlStatus::Ok : XamlStatus::InvalidArgument;
 }
 
 // --- XamlUserType ---
@@ -256,6 +318,16 @@ XamlAnswer<QVariant> ConvertEnumText(const XamlType& type, QStringView text) {
         return {parsed.status};
     }
     return {XamlStatus::Ok, QVariant(static_cast<int>(parsed.value))};
+}
+
+XamlStatus AddToResourceMap(QObject* instance, const QVariant& key, const QVariant& item) {
+    if (instance == nullptr || !key.isValid()) {
+        return XamlStatus::InvalidArgument;
+    }
+    // An equal key is replaced.
+    QVariantMap resources = instance->property("resources").toMap();
+    resources.insert(key.toString(), item);
+    return instance->setProperty("resources", resources) ? XamlStatus::Ok : XamlStatus::InvalidArgument;
 }
 
 XamlStatus AppendToList(QObject* instance, const QVariant& item) {
@@ -578,6 +650,17 @@ bool SetRuntimeClassMaker(QStringView runtimeClassName, XamlActivator maker) {
     }
     RuntimeClassMakers()[static_cast<std::size_t>(index)] = maker;
     return true;
+}
+
+XamlAnswer<QObject*> ActivateTypeByName(QStringView fullName) {
+    const int32_t row = FindTypeRecord(fullName);
+    const XamlActivator activator =
+        row < 0 ? nullptr : XamlTypeRecords()[static_cast<std::size_t>(row)].activator;
+    QObject* made = activator == nullptr ? nullptr : activator();
+    if (made == nullptr) {
+        return {XamlStatus::ClassNotAvailable};
+    }
+    return {XamlStatus::Ok, made};
 }
 
 XamlAnswer<QObject*> createInstance(QStringView runtimeClassName) {

@@ -46,6 +46,8 @@ inline constexpr uint32_t kSystem = 2;
 inline constexpr uint32_t kStub = 4;
 inline constexpr uint32_t kBindable = 8;
 inline constexpr uint32_t kMarkupExtension = 16;
+// The registry's own: a value of the type is an enumeration (a member of it also takes an int).
+inline constexpr uint32_t kEnumeration = 32;
 }  // namespace type_flags
 
 class XamlType;
@@ -163,8 +165,9 @@ class XamlMember {
     XamlTypePtr Type() const;
     XamlTypePtr TargetType() const;
     XamlAnswer<QVariant> GetValue(QObject* instance) const;
-    // The value must be of the member's own type: an enum member also takes an
-    // int, and null goes only to members of class type.
+    // The instance must be of the member's owning type, and the value of the
+    // member's own type: an enum member also takes an int, and null goes only
+    // to members of class type. A failed write changes nothing.
     XamlStatus SetValue(QObject* instance, const QVariant& value) const;
 
   private:
@@ -349,6 +352,10 @@ class XamlMetaDataProvider final : public QObject, public XamlMetadataSource {
 // An empty name, or one holding a NUL, is an invalid argument; any other name
 // not among them, or of a class not built yet, is class-not-available.
 XamlAnswer<QObject*> createInstance(QStringView runtimeClassName);
+// An instance of the type row of that full name, made by the row's activator
+// (the program's pages are made so); class-not-available for a row without
+// one, a name the table does not hold, or a class not built yet.
+XamlAnswer<QObject*> ActivateTypeByName(QStringView fullName);
 // The runtime class names, in their table's order.
 std::span<const std::u16string_view> RuntimeClassNames();
 // A maker for a runtime class another folder builds (the pages); refused

@@ -102,10 +102,10 @@ TEST(TypeRegistryTest, AStubGoesToTheLibraryAndOnlyAConstructibleAnswerWins) {
 
 TEST(TypeRegistryTest, TheLibraryServesOurControlsUnderTheirMarkupNames) {
     auto provider = Provider();
-    const XamlTypePtr expander = provider->GetXamlTypeByName(u"Microsoft.UI.Xaml.Controls.Expander");
-    ASSERT_NE(expander, nullptr);
-    EXPECT_EQ(FindTypeRecord(u"Microsoft.UI.Xaml.Controls.Expander"), -1);
-    EXPECT_TRUE(expander->IsConstructible().value);
+    const XamlTypePtr list = provider->GetXamlTypeByName(u"Microsoft.UI.Xaml.Controls.ReorderableListView");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(FindTypeRecord(u"Microsoft.UI.Xaml.Controls.ReorderableListView"), -1);
+    EXPECT_TRUE(list->IsConstructible().value);
     EXPECT_EQ(ControlsLibraryProvider::QmlElementFor(u"Microsoft.UI.Xaml.Controls.ReorderableListView"),
               QStringLiteral("ReorderableListView"));
     EXPECT_EQ(provider->GetXamlTypeByName(u"Microsoft.UI.Xaml.Controls.NoSuchControl"), nullptr);
@@ -310,6 +310,12 @@ TEST(TypeRegistryTest, RuntimeClassesAreMadeByExactName) {
         EXPECT_EQ(made.value != nullptr, c.status == XamlStatus::Ok) << c.name.toStdString();
     }
     EXPECT_EQ(RuntimeClassNames().size(), 56u);
+    // Type rows make their instances through their activators: a row without one, a name the
+    // table does not hold and a class not built yet give nothing.
+    EXPECT_EQ(ActivateTypeByName(u"Tamborelle.MainPage").status, XamlStatus::ClassNotAvailable);
+    EXPECT_EQ(ActivateTypeByName(u"Microsoft.UI.Xaml.Controls.IconSource").status,
+              XamlStatus::ClassNotAvailable);
+    EXPECT_EQ(ActivateTypeByName(u"Tamborelle.App").status, XamlStatus::ClassNotAvailable);
     EXPECT_FALSE(SetRuntimeClassMaker(u"Tamborelle.App", nullptr));
 
     // Each provider made has caches of its own, empty until asked.
@@ -323,6 +329,90 @@ TEST(TypeRegistryTest, RuntimeClassesAreMadeByExactName) {
     EXPECT_EQ(first->GetTypeInfoProvider()->TypeCacheSize(), 1u);
     EXPECT_EQ(second->GetTypeInfoProvider()->TypeCacheSize(), 0u);
     EXPECT_EQ(first->GetTypeInfoProvider(), first->GetTypeInfoProvider());
+}
+
+TEST(TypeRegistryTest, TheTablesHoldEveryTypeMemberAndEnumValueOfTheMarkup) {
+    const auto rows = XamlTypeRecords();
+    ASSERT_EQ(rows.size(), 111u) << "110 rows and the closing record";
+    EXPECT_EQ(XamlMemberRecords().size(), 132u);
+    EXPECT_EQ(XamlEnumValueRecords().size(), 17u);
+    // Spot rows in their places: kinds, flags and the runs they own.
+    struct Case {
+        const char16_t* type;
+        TypeKind kind;
+        uint32_t flags;
+        int members;
+        int enumValues;
+    };
+    using namespace type_flags;
+    const Case cases[] = {
+        {u"Tamborelle.MainPage", TypeKind::Custom, kLocal, 0, 0},
+        {u"Tamborelle.AboutPopup", TypeKind::Custom, kLocal | kBindable, 0, 0},
+        {u"Tamborelle.BaseBrushEditorPopup", TypeKind::Custom, kLocal, 3, 0},
+        {u"Tamborelle.Data.LayerDataModel", TypeKind::Custom, kLocal | kBindable, 7, 0},
+        {u"Tamborelle.ViewModels.ColorSwatchViewModel", TypeKind::Custom, kLocal | kStub, 0, 0},
+        {u"Tamborelle.ComboBoxHelper", TypeKind::Custom, kLocal | kBindable, 1, 0},
+        {u"Microsoft.UI.Xaml.Controls.NumberBox", TypeKind::Metadata, 0, 19, 0},
+        {u"Microsoft.UI.Xaml.Controls.ColorPicker", TypeKind::Metadata, 0, 20, 0},
+        {u"Microsoft.UI.Xaml.Controls.TreeViewNode", TypeKind::Metadata, kBindable, 7, 0},
+        {u"Microsoft.UI.Xaml.Controls.ColorSpectrumComponents", TypeKind::Metadata, kEnumeration, 0, 6},
+        {u"Microsoft.UI.Xaml.Controls.ControlsResourcesVersion", TypeKind::Metadata, kEnumeration, 0, 2},
+        {u"Windows.UI.Xaml.Controls.Primitives.FlyoutBase", TypeKind::Metadata, kSystem, 0, 0},
+        {u"Windows.Foundation.IReference`1<Windows.UI.Color>", TypeKind::Metadata, kStub, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf16(c.type);
+        const int32_t row = FindTypeRecord(name);
+        ASSERT_GE(row, 0) << name.toStdString();
+        const auto& record = rows[static_cast<std::size_t>(row)];
+        const auto& next = rows[static_cast<std::size_t>(row) + 1];
+        EXPECT_EQ(record.kind, c.kind) << name.toStdString();
+        EXPECT_EQ(record.flags, c.flags) << name.toStdString();
+        EXPECT_EQ(next.firstMember - record.firstMember, c.members) << name.toStdString();
+        EXPECT_EQ(next.firstEnumValue - record.firstEnumValue, c.enumValues) << name.toStdString();
+    }
+    // Every member's value type names a row, and only members of our own types are not dependency properties.
+    EXPECT_EQ(FindMemberRecord(u"Microsoft.UI.Xaml.Controls.TreeViewNode.HasUnrealizedChildren") -
+                  FindMemberRecord(u"Microsoft.UI.Xaml.Controls.TreeViewNode.IsExpanded"),
+              1);
+}
+
+TEST(TypeRegistryTest, TypeRowsAnswerAsTheirKindSays) {
+    auto provider = Provider();
+    const XamlTypePtr swatches = provider->GetXamlTypeByName(u"Tamborelle.ViewModels.ColorSwatchViewModel");
+    ASSERT_NE(swatches, nullptr);
+    EXPECT_FALSE(swatches->IsConstructible().value);
+    EXPECT_FALSE(swatches->IsBindable().value);
+    const XamlTypePtr icon = provider->GetXamlTypeByName(u"Microsoft.UI.Xaml.Controls.IconSource");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->IsBindable().value);
+    EXPECT_FALSE(icon->IsConstructible().value);
+
+    const XamlTypePtr splash = provider->GetXamlTypeByName(u"Tamborelle.ExtendedSplash");
+    ASSERT_NE(splash, nullptr);
+    const XamlTypePtr grid = splash->BaseType().value;
+    ASSERT_NE(dynamic_cast<XamlSystemBaseType*>(grid.get()), nullptr);
+    EXPECT_EQ(grid->FullName(), QStringLiteral("Windows.UI.Xaml.Controls.Grid"));
+    EXPECT_EQ(grid->UnderlyingType().value.name, QStringLiteral("Windows.UI.Xaml.Controls.Grid"));
+    EXPECT_EQ(grid->BaseType().status, XamlStatus::NotImplemented);
+    EXPECT_EQ(grid->IsConstructible().status, XamlStatus::NotImplemented);
+
+    auto fresh = Provider();
+    const XamlTypePtr layer = fresh->GetXamlTypeByName(u"Tamborelle.Data.LayerDataModel");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(fresh->TypeCacheSize(), 2u) << "the model and its base Object";
+    EXPECT_EQ(layer->BaseType().value->FullName(), QStringLiteral("Object"));
+
+    const XamlTypePtr placement =
+        provider->GetXamlTypeByName(u"Microsoft.UI.Xaml.Controls.NumberBoxSpinButtonPlacementMode");
+    const XamlTypePtr version =
+        provider->GetXamlTypeByName(u"Microsoft.UI.Xaml.Controls.ControlsResourcesVersion");
+    ASSERT_TRUE(placement && version);
+    EXPECT_EQ(placement->CreateFromString(u"Inline").value, QVariant(2));
+    const auto zero = version->CreateFromString(u"0");
+    EXPECT_TRUE(zero.ok());
+    EXPECT_EQ(zero.value, QVariant(0)) << "a number is used unchanged, named or not";
+    EXPECT_EQ(version->CreateFromString(u"Version3").status, XamlStatus::InvalidArgument);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace tamborelle::pages {
 namespace {
 
 struct Page {
-    std::int32_t id;
+    std::uint32_t id;
     std::u16string title;
 };
 
@@ -27,15 +27,15 @@ class FakeJournal final : public JournalHandle {
   public:
     JournalFacts Facts() const override { return {}; }
     std::uint32_t PageCount() const override { return static_cast<std::uint32_t>(pages.size()); }
-    std::int32_t PageIdAtNumber(std::uint32_t number) const override {
+    std::uint32_t PageIdAtNumber(std::uint32_t number) const override {
         return number >= 1 && number <= pages.size() ? pages[number - 1].id : 0;
     }
-    std::uint32_t PageNumber(std::int32_t pageId) const override {
+    std::uint32_t PageNumber(std::uint32_t pageId) const override {
         const auto found =
             std::find_if(pages.begin(), pages.end(), [&](const Page& p) { return p.id == pageId; });
         return found == pages.end() ? 0 : static_cast<std::uint32_t>(found - pages.begin() + 1);
     }
-    std::int32_t CurrentPageId() const override { return current; }
+    std::uint32_t CurrentPageId() const override { return current; }
     std::u16string PageTitle(std::uint32_t number) const override {
         return closing || number < 1 || number > pages.size() ? std::u16string() : pages[number - 1].title;
     }
@@ -43,13 +43,13 @@ class FakeJournal final : public JournalHandle {
         reorders.push_back(ids);
         std::vector<Page> next;
         for (const std::uint32_t id : ids) {
-            next.push_back(pages[PageNumber(static_cast<std::int32_t>(id)) - 1]);
+            next.push_back(pages[PageNumber(id) - 1]);
         }
         pages = next;
     }
 
     std::vector<Page> pages;
-    std::int32_t current = 0;
+    std::uint32_t current = 0;
     bool closing = false;
     std::vector<std::vector<std::uint32_t>> reorders;
 };
@@ -83,8 +83,8 @@ class PageSelectionTest : public ::testing::Test {
             Answer();
         }
     }
-    static std::vector<std::int32_t> Ids(const PageViewModel& model) {
-        std::vector<std::int32_t> ids;
+    static std::vector<std::uint32_t> Ids(const PageViewModel& model) {
+        std::vector<std::uint32_t> ids;
         for (std::size_t i = 0; i < model.Pages().Size(); ++i) {
             ids.push_back(model.At(i)->PageId());
         }
@@ -108,10 +108,10 @@ TEST_F(PageSelectionTest, PagesJoinTheListOneAfterTheOtherWithTheirTitlesAndIds)
     EXPECT_EQ(model.Pages().Size(), 0u);
     Answer();
     EXPECT_EQ(asked, (std::vector<std::uint32_t>{1, 2}));
-    EXPECT_EQ(Ids(model), (std::vector<std::int32_t>{7}));
+    EXPECT_EQ(Ids(model), (std::vector<std::uint32_t>{7}));
     AnswerAll();
     EXPECT_TRUE(model.Loaded());
-    EXPECT_EQ(Ids(model), (std::vector<std::int32_t>{7, 3, 9}));
+    EXPECT_EQ(Ids(model), (std::vector<std::uint32_t>{7, 3, 9}));
     EXPECT_EQ(model.At(0)->Title(), QStringLiteral("Sketch"));
     EXPECT_EQ(model.At(1)->Title(), QStringLiteral("untitled"));
     EXPECT_TRUE(model.At(0)->Image().toString().startsWith(QStringLiteral("image://engine/page/7?gen=")));
@@ -129,7 +129,7 @@ TEST_F(PageSelectionTest, NoJournalAFailedPictureAndAClosingJournalEndTheLoading
         Answer(false);  // no picture for page 3: the loading ends, two pages stay
         EXPECT_TRUE(model.Loaded());
         EXPECT_TRUE(pending.empty());
-        EXPECT_EQ(Ids(model), (std::vector<std::int32_t>{7, 3}));
+        EXPECT_EQ(Ids(model), (std::vector<std::uint32_t>{7, 3}));
         EXPECT_EQ(asked, (std::vector<std::uint32_t>{1, 2, 3}));
     }
     asked.clear();
@@ -193,7 +193,7 @@ TEST_F(PageSelectionTest, TheBarSelectsTheCurrentPageJumpsOnAClickAndReordersOnA
     bar->NotifyLoaded();
     AnswerAll();
     PageViewModel* model = bar->DefaultPageViewModel();
-    ASSERT_EQ(Ids(*model), (std::vector<std::int32_t>{7, 3, 9}));
+    ASSERT_EQ(Ids(*model), (std::vector<std::uint32_t>{7, 3, 9}));
     EXPECT_EQ(bar->GetSelectedPageNumber(), 2);  // page id 3 is current
     EXPECT_EQ(bar->PageSelectionListView()->width(), 1280.0);
 
@@ -206,7 +206,7 @@ TEST_F(PageSelectionTest, TheBarSelectsTheCurrentPageJumpsOnAClickAndReordersOnA
     bar->PageSelectionListView()->userDrop(2, 0);
     ASSERT_EQ(journal->reorders.size(), 1u);
     EXPECT_EQ(journal->reorders[0], (std::vector<std::uint32_t>{9, 7, 3}));
-    EXPECT_EQ(Ids(*model), (std::vector<std::int32_t>{9, 7, 3}));
+    EXPECT_EQ(Ids(*model), (std::vector<std::uint32_t>{9, 7, 3}));
     EXPECT_EQ(bar->GetSelectedPageNumber(), 3);
     EXPECT_EQ(redraws, 1);
     // A drop on its own place or outside the rows changes nothing.

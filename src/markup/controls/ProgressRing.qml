@@ -4,7 +4,7 @@ import QtQuick.Controls.Basic
 
 BusyIndicator {
     property bool isActive: true
-    readonly property var templateSettings: null
+    readonly property QtObject templateSettings: null
     running: isActive
     visible: isActive
 }

@@ -49,6 +49,11 @@ struct BrushEditorKey {
 
 class BaseBrushEditorPopup : public tamborelle::markup::PageBase {
     Q_OBJECT
+    Q_PROPERTY(
+        tamborelle::pages::BrushShapeViewModel* DefaultBrushShapeViewModel READ DefaultBrushShapeViewModel)
+    Q_PROPERTY(tamborelle::pages::ImageTipViewModel* DefaultImageTipViewModel READ DefaultImageTipViewModel)
+    Q_PROPERTY(tamborelle::pages::PaperTextureViewModel* DefaultPaperTextureViewModel READ
+                   DefaultPaperTextureViewModel)
     QML_NAMED_ELEMENT(BaseBrushEditorPopup)
     QML_UNCREATABLE("pages are made by their hosts")
     Q_PROPERTY(QObject* DiameterControl READ DiameterControlObject CONSTANT)

@@ -25,7 +25,7 @@ BrushShapeViewModel::BrushShapeViewModel(QObject* parent) : QObject(parent) {
         auto* model = new BrushShapeModel(this);
         model->SetTitle(markup::Text(kBrushShapeRows[i].titleKey));
         model->SetImage(BrushShapeImageUrl(kBrushShapeRows[i]));
-        model->SetPosition(static_cast<std::int32_t>(i));
+        model->SetPosition(static_cast<std::uint32_t>(i));
         data_.Append(model);
     }
 }

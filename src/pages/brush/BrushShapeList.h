@@ -32,11 +32,14 @@ QUrl BrushShapeImageUrl(const BrushShapeRow& row);
 // Built once, titled in the language of that moment; never changed.
 class BrushShapeViewModel : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QAbstractItemModel* BrushShapeData READ BrushShapeDataList CONSTANT)
+    Q_PROPERTY(tamborelle::pages::BrushShapeModel* BrushShapeModel READ GetBrushShapeModel CONSTANT)
   public:
     using Collection = markup::ObservableVector<QObject*>;
 
     explicit BrushShapeViewModel(QObject* parent = nullptr);
     Collection* BrushShapeData() { return &data_; }
+    QAbstractItemModel* BrushShapeDataList() { return &data_; }
     // Never set: always null.
     BrushShapeModel* GetBrushShapeModel() const { return nullptr; }
     BrushShapeModel* At(std::size_t index) const;

@@ -36,6 +36,7 @@ class ImageTipModel : public PictureListItem {
 
 class ImageTipViewModel : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QAbstractItemModel* ImageTipData READ ImageTipDataList CONSTANT)
   public:
     using Collection = markup::ObservableVector<QObject*>;
 
@@ -47,6 +48,7 @@ class ImageTipViewModel : public QObject {
     // The last entry built; null for an empty list.
     ImageTipModel* GetImageTipModel() const { return last_; }
     Collection* ImageTipData() { return &data_; }
+    QAbstractItemModel* ImageTipDataList() { return &data_; }
     ImageTipModel* At(std::size_t index) const;
 
   private:

@@ -260,7 +260,7 @@ void PaperTextureEditorPopup::PaperPicked(int index) {
     if (item == nullptr) {
         return;
     }
-    PaperTextureGridView()->setSelectedIndex(item->Position());
+    PaperTextureGridView()->setSelectedIndex(static_cast<int>(item->Position()));
     const Uuid id = item->PaperTextureGUID();
     if (paper_ && palette_) {
         if (slot_ == 0 && !preset_) {

@@ -34,6 +34,8 @@ float StoredPaperAngle(double v);
 
 class PaperTextureEditorPopup : public tamborelle::markup::PageBase {
     Q_OBJECT
+    Q_PROPERTY(tamborelle::pages::PaperTextureViewModel* DefaultPaperTextureViewModel READ
+                   DefaultPaperTextureViewModel)
     QML_NAMED_ELEMENT(PaperTextureEditorPopup)
     QML_UNCREATABLE("pages are made by their hosts")
     // The slot to edit, as the main page sets it before opening the popup.

@@ -36,6 +36,7 @@ class PaperTextureDataModel : public PictureListItem {
 
 class PaperTextureViewModel : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QAbstractItemModel* PaperTextureData READ PaperTextureDataList CONSTANT)
   public:
     using Collection = markup::ObservableVector<QObject*>;
 
@@ -46,6 +47,7 @@ class PaperTextureViewModel : public QObject {
     // The last entry built; null for an empty list.
     PaperTextureDataModel* GetPaperTextureDataModel() const { return last_; }
     Collection* PaperTextureData() { return &data_; }
+    QAbstractItemModel* PaperTextureDataList() { return &data_; }
     PaperTextureDataModel* At(std::size_t index) const;
     const std::shared_ptr<PaperTexture>& CurrentPaper() const { return paper_; }
 

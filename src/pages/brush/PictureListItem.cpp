@@ -18,7 +18,7 @@ void PictureListItem::SetTitle(const QString& title) {
     }
 }
 
-void PictureListItem::SetPosition(std::int32_t position) {
+void PictureListItem::SetPosition(std::uint32_t position) {
     if (markup::setIfChanged(position_, position)) {
         emit PositionChanged();
         emit PropertyChanged(QStringLiteral("Position"));

@@ -18,7 +18,7 @@ class PictureListItem : public QObject {
     Q_OBJECT
     Q_PROPERTY(QUrl Image READ Image WRITE SetImage NOTIFY ImageChanged)
     Q_PROPERTY(QString Title READ Title WRITE SetTitle NOTIFY TitleChanged)
-    Q_PROPERTY(qint32 Position READ Position WRITE SetPosition NOTIFY PositionChanged)
+    Q_PROPERTY(quint32 Position READ Position WRITE SetPosition NOTIFY PositionChanged)
 
   public:
     explicit PictureListItem(QObject* parent = nullptr) : QObject(parent) {}
@@ -29,8 +29,8 @@ class PictureListItem : public QObject {
     void SetImage(const QUrl& image);
     QString Title() const { return title_; }
     void SetTitle(const QString& title);
-    std::int32_t Position() const { return position_; }
-    void SetPosition(std::int32_t position);
+    std::uint32_t Position() const { return position_; }
+    void SetPosition(std::uint32_t position);
 
   signals:
     void PropertyChanged(const QString& name);
@@ -46,7 +46,7 @@ class PictureListItem : public QObject {
   private:
     QUrl image_;
     QString title_;
-    std::int32_t position_ = 0;
+    std::uint32_t position_ = 0;
 };
 
 }  // namespace tamborelle::pages

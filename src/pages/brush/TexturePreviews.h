@@ -42,7 +42,7 @@ void FillPictureList(markup::ObservableVector<QObject*>& list,
         (model->*setId)(entries[i].id);
         model->SetImage(entries[i].image);
         model->SetTitle(entries[i].title);
-        model->SetPosition(static_cast<std::int32_t>(i));
+        model->SetPosition(static_cast<std::uint32_t>(i));
         list.Append(model);
     }
 }

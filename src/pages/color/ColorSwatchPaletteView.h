@@ -21,6 +21,7 @@ namespace tamborelle::pages {
 
 class ColorSwatchPaletteView : public tamborelle::markup::PageBase {
     Q_OBJECT
+    Q_PROPERTY(tamborelle::pages::ColorSwatchViewModel* DefaultViewModel READ DefaultColorSwatchViewModel)
     QML_NAMED_ELEMENT(ColorSwatchPaletteView)
     QML_UNCREATABLE("pages are made by their hosts")
     Q_PROPERTY(tamborelle::markup::ContainerState* SwatchBorder READ SwatchBorder NOTIFY elementsChanged)

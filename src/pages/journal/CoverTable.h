@@ -64,6 +64,9 @@ class CoverDataModel : public QObject {
 // The 13 covers, built once and never changed: names looked up when built.
 class CoverDataViewModel : public QObject {
     Q_OBJECT
+    // The list the cover chooser shows; the single model is never assigned.
+    Q_PROPERTY(QAbstractItemModel* GetCoverDataCollection READ CoverDataCollection CONSTANT)
+    Q_PROPERTY(tamborelle::pages::CoverDataModel* GetCoverDataModel READ GetCoverDataModel CONSTANT)
 
   public:
     using Collection = markup::ObservableVector<QObject*>;
@@ -71,6 +74,7 @@ class CoverDataViewModel : public QObject {
     explicit CoverDataViewModel(QObject* parent = nullptr);
     // The same collection object every time.
     Collection* GetCoverDataCollection() { return &collection_; }
+    QAbstractItemModel* CoverDataCollection() { return &collection_; }
     const Collection& Covers() const { return collection_; }
     // Never assigned: always empty.
     CoverDataModel* GetCoverDataModel() const { return nullptr; }

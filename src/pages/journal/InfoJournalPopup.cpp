@@ -64,9 +64,8 @@ void InfoJournalPopup::ClosePopup() {
 void InfoJournalPopup::OnPaperClicked(int index) {
     const PaperTextureDataModel* item =
         index >= 0 && papers_ ? papers_->At(static_cast<std::size_t>(index)) : nullptr;
-    if (item != nullptr && item->Position() >= 0 &&
-        static_cast<std::size_t>(item->Position()) < papers_->PaperTextureData()->Size()) {
-        SelectPaperAt(item->Position());
+    if (item != nullptr && static_cast<std::size_t>(item->Position()) < papers_->PaperTextureData()->Size()) {
+        SelectPaperAt(static_cast<int>(item->Position()));
         if (journal_ && link_->givePaperToBlankPages) {
             link_->givePaperToBlankPages(item->PaperTextureGUID());
         }

@@ -20,6 +20,9 @@ namespace tamborelle::pages {
 
 class InfoJournalPopup : public tamborelle::markup::PageBase {
     Q_OBJECT
+    Q_PROPERTY(QString GetName READ GetName)
+    Q_PROPERTY(tamborelle::pages::PaperTextureViewModel* DefaultPaperTextureViewModel READ
+                   DefaultPaperTextureViewModel)
     QML_NAMED_ELEMENT(InfoJournalPopup)
     QML_UNCREATABLE("pages are made by their hosts")
     Q_PROPERTY(

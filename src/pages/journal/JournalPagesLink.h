@@ -50,9 +50,9 @@ class JournalHandle {
     // The pages, numbered from 1 in journal order; 0 for a number or id
     // the journal does not hold.
     virtual std::uint32_t PageCount() const { return 0; }
-    virtual std::int32_t PageIdAtNumber(std::uint32_t /*number*/) const { return 0; }
-    virtual std::uint32_t PageNumber(std::int32_t /*pageId*/) const { return 0; }
-    virtual std::int32_t CurrentPageId() const { return 0; }
+    virtual std::uint32_t PageIdAtNumber(std::uint32_t /*number*/) const { return 0; }
+    virtual std::uint32_t PageNumber(std::uint32_t /*pageId*/) const { return 0; }
+    virtual std::uint32_t CurrentPageId() const { return 0; }
     // The title of page `number`; empty while the journal is closing or not
     // loaded, or for a number it does not hold.
     virtual std::u16string PageTitle(std::uint32_t /*number*/) const { return {}; }

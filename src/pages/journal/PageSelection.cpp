@@ -15,7 +15,7 @@ void PageModelBase::SetTitle(const QString& title) {
     }
 }
 
-void PageModelBase::SetPageId(qint32 pageId) {
+void PageModelBase::SetPageId(quint32 pageId) {
     if (markup::setIfChanged(pageId_, pageId)) {
         emit PageIdChanged();
         emit PropertyChanged(QStringLiteral("PageId"));
@@ -70,7 +70,7 @@ void PageViewModel::Append(std::uint32_t number, const PagePicturePng& png) {
         EndLoading();
         return;
     }
-    const std::int32_t pageId = journal->PageIdAtNumber(number);
+    const std::uint32_t pageId = journal->PageIdAtNumber(number);
     auto model = std::make_unique<PageDataModel>(
         LayerThumbnails::PublishPage(static_cast<std::uint32_t>(pageId), png), nullptr);
     model->SetTitle(QString::fromStdU16String(journal->PageTitle(number)));
@@ -151,6 +151,7 @@ PageSelectionAppBar::~PageSelectionAppBar() {
 void PageSelectionAppBar::SetLink(std::shared_ptr<const JournalPagesLink> link) {
     link_ = std::move(link);
     viewModel_ = std::make_unique<PageViewModel>(link_);
+    emit DefaultPageViewModelChanged();
 }
 
 void PageSelectionAppBar::OnLoaded() {
@@ -177,6 +178,7 @@ void PageSelectionAppBar::OnLoaded() {
         });
     }
     viewModel_ = std::move(fresh);
+    emit DefaultPageViewModelChanged();
     SelectCurrentPage();
 }
 
@@ -223,7 +225,7 @@ void PageSelectionAppBar::PageSelectionListView_Drop(int from, int to) {
     ids.reserve(list.Size());
     for (QObject* item : list.Items()) {
         if (auto* page = qobject_cast<PageDataModel*>(item)) {
-            ids.push_back(static_cast<std::uint32_t>(page->PageId()));
+            ids.push_back(page->PageId());
         }
     }
     journal_->ReorderPages(ids);

@@ -28,7 +28,7 @@ class PageModelBase : public QObject {
     QML_ANONYMOUS
     Q_PROPERTY(QUrl Image READ Image CONSTANT)
     Q_PROPERTY(QString Title READ Title WRITE SetTitle NOTIFY TitleChanged)
-    Q_PROPERTY(qint32 PageId READ PageId WRITE SetPageId NOTIFY PageIdChanged)
+    Q_PROPERTY(quint32 PageId READ PageId WRITE SetPageId NOTIFY PageIdChanged)
 
   public:
     explicit PageModelBase(QObject* parent = nullptr) : QObject(parent) {}
@@ -37,8 +37,8 @@ class PageModelBase : public QObject {
     QUrl Image() const { return image_; }
     QString Title() const { return title_; }
     void SetTitle(const QString& title);
-    qint32 PageId() const { return pageId_; }
-    void SetPageId(qint32 pageId);
+    quint32 PageId() const { return pageId_; }
+    void SetPageId(quint32 pageId);
 
   signals:
     void PropertyChanged(const QString& name);
@@ -48,7 +48,7 @@ class PageModelBase : public QObject {
   private:
     QUrl image_;
     QString title_;
-    qint32 pageId_ = 0;
+    quint32 pageId_ = 0;
 };
 
 class PageDataModel : public PageModelBase {
@@ -79,6 +79,7 @@ class PageSelectionDataModel : public PageModelBase {
 // shows any more loads on into its own list.
 class PageViewModel : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QAbstractItemModel* PageList READ PageListModel CONSTANT)
 
   public:
     using Collection = markup::ObservableVector<QObject*>;
@@ -87,6 +88,7 @@ class PageViewModel : public QObject {
     ~PageViewModel() override;
 
     Collection* PageList() { return &list_; }
+    QAbstractItemModel* PageListModel() { return &list_; }
     const Collection& Pages() const { return list_; }
     PageDataModel* At(std::size_t index) const;
     // The loading reached its end (every page, a failure, or no journal).
@@ -112,6 +114,7 @@ class PageViewModel : public QObject {
 // One item of the strip: the page's picture over its title.
 class PageSelectionItemViewer : public tamborelle::markup::PageBase {
     Q_OBJECT
+    Q_PROPERTY(tamborelle::pages::PageDataModel* DefaultPageDataModel READ DefaultPageDataModel)
     QML_NAMED_ELEMENT(PageSelectionItemViewer)
     QML_UNCREATABLE("items are made by the page selection bar")
     Q_PROPERTY(tamborelle::markup::TextState* PageTitleText READ PageTitleText NOTIFY elementsChanged)
@@ -143,6 +146,8 @@ class PageSelectionItemViewer : public tamborelle::markup::PageBase {
 
 class PageSelectionAppBar : public tamborelle::markup::PageBase {
     Q_OBJECT
+    Q_PROPERTY(tamborelle::pages::PageViewModel* DefaultPageViewModel READ DefaultPageViewModel NOTIFY
+                   DefaultPageViewModelChanged)
     QML_NAMED_ELEMENT(PageSelectionAppBar)
     QML_UNCREATABLE("pages are made by their hosts")
     Q_PROPERTY(tamborelle::markup::ListState* PageSelectionListView READ PageSelectionListView NOTIFY
@@ -162,6 +167,9 @@ class PageSelectionAppBar : public tamborelle::markup::PageBase {
     PageViewModel* DefaultPageViewModel() const { return viewModel_.get(); }
     // The selected item's place + 1; 0 when nothing is selected.
     int GetSelectedPageNumber() const;
+
+  signals:
+    void DefaultPageViewModelChanged();
 
   protected:
     void OnLoaded() override;

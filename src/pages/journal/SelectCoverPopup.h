@@ -23,6 +23,8 @@ class SelectCoverPopup : public tamborelle::markup::PageBase {
     Q_PROPERTY(tamborelle::markup::ContainerState* SelectCoverPopupBorder READ SelectCoverPopupBorder NOTIFY
                    elementsChanged)
     Q_PROPERTY(tamborelle::markup::ListState* CoverListView READ CoverListView NOTIFY elementsChanged)
+    Q_PROPERTY(quint32 GetCover READ GetCover)
+    Q_PROPERTY(tamborelle::pages::CoverDataViewModel* GetCoverDataViewModel READ GetCoverDataViewModel)
 
   public:
     enum Connection { kSelectCoverPopupBorder = 2, kCoverListView };

@@ -28,6 +28,7 @@ class LayerRowHost {
 
 class LayerItemViewer : public tamborelle::markup::PageBase {
     Q_OBJECT
+    Q_PROPERTY(tamborelle::pages::LayerDataModel* DefaultLayerModel READ DefaultLayerModel)
     QML_NAMED_ELEMENT(LayerItemViewer)
     QML_UNCREATABLE("rows are made by the layers editor")
     Q_PROPERTY(

@@ -18,6 +18,7 @@ namespace tamborelle::pages {
 
 class TutorialGrid : public tamborelle::markup::PageBase {
     Q_OBJECT
+    Q_PROPERTY(tamborelle::pages::TutorialViewModel* DefaultTutorialViewModel READ DefaultTutorialViewModel)
     QML_NAMED_ELEMENT(TutorialGrid)
     QML_UNCREATABLE("pages are made by their hosts")
     Q_PROPERTY(tamborelle::markup::ContainerState* TutorialBorder READ TutorialBorder NOTIFY elementsChanged)

@@ -62,6 +62,8 @@ class TutorialModel : public QObject {
 
 class TutorialViewModel : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QAbstractItemModel* TutorialData READ TutorialDataList CONSTANT)
+    Q_PROPERTY(tamborelle::pages::TutorialModel* TutorialModel READ SingleModel CONSTANT)
 
   public:
     using Collection = markup::ObservableVector<QObject*>;
@@ -69,6 +71,7 @@ class TutorialViewModel : public QObject {
     explicit TutorialViewModel(const std::function<QString(const std::string&)>& address,
                                QObject* parent = nullptr);
     Collection* TutorialData() { return &data_; }
+    QAbstractItemModel* TutorialDataList() { return &data_; }
     const Collection& Tutorials() const { return data_; }
     TutorialModel* At(std::size_t index) const;
     // Never assigned: always empty.
