@@ -132,4 +132,23 @@ void SetControlsOverlayColor(const TRGBColor& color) {
     });
 }
 
+void SetTouchButtonSize(float size) {
+    static const auto& row = BridgeRowOf("SetTouchButtonSize");
+    CallBridge<void>(row, [size](JournalViewerGopher& gopher, JournalViewer&) {
+        const std::shared_ptr<GPUResources>& hub = gopher.Resources();
+        const auto wanted = static_cast<double>(size);
+        if (!hub || hub->Interface().TouchButtonSize() == wanted) {
+            return;
+        }
+        {
+            std::lock_guard gpu(hub->Device().GPUMutex());
+            if (hub->Interface().TouchButtonSize() == wanted) {
+                return;
+            }
+            hub->Interface().SetTouchButtonSize(wanted);
+        }
+        hub->RequestRedraw();
+    });
+}
+
 }  // namespace tamborelle
