@@ -574,6 +574,7 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
             const PreferenceColor controls = preferences_->Document()->General().ControlsOverlayColor;
             std::lock_guard gpu(hub.Device().GPUMutex());
             hub.Interface().SetInterfaceColor(TRGBColor(controls.red, controls.green, controls.blue));
+            hub.Interface().SetTouchButtonSize(preferences_->Document()->General().TouchButtonSize);
         }
         // Speech asks once at start-up: it listens when RecognizeSpeech is on.
         mainPage_->StartSpeechRecognition();

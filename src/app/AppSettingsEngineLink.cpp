@@ -162,6 +162,7 @@ void SetNumber(const std::shared_ptr<UserPreferences>& document, SettingNumber n
             return;
         case SettingNumber::TouchButtonSize:
             EditGeneral(document, [value](GeneralPreferences& g) { g.TouchButtonSize = value; });
+            SetTouchButtonSize(value);
             return;
         case SettingNumber::IconPaletteDockEdge:
             // The icon palette does not dock at another edge yet.

@@ -112,7 +112,7 @@ void SingleDockableIconOverlay::Layout() {
     const float logical = Hub()->Display().LogicalDpi();
     const double dpi = logical > 0.0f ? static_cast<double>(logical) : 96.0;
     const DoubleRect window = Hub()->Display().WindowBounds();
-    const SingleIconCellSizes sizes = SingleIconCellSizesFor(dpi);
+    const SingleIconCellSizes sizes = SingleIconCellSizesFor(dpi, Hub()->Interface().TouchButtonSize());
     const DoubleRect frame = PositionCell({0.0, 0.0, sizes.sideDips, sizes.sideDips}, sizes.marginDips,
                                           window.Width(), window.Height());
     SetFrameDips(frame);

@@ -491,4 +491,23 @@ void BaseBrushTool::SetPaperParams(const PaperParams& params) {
     }
 }
 
+void BaseBrushTool::ForgetPaper(const Uuid& paper) {
+    PaperParams defaults;
+    PaperParams::InitDefault(defaults);
+    const auto forget = [&](const std::shared_ptr<PaintSpec>& spec) {
+        for (PaintSpec* s = spec.get(); s != nullptr; s = s->Original().get()) {
+            if (s->Paper()->GetPaperId() == paper) {
+                s->Paper()->UpdateParams([&defaults](PaperParams& p) { p.PaperId = defaults.PaperId; });
+            }
+        }
+    };
+    // In place, as SetPaperParams changes the paper: a stroke resolves its
+    // paper's images when it starts and keeps them for its dabs.
+    std::lock_guard lock(presetMutex_);
+    forget(paint_.load());
+    for (const auto& preset : presets_) {
+        forget(preset);
+    }
+}
+
 }  // namespace tamborelle

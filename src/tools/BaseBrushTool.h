@@ -81,6 +81,7 @@ class BaseBrushTool : public ImageTool {
     std::size_t GetCurrentPresetIndex() const override { return presetIndex_.load(); }
     std::shared_ptr<PaintSpec> GetPreset(std::size_t index) const override;
     void SetPaperParams(const PaperParams& params) override;
+    void ForgetPaper(const Uuid& paper) override;
 
     virtual bool SupportsSmoothing() const { return true; }
     // The stroke's applicator; empty without a stroke builder.

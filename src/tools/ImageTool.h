@@ -103,6 +103,9 @@ class ImageTool : public std::enable_shared_from_this<ImageTool> {
         return {};
     }
     virtual void SetPaperParams(const PaperParams& params) { (void)params; }
+    // The paper is about to be deleted: the current parameters and every
+    // preset (with its original) that use it take the default paper instead.
+    virtual void ForgetPaper(const Uuid& paper) { (void)paper; }
     virtual void UpdateCursor(const PointerSample& sample);
     virtual void ShowBrushSizePreview(bool integratedPen) { (void)integratedPen; }
 

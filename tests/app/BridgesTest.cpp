@@ -68,6 +68,7 @@ const std::map<std::string, Call>& BridgeCalls() {
         {"TurnStrokeSmoothingOff", Void(TurnStrokeSmoothingOff)},
         {"SetLeashLength", Void([] { SetLeashLength(30.0f); })},
         {"SetControlsOverlayColor", Void([] { SetControlsOverlayColor(TRGBColor(0.5f, 0.5f, 0.5f)); })},
+        {"SetTouchButtonSize", Void([] { SetTouchButtonSize(1.5f); })},
         {"SetCurrentTool", Void([] { SetCurrentTool(1); })},
         {"GetCurrentPaintToolType", Value(GetCurrentPaintToolType)},
         {"GetMagicEraserColorTolerance", Value(GetMagicEraserColorTolerance)},

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <limits>
@@ -37,10 +38,15 @@
 #include "app/bridges/BridgeTable.h"
 #include "app/bridges/CommandBridges.h"
 #include "app/bridges/LayerBridges.h"
+#include "app/bridges/PaperBridges.h"
 #include "app/bridges/PreferenceBridges.h"
 #include "app/bridges/SwatchBridges.h"
 #include "app/bridges/ToolOptionBridges.h"
 #include "app/bridges/TransformBridges.h"
+#include "brushes/PaperTexture.h"
+#include "brushes/TextureBuilder.h"
+#include "brushes/TextureFiles.h"
+#include "brushes/TextureRegistry.h"
 #include "core/system/AppLaunchState.h"
 #include "engine/KeyboardShortcuts.h"
 #include "engine/PageModeParameters.h"
@@ -478,6 +484,8 @@ TEST_F(JournalViewerTest, BridgesReachTheEngine) {
              std::lock_guard gpu(renderer_->Resources()->Device().GPUMutex());
              return renderer_->Resources()->Interface().InterfaceColor() == TRGBColor(0.25f, 0.5f, 0.75f);
          }},
+        {"SetTouchButtonSize", [] { SetTouchButtonSize(1.75f); },
+         [&] { return renderer_->Resources()->Interface().TouchButtonSize() == 1.75; }},
         // No transform is open: the settings read an unscaled, unturned one.
         {"GetTransformScale", [] { SetTransformScale(2.0, 3.0); },
          [] {
@@ -545,6 +553,42 @@ TEST_F(JournalViewerTest, BridgesReachTheEngine) {
     EXPECT_EQ(ColorSwatchPalette::SwatchCount(), 1u);
     EXPECT_TRUE(AddColorSwatch(THSLColor(0.0f, 1.0f, 0.5f)));
     EXPECT_EQ(ColorSwatchPalette::SwatchCount(), 2u);
+
+    // A user's paper that the brush and the eraser paint with: deleting it
+    // moves both tools to the default paper before the registry drops it and
+    // its file. A paper of the package is never deleted.
+    Uuid userPaper = kNilUuid;
+    userPaper.data[0] = 0xe7;
+    userPaper.data[15] = 0x11;
+    RegisteredTexture entry = TextureFiles::WithPaperCopies(
+        TextureBuilder::MakePaper(std::vector<std::uint8_t>(16 * 16, 90), 16, 16, u"Mine", userPaper));
+    entry.Path = std::filesystem::temp_directory_path() / ("paper-" + std::to_string(::getpid()) + ".raw");
+    std::ofstream(entry.Path) << "paper";
+    const std::filesystem::path paperFile = entry.Path;
+    ASSERT_TRUE(PaperRegistry().Insert(userPaper, entry));
+    PaperParams mine;
+    PaperParams::InitDefault(mine);
+    const Uuid defaultPaper = mine.PaperId;
+    mine.PaperId = userPaper;
+    const ToolType painting[] = {ToolType::Brush, ToolType::Eraser};
+    for (const ToolType type : painting) {
+        tools.GetToolOfType(type)->SetPaperParams(mine);
+    }
+    Uuid builtIn;
+    PaperTexture::GetBuiltInPaperId(3, builtIn);
+    ASSERT_TRUE(PaperRegistry().Find(builtIn).Texture);
+    HandleDeletePaperTextureCommand(builtIn);
+    EXPECT_TRUE(PaperRegistry().Find(builtIn).Texture);
+    HandleDeletePaperTextureCommand(userPaper);
+    EXPECT_FALSE(PaperRegistry().Find(userPaper).Texture);
+    EXPECT_FALSE(std::filesystem::exists(paperFile));
+    for (const ToolType type : painting) {
+        SCOPED_TRACE(static_cast<int>(type));
+        const auto tool = tools.GetToolOfType(type);
+        EXPECT_EQ(tool->GetPaintSpec()->Paper()->GetPaperId(), defaultPaper);
+        const std::size_t index = tool->GetCurrentPresetIndex();
+        EXPECT_EQ(tool->GetPreset(index)->Paper()->GetPaperId(), defaultPaper);
+    }
     SetJournalViewerGopher(nullptr);
     dispatcher_->RunPending();
 }

@@ -115,31 +115,6 @@ class ViewerStroke : public test::ViewerPageTest {
         DrawPageFrame();
     }
 
-    // A mouse drag (or one of the device given) in view DIPs, 8 ms a sample.
-    static std::vector<PointerSample> Drag(const std::vector<DoublePoint>& points,
-                                           PointerDeviceKind device = PointerDeviceKind::Mouse) {
-        std::vector<PointerSample> samples;
-        std::uint64_t time = 1'000'000;
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            PointerSample s;
-            PointerSampleData& d = s.Data;
-            d.Position = points[i];
-            d.PointerId = 1;
-            d.DeviceKind = device;
-            d.Timestamp = time += 8000;
-            d.Interval = 8000;
-            d.Pressure = 0.5f;
-            const bool last = i + 1 == points.size();
-            d.EventKind = i == 0 ? PointerEventKind::Pressed
-                          : last ? PointerEventKind::Released
-                                 : PointerEventKind::ContactMove;
-            d.IsInContact = !last;
-            d.IsLeftButtonPressed = !last;
-            samples.push_back(s);
-        }
-        return samples;
-    }
-
     // Across the page and up and down by 24 page pixels, turning every 8 (in
     // view DIPs).
     std::vector<DoublePoint> Zigzag() const {

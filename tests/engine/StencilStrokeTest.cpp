@@ -50,29 +50,14 @@ class StencilStroke : public test::ViewerPageTest {
         viewer_->StoreStencilParams(params);
     }
 
-    // A mouse drag through page points (handed over in view DIPs), 8 ms a sample.
+    // A mouse drag through page points (handed over in view DIPs).
     std::vector<PointerSample> Drag(const std::vector<DoublePoint>& pagePoints) const {
         const ViewTransform& transform = viewer_->MainCanvasView()->Transform();
-        std::vector<PointerSample> samples;
-        std::uint64_t time = 1'000'000;
-        for (std::size_t i = 0; i < pagePoints.size(); ++i) {
-            PointerSample s;
-            PointerSampleData& d = s.Data;
-            d.Position = transform.PageToViewPoint(pagePoints[i]);
-            d.PointerId = 1;
-            d.DeviceKind = PointerDeviceKind::Mouse;
-            d.Timestamp = time += 8000;
-            d.Interval = 8000;
-            d.Pressure = 0.5f;
-            const bool last = i + 1 == pagePoints.size();
-            d.EventKind = i == 0 ? PointerEventKind::Pressed
-                          : last ? PointerEventKind::Released
-                                 : PointerEventKind::ContactMove;
-            d.IsInContact = !last;
-            d.IsLeftButtonPressed = !last;
-            samples.push_back(s);
+        std::vector<DoublePoint> view;
+        for (const DoublePoint& p : pagePoints) {
+            view.push_back(transform.PageToViewPoint(p));
         }
-        return samples;
+        return ViewerPageTest::Drag(view);
     }
 
     // Around the circle's right side, 6 page pixels in and out of it, from

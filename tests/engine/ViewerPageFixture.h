@@ -203,6 +203,32 @@ class ViewerPageTest : public GLTest {
             std::chrono::seconds(60));
     }
 
+    // A drag (the mouse unless another device is given) through view DIPs,
+    // 8 ms a sample: pressed, moved, released.
+    static std::vector<PointerSample> Drag(const std::vector<DoublePoint>& points,
+                                           PointerDeviceKind device = PointerDeviceKind::Mouse) {
+        std::vector<PointerSample> samples;
+        std::uint64_t time = 1'000'000;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            PointerSample s;
+            PointerSampleData& d = s.Data;
+            d.Position = points[i];
+            d.PointerId = 1;
+            d.DeviceKind = device;
+            d.Timestamp = time += 8000;
+            d.Interval = 8000;
+            d.Pressure = 0.5f;
+            const bool last = i + 1 == points.size();
+            d.EventKind = i == 0 ? PointerEventKind::Pressed
+                          : last ? PointerEventKind::Released
+                                 : PointerEventKind::ContactMove;
+            d.IsInContact = !last;
+            d.IsLeftButtonPressed = !last;
+            samples.push_back(s);
+        }
+        return samples;
+    }
+
     GPUResources& Hub() { return *renderer_->Resources(); }
     std::shared_ptr<GPUResources> HubReference() { return renderer_->Resources(); }
     Journal::PagePtr Page(std::size_t index) { return journal_->PagesSnapshot().at(index); }

@@ -542,5 +542,46 @@ TEST_F(BrushToolPaperTest, NewPaperParamsReplaceWhatTheOldPaperResolved) {
     }
 }
 
+// A paper about to be deleted: whatever of the tool used it (the current
+// parameters, a preset, a preset's original) takes the default paper and lets
+// go of what it had resolved; another paper is kept.
+TEST_F(BrushToolPaperTest, AForgottenPaperLeavesEveryPresetThatUsedIt) {
+    const PaperParams gone = RegisterToolPaper(3);
+    const PaperParams kept = RegisterToolPaper(5);
+    PaperRegistry().SetLoaded();
+    const RegisteredTexture resolved = PaperRegistry().Find(gone.PaperId);
+    PaperParams defaults;
+    PaperParams::InitDefault(defaults);
+    ASSERT_NE(defaults.PaperId, gone.PaperId);
+
+    auto tool = ThreePresetTool();
+    tool->SelectPreset(0);
+    tool->SetPaperParams(kept);
+    tool->SelectPreset(1);
+    tool->SetPaperParams(gone);
+    ASSERT_NE(tool->GetPreset(2)->Original(), nullptr);
+    tool->GetPreset(2)->Original()->Paper()->SetParams(gone);
+    ASSERT_EQ(tool->GetPaintSpec()->Paper()->GetEqualizedImage().get(), resolved.Equalized.get());
+
+    tool->ForgetPaper(gone.PaperId);
+    struct Row {
+        const char* name;
+        std::shared_ptr<PaperTexture> paper;
+        Uuid expected;
+    };
+    const Row rows[] = {
+        {"current parameters", tool->GetPaintSpec()->Paper(), defaults.PaperId},
+        {"preset that used it", tool->GetPreset(1)->Paper(), defaults.PaperId},
+        {"original that used it", tool->GetPreset(2)->Original()->Paper(), defaults.PaperId},
+        {"preset of another paper", tool->GetPreset(0)->Paper(), kept.PaperId},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.paper->GetPaperId(), row.expected);
+    }
+    EXPECT_NE(tool->GetPaintSpec()->Paper()->GetEqualizedImage().get(), resolved.Equalized.get());
+    EXPECT_NE(tool->GetPaintSpec()->Paper()->GetLookup().get(), resolved.Lookup.get());
+}
+
 }  // namespace
 }  // namespace tamborelle

@@ -34,6 +34,7 @@ constexpr std::array kBridgeRows = {
     BridgeRow{"TurnStrokeSmoothingOff", G, 0, 0},
     BridgeRow{"SetLeashLength", G, 0, 0},
     BridgeRow{"SetControlsOverlayColor", G, 0, 0},
+    BridgeRow{"SetTouchButtonSize", G, 0, 0},
     // Tools and the fill tools' options.
     BridgeRow{"SetCurrentTool", G, 0, 0},
     BridgeRow{"GetCurrentPaintToolType", U, kNoTool, kNoTool, kNoTool},

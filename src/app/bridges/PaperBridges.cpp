@@ -3,11 +3,23 @@
 #include "app/bridges/BridgeCall.h"
 #include "brushes/PaperTexture.h"
 #include "brushes/TexturePalette.h"
+#include "paint/ToolType.h"
+#include "tools/ImageTool.h"
+#include "tools/ToolStateBroker.h"
 
 namespace tamborelle {
 
 using bridges::BridgeRowOf;
 using bridges::CallBridge;
+
+namespace {
+
+// Every brush tool but the pen, in this order.
+constexpr ToolType kToolsThatForgetPapers[] = {ToolType::Eraser, ToolType::Brush,  ToolType::Airbrush,
+                                               ToolType::Pencil, ToolType::Marker, ToolType::Nib,
+                                               ToolType::Chalk,  ToolType::Blender};
+
+}  // namespace
 
 void HandleImportPaperTexturesCommand() {
     static const auto& row = BridgeRowOf("HandleImportPaperTexturesCommand");
@@ -25,6 +37,13 @@ void HandleDeletePaperTextureCommand(const Uuid& paper) {
     static const auto& row = BridgeRowOf("HandleDeletePaperTextureCommand");
     CallBridge<void>(row, [&paper](JournalViewerGopher& gopher, JournalViewer& viewer) {
         if (!PaperTexture::IsBuiltInPaper(paper)) {
+            // The brush tools first, so that no stroke started after this
+            // resolves the paper the registry is about to drop.
+            for (const ToolType type : kToolsThatForgetPapers) {
+                if (const std::shared_ptr<ImageTool> tool = viewer.Tools().GetToolOfType(type)) {
+                    tool->ForgetPaper(paper);
+                }
+            }
             if (const std::shared_ptr<TexturePalette>& palette = viewer.PaperPalette()) {
                 palette->RebuildTextures();
                 bool used = false;

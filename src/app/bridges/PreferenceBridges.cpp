@@ -5,6 +5,7 @@
 #include "app/bridges/BridgeCall.h"
 #include "gpu/GPUResources.h"
 #include "tools/ToolStateBroker.h"
+#include "view/ViewOverlay.h"
 
 namespace tamborelle {
 
@@ -24,6 +25,16 @@ void StorePreference(const bridges::BridgeRow& row, T ViewerPreferenceValues::*f
 void StoreToolFlag(const bridges::BridgeRow& row, void (ToolStateBroker::*setter)(bool), bool value) {
     CallBridge<void>(row,
                      [&](JournalViewerGopher&, JournalViewer& viewer) { (viewer.Tools().*setter)(value); });
+}
+
+// The overlays read the hub's controls colour and touch-button size as they
+// lay themselves out; outside the GPU mutex, as when the viewer makes them.
+void LayOutEveryOverlay(JournalViewer& viewer) {
+    for (const std::shared_ptr<ViewOverlay>& overlay : viewer.Overlays()) {
+        if (overlay) {
+            overlay->Layout();
+        }
+    }
 }
 
 }  // namespace
@@ -119,7 +130,7 @@ void SetLeashLength(float millimetres) {
 
 void SetControlsOverlayColor(const TRGBColor& color) {
     static const auto& row = BridgeRowOf("SetControlsOverlayColor");
-    CallBridge<void>(row, [&color](JournalViewerGopher& gopher, JournalViewer&) {
+    CallBridge<void>(row, [&color](JournalViewerGopher& gopher, JournalViewer& viewer) {
         const std::shared_ptr<GPUResources>& hub = gopher.Resources();
         if (!hub) {
             return;
@@ -128,6 +139,27 @@ void SetControlsOverlayColor(const TRGBColor& color) {
             std::lock_guard gpu(hub->Device().GPUMutex());
             hub->Interface().SetInterfaceColor(color);
         }
+        LayOutEveryOverlay(viewer);
+        hub->RequestRedraw();
+    });
+}
+
+void SetTouchButtonSize(float size) {
+    static const auto& row = BridgeRowOf("SetTouchButtonSize");
+    CallBridge<void>(row, [size](JournalViewerGopher& gopher, JournalViewer& viewer) {
+        const std::shared_ptr<GPUResources>& hub = gopher.Resources();
+        const auto wanted = static_cast<double>(size);
+        if (!hub || hub->Interface().TouchButtonSize() == wanted) {
+            return;
+        }
+        {
+            std::lock_guard gpu(hub->Device().GPUMutex());
+            if (hub->Interface().TouchButtonSize() == wanted) {
+                return;
+            }
+            hub->Interface().SetTouchButtonSize(wanted);
+        }
+        LayOutEveryOverlay(viewer);
         hub->RequestRedraw();
     });
 }

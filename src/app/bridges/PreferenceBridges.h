@@ -31,5 +31,8 @@ void SetLeashLength(float millimetres);
 // The canvas controls' colour, stored in the GPU hub under the GPU mutex (the
 // render loop draws with it under that lock), then a redraw.
 void SetControlsOverlayColor(const TRGBColor& color);
+// The touch buttons' scale, the same way; nothing happens when it is the
+// stored one.
+void SetTouchButtonSize(float size);
 
 }  // namespace tamborelle
