@@ -3287,7 +3287,11 @@ TEST_F(EndToEndTest, AMarqueeSelectionHoldsThePaintAndOutlivesARestart) {
     ASSERT_TRUE(script.Connected());
     const auto idle = [&] { return test::AskUntil(script, "query ToolBusy", "false") == "false"; };
     const int row2 = top + 2 * (bottom - top) / 3;
+    // The restarted program restores the selection as it opens the page: the
+    // key and the stroke wait until no tool is at work.
+    ASSERT_TRUE(idle());
     ToolKey(restarted->window, "b");
+    ASSERT_TRUE(idle());
     strokeAcross(row2);
     EXPECT_EQ(PollScreen(Png("select-restarted"),
                          [&](const Screen& s) { return PaintOnlyBetween(s, page, left, right, row2); }),
