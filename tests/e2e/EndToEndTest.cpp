@@ -3287,15 +3287,24 @@ TEST_F(EndToEndTest, AMarqueeSelectionHoldsThePaintAndOutlivesARestart) {
     ASSERT_TRUE(script.Connected());
     const auto idle = [&] { return test::AskUntil(script, "query ToolBusy", "false") == "false"; };
     const int row2 = top + 2 * (bottom - top) / 3;
-    // The restarted program restores the selection as it opens the page: the
-    // key and the stroke wait until no tool is at work.
+    // The restarted program may still be loading the page's layers (its busy
+    // ring shows) when the page first shows, and a stroke then goes nowhere:
+    // the key and the stroke wait until no tool is at work, and the stroke is
+    // drawn again while none shows (the same row paints the same pixels).
     ASSERT_TRUE(idle());
     ToolKey(restarted->window, "b");
-    ASSERT_TRUE(idle());
-    strokeAcross(row2);
-    EXPECT_EQ(PollScreen(Png("select-restarted"),
-                         [&](const Screen& s) { return PaintOnlyBetween(s, page, left, right, row2); }),
-              "");
+    std::string restartedPaint;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        ASSERT_TRUE(idle());
+        strokeAcross(row2);
+        restartedPaint = PollScreen(
+            Png("select-restarted"),
+            [&](const Screen& s) { return PaintOnlyBetween(s, page, left, right, row2); }, 15s);
+        if (restartedPaint.empty() || restartedPaint.find("no paint") == std::string::npos) {
+            break;
+        }
+    }
+    EXPECT_EQ(restartedPaint, "");
 
     // A tap deselects: the stroke crosses the page.
     ASSERT_TRUE(idle());
