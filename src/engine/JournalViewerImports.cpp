@@ -282,6 +282,8 @@ void JournalViewer::ImportIntoCurrentItem(const std::vector<platform::StorageFil
     const std::shared_ptr<Journal> journal = session_.CurrentJournal();
     if (CurrentViewMode() == ViewMode::Pages) {
         if (!journal || !session_.CurrentPage() || HasPendingPageWork(journal) || !journal->IsAlive()) {
+            platform::DebugOutput::Printf(
+                "picture import: the journal is not ready for new pages; nothing imported\n");
             return;
         }
         std::vector<platform::StorageFile> pictures;
