@@ -339,9 +339,10 @@ function(tamborelle_test_program_options exe)
   endif()
 endfunction()
 
-# The test programs of the Qt libraries (app, pages, markup, the end-to-end
-# cases) share the standard, test-framework and Qt headers, precompiled once:
-# each of their units parsed all three again.
+# The test programs of the Qt libraries (app, pages, markup) share the
+# standard, test-framework and Qt headers, precompiled once: each of their
+# units parsed all three again. (The end-to-end program, which uses no Qt
+# Quick, takes the plain test headers: tamborelle_test_pch.)
 function(tamborelle_qt_test_pch exe)
   if(NOT TAMBORELLE_PCH)
     return()
