@@ -252,9 +252,8 @@ TEST_F(MainPageQmlTest, TheMessageDialogShowsTheServicesDialogAndAnswers) {
 }
 
 // Every runtime class the program knows is made by its name, and every page
-// among them loads its QML offscreen; only the two without a class of their
-// own (the helper no markup uses, the start-up screen that is the main page's
-// markup) are not made.
+// among them loads its QML offscreen, one item of its kind per element state; only the two without a class of
+// their own (the helper no markup uses, the start-up screen that is the main page's markup) are not made.
 TEST_F(MainPageQmlTest, EveryRuntimeClassIsMadeByItsNameAndEachPageLoadsItsQml) {
     MainPage main;  // the layer pages' engine reads the program's main page
     RegisterProgramMakers();
@@ -277,6 +276,10 @@ TEST_F(MainPageQmlTest, EveryRuntimeClassIsMadeByItsNameAndEachPageLoadsItsQml) 
             ++pages;
             if (!page->InitializeComponent(engine_) || page->Content() == nullptr) {
                 problems += text.toStdString() + ": " + page->LoadErrors().toStdString() + "\n";
+            } else if (page != &main && qobject_cast<MainPage*>(page) == nullptr) {
+                // The coverage rule (the main page's own test opens its menus first).
+                const std::string uncovered = test::MarkupCoverageProblems(*page, *page->Content());
+                problems += uncovered.empty() ? std::string() : text.toStdString() + ": " + uncovered + "\n";
             }
         }
     }
