@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -142,6 +143,24 @@ std::string LeftOver(const Screen& now, const Screen& before, const test::Geomet
                : std::to_string(d.changed) + " of " + std::to_string(d.pixels) + " pixels still drawn";
 }
 
+// Screens taken one after another, 50 ms apart, until check (what is wrong)
+// answers nothing or the limit passes; the last answer, and the last screen in
+// shown.
+std::string Watch(const std::function<std::string(const Screen&)>& check, Screen& shown,
+                  std::chrono::seconds limit = 30s) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    std::string problems;
+    do {
+        shown = test::CaptureScreen();
+        problems = shown.width == 0 ? "no screenshot" : check(shown);
+        if (problems.empty()) {
+            break;
+        }
+        std::this_thread::sleep_for(50ms);
+    } while (std::chrono::steady_clock::now() < until);
+    return problems;
+}
+
 class EveryPageEndToEndTest : public test::OwnHomeEndToEndTest {
   protected:
     EveryPageEndToEndTest() : OwnHomeEndToEndTest("everypage") {}
@@ -191,14 +210,17 @@ TEST_F(EveryPageEndToEndTest, EachHostedPageOpensShowsAndClosesInOneStart) {
         }
         ASSERT_TRUE(box.has_value()) << "no item of the page's name shows";
         // The box as the page has laid itself out by each look.
-        EXPECT_EQ(test::PollScreen(Png("page-" + name),
-                                   [&](const Screen& s) {
-                                       if (const auto now = RectOf(socket, name)) {
-                                           box = now;
-                                       }
-                                       return PageProblems(s, before, g, *box);
-                                   }),
+        Screen shown;
+        EXPECT_EQ(Watch(
+                      [&](const Screen& s) {
+                          if (const auto now = RectOf(socket, name)) {
+                              box = now;
+                          }
+                          return PageProblems(s, before, g, *box);
+                      },
+                      shown),
                   "");
+        test::KeepScreenshot(Png("page-" + name), shown);
         // Figures, not checks: the first frame that showed the page, and what the open page holds.
         std::string firstFrame = socket.Send("query FirstFrame " + name);
         for (int i = 0; i < 50 && firstFrame == "none"; ++i) {
@@ -212,9 +234,12 @@ TEST_F(EveryPageEndToEndTest, EachHostedPageOpensShowsAndClosesInOneStart) {
         ASSERT_EQ(test::AskUntil(socket, host, "false", 10s), "false");
         ASSERT_EQ(test::AskUntil(socket, "query rect " + name, "none", 10s), "none")
             << "the page still shows after its host closed";
-        ASSERT_EQ(
-            test::PollScreen(Png("closed"), [&](const Screen& s) { return LeftOver(s, before, g, *box); }),
-            "");
+        Screen closed;
+        const std::string left = Watch([&](const Screen& s) { return LeftOver(s, before, g, *box); }, closed);
+        if (!left.empty()) {
+            test::KeepScreenshot(Png("closed-" + name), closed);
+        }
+        ASSERT_EQ(left, "");
     }
     EXPECT_EQ(socket.Send("show NoSuchPage"), "none");
     EXPECT_TRUE(program.Running()) << ReadText(Log());
