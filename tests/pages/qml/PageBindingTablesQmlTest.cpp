@@ -200,12 +200,12 @@ TEST_F(PageBindingTablesQmlTest, EachBoundListShowsItsPathsVectorFollowsItAndRea
         QMetaObject::invokeMethod(view, "positionViewAtIndex", Q_ARG(int, listed), Q_ARG(int, kContain));
         QQuickItem* row = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (row = RowOf(*view, listed)) != nullptr; }, 5000));
-        EXPECT_EQ(row->property("text").toString(), QStringLiteral("Appended"));
+        EXPECT_EQ(row->property("text").toString().toStdString(), "Appended");
 
         // One-time: a renamed item keeps the title its row showed.
         added->SetTitle(QStringLiteral("Renamed"));
         QCoreApplication::processEvents();
-        EXPECT_EQ(row->property("text").toString(), QStringLiteral("Appended"));
+        EXPECT_EQ(row->property("text").toString().toStdString(), "Appended");
         // The appended item goes with its row before the vector does.
         vector->RemoveAt(static_cast<std::size_t>(listed));
         delete added;
