@@ -1,7 +1,7 @@
 // Every page the running program hosts, opened one after another in one
-// start, under an X server of its own: each through the member the program
-// calls for it, seen open by the program, drawn over the canvas on a
-// screenshot of its own, and closed before the next.
+// start, under an X server of its own (the start-up screen first): each
+// through the member the program calls for it, seen open by the program,
+// drawn over the canvas on a screenshot of its own, and closed before the next.
 #include <gtest/gtest.h>
 #include <csignal>
 
@@ -30,6 +30,9 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::Program;
 using test::Screen;
+
+// The start-up screen's colour.
+constexpr std::array<int, 3> kSplashRed{0x8a, 0x12, 0x12};
 
 // The pages of the main page's hosts, in the hosts' order.
 constexpr const char* kPages[] = {
@@ -172,14 +175,33 @@ class EveryPageEndToEndTest : public test::OwnHomeEndToEndTest {
     fs::path Log() const { return folder_ / "stderr.txt"; }
 };
 
-// A new user's program opens each of its 28 hosted pages in turn, as its own
-// callers do: each host says it is open, its page draws a box over the
-// canvas (screenshot "page-<name>"), and it closes before the next opens.
+// A new user's program shows its start-up screen (screenshot "splash"), then
+// opens each of its 28 hosted pages in turn, as its own callers do: each host
+// says it is open, its page draws a box over the canvas (screenshot
+// "page-<name>"), and it closes before the next opens.
 TEST_F(EveryPageEndToEndTest, EachHostedPageOpensShowsAndClosesInOneStart) {
     Program program(TAMBORELLE_PROGRAM, Options());
     const std::optional<std::string> window = program.Window();
     ASSERT_TRUE(window.has_value()) << ReadText(Log());
     const test::Geometry g = test::WindowGeometry(*window);
+    // The start-up screen covers the window until the canvas's first frame:
+    // its red beside the window's corner (screenshot "splash").
+    Screen splash;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(Watch(
+                  [&](const Screen& s) {
+                      return test::Near(s.At(g.x + 8, g.y + 8), kSplashRed, 12) &&
+                                     test::Near(s.At(g.x + g.width - 8, g.y + g.height - 8), kSplashRed, 12)
+                                 ? std::string()
+                                 : std::string("no start-up screen");
+                  },
+                  splash, 10s),
+              "");
+    test::KeepScreenshot(Png("splash"), splash);
+    std::printf("start-up screen seen %lld ms after the window\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - started)
+                                           .count()));
     int probes = 0;
     test::PageRect page;
     ASSERT_EQ(test::WaitForPage(g, Png("start"), probes, &page), "") << ReadText(Log());
