@@ -361,7 +361,13 @@ fi
 # fuzz targets and 3 TSan tests at once) a 24 GB machine had 115 MB left. So
 # each takes at most one process per 3 GB of the machine's memory.
 memory_jobs=$(awk '/^MemTotal:/ { n = int($2 / 3000000); print (n > 0 ? n : 1) }' /proc/meminfo)
+# On a small machine the normal suite runs at least three tests at a time: its
+# end-to-end cases spend most of their wall time waiting on the program and the
+# X server (a case's CPU seconds are about a third of its wall seconds), and one
+# at a time on 2 cores they ran on alone for a quarter of an hour after every
+# other part had ended.
 normal_jobs=$(((jobs + 1) / 2))
+[ "$normal_jobs" -lt 3 ] && normal_jobs=3
 tsan_jobs=$((jobs >= 4 ? jobs / 4 : 1))
 asan_jobs=$((jobs < memory_jobs ? jobs : memory_jobs))
 test_normal() {
