@@ -30,6 +30,7 @@
 #include "paint/JitterProvider.h"
 #include "paint/SmoothDabImage.h"
 #include "platform/diagnostics/DebugOutputCapture.h"
+#include "support/ContactScript.h"
 #include "support/PictureCompare.h"
 
 namespace tamborelle {
