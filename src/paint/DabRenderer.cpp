@@ -300,6 +300,9 @@ void DabRenderer::Queue(const DabPassTarget& pass) {
     if (batch_.IsEmpty()) {
         return;
     }
+    if (batchWatcher_) {
+        batchWatcher_(batch_.Block());
+    }
     strokeDabCount_ += batch_.Count();
     if (setup_.wet) {
         DrawWetDab(pass);
