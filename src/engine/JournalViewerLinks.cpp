@@ -500,6 +500,8 @@ bool ViewerInputLink::StartupResourcesSettled() const {
 void ViewerInputLink::MakeJournalsReady() {
     WITH_VIEWER();
     viewer->MakeJournalsReady();
+    // The timer's passes start the stroke warm-up once start-up has settled.
+    viewer->ScheduleStrokeWarmUp();
 }
 
 void ViewerInputLink::TickViewGestures() {

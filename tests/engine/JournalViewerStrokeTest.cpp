@@ -31,8 +31,10 @@
 #include "engine/JournalViewerLinks.h"
 #include "engine/JournalViewerStrokeLinks.h"
 #include "engine/PageModeParameters.h"
+#include "engine/StrokeWarmUp.h"
 #include "engine/ViewerPageFixture.h"
 #include "fakes/PaintFocusFakes.h"
+#include "gpu/GPUTexture2D.h"
 #include "input/BaseBrushEventConsumer.h"
 #include "input/PointerEventCurveFitter.h"
 #include "input/PointerEventStabilizer.h"
@@ -1126,6 +1128,40 @@ TEST_F(ViewerStroke, TheStrokeWarmUpWaitsForAContactToEnd) {
         DrawFrame();
     }
     EXPECT_EQ(viewer_->StrokeWarmUpsDone(), 1);
+}
+
+// A warm-up stroke draws inside a frame on the loop's immediate context, from
+// the cleared state a stroke's replayed lists start from: whatever the stroke
+// binds meanwhile, the frame finds its own bindings again afterwards (its
+// target, viewport, rasterizer and blend states, programs and textures).
+TEST_F(ViewerStroke, AWarmUpStrokeGivesTheFrameItsBindingsBack) {
+    auto* brush = dynamic_cast<BaseBrushTool*>(viewer_->Tools().GetCurrentPaintTool().get());
+    ASSERT_TRUE(brush && brush->GetPaintSpec());
+    StrokeWarmUpStep step;
+    step.stroke.spec = brush->GetPaintSpec()->Clone(false);
+    step.stroke.tool = brush->GetToolType();
+    const auto context = Hub().Device().ImmediateContext();
+    std::lock_guard gpu(Hub().Device().GPUMutex());
+    platform::GLDeviceContext& bound = context->GetDeviceContext();
+    const auto frameTarget =
+        GPUTexture2D::MakeRenderable(32, 32, GPUPixelFormat::RGBA8, 1, RGBColorSpace(), HubReference());
+    ASSERT_TRUE(frameTarget);
+    context->SetRenderTarget(frameTarget->GetTexture(), 32, 32);
+    context->UseScissorRasterizerState();
+    context->SetPremultipliedAlphaBlending();
+    const platform::GLPipelineState frame = bound.State();
+    ASSERT_TRUE(frame.rasterizerState && frame.blendState);
+
+    ASSERT_TRUE(DrawWarmUpStep(HubReference(), step, context));
+    const platform::GLPipelineState& after = bound.State();
+    EXPECT_EQ(after.renderTargets, frame.renderTargets);
+    EXPECT_EQ(after.viewports, frame.viewports);
+    EXPECT_EQ(after.rasterizerState, frame.rasterizerState);
+    EXPECT_EQ(after.blendState, frame.blendState);
+    EXPECT_EQ(after.vertexShader, frame.vertexShader);
+    EXPECT_EQ(after.pixelShader, frame.pixelShader);
+    EXPECT_EQ(after.pixelResources, frame.pixelResources);
+    EXPECT_EQ(after.pixelConstantBuffers, frame.pixelConstantBuffers);
 }
 
 class ViewerImports : public test::ViewerPageTest {

@@ -102,6 +102,9 @@ class GLDeviceContext {
 
     // Getters: the bound state, exactly as last set.
     virtual const GLPipelineState& State() const noexcept = 0;
+    // Makes the bound state equal to the given one, binding by binding through
+    // the setters (only differences reach GL or the recording).
+    void ApplyState(const GLPipelineState& state);
 
     std::shared_ptr<GLTexture> GetRenderTarget(std::uint32_t slot) const;
     GLViewport GetViewport(std::uint32_t slot) const;  // zeros when none set

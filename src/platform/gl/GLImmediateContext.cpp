@@ -910,23 +910,6 @@ void GLImmediateContext::GenerateMipsInRect(const std::shared_ptr<GLTexture>& te
 
 // ---- state as a whole ---------------------------------------------------------------------------
 
-void GLImmediateContext::ApplyState(const GLPipelineState& s) {
-    SetRenderTargets(s.renderTargets);
-    SetViewports({s.viewports.data(), s.viewportCount});
-    SetScissorRects({s.scissorRects.data(), s.scissorCount});
-    SetBlendState(s.blendState, s.blendFactor, s.sampleMask);
-    SetRasterizerState(s.rasterizerState);
-    SetVertexShader(s.vertexShader);
-    SetPixelShader(s.pixelShader);
-    SetPixelShaderResources(0, s.pixelResources);
-    SetPixelShaderSamplers(0, s.pixelSamplers);
-    SetPixelShaderConstantBuffers(0, s.pixelConstantBuffers);
-    SetVertexShaderConstantBuffers(0, s.vertexConstantBuffers);
-    SetInputLayout(s.inputLayout);
-    SetPrimitiveTopology(s.topology);
-    SetVertexBuffers(0, s.vertexBuffers);
-}
-
 void GLImmediateContext::ClearState() {
     AssertHeld();
     ApplyState(GLPipelineState{});

@@ -91,9 +91,6 @@ class GLImmediateContext final : public GLDeviceContext {
 
     const GLPipelineState& State() const noexcept override { return state_; }
 
-    // Makes the bound state equal to the given one (only differences reach GL).
-    void ApplyState(const GLPipelineState& state);
-
     const GLImmediateStats& Stats() const noexcept { return stats_; }
 
     // A frame that redraws only part of the last one: draws and clears into
