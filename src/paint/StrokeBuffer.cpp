@@ -233,7 +233,9 @@ void StrokeBuffer::DrawCompositeParts(const std::vector<LongRect>& parts, const 
         hub_->DrawQuad(ToDouble(parts[0]), ToDouble(parts[0]), size, size, context);
         return;
     }
-    constexpr std::size_t kQuadsPerDraw = 1024;
+    // Each write gives the buffer fresh storage: kept under the allocator's
+    // mapping threshold (36 KiB), so a flush does not map and fault in pages.
+    constexpr std::size_t kQuadsPerDraw = 256;
     if (!compositeVertices_) {
         compositeVertices_ = GPUVertexBuffer::MakeDynamicTriangleList(
             hub_->Device(), static_cast<std::uint32_t>(kQuadsPerDraw * 6));
