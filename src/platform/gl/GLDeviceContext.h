@@ -76,6 +76,11 @@ class GLDeviceContext {
     // buffers that are not Dynamic.
     virtual GLMappedSubresource Map(const std::shared_ptr<GLBuffer>& buffer, GLMapMode mode) = 0;
     virtual void Unmap(const std::shared_ptr<GLBuffer>& buffer) = 0;
+    // Gives a Dynamic buffer fresh storage, as a write-discard map does, and
+    // uploads only its first `size` bytes (at most its width); the rest of the
+    // buffer is undefined. Draws queued before it keep reading the old bytes.
+    virtual void WriteDiscardFirstBytes(const std::shared_ptr<GLBuffer>& buffer, const void* data,
+                                        std::uint64_t size) = 0;
     // Read map of a staging texture (immediate context only; waits for the GPU).
     virtual GLMappedSubresource Map(const std::shared_ptr<GLTexture>& staging, GLMapMode mode) = 0;
     virtual void Unmap(const std::shared_ptr<GLTexture>& staging) = 0;

@@ -73,6 +73,8 @@ class GLImmediateContext final : public GLDeviceContext {
                            const void* data) override;
     GLMappedSubresource Map(const std::shared_ptr<GLBuffer>& buffer, GLMapMode mode) override;
     void Unmap(const std::shared_ptr<GLBuffer>& buffer) override;
+    void WriteDiscardFirstBytes(const std::shared_ptr<GLBuffer>& buffer, const void* data,
+                                std::uint64_t size) override;
     GLMappedSubresource Map(const std::shared_ptr<GLTexture>& staging, GLMapMode mode) override;
     void Unmap(const std::shared_ptr<GLTexture>& staging) override;
     // Reads a level of a (non-staging) texture straight into caller memory, rows
