@@ -572,7 +572,7 @@ bool IsInternetAvailable();
 
 // The test socket's questions about the main page ("query text <name>",
 // "query open <name>", "query fullscreen", "query shortcuts", "busy <0|1>
-// <type>"); empty for other lines.
+// <type>", "storage hold|release"); empty for other lines.
 std::optional<std::string> MainPageTestQuery(std::string_view line);
 // The test socket's questions about the tool options: "query Selection" (the
 // selection's page rectangle "left top right bottom", or "none"), "query
