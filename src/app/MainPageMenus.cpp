@@ -441,6 +441,10 @@ void MainPage::RunMainMenuEntry(int id) {
 }
 
 void MainPage::ShowShareUI() {
+    if (shareRequest_) {
+        shareRequest_();
+        return;
+    }
     if (const std::shared_ptr<JournalViewer> viewer = ViewerNow()) {
         viewer->ShareCurrentItem();
     }
