@@ -815,9 +815,9 @@ TEST_F(ViewerStroke, StrokesDrawnWhileThePageLoadsItsLayersArePaintedOnceItHasLo
     PointerEventConsumerRef consumer;
     ASSERT_TRUE(viewer_->RoutePointerPressed(first.front(), consumer));
     EXPECT_TRUE(std::dynamic_pointer_cast<HeldStrokeConsumer>(consumer))
-        << "the press was not held: " << (consumer ? typeid(*consumer).name() : "none") << " loading "
-        << viewer_->CurrentPageStillLoading() << " editable " << viewer_->IsCurrentPageEditable() << " busy "
-        << viewer_->IsToolBusy() << " interacting " << tool->IsInteracting();
+        << "the press was not held: swallowed "
+        << (std::dynamic_pointer_cast<BlackHoleEventConsumer>(consumer) != nullptr) << ", loading "
+        << viewer_->CurrentPageStillLoading() << ", editable " << viewer_->IsCurrentPageEditable();
     Feed(consumer, first);
     const bool firstWaits = viewer_->HoldsStrokes();
     ASSERT_TRUE(viewer_->RoutePointerPressed(second.front(), consumer));
