@@ -523,6 +523,7 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         preferences_->Document()->AddSection(DisplayLanguageSetting::Section(language));
         mainPage_->SetLanguageSink([language](const QString& tag) { language->SetTag(tag.toStdString()); });
         mainPage_->SetPreferencesDocument(preferences_->Document());
+        mainPage_->SetShareRequestHandler([this] { OnDataRequested(); });
         mainPage_->SetDefaultPresetInstaller([this] {
             if (const auto tools = startup_->SharedTools()) {
                 tools->RestoreDefaultPresets(startup_->Presets());

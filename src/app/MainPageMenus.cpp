@@ -34,6 +34,7 @@
 #include "pages/settings/AppSettingsPopup.h"
 #include "pages/tutorial/TutorialGrid.h"
 #include "platform/diagnostics/DebugOutput.h"
+#include "platform/storage/StorageFaults.h"
 #include "platform/storage/StorageFolders.h"
 #include "platform/threading/ThreadPool.h"
 #include "tools/ImageTool.h"
@@ -445,6 +446,10 @@ void MainPage::RunMainMenuEntry(int id) {
 }
 
 void MainPage::ShowShareUI() {
+    if (shareRequest_) {
+        shareRequest_();
+        return;
+    }
     if (const std::shared_ptr<JournalViewer> viewer = ViewerNow()) {
         viewer->ShareCurrentItem();
     }
@@ -783,6 +788,20 @@ std::optional<std::string> MainPageTestQuery(std::string_view line) {
                 gopher->ShowBusyScreen(show, static_cast<BusyType>(type));
             }
         });
+        return "ok";
+    }
+    // "storage hold" / "storage release": every file write of the program
+    // stalls until released (a minute at most), so that work that writes (an
+    // archive's export behind its busy screen) can be seen while it runs.
+    if (line == "storage hold") {
+        platform::StorageFaults faults;
+        faults.holdWrites = true;
+        platform::SetStorageFaults(faults);
+        return "ok";
+    }
+    if (line == "storage release") {
+        platform::ReleaseHeldWrites();
+        platform::ClearStorageFaults();
         return "ok";
     }
     return std::nullopt;
