@@ -83,7 +83,7 @@ rows "JPEG ours (q 90)" "$work/ours.jpg" "JPEG ImageMagick (q 90)" "$work/peer.j
 # Our un-premultiplied PNG against the straight picture it was made from, and
 # the JPEGs against each other: pixels differing by more than 1 % (PNG: none is the goal).
 printf 'png: ours against the straight picture, pixels off by more than 1 %%: '
-compare -metric AE -fuzz 1% "$work/ours.png" "rgba:$work/straight.rgba" null: 2>&1 || true
+compare -metric AE -fuzz 1% -size ${side}x${side} -depth 8 "$work/ours.png" "rgba:$work/straight.rgba" null: 2>&1 || true
 echo
 printf 'jpg: ours against ImageMagick, pixels off by more than 1 %%: '
 compare -metric AE -fuzz 1% "$work/ours.jpg" "$work/peer.jpg" null: 2>&1 || true

@@ -23,7 +23,7 @@ if [ -z "${TAMBORELLE_IMPORT_BENCH_INNER:-}" ]; then
 fi
 tool=$build/bench/platform/imaging/imaging_tool
 work=$(mktemp -d /dev/shm/picture-import.XXXXXX)
-trap 'kill -TERM "${pid:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill -TERM "${pid:-0}" 2>/dev/null && wait "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 . "$(dirname "$0")/magick-peer.sh"
 # Photograph-like: smooth gradients with fine noise.
 convert -size 4962x3508 gradient:'#2050c0-#f0a040' -attenuate 0.15 +noise Gaussian "$work/scan.png"
@@ -68,10 +68,17 @@ path, log, runs, pid = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 pictures = sys.argv[5:]
 program = Program(path, log)
 ask, lines, deadline = program.ask, program.lines, program.deadline
-# The pages view ("<mode> <page>/<count>"; 2 is the pages view).
-ask("speech High KEY_PAGE")
-while not ask("query PagePosition").startswith("2 ") and time.time() < deadline:
-    time.sleep(0.1)
+# The pages view ("<mode> <page>/<count>"; 2 is the pages view), asked again
+# while the page is busy (a command then does nothing).
+for _ in range(20):
+    ask("speech High KEY_PAGE")
+    until = time.time() + 3
+    while not ask("query PagePosition").startswith("2 ") and time.time() < until:
+        time.sleep(0.1)
+    if ask("query PagePosition").startswith("2 "):
+        break
+if not ask("query PagePosition").startswith("2 "):
+    sys.exit("the pages view did not come: " + ask("query PagePosition"))
 time.sleep(2)
 def count():
     return int(ask("query PagePosition").split()[1].split("/")[1])
@@ -87,13 +94,17 @@ for picture in pictures:
         before = count()
         timed, placed = len(matches(timing)), len(matches(placing))
         start = time.perf_counter()
-        ask(f"drop 800 500 {picture}")
+        # Beside the open page: a drop is the end of a drag over the window.
+        ask(f"drag 200 200 {picture}")
+        ask(f"drop 200 200 {picture}")
         stall = 0.0
         until = time.time() + 120
-        while count() == before and time.time() < until:
+        while time.time() < until:
             asked = time.perf_counter()
-            ask("query ToolBusy")
+            now = count()
             stall = max(stall, time.perf_counter() - asked)
+            if now != before:
+                break
             time.sleep(0.005)
         made = time.perf_counter() - start
         if count() == before:

@@ -22,8 +22,10 @@ class Program:
         if connection is None:
             sys.exit("the program's test socket did not open")
         self.stream = connection.makefile("rw")
-        # The page is ready for work once its layers can be read.
-        while self.ask("query LayerCount") in ("busy", "0") and time.time() < self.deadline:
+        # The page is ready for work once its layers can be read, in page
+        # editing ("<view mode> <page>/<pages>", 4 page editing).
+        while (self.ask("query LayerCount") in ("busy", "0") or not self.ask("query PagePosition").startswith("4 ")) \
+                and time.time() < self.deadline:
             time.sleep(0.2)
 
     # The lines of the program's stderr that start with prefix.
