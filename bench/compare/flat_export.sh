@@ -4,9 +4,13 @@
 # JPEG quality 90, 2x2 chroma; PNG at libpng's zlib level 6 with adaptive
 # filters), in bench/platform/imaging_tool, against ImageMagick's
 # `convert -size 4096x4096 -depth 8 rgba:... out.png|jpg` at the same zlib level,
-# filter, JPEG quality and chroma sampling, one thread. Both read the same raw
-# file and write to tmpfs. Median wall time of 5 (/usr/bin/time), peak RSS and
-# the file's size. The page export's GPU read-back of the clone is not in it.
+# filter, JPEG quality and chroma sampling, one thread, each pinned to a core of
+# its own (CORES, default "2 3"). ImageMagick is given the very pixels our PNG
+# holds (our encoder's un-premultiplied rows, read back from its file): zlib's
+# time depends on the data, and the straight picture premultiplied and back is
+# not the picture it came from. The runs alternate, ours then the peer's, so
+# that a change of load hits both. Median wall time of 5 (/usr/bin/time), peak
+# RSS and the file's size. The page export's GPU read-back of the clone is not in it.
 #   bench/compare/flat_export.sh [build-dir]   (default build/release; RUNS=5)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -39,37 +43,48 @@ timed() {
   cat "$work/time"
 }
 
-row() {
-  local label=$1 out=$2
-  shift 2
-  : >"$work/runs"
+# Alternating runs of two commands: "label s peak-MiB MB" for each.
+rows() {
+  local label_a=$1 out_a=$2 label_b=$3 out_b=$4 cmd_a=$5 cmd_b=$6
+  : >"$work/runs-a"
+  : >"$work/runs-b"
   for _ in $(seq "$runs"); do
-    timed "$@" >>"$work/runs"
+    timed taskset -c "$core_a" bash -c "$cmd_a" >>"$work/runs-a"
+    timed taskset -c "$core_b" bash -c "$cmd_b" >>"$work/runs-b"
   done
-  python3 - "$label" "$work/runs" "$(stat -c %s "$out")" <<'PY'
+  for side_ in a b; do
+    local label out
+    if [ $side_ = a ]; then label=$label_a out=$out_a; else label=$label_b out=$out_b; fi
+    python3 - "$label" "$work/runs-$side_" "$(stat -c %s "$out")" <<'PY'
 import statistics, sys
 rows = [list(map(float, l.split())) for l in open(sys.argv[2])]
 t = statistics.median(r[0] for r in rows)
 m = max(r[1] for r in rows) / 1024
 print(f"{sys.argv[1]:22} {t:8.2f} {m:9.0f} {int(sys.argv[3]) / 1e6:9.2f}")
 PY
+  done
 }
 
-echo "== flat ${side} x ${side}, median of $runs, MAGICK_THREAD_LIMIT=1, on tmpfs"
+read -r core_a core_b <<<"${CORES:-2 3}"
+q() { printf '%q' "$1"; }
+echo "== flat ${side} x ${side}, median of $runs, MAGICK_THREAD_LIMIT=1, on tmpfs, cores $core_a/$core_b"
 printf '%-22s %8s %9s %9s\n' case "s" "peak MiB" "MB"
-row "PNG ours" "$work/ours.png" \
-  "$tool" encode png $side $side "$work/premultiplied.rgba" "$work/ours.png" 90 premultiplied
-row "PNG ImageMagick" "$work/peer.png" \
-  convert -size ${side}x${side} -depth 8 "rgba:$work/straight.rgba" -define png:compression-level=6 \
-  -define png:compression-filter=5 -define png:compression-strategy=1 "$work/peer.png"
-row "JPEG ours (q 90)" "$work/ours.jpg" \
-  "$tool" encode jpeg $side $side "$work/opaque.rgba" "$work/ours.jpg" 90 premultiplied
-row "JPEG ImageMagick (q 90)" "$work/peer.jpg" \
-  convert -size ${side}x${side} -depth 8 "rgba:$work/opaque.rgba" -alpha off \
-  -quality 90 -sampling-factor 2x2 "$work/peer.jpg"
-# The same pictures: pixels differing by more than 1 % (PNG: none is the goal).
-for kind in png jpg; do
-  printf '%s: ours against ImageMagick, pixels off by more than 1 %%: ' "$kind"
-  compare -metric AE -fuzz 1% "$work/ours.$kind" "$work/peer.$kind" null: 2>&1 || true
-  echo
-done
+# The pixels our PNG holds, for the peer.
+"$tool" encode png $side $side "$work/premultiplied.rgba" "$work/ours.png" 90 premultiplied
+convert "$work/ours.png" -depth 8 "rgba:$work/written.rgba"
+rows "PNG ours" "$work/ours.png" "PNG ImageMagick" "$work/peer.png" \
+  "$(q "$tool") encode png $side $side $(q "$work/premultiplied.rgba") $(q "$work/ours.png") 90 premultiplied" \
+  "convert -size ${side}x${side} -depth 8 rgba:$(q "$work/written.rgba") -define png:compression-level=6 \
+     -define png:compression-filter=5 -define png:compression-strategy=1 $(q "$work/peer.png")"
+rows "JPEG ours (q 90)" "$work/ours.jpg" "JPEG ImageMagick (q 90)" "$work/peer.jpg" \
+  "$(q "$tool") encode jpeg $side $side $(q "$work/opaque.rgba") $(q "$work/ours.jpg") 90 premultiplied" \
+  "convert -size ${side}x${side} -depth 8 rgba:$(q "$work/opaque.rgba") -alpha off \
+     -quality 90 -sampling-factor 2x2 $(q "$work/peer.jpg")"
+# Our un-premultiplied PNG against the straight picture it was made from, and
+# the JPEGs against each other: pixels differing by more than 1 % (PNG: none is the goal).
+printf 'png: ours against the straight picture, pixels off by more than 1 %%: '
+compare -metric AE -fuzz 1% -size ${side}x${side} -depth 8 "$work/ours.png" "rgba:$work/straight.rgba" null: 2>&1 || true
+echo
+printf 'jpg: ours against ImageMagick, pixels off by more than 1 %%: '
+compare -metric AE -fuzz 1% "$work/ours.jpg" "$work/peer.jpg" null: 2>&1 || true
+echo

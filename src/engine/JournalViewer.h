@@ -773,8 +773,12 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // The import command of the journal and page palettes over the files the
     // window's picker chose: in the pages view each picture becomes a new last
     // page of the current journal, in the other views each journal archive is
-    // imported.
+    // imported. Pictures picked while the journal still has page work (a page
+    // being made, saved or loaded) wait for it and are imported, in the order
+    // they were picked, by the first readiness pass that finds it done.
     void ImportIntoCurrentItem(const std::vector<platform::StorageFile>& files);
+    // How many picks wait for their journal's page work (interface thread).
+    std::size_t PicturesAwaitingPageWork() const { return picturesAwaitingPageWork_.size(); }
     // A picture handed over before the engine was ready: imported by the
     // readiness pass that finds it ready, in the order they came.
     void AddDeferredImageImport(platform::StorageFile file, std::u16string title, bool isTemporaryCopy);
@@ -845,6 +849,9 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // Starts whatever waits (the queued journal archives, the deferred pictures
     // and archives) once the engine is ready; on every pass that finds some.
     void DrainDeferredImports();
+    // Starts the oldest waiting picks whose journal is free of page work; one
+    // whose journal went away is dropped (the files are the user's, untouched).
+    void ImportPicturesAwaitingPageWork();
     // Applies the oldest preset set an import queued, once no tool is at
     // work; the current tool is told when a set was applied.
     void ImportBrushPresets();
@@ -1125,6 +1132,15 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::weak_ptr<Journal> createdJournal_;
     // 18. Deferred imports (archives and pictures) waiting for readiness.
     ViewerImportQueue imports_;
+    // Pictures picked in the pages view while their journal had page work, in
+    // the order picked (interface thread only).
+    struct PicturesForPages {
+        std::weak_ptr<Journal> journal;
+        std::vector<platform::StorageFile> files;
+    };
+    std::deque<PicturesForPages> picturesAwaitingPageWork_;
+    // Picks being made into pages (counted down on the pool).
+    std::shared_ptr<std::atomic<int>> pagePicturesInFlight_ = std::make_shared<std::atomic<int>>(0);
     // Set once at start-up on the interface thread, before any import.
     PresetArchiveReader presetArchiveReader_;
     // The last decoded incoming picture and its profile (interface thread).

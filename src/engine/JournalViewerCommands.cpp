@@ -352,18 +352,21 @@ bool JournalViewer::SaveAllJournals() {
     if (journals.empty()) {
         return true;
     }
-    std::uint64_t failedBefore = 0;
+    // A journal's count of failed saves in a row starts again at a success:
+    // compared journal by journal, one whose earlier saves failed and whose
+    // save now succeeded is saved, one whose count grew failed again.
+    std::vector<std::int32_t> failedBefore;
+    failedBefore.reserve(journals.size());
     for (const auto& journal : journals) {
-        failedBefore += static_cast<std::uint64_t>(journal->FailedSaves());
+        failedBefore.push_back(journal->FailedSaves());
     }
     platform::SyncWait(Journal::SaveAllJournalsAsync(journals, hub_->Device().ImmediateContext()));
-    std::uint64_t failedAfter = 0;
-    bool unsaved = false;
-    for (const auto& journal : journals) {
-        failedAfter += static_cast<std::uint64_t>(journal->FailedSaves());
-        unsaved = unsaved || (journal->IsAlive() && !journal->IsSaved());
+    bool failed = false;
+    for (std::size_t i = 0; i < journals.size(); ++i) {
+        failed = failed || journals[i]->FailedSaves() > failedBefore[i] ||
+                 (journals[i]->IsAlive() && !journals[i]->IsSaved());
     }
-    return failedAfter == failedBefore && !unsaved;
+    return !failed;
 }
 
 }  // namespace tamborelle

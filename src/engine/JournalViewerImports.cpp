@@ -5,6 +5,7 @@
 // handed over is dropped: what this viewer cannot import yet (brush preset
 // archives) stays in its list.
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <filesystem>
 #include <system_error>
@@ -114,13 +115,21 @@ void StartJournalArchiveImport(const std::shared_ptr<JournalViewer>& viewer, pla
         "journal archive import");
 }
 
+// Counts a pick being made into pages down however its coroutine ends.
+struct PicturesInFlight {
+    std::shared_ptr<std::atomic<int>> count;
+    ~PicturesInFlight() { count->fetch_sub(1); }
+};
+
 // New last pages of the journal from the pictures, one after another in order;
 // the viewer is told when at least one was added, and a picture that did not
 // become a page is named in a toast.
 platform::Task<void> AddPagesFromPicturesAsync(std::weak_ptr<JournalViewer> viewer,
                                                std::weak_ptr<Journal> journal,
                                                std::vector<platform::StorageFile> files,
-                                               std::shared_ptr<GPUContext> context) {
+                                               std::shared_ptr<GPUContext> context,
+                                               std::shared_ptr<std::atomic<int>> inFlight) {
+    const PicturesInFlight running{std::move(inFlight)};
     bool added = false;
     for (const platform::StorageFile& file : files) {
         const Journal::PagePtr page = co_await Journal::AddPageFromImageFileAsync(journal, file, context);
@@ -281,9 +290,8 @@ void JournalViewer::ImportIntoCurrentItem(const std::vector<platform::StorageFil
     StopViewAnimations(true);
     const std::shared_ptr<Journal> journal = session_.CurrentJournal();
     if (CurrentViewMode() == ViewMode::Pages) {
-        if (!journal || !session_.CurrentPage() || HasPendingPageWork(journal) || !journal->IsAlive()) {
-            platform::DebugOutput::Printf(
-                "picture import: the journal is not ready for new pages; nothing imported\n");
+        if (!journal || !session_.CurrentPage() || !journal->IsAlive()) {
+            platform::DebugOutput::Printf("picture import: no journal takes new pages; nothing imported\n");
             return;
         }
         std::vector<platform::StorageFile> pictures;
@@ -291,10 +299,14 @@ void JournalViewer::ImportIntoCurrentItem(const std::vector<platform::StorageFil
         if (pictures.empty()) {
             return;
         }
-        platform::FireForget(
-            viewerimports::AddPagesFromPicturesAsync(LockedSelf(), journal, std::move(pictures),
-                                                     hub_->Device().ImmediateContext()),
-            "picture import");
+        // Behind an earlier pick that still waits, or until the journal's page work is done.
+        picturesAwaitingPageWork_.push_back({journal, std::move(pictures)});
+        ImportPicturesAwaitingPageWork();
+        if (!picturesAwaitingPageWork_.empty()) {
+            platform::DebugOutput::Printf(
+                "picture import: waits for the journal's page work (%zu picks waiting)\n",
+                picturesAwaitingPageWork_.size());
+        }
         return;
     }
     if (!Journal::IsArchiveTransferIdle()) {
@@ -307,9 +319,35 @@ void JournalViewer::ImportIntoCurrentItem(const std::vector<platform::StorageFil
     }
 }
 
+void JournalViewer::ImportPicturesAwaitingPageWork() {
+    while (!picturesAwaitingPageWork_.empty()) {
+        const std::shared_ptr<Journal> journal = picturesAwaitingPageWork_.front().journal.lock();
+        // One pick at a time, so that the pages come in the order picked.
+        if (journal && journal->IsAlive() &&
+            (pagePicturesInFlight_->load() != 0 || HasPendingPageWork(journal))) {
+            return;
+        }
+        std::vector<platform::StorageFile> pictures = std::move(picturesAwaitingPageWork_.front().files);
+        picturesAwaitingPageWork_.pop_front();
+        if (!journal || !journal->IsAlive()) {
+            platform::DebugOutput::Printf(
+                "picture import: the journal was deleted before its pictures could become pages\n");
+            continue;
+        }
+        pagePicturesInFlight_->fetch_add(1);
+        platform::FireForget(viewerimports::AddPagesFromPicturesAsync(
+                                 LockedSelf(), journal, std::move(pictures),
+                                 hub_->Device().ImmediateContext(), pagePicturesInFlight_),
+                             "picture import");
+    }
+}
+
 // ---- The readiness pass's share ----
 
 void JournalViewer::DrainDeferredImports() {
+    if (!picturesAwaitingPageWork_.empty()) {
+        ImportPicturesAwaitingPageWork();
+    }
     if (!frames_.FirstFrameDrawn() || !IsReadyForImports()) {
         return;
     }

@@ -73,6 +73,7 @@ LoadedPicture LoadPicture(const platform::StorageFile& file, const std::vector<s
                           const std::shared_ptr<GPUResources>& hub) {
     LoadedPicture loaded;
     try {
+        const auto started = std::chrono::steady_clock::now();
         std::unique_ptr<DecodedImageBuffer> decoded;
         if (!file.empty()) {
             decoded = DecodeImageFile(file, {2, 2, 2}, {2, 2, 2}, nullptr, kPictureLimits);
@@ -86,7 +87,17 @@ LoadedPicture LoadPicture(const platform::StorageFile& file, const std::vector<s
             loaded.failure = u"could not be read as a picture";
             return loaded;
         }
+        const auto decodedAt = std::chrono::steady_clock::now();
+        const LongRect bounds = decoded->image->Bounds();
         Upload(*decoded, hub, loaded);
+        // For the import's timings (bench/compare/picture_import.sh).
+        const auto milliseconds = [](auto from, auto to) {
+            return std::chrono::duration<double, std::milli>(to - from).count();
+        };
+        platform::DebugOutput::Printf(
+            "picture import: %u x %u decoded in %.0f ms, uploaded in %.0f ms\n",
+            static_cast<unsigned>(bounds.Width()), static_cast<unsigned>(bounds.Height()),
+            milliseconds(started, decodedAt), milliseconds(decodedAt, std::chrono::steady_clock::now()));
     } catch (const TamborelleImportException& error) {
         loaded.failure = error.Code() == kTooLarge ? u"is too large to import (at most 16384 pixels a side)"
                                                    : u"could not be read as a picture";
@@ -123,6 +134,16 @@ std::vector<platform::StorageFile> FilesByName(const fs::path& folder) {
     });
     return files;
 }
+
+// Tells how long the placing of a picture held the interface thread, however it ends.
+struct PlacedIn {
+    std::chrono::steady_clock::time_point from;
+    ~PlacedIn() {
+        platform::DebugOutput::Printf(
+            "picture import: placed in %.0f ms on the interface thread\n",
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count());
+    }
+};
 
 // Ends a picture's turn when its import ends, however it ends.
 struct NextTurn {
@@ -191,6 +212,7 @@ platform::Task<void> JournalViewer::InnerImportImageFileAsync(platform::StorageF
     }
     sharedTexture_ = std::move(loaded.texture);
     sharedProfile_ = std::move(loaded.profile);
+    const pictureimport::PlacedIn placed{std::chrono::steady_clock::now()};
     if (CurrentViewMode() == ViewMode::PageEditing) {
         const std::shared_ptr<TamborelleDocument> current = session_.CurrentPage();
         if (current && PictureDestinationNow() == PictureDestination::NewLayer) {

@@ -1727,13 +1727,15 @@ std::map<std::string, std::string> FilesIn(const fs::path& folder) {
     return files;
 }
 
-// The data folder is a small tmpfs of the program's own (a user and mount
-// namespace, no root needed) that fills up after a first stroke was saved: the
-// auto-saves of a second stroke fail and the window's notice says so, the
-// save at the close fails, the program says so and exits 1 rather than
-// crashing or claiming success, and every file saved before is intact: the
-// journal's files and the user's swatch file, which the close could not
-// replace (it is of the older layout, which the program never writes).
+// The data folder and its journals folder are two small tmpfs of the
+// program's own (a user and mount namespace, no root needed) that both fill up
+// after a first stroke was saved: the auto-saves of a second stroke fail, the
+// window's notice says so and the files saved before stay as they were. Then
+// the journals' disk has room again while the data folder's stays full: the
+// close saves the journal, cannot replace the user's swatch file (it is of the
+// older layout, which the program never writes) nor the rest of the settings,
+// says so and exits 1 rather than crashing or claiming success. The next start
+// shows both strokes and reads the swatch file kept as it was.
 TEST_F(EndToEndTest, AFullDiskDuringTheSaveIsReported) {
     fs::create_directories(Data());
     // Red and blue in a version 1 section only.
@@ -1750,14 +1752,16 @@ TEST_F(EndToEndTest, AFullDiskDuringTheSaveIsReported) {
     }
     ProgramOptions options = Options();
     // The shell stays in the namespace after the program ends and copies out what the disk held.
-    options.wrapper = {"unshare",
-                       "-rm",
-                       "sh",
-                       "-c",
-                       "mount -t tmpfs -o size=40m tmpfs \"$0\" || exit 97; cp -a \"$0.seed/.\" \"$0\"; "
-                       "\"$@\"; code=$?; "
-                       "rm -f \"$0/filler\"; cp -a \"$0/.\" \"$0.after\"; exit $code",
-                       Data().string()};
+    options.wrapper = {
+        "unshare",
+        "-rm",
+        "sh",
+        "-c",
+        "mount -t tmpfs -o size=40m tmpfs \"$0\" || exit 97; cp -a \"$0.seed/.\" \"$0\"; "
+        "mkdir \"$0/Journals\" && mount -t tmpfs -o size=40m tmpfs \"$0/Journals\" || exit 97; "
+        "\"$@\"; code=$?; "
+        "rm -f \"$0/filler\" \"$0/Journals/filler\"; cp -a \"$0/.\" \"$0.after\"; exit $code",
+        Data().string()};
     options.windowName = "Tamborelle";
     Program program(TAMBORELLE_PROGRAM, options);
     const std::optional<Started> started = StartAndWaitForPage(program, "tmpfs-start");
@@ -1792,13 +1796,16 @@ TEST_F(EndToEndTest, AFullDiskDuringTheSaveIsReported) {
     std::this_thread::sleep_for(3s);
     saved = FilesIn(disk / "Journals");
 
-    Shell("dd if=/dev/zero of=" + test::ShellQuote((disk / "filler").string()) + " bs=64k 2>/dev/null");
-    // Full: less than the filler's last block is left.
-    struct statvfs space {};
-    ASSERT_EQ(::statvfs(disk.c_str(), &space), 0);
-    EXPECT_LT(static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize, 64u << 10)
-        << "the disk did not fill";
-    MouseDrag(x0, x1, page.top + page.Height() / 2);
+    for (const fs::path& full : {disk, disk / "Journals"}) {
+        Shell("dd if=/dev/zero of=" + test::ShellQuote((full / "filler").string()) + " bs=64k 2>/dev/null");
+        // Full: less than the filler's last block is left.
+        struct statvfs space {};
+        ASSERT_EQ(::statvfs(full.c_str(), &space), 0);
+        EXPECT_LT(static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize, 64u << 10)
+            << full << " did not fill";
+    }
+    const int secondY = page.top + page.Height() / 2;
+    MouseDrag(x0, x1, secondY);
     // The auto-saves that fail now are told in the window's notice, at its foot.
     const std::string saveFailure = "could not be saved";
     const int noticeY = started->geometry.y + started->geometry.height - 24 - 6;
@@ -1822,28 +1829,55 @@ TEST_F(EndToEndTest, AFullDiskDuringTheSaveIsReported) {
                   std::chrono::seconds{180}),
               "")
         << ReadFile(Log());
+    // What the failed saves left: every file saved before, as it was.
+    for (const auto& [name, bytes] : saved) {
+        const fs::path file = disk / "Journals" / name;
+        if (!fs::exists(file)) {
+            ADD_FAILURE() << name << " saved before the disk filled is gone";
+        } else {
+            EXPECT_TRUE(ReadFile(file) == bytes) << name << " saved before the disk filled was changed";
+        }
+    }
 
+    // Room for the journals again; the swatch file's disk stays full.
+    fs::remove(disk / "Journals" / "filler");
     ASSERT_TRUE(test::SendCloseRequest(started->window));
     const std::optional<int> code = program.WaitForExit(std::chrono::seconds{120});
     ASSERT_TRUE(code.has_value()) << "the program did not exit";
     EXPECT_EQ(*code, 1) << "a failed save must end with exit code 1; stderr: " << ReadFile(Log());
-    EXPECT_NE(ReadFile(Log()).find("tamborelle: a journal could not be saved"), std::string::npos)
-        << ReadFile(Log());
-
     EXPECT_NE(ReadFile(Log()).find("the swatches were not saved"), std::string::npos) << ReadFile(Log());
-    EXPECT_TRUE(ReadFile(fs::path(Data().string() + ".after") / "colorSwatches.aco") == swatches)
+    EXPECT_EQ(ReadFile(Log()).find("tamborelle: a journal could not be saved"), std::string::npos)
+        << ReadFile(Log());
+    const fs::path after = Data().string() + ".after";
+    EXPECT_TRUE(ReadFile(after / "colorSwatches.aco") == swatches)
         << "the swatch file of the user's was not kept as it was";
 
-    const std::map<std::string, std::string> after =
-        FilesIn(fs::path(Data().string() + ".after") / "Journals");
-    for (const auto& [name, bytes] : saved) {
-        const auto found = after.find(name);
-        if (found == after.end()) {
-            ADD_FAILURE() << name << " saved before the disk filled is gone";
-        } else {
-            EXPECT_TRUE(found->second == bytes) << name << " saved before the disk filled was changed";
-        }
-    }
+    // The next start, from what the disks held: both strokes, and the swatch
+    // file read as it was (not set aside as damaged, not rewritten).
+    fs::copy(after, Data(), fs::copy_options::recursive);
+    Program again(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> restarted = StartAndWaitForPage(again, "tmpfs-restart");
+    ASSERT_TRUE(restarted.has_value());
+    const PageRect& shown = restarted->page;
+    EXPECT_EQ(PollScreen(Png("tmpfs-restart-strokes"),
+                         [&](const Screen& s) {
+                             std::string p;
+                             const int x = (shown.left + shown.right) / 2;
+                             if (!PaintedNear(s, x, shown.top + shown.Height() / 4)) {
+                                 p += "the stroke saved before the disk filled is gone; ";
+                             }
+                             if (!PaintedNear(s, x, shown.top + shown.Height() / 2)) {
+                                 p += "the stroke the close saved is gone; ";
+                             }
+                             return p;
+                         }),
+              "")
+        << ReadFile(Log());
+    EXPECT_TRUE(ReadFile(Data() / "colorSwatches.aco") == swatches);
+    EXPECT_EQ(ReadFile(Log()).find("kept aside"), std::string::npos) << ReadFile(Log());
+    const std::optional<int> ended = again.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_EQ(*ended, 0);
 }
 
 // The sample page (TAMBORELLE_SAMPLE_PAGE) in the window: its slider dragged
@@ -4866,17 +4900,9 @@ TEST_F(EndToEndTest, AJournalGoesOutAndBackThroughTheFileDialogsAndPicturesBecom
     ASSERT_EQ(PollScreen(Png("files-picture-one"), centreShows({40, 70, 200})), "");
     Click(iconX(9, 3), pagesRow);
     pick(1, 4, "files-pictures-second");
-    std::string second = PollScreen(Png("files-picture-two"), centreShows({40, 160, 60}));
-    int againDialogs = 0;
-    if (!second.empty() && ReadFile(Log()).find("nothing imported") != std::string::npos) {
-        // Pictures picked while the journal still finishes the last page's work
-        // are not imported (the debug output says so): picked once more.
-        Click(iconX(9, 3), pagesRow);
-        againDialogs = 1;
-        pick(1, 5, "files-pictures-second-again");
-        second = PollScreen(Png("files-picture-two"), centreShows({40, 160, 60}));
-    }
-    EXPECT_EQ(second, "");
+    // Picked while the journal still finishes the first picture's page: it
+    // waits for that work and then comes in.
+    EXPECT_EQ(PollScreen(Png("files-picture-two"), centreShows({40, 160, 60})), "");
     Screenshot(Png("files-pictures-made"));
 
     // The main menu's presets (shown in page editing): every tool's go out to
@@ -4902,11 +4928,11 @@ TEST_F(EndToEndTest, AJournalGoesOutAndBackThroughTheFileDialogsAndPicturesBecom
     };
     chooseMenuEntry("ExportAllPresetsMenuItem");
     const fs::path presets = Home() / "Documents" / "Presets.azb";
-    ASSERT_TRUE(saveAs(5 + againDialogs, "files-presets-save", "Presets", presets)) << ReadFile(Log());
+    ASSERT_TRUE(saveAs(5, "files-presets-save", "Presets", presets)) << ReadFile(Log());
     EXPECT_GT(fs::file_size(presets), 0u);
     EXPECT_TRUE(waitForLogCount("Presets.azb successful", 1)) << ReadFile(Log());
     chooseMenuEntry("ImportPresetsMenuItem");
-    pick(0, 6 + againDialogs, "files-presets-open");
+    pick(0, 6, "files-presets-open");
     EXPECT_TRUE(waitForLogCount("Brush presets imported", 1)) << ReadFile(Log());
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());

@@ -18,10 +18,10 @@
 #include "journal/Journal.h"
 #include "layers/LayerStack.h"
 #include "layers/SelectionMask.h"
-#include "layers/StateModification.h"
 #include "platform/storage/StorageFaults.h"
 #include "platform/strings/LocalizedStrings.h"
 #include "support/RecordingToasts.h"
+#include "support/SelectedRectangle.h"
 
 namespace tamborelle {
 namespace {
@@ -174,17 +174,7 @@ TEST_F(JournalViewerPageExportTest, FlatContainersHoldThePage) {
 // With a rectangle selected, a flat file holds only the selection's rectangle
 // of the page, with the background or without it.
 TEST_F(JournalViewerPageExportTest, AFlatExportIsCroppedToTheSelection) {
-    StateModification marquee;
-    marquee.kind = StateModification::kMarquee;
-    marquee.record.editStamp = 2000;
-    marquee.record.x0 = 10;
-    marquee.record.y0 = 8;
-    marquee.record.x1 = 50;
-    marquee.record.y1 = 40;
-    marquee.record.editKind = 20;
-    marquee.record.flags = StateModificationRecord::kBegin | StateModificationRecord::kCommit;
-    ASSERT_TRUE(journal_->PushStateModification(marquee, page_));
-    journal_->ApplyQueuedSelectionEdits(page_, Hub().Device().ImmediateContext());
+    ASSERT_TRUE(test::SelectRectangle(*journal_, page_, Hub().Device().ImmediateContext(), 10, 8, 50, 40));
     {
         std::lock_guard lock(page_->GetLayerStack()->Mutex());
         ASSERT_NE(page_->GetLayerStack()->GetSelectionMask(), nullptr);

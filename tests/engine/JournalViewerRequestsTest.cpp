@@ -6,6 +6,7 @@
 // open and resumes once it closes.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -103,6 +104,27 @@ TEST_F(ViewerRequests, TheStorageWarningGetsTheFreeBytesFromBothOfItsCallers) {
         EXPECT_EQ(journal_->PageCount(), row.pagesAfter) << where;
         EXPECT_EQ(viewer_->CurrentPageId(), journal_->PagesSnapshot().back()->PageId()) << where;
     }
+}
+
+// The save of every journal (the close's) answers whether each is saved: a
+// journal whose earlier saves failed on a full disk and which is saved now is
+// a success (its count of failed saves starts again), a failure again is not.
+TEST_F(ViewerRequests, TheSaveOfEveryJournalSucceedsOnceAJournalThatFailedBeforeIsSaved) {
+    ASSERT_TRUE(WaitForCurrentPage());
+    ASSERT_TRUE(WaitForIdleJournal(*journal_));
+    platform::StorageFaults full;
+    full.openErrno = ENOSPC;
+    full.openFailures = 1'000'000;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        journal_->MarkChanged();
+        platform::ScopedStorageFaults faults(full);
+        EXPECT_FALSE(viewer_->SaveAllJournals()) << "attempt " << attempt;
+    }
+    EXPECT_EQ(journal_->FailedSaves(), 2);
+    EXPECT_FALSE(journal_->IsSaved());
+    EXPECT_TRUE(viewer_->SaveAllJournals());
+    EXPECT_EQ(journal_->FailedSaves(), 0);
+    EXPECT_TRUE(WaitForSaved(*journal_));
 }
 
 TEST_F(ViewerRequests, TheAddJournalAnswerMakesAJournalAndTheNextProposalCountsIt) {

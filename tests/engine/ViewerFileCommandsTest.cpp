@@ -160,6 +160,38 @@ TEST_F(ViewerFileCommands, PicturesBecomePagesFittedAndCentredInThePagesView) {
     EXPECT_LE(test::Gradient::WorstOffsetOnPage(pixels, rowBytes, where), 3) << where;
 }
 
+// Pictures picked while the journal still has page work (here its archive
+// export holds it while the save dialog is open) wait for the work to end,
+// then each pick becomes pages in the order picked: nothing is dropped.
+TEST_F(ViewerFileCommands, PicturesPickedWhileTheJournalIsAtWorkWaitAndComeInOrder) {
+    const fs::path first = user_ / "Gradient one.bmp";
+    const fs::path second = user_ / "Gradient two.bmp";
+    test::Gradient::Write(first);
+    test::Gradient::Write(second);
+    viewer_->SetViewMode(ViewMode::Journals);
+    viewer_->SetCurrentJournal(journal_);
+    viewer_->ExportCurrentItem();
+    ASSERT_EQ(journal_->ExportState(), 2);
+    viewer_->SetViewMode(ViewMode::Pages);
+    viewer_->ImportIntoCurrentItem({first});
+    viewer_->ImportIntoCurrentItem({second});
+    for (int pass = 0; pass < 20; ++pass) {
+        renderer_->OnSaveTimerTick();
+        dispatcher_->RunPending();
+    }
+    EXPECT_EQ(journal_->PageCount(), 2u) << "no page is made while the journal is at work";
+    EXPECT_EQ(viewer_->PicturesAwaitingPageWork(), 2u);
+
+    filePicker_->Cancel();
+    ASSERT_TRUE(PassUntil([&] {
+        return journal_->PageCount() == 4 && viewer_->PicturesAwaitingPageWork() == 0;
+    })) << journal_->PageCount()
+        << " pages, " << viewer_->PicturesAwaitingPageWork() << " picks waiting";
+    EXPECT_EQ(journal_->PagesSnapshot()[2]->Title(), u"Gradient one");
+    EXPECT_EQ(journal_->PagesSnapshot()[3]->Title(), u"Gradient two");
+    EXPECT_TRUE(fs::exists(first) && fs::exists(second)) << "the user's files are only read";
+}
+
 TEST_F(ViewerFileCommands, TipsAndPapersGoInAndOutThroughTheirPickers) {
     for (const bool papers : {true, false}) {
         SCOPED_TRACE(papers ? "papers" : "tips");

@@ -16,9 +16,11 @@
 #include "journal/LayeredImageWriter.h"
 #include "layers/BlendMode.h"
 #include "layers/LayerRecord.h"
+#include "layers/LayerStack.h"
 #include "platform/storage/StorageFaults.h"
 #include "platform/strings/LocalizedStrings.h"
 #include "support/RecordingToasts.h"
+#include "support/SelectedRectangle.h"
 
 namespace tamborelle {
 namespace {
@@ -50,6 +52,9 @@ struct PageCase {
     const char* name;
     std::vector<LayerCase> layers;
     bool background;
+    // A rectangle selected inside the page, away from the corners and the
+    // merged image's sample: the layered export takes the whole page anyway.
+    bool selection = false;
 };
 
 std::vector<PageCase> PageTable() {
@@ -62,6 +67,8 @@ std::vector<PageCase> PageTable() {
                       {{0, 255, 0}, 128, 9, 0.5f, false},
                       {{255, 255, 0}, 64, 1, 0.75f, true}},
                      true});
+    // Selected or not, the whole page goes out: no crop, no mask.
+    pages.push_back({"red_half_selection", {{{255, 0, 0}, 128, 0, 1.0f, true}}, true, true});
     // Every mode of the table, ten layers a page at most.
     const std::uint8_t alphas[] = {51, 102, 153, 204, 255, 85, 170};
     const auto modes = BlendModeTable();
@@ -126,6 +133,11 @@ class PageLayeredExportTest : public test::JournalTest {
             page->SetPageColor(TRGB24Color{40, 90, 160}, true);
         }
         journal_->SetPageOpaque(page, pageCase.background);
+        if (pageCase.selection) {
+            EXPECT_TRUE(test::SelectRectangle(*journal_, page, Ctx(), 10, 8, 50, 40));
+            std::lock_guard lock(page->GetLayerStack()->Mutex());
+            EXPECT_NE(page->GetLayerStack()->GetSelectionMask(), nullptr);
+        }
         return page;
     }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "platform/storage/FilePicker.h"
@@ -32,7 +33,10 @@ class ScriptedFilePicker final : public FilePickerService {
             throw std::logic_error("the picker was answered already");
         }
         shown.answered = true;
-        shown.handler(std::move(chosen));
+        // Let go once answered, as a dialog does: what the handler holds (a
+        // journal its export keeps) is not kept alive by the record.
+        const FilePickerHandler handler = std::exchange(shown.handler, nullptr);
+        handler(std::move(chosen));
     }
     void Cancel() { Answer({}); }
 
