@@ -323,7 +323,7 @@ class MainPage final : public tamborelle::markup::PageBase {
     // brush presets are installed by what SetDefaultPresetInstaller gave
     // (the program's preset store); the colour wells take their defaults.
     void RestoreDefaultBrushPresets();
-    void RestoreDefaultColorPalette();
+    void RestoreDefaultColorWells();
     void SetDefaultPresetInstaller(std::function<void()> install) { presetInstaller_ = std::move(install); }
     // The main menu's preset files, the brush editor's two commands: import
     // (1 added to the tools' presets, 2 in their place) and export (the

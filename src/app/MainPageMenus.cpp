@@ -16,6 +16,10 @@
 #include "app/AppSettingsEngineLink.h"
 #include "app/MainPage.h"
 #include "app/bridges/CommandBridges.h"
+#include "app/bridges/FileBridges.h"
+#include "app/bridges/PaperBridges.h"
+#include "app/bridges/PreferenceBridges.h"
+#include "app/bridges/SwatchBridges.h"
 #include "core/color/ColorPalette.h"
 #include "engine/JournalViewer.h"
 #include "engine/KeyboardShortcuts.h"
@@ -71,7 +75,7 @@ void RunMenuEngineCommand(int id) {
     switch (id) {
         case 87:
             // The sixth combine operation; the current tool stays.
-            viewer->SetSelectionOperation(5);
+            SetSelectionOperation(5);
             return;
         case 88:
             viewer->Deselect();
@@ -83,12 +87,12 @@ void RunMenuEngineCommand(int id) {
             viewer->CaptureCameraSnapshot();
             return;
         case 93:
-            viewer->PasteClipboardImage();
+            PasteFromClipboard();
             return;
         case 113:
         case 114:
             // The page, or the current layer.
-            viewer->CopyPageToClipboardFireForget(id == 114);
+            CopyPageToClipboard(id == 114);
             return;
         case 96:
             // The journals view's archive import, through the file dialog.
@@ -97,22 +101,26 @@ void RunMenuEngineCommand(int id) {
         case 97:
         case 98:
             // A picture as a page (pages view) or a layer (page editing).
-            viewer->ImportImageWithPickerFireForget();
+            ImportImageFile();
             return;
         case 99:
+            HandleImportPaperTexturesCommand();
+            return;
         case 100:
-            viewer->PickAndImportTipsOrPapers(id == 99);
+            ImportImageTipsCommand();
             return;
         case 101:
-            viewer->PickAndImportColorSwatches();
+            ImportColorSwatchesCommand();
             return;
         case 105:
         case 106:
-            viewer->ExportCurrentItem();
+            ExportCurrentItem();
             return;
         case 107:
+            HandleExportPaperTexturesCommand();
+            return;
         case 108:
-            viewer->PickAndExportTipsOrPapers(id == 107);
+            ExportImageTipsCommand();
             return;
         default:
             break;
@@ -266,16 +274,21 @@ void MainPage::RestoreDefaultBrushPresets() {
     }
 }
 
-void MainPage::RestoreDefaultColorPalette() {
+void MainPage::RestoreDefaultColorWells() {
     HostState(Host::BrushEditor).setIsOpen(false);
     const std::shared_ptr<JournalViewer> viewer = gopher_ ? gopher_->Viewer() : nullptr;
-    if (!viewer || !viewer->Colors()) {
+    if (!viewer) {
+        return;
+    }
+    viewer->DismissTransientUI();
+    if (!viewer->Colors()) {
         return;
     }
     {
-        // The wells are drawn by the render thread under the GPU mutex.
+        // The wells are drawn by the render thread under the GPU mutex. They
+        // keep their identity: the viewer and the brush hold the current one.
         std::lock_guard gpu(viewer->Hub()->Device().GPUMutex());
-        viewer->Colors()->ResetWells();
+        viewer->Colors()->RestoreDefaultColors();
     }
     viewer->RequestRedraw();
 }

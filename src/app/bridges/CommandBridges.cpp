@@ -2,9 +2,11 @@
 
 #include "app/MainPage.h"
 #include "app/bridges/BridgeCall.h"
+#include "engine/ViewerOverlayLists.h"
 #include "gpu/GPUResources.h"
 #include "journal/Journal.h"
 #include "journal/TamborelleDocument.h"
+#include "view/ViewOverlay.h"
 
 namespace tamborelle {
 
@@ -57,6 +59,16 @@ void RequestHideColorSwatchOverlay() {
     static const auto& row = BridgeRowOf("RequestHideColorSwatchOverlay");
     CallBridge<void>(row,
                      [](JournalViewerGopher& gopher, JournalViewer&) { gopher.HideColorSwatchOverlay(); });
+}
+
+void RequestAppBarUpdate() {
+    static const auto& row = BridgeRowOf("RequestAppBarUpdate");
+    CallBridge<void>(row, [](JournalViewerGopher&, JournalViewer& viewer) {
+        if (const std::shared_ptr<ViewOverlay>& bar = viewer.OverlayOf(ViewerOverlayKind::AppBar)) {
+            bar->Layout();
+        }
+        viewer.RequestRedraw();
+    });
 }
 
 void NotifyPageEdited() {

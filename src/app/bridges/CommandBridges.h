@@ -18,6 +18,8 @@ void NotifyBrushParamsChanged();
 // paper is being edited, else the current page's paper.
 void NotifyPaperParamsChanged(const MainPage& page);
 void RequestHideColorSwatchOverlay();
+// The app bar lays its buttons out again from the tool state, then a frame.
+void RequestAppBarUpdate();
 // The current journal is saved at the next save.
 void NotifyPageEdited();
 void DeleteSelectionContents();

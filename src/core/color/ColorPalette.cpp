@@ -56,6 +56,15 @@ void ColorPalette::ResetWells() {
     }
 }
 
+void ColorPalette::RestoreDefaultColors() {
+    const size_t count = std::min(wells_.size(), kDefaultWellCount);
+    for (size_t i = 0; i < count; ++i) {
+        const TRGBColor& rgb = DefaultPaletteColors[i];
+        wells_[i]->SetColor(RGBToHSL(rgb.red, rgb.green, rgb.blue));
+        wells_[i]->NotifyColorChanged(nullptr, 0);
+    }
+}
+
 void ColorPalette::SetCurrentWellIndex(uint32_t index) {
     if (index >= wells_.size() || index == currentWellIndex_) {
         return;
