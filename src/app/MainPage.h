@@ -333,6 +333,7 @@ class MainPage final : public tamborelle::markup::PageBase {
         std::function<void(bool currentToolOnly, bool currentPresetOnly)> exportPresets;
     };
     void SetPresetFileCommands(PresetFileCommands commands) { presetFiles_ = std::move(commands); }
+    const PresetFileCommands& PresetFiles() const { return presetFiles_; }
     // The preferences document the settings popup stores into (none before
     // the engine starts).
     void SetPreferencesDocument(std::shared_ptr<UserPreferences> document) {

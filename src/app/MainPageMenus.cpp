@@ -19,6 +19,7 @@
 #include "app/bridges/FileBridges.h"
 #include "app/bridges/PaperBridges.h"
 #include "app/bridges/PreferenceBridges.h"
+#include "app/bridges/PresetBridges.h"
 #include "app/bridges/SwatchBridges.h"
 #include "core/color/ColorPalette.h"
 #include "engine/JournalViewer.h"
@@ -276,7 +277,7 @@ void MainPage::RestoreDefaultBrushPresets() {
 
 void MainPage::RestoreDefaultColorWells() {
     HostState(Host::BrushEditor).setIsOpen(false);
-    const std::shared_ptr<JournalViewer> viewer = gopher_ ? gopher_->Viewer() : nullptr;
+    const std::shared_ptr<JournalViewer> viewer = ViewerNow();
     if (!viewer) {
         return;
     }
@@ -414,17 +415,13 @@ void MainPage::RunMainMenuEntry(int id) {
         case 103:
         case 104:
             // Added to the tools' presets, or in their place.
-            if (presetFiles_.importPresets) {
-                presetFiles_.importPresets(id == 103 ? 1 : 2);
-            }
+            HandleImportBrushPresetsCommand(*this, id == 103 ? 1 : 2);
             return;
         case 110:
         case 111:
         case 112:
             // The current preset, the current tool's presets, every tool's.
-            if (presetFiles_.exportPresets) {
-                presetFiles_.exportPresets(id != 112, id == 110);
-            }
+            HandleExportBrushPresetsCommand(*this, id - 109);
             return;
         case 117:
         case 118:

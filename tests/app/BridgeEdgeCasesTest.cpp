@@ -9,17 +9,25 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/JournalViewerGopher.h"
+#include "app/MainPage.h"
+#include "app/bridges/CommandBridges.h"
 #include "app/bridges/DrawingAidBridges.h"
 #include "app/bridges/FileBridges.h"
 #include "app/bridges/LayerBridges.h"
 #include "app/bridges/PreferenceBridges.h"
+#include "app/bridges/PresetBridges.h"
 #include "app/bridges/SwatchBridges.h"
 #include "app/bridges/ToolOptionBridges.h"
 #include "app/bridges/TransformBridges.h"
+#include "brushes/PaperTexture.h"
 #include "core/SymmetryParams.h"
+#include "core/color/ColorConversions.h"
+#include "core/color/ColorPalette.h"
+#include "core/color/ColorWell.h"
 #include "engine/ViewerPageFixture.h"
 #include "engine/ViewerTransform.h"
 #include "io/ColorSwatchPalette.h"
@@ -238,6 +246,63 @@ TEST_F(BridgeEdgeCasesTest, EachEdgeCaseInEveryColumn) {
              return flipped ? 1.0 : 0.0;
          },
          {0, 0, 1}},
+        {"NotifyPaperParamsChanged with the journal information open changes the journal's paper",
+         [&](Column) {
+             const std::shared_ptr<PaperTexture> paper = viewer_->GetCurrentPaperTexture();
+             if (!paper) {
+                 return -1.0;
+             }
+             PaperParams changed = paper->GetPaperParams();
+             changed.Scale = 1.75f;
+             paper->SetParams(changed);
+             const std::vector<PaperParams> pagePapers = viewer_->CurrentPage()->GetPaperParams();
+             MainPage page;
+             page.HostState(Host::InfoJournal).setIsOpen(true);
+             NotifyPaperParamsChanged(page);
+             dispatcher_->RunPending();
+             const bool journals = journal_->GetDefaultPaperParams().Scale == 1.75f;
+             const bool pageKept = viewer_->CurrentPage()->GetPaperParams() == pagePapers;
+             return journals && pageKept ? 1.0 : 0.0;
+         },
+         {0, 0, 1}},
+        {"RestoreDefaultColorWells recolours the wells in place",
+         [&](Column) {
+             const std::shared_ptr<ColorPalette>& wells = viewer_->Colors();
+             const std::size_t count = wells->GetWellCount();
+             const std::shared_ptr<ColorWell> first = wells->GetWell(0);
+             first->SetColor(THSLColor(0.3f, 1.0f, 0.5f));
+             MainPage page;
+             page.RestoreDefaultColorWells();
+             const TRGBColor& black = ColorPalette::DefaultPaletteColors[0];
+             const THSLColor expected = RGBToHSL(black.red, black.green, black.blue);
+             const bool restored = wells->GetWell(0) == first && wells->GetWellCount() == count &&
+                                   first->GetColor().lightness == expected.lightness;
+             return restored ? 1.0 : 0.0;
+         },
+         {0, 0, 1}},
+        // The files are the preset store's: exported in every column. Off the interface
+        // thread the Gopher posts the brush notice, where it is counted.
+        {"HandleExportBrushPresetsCommand: kinds 1-3 export, kind 4 nothing, each sends the brush notice",
+         [&](Column) {
+             std::vector<std::string> exported;
+             MainPage page;
+             page.SetPresetFileCommands({nullptr, [&exported](bool toolOnly, bool presetOnly) {
+                                             exported.push_back(std::string(toolOnly ? "tool" : "all") +
+                                                                (presetOnly ? " preset" : ""));
+                                         }});
+             std::size_t notices = 0;
+             for (const int kind : {1, 2, 3, 4}) {
+                 const std::size_t before = dispatcher_->PendingCount();
+                 std::thread([&page, kind] { HandleExportBrushPresetsCommand(page, kind); }).join();
+                 notices += dispatcher_->PendingCount() - before;
+             }
+             const std::vector<std::string> expected = {"tool preset", "tool", "all"};
+             if (!exported.empty() && exported != expected) {
+                 return -1.0;
+             }
+             return static_cast<double>(exported.size() * 10 + notices);
+         },
+         {30, 30, 34}},
         // The viewer is there in every column: only the engine's column reaches it.
         {"SetRGBZeroToTwoFiftyFiveSetting reaches the colour dial's preference",
          [&](Column) {

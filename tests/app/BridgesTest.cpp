@@ -19,6 +19,7 @@
 #include "app/bridges/LayerBridges.h"
 #include "app/bridges/PaperBridges.h"
 #include "app/bridges/PreferenceBridges.h"
+#include "app/bridges/PresetBridges.h"
 #include "app/bridges/SwatchBridges.h"
 #include "app/bridges/ToolOptionBridges.h"
 #include "app/bridges/TransformBridges.h"
@@ -174,6 +175,14 @@ const std::map<std::string, Call>& BridgeCalls() {
         {"CopyPageToClipboard", Void([] { CopyPageToClipboard(true); })},
         {"PasteFromClipboard", Void(PasteFromClipboard)},
         {"RefreshHandPreference", Void(RefreshHandPreference)},
+        {"HandleImportBrushPresetsCommand", Void([] {
+             const MainPage page;
+             HandleImportBrushPresetsCommand(page, 1);
+         })},
+        {"HandleExportBrushPresetsCommand", Void([] {
+             const MainPage page;
+             HandleExportBrushPresetsCommand(page, 3);
+         })},
         {"HandleImportPaperTexturesCommand", Void(HandleImportPaperTexturesCommand)},
         {"HandleExportPaperTexturesCommand", Void(HandleExportPaperTexturesCommand)},
         {"HandleDeletePaperTextureCommand", Void([] { HandleDeletePaperTextureCommand(kNilUuid); })},

@@ -123,6 +123,9 @@ constexpr std::array kBridgeRows = {
     BridgeRow{"CopyPageToClipboard", G, 0, 0},
     BridgeRow{"PasteFromClipboard", G, 0, 0},
     BridgeRow{"RefreshHandPreference", G, 0, 0},
+    // Brush-preset files.
+    BridgeRow{"HandleImportBrushPresetsCommand", U, 0, 0},
+    BridgeRow{"HandleExportBrushPresetsCommand", U, 0, 0},
     // Papers.
     BridgeRow{"HandleImportPaperTexturesCommand", G, 0, 0},
     BridgeRow{"HandleExportPaperTexturesCommand", G, 0, 0},
