@@ -9,6 +9,7 @@ namespace tamborelle {
 
 using bridges::BridgeRowOf;
 using bridges::CallBridge;
+using bridges::CallOnViewer;
 
 namespace {
 
@@ -24,22 +25,16 @@ void RefreshAidPalette(JournalViewer& viewer, ViewerOverlayKind kind) {
     viewer.RequestRedraw();
 }
 
-// body(JournalViewer&) when there is a viewer.
-template <class Body>
-void OnAidViewer(const bridges::BridgeRow& row, Body&& body) {
-    CallBridge<void>(row, [&](JournalViewerGopher&, JournalViewer& viewer) { body(viewer); });
-}
-
 }  // namespace
 
 void NotifyStencilSettingsChanged() {
     static const auto& row = BridgeRowOf("NotifyStencilSettingsChanged");
-    OnAidViewer(row, [](JournalViewer& v) { v.RefreshStencilOverlays(); });
+    CallOnViewer(row, [](JournalViewer& v) { v.RefreshStencilOverlays(); });
 }
 
 void RefreshStencilControlsOverlay() {
     static const auto& row = BridgeRowOf("RefreshStencilControlsOverlay");
-    OnAidViewer(row, [](JournalViewer& v) {
+    CallOnViewer(row, [](JournalViewer& v) {
         v.NotifyStencilIcons();
         RefreshAidPalette(v, ViewerOverlayKind::StencilControls);
     });
@@ -47,12 +42,12 @@ void RefreshStencilControlsOverlay() {
 
 void ToggleStencilLock() {
     static const auto& row = BridgeRowOf("ToggleStencilLock");
-    OnAidViewer(row, [](JournalViewer& v) { v.ToggleStencilLock(); });
+    CallOnViewer(row, [](JournalViewer& v) { v.ToggleStencilLock(); });
 }
 
 void NotifyMaskSettingsChanged() {
     static const auto& row = BridgeRowOf("NotifyMaskSettingsChanged");
-    OnAidViewer(row, [](JournalViewer& v) {
+    CallOnViewer(row, [](JournalViewer& v) {
         // Stored again as it is: the mask overlays and the strokes' mask read it.
         PageModeParameters& modes = v.PageModes();
         modes.SetFrisketParams(modes.GetFrisketParams(), nullptr);
@@ -61,22 +56,22 @@ void NotifyMaskSettingsChanged() {
 
 void RefreshMaskControlsOverlay() {
     static const auto& row = BridgeRowOf("RefreshMaskControlsOverlay");
-    OnAidViewer(row, [](JournalViewer& v) { v.NotifyFrisketIcons(); });
+    CallOnViewer(row, [](JournalViewer& v) { v.NotifyFrisketIcons(); });
 }
 
 void ToggleMaskLock() {
     static const auto& row = BridgeRowOf("ToggleMaskLock");
-    OnAidViewer(row, [](JournalViewer& v) { v.ToggleFrisketEditing(); });
+    CallOnViewer(row, [](JournalViewer& v) { v.ToggleFrisketEditing(); });
 }
 
 void NotifySymmetrySettingsChanged() {
     static const auto& row = BridgeRowOf("NotifySymmetrySettingsChanged");
-    OnAidViewer(row, [](JournalViewer& v) { v.RefreshSymmetryOverlays(); });
+    CallOnViewer(row, [](JournalViewer& v) { v.RefreshSymmetryOverlays(); });
 }
 
 void RefreshSymmetryControlsOverlay() {
     static const auto& row = BridgeRowOf("RefreshSymmetryControlsOverlay");
-    OnAidViewer(row, [](JournalViewer& v) { RefreshAidPalette(v, ViewerOverlayKind::SymmetryControls); });
+    CallOnViewer(row, [](JournalViewer& v) { RefreshAidPalette(v, ViewerOverlayKind::SymmetryControls); });
 }
 
 std::int32_t GetSymmetryType() {
@@ -89,7 +84,7 @@ std::int32_t GetSymmetryType() {
 
 void SetSymmetryType(std::int32_t type) {
     static const auto& row = BridgeRowOf("SetSymmetryType");
-    OnAidViewer(row, [type](JournalViewer& v) {
+    CallOnViewer(row, [type](JournalViewer& v) {
         if (HasAidPage(v)) {
             v.SetSymmetryKind(type);
             v.RefreshSymmetryOverlays();
@@ -99,12 +94,12 @@ void SetSymmetryType(std::int32_t type) {
 
 void ToggleSymmetryLock() {
     static const auto& row = BridgeRowOf("ToggleSymmetryLock");
-    OnAidViewer(row, [](JournalViewer& v) { v.ToggleSymmetryGestures(); });
+    CallOnViewer(row, [](JournalViewer& v) { v.ToggleSymmetryGestures(); });
 }
 
 void ToggleSymmetryClip() {
     static const auto& row = BridgeRowOf("ToggleSymmetryClip");
-    OnAidViewer(row, [](JournalViewer& v) {
+    CallOnViewer(row, [](JournalViewer& v) {
         if (HasAidPage(v)) {
             v.ToggleSymmetryClip();
             v.RefreshSymmetryOverlays();
@@ -114,7 +109,7 @@ void ToggleSymmetryClip() {
 
 void RefreshIconPalette() {
     static const auto& row = BridgeRowOf("RefreshIconPalette");
-    OnAidViewer(row, [](JournalViewer& v) { RefreshAidPalette(v, ViewerOverlayKind::EditingBar); });
+    CallOnViewer(row, [](JournalViewer& v) { RefreshAidPalette(v, ViewerOverlayKind::EditingBar); });
 }
 
 }  // namespace tamborelle
