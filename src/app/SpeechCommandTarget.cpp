@@ -435,11 +435,9 @@ void SpeechCommandTarget::RefreshEditingBar() {
     OnGopher([&](JournalViewerGopher& g) { g.RefreshEditingBar(); });
 }
 void SpeechCommandTarget::SetCurrentColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    WithViewer([&](JournalViewer& v) {
-        THSLColor hsl;
-        TRGBColor(red, green, blue).ToHSL(hsl);
-        v.SetCurrentColorHSL(hsl);
-    });
+    THSLColor hsl;
+    TRGBColor(red, green, blue).ToHSL(hsl);
+    SetCurrentColorHSL(hsl);
 }
 
 // ---- Transform: the open transform (nothing without one) ----

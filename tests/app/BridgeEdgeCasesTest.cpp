@@ -304,6 +304,14 @@ TEST_F(BridgeEdgeCasesTest, EachEdgeCaseInEveryColumn) {
          },
          {30, 30, 34}},
         // The viewer is there in every column: only the engine's column reaches it.
+        {"SetCurrentColorHSL makes the colour the brush's",
+         [&](Column) {
+             viewer_->SetCurrentColorHSL(THSLColor(0.66f, 1.0f, 0.5f));
+             SetCurrentColorHSL(THSLColor(0.0f, 1.0f, 0.5f));
+             const std::optional<TRGBColor> now = viewer_->CurrentColor();
+             return now && now->red > 0.9f && now->blue < 0.1f ? 1.0 : 0.0;
+         },
+         {0, 0, 1}},
         {"SetRGBZeroToTwoFiftyFiveSetting reaches the colour dial's preference",
          [&](Column) {
              SetRGBZeroToTwoFiftyFiveSetting(true);

@@ -130,6 +130,7 @@ const std::map<std::string, Call>& BridgeCalls() {
              return ReorderLayers({2, 1}, nullptr, nullptr);
          })},
         {"SelectLayer", Void([] { SelectLayer(nullptr, nullptr, 1); })},
+        {"SetCurrentColorHSL", Void([] { SetCurrentColorHSL(THSLColor(0.0f, 1.0f, 0.5f)); })},
         {"IsGPUReady", Value(IsGPUReady)},
         {"CanAddLayerNow", Value(CanAddLayerNow)},
         {"RequestRedraw", Void(RequestRedraw)},

@@ -80,6 +80,7 @@ constexpr std::array kBridgeRows = {
     BridgeRow{"ReorderLayers", G, 0, 0, 0},
     BridgeRow{"SelectLayer", U, 0, 0},
     // Queries and commands.
+    BridgeRow{"SetCurrentColorHSL", G, 0, 0},
     BridgeRow{"IsGPUReady", G, 0, 0},
     BridgeRow{"CanAddLayerNow", G, 0, 0},
     BridgeRow{"RequestRedraw", G, 0, 0},

@@ -13,6 +13,12 @@ namespace tamborelle {
 using bridges::BridgeRowOf;
 using bridges::CallBridge;
 
+void SetCurrentColorHSL(const THSLColor& color) {
+    static const auto& row = BridgeRowOf("SetCurrentColorHSL");
+    CallBridge<void>(
+        row, [&color](JournalViewerGopher&, JournalViewer& viewer) { viewer.SetCurrentColorHSL(color); });
+}
+
 bool IsGPUReady() {
     static const auto& row = BridgeRowOf("IsGPUReady");
     return CallBridge<bool>(row,

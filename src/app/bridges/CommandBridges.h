@@ -2,9 +2,14 @@
 // page notices, clearing the selection's contents.
 #pragma once
 
+#include "core/color/THSLColor.h"
+
 namespace tamborelle {
 
 class MainPage;
+
+// The colour picker takes the colour, and with it the current well and brush.
+void SetCurrentColorHSL(const THSLColor& color);
 
 // The viewer's GPU passed its capability check; false without a viewer.
 bool IsGPUReady();
