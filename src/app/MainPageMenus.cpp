@@ -291,6 +291,7 @@ void MainPage::RestoreDefaultColorWells() {
         std::lock_guard gpu(viewer->Hub()->Device().GPUMutex());
         viewer->Colors()->RestoreDefaultColors();
     }
+    viewer->Colors()->NotifyDefaultColorsRestored();
     viewer->RequestRedraw();
 }
 
