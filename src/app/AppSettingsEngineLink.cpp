@@ -106,6 +106,8 @@ void SetFlag(const std::shared_ptr<UserPreferences>& document, SettingFlag flag,
             return;
         case SettingFlag::RGBZeroToTwoFiftyFive:
             EditGeneral(document, [on](GeneralPreferences& g) { g.RGBZeroToTwoFiftyFive = on; });
+            // The colour dial reads the viewer's copy as it opens.
+            SetRGBZeroToTwoFiftyFiveSetting(on);
             return;
         case SettingFlag::StrokeProximityHidesUi:
             SetStrokeProximityHidesUiSetting(on);
@@ -141,9 +143,7 @@ void SetNumber(const std::shared_ptr<UserPreferences>& document, SettingNumber n
             });
             return;
         case SettingNumber::HapticsActiveType:
-            if (viewer) {
-                viewer->Preferences().haptics.activeType = static_cast<std::int32_t>(value);
-            }
+            SetHapticsActiveTypeSetting(static_cast<int>(value));
             return;
         case SettingNumber::ControlsHapticsStrength:
             if (viewer) {
@@ -240,7 +240,7 @@ std::shared_ptr<const pages::AppSettingsLink> MakeAppSettingsLink(
                     .empty();
     };
     link->restoreDefaultBrushPresets = [&page] { page.RestoreDefaultBrushPresets(); };
-    link->restoreDefaultColorPalette = [&page] { page.RestoreDefaultColorPalette(); };
+    link->restoreDefaultColorWells = [&page] { page.RestoreDefaultColorWells(); };
     link->resetColorSwatches = [&page] {
         if (const auto viewer = ViewerNow()) {
             viewer->ResetColorSwatchesFireForget();

@@ -9,6 +9,7 @@
 
 #include "app/App.h"
 #include "app/MainPage.h"
+#include "app/bridges/FileBridges.h"
 #include "core/system/AppLaunchState.h"
 #include "engine/JournalViewer.h"
 #include "engine/TamborelleRenderer.h"
@@ -86,7 +87,7 @@ void App::OnWindowActivated(bool active) {
     if (state.ColdShareLaunch.load() == 0 && gopher_ && viewer_) {
         const bool before = viewer_->LeftHanded();
         gopher_->SetLeftHandedPreference(platform::DesktopLeftHanded());
-        viewer_->RefreshHandPreference();
+        RefreshHandPreference();
         if (viewer_->LeftHanded() != before) {
             std::fprintf(stderr, "tamborelle: the hand preference is now %s\n",
                          viewer_->LeftHanded() ? "left" : "right");

@@ -6,6 +6,7 @@
 
 #include "app/JournalViewerGopher.h"
 #include "app/MainPage.h"
+#include "app/bridges/DrawingAidBridges.h"
 #include "engine/JournalViewer.h"
 #include "engine/PageModeParameters.h"
 #include "journal/Journal.h"
@@ -109,17 +110,14 @@ void DrawingAidsEngineLink::NotifySettingsChanged(DrawingAid aid) {
         return;
     }
     switch (aid) {
-        case DrawingAid::Mask: {
-            // Stored again as it is: the mask overlays and the strokes' mask read it.
-            PageModeParameters& modes = viewer->PageModes();
-            modes.SetFrisketParams(modes.GetFrisketParams(), nullptr);
+        case DrawingAid::Mask:
+            NotifyMaskSettingsChanged();
             break;
-        }
         case DrawingAid::Stencil:
-            viewer->RefreshStencilOverlays();
+            NotifyStencilSettingsChanged();
             break;
         case DrawingAid::Symmetry:
-            viewer->RefreshSymmetryOverlays();
+            NotifySymmetrySettingsChanged();
             break;
         case DrawingAid::Grid:
             break;
@@ -128,10 +126,20 @@ void DrawingAidsEngineLink::NotifySettingsChanged(DrawingAid aid) {
 }
 
 void DrawingAidsEngineLink::RefreshControls(DrawingAid aid) {
+    switch (aid) {
+        case DrawingAid::Mask:
+            RefreshMaskControlsOverlay();
+            break;
+        case DrawingAid::Stencil:
+            RefreshStencilControlsOverlay();
+            break;
+        case DrawingAid::Symmetry:
+            RefreshSymmetryControlsOverlay();
+            break;
+        case DrawingAid::Grid:
+            break;
+    }
     if (const auto viewer = ViewerNow()) {
-        if (aid == DrawingAid::Stencil) {
-            viewer->NotifyStencilIcons();
-        }
         viewer->RefreshModeIconStates();
     }
 }
@@ -176,7 +184,7 @@ void DrawingAidsEngineLink::Toggle(AidSwitch which) {
             viewer->ToggleFrisketVisibility();
             break;
         case AidSwitch::MaskLocked:
-            viewer->ToggleFrisketEditing();
+            ToggleMaskLock();
             break;
         case AidSwitch::MaskApplySymmetry:
             viewer->PageModes().ToggleFrisketApplySymmetry();
@@ -186,16 +194,16 @@ void DrawingAidsEngineLink::Toggle(AidSwitch which) {
             viewer->ToggleStencilVisibility();
             break;
         case AidSwitch::StencilLocked:
-            viewer->ToggleStencilLock();
+            ToggleStencilLock();
             break;
         case AidSwitch::SymmetryVisible:
             viewer->ToggleSymmetryVisibility();
             break;
         case AidSwitch::SymmetryLocked:
-            viewer->ToggleSymmetryGestures();
+            ToggleSymmetryLock();
             break;
         case AidSwitch::SymmetryClip:
-            viewer->ToggleSymmetryClip();
+            ToggleSymmetryClip();
             break;
         case AidSwitch::SymmetryOn:
             break;
@@ -204,9 +212,7 @@ void DrawingAidsEngineLink::Toggle(AidSwitch which) {
 }
 
 void DrawingAidsEngineLink::SetSymmetryKind(std::int32_t kind) {
-    if (const auto viewer = ViewerNow()) {
-        viewer->SetSymmetryKind(kind);
-    }
+    SetSymmetryType(kind);
 }
 
 struct DrawingAidPages::Pages {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/MainPage.h"
+#include "app/bridges/BridgeCall.h"
 #include "core/system/PublishedPointer.h"
 #include "engine/JournalViewer.h"
 #include "engine/TamborelleRenderer.h"
@@ -749,8 +750,9 @@ float GetWindowHeight() {
 }
 
 bool IsLeftHanded() {
-    const auto g = GetJournalViewerGopher();
-    return g && g->Viewer() && g->Viewer()->LeftHanded();
+    static const bridges::BridgeRow& row = bridges::BridgeRowOf("IsLeftHanded");
+    return bridges::CallBridge<bool>(
+        row, [](JournalViewerGopher&, JournalViewer& viewer) { return viewer.LeftHanded(); });
 }
 
 std::uint32_t GetCurrentViewMode() {

@@ -208,6 +208,59 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     void Redo();
     void ClearCurrentLayer();
 
+    // The canvas forwarders (JournalViewerGopherCanvasForwarders.cpp).
+    // The journals view's next and previous journal.
+    void ShowNextJournal();
+    void ShowPreviousJournal();
+    bool IsAppBarVisible();
+    // The palette re-reads its icons' states and a frame is drawn; a palette
+    // the viewer lacks falls back to the editing bar.
+    void RefreshEditingBar();
+    void RefreshTransformControls();
+    void RefreshViewFilters();
+    // The user-grid controls, else the mask selection palette, else the editing bar.
+    void RefreshUserGridControls();
+    void RefreshSymmetryControls();
+    void RefreshFrisketControls();
+    void RefreshStencilControls();
+    // Shown, never toggled away.
+    void ShowTransformControls();
+    // The x-ray view flips and a frame is drawn.
+    void ToggleXRayVision();
+    // Only the flag flips: the next frame drawn shows it (RefreshViewFilters asks for one).
+    void ToggleTonalFilter();
+    void ToggleColorPicker();
+    void AdjustTipRadius(float delta);
+    void AdjustTipFeather(float delta);
+    void FillCurrentLayer();
+    void SelectAll();
+    void Deselect();
+    void InvertSelection();
+    // The open transform (the model both views' transform overlays share):
+    // placed on the page again; its flips; moved by page pixels while the
+    // transform tool is current; its angle in [0, 360).
+    void RefreshTransformOverlays();
+    bool GetTransformFlipVertical();
+    void SetTransformFlipVertical(bool flipped);
+    bool GetTransformFlipHorizontal();
+    void SetTransformFlipHorizontal(bool flipped);
+    void MoveTransformUp(float distance);
+    void MoveTransformDown(float distance);
+    void MoveTransformLeft(float distance);
+    void MoveTransformRight(float distance);
+    double GetTransformRotationAngle();
+    // The main canvas view's aid overlays shown (false on a GPU that cannot draw them).
+    bool IsSymmetryOverlayVisible();
+    bool IsStencilOverlayVisible();
+    bool IsFrisketOverlayVisible();
+    void ShowSymmetryOverlay(bool shown);
+    void SetStencilVisible(bool shown);
+    void SetFrisketVisible(bool shown);
+    void SetStencilShape(std::int32_t shape);
+    void SetFrisketShape(std::int32_t shape);
+    bool IsUserGridVisible();
+    void SetUserGridVisible(bool visible);
+
     // Where the window's cursor is set (the interface thread); none: nothing is set.
     void SetCursorSink(std::function<void(SystemCursor)> sink);
 
@@ -310,8 +363,8 @@ class PublishedGopherLink final : public NullViewerShellLink {
 // The window bounds kept by the hub; 0 without a Gopher.
 float GetWindowWidth();
 float GetWindowHeight();
-// The viewer's left-handed flag; false without a Gopher or a viewer (placement
-// before the viewer exists is right-handed).
+// The viewer's left-handed flag; false without a Gopher, true with a Gopher
+// but no viewer (its row of bridges::BridgeRows()).
 bool IsLeftHanded();
 // The viewer's view mode; the journals view (0) without a Gopher or a viewer.
 std::uint32_t GetCurrentViewMode();

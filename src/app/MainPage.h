@@ -325,7 +325,7 @@ class MainPage final : public tamborelle::markup::PageBase {
     // brush presets are installed by what SetDefaultPresetInstaller gave
     // (the program's preset store); the colour wells take their defaults.
     void RestoreDefaultBrushPresets();
-    void RestoreDefaultColorPalette();
+    void RestoreDefaultColorWells();
     void SetDefaultPresetInstaller(std::function<void()> install) { presetInstaller_ = std::move(install); }
     // The main menu's preset files, the brush editor's two commands: import
     // (1 added to the tools' presets, 2 in their place) and export (the
@@ -335,6 +335,7 @@ class MainPage final : public tamborelle::markup::PageBase {
         std::function<void(bool currentToolOnly, bool currentPresetOnly)> exportPresets;
     };
     void SetPresetFileCommands(PresetFileCommands commands) { presetFiles_ = std::move(commands); }
+    const PresetFileCommands& PresetFiles() const { return presetFiles_; }
     // The preferences document the settings popup stores into (none before
     // the engine starts).
     void SetPreferencesDocument(std::shared_ptr<UserPreferences> document) {

@@ -49,11 +49,7 @@ void MainPage::InstallColorPages() {
         color->ToRGB24(bytes);
         return QColor(bytes.red, bytes.green, bytes.blue);
     };
-    link->setCurrentColor = [viewer](const QColor& color) {
-        if (const auto v = viewer()) {
-            v->SetCurrentColorHSL(HslOf(color));
-        }
-    };
+    link->setCurrentColor = [](const QColor& color) { SetCurrentColorHSL(HslOf(color)); };
     link->hasPalette = [viewer] { return viewer() != nullptr; };
     link->swatches = [] {
         std::vector<std::uint32_t> colors;

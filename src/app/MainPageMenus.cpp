@@ -21,6 +21,11 @@
 #include "app/AppSettingsEngineLink.h"
 #include "app/MainPage.h"
 #include "app/bridges/CommandBridges.h"
+#include "app/bridges/FileBridges.h"
+#include "app/bridges/PaperBridges.h"
+#include "app/bridges/PreferenceBridges.h"
+#include "app/bridges/PresetBridges.h"
+#include "app/bridges/SwatchBridges.h"
 #include "core/color/ColorPalette.h"
 #include "engine/JournalViewer.h"
 #include "engine/KeyboardShortcuts.h"
@@ -77,7 +82,7 @@ void RunMenuEngineCommand(int id) {
     switch (id) {
         case 87:
             // The sixth combine operation; the current tool stays.
-            viewer->SetSelectionOperation(5);
+            SetSelectionOperation(5);
             return;
         case 88:
             viewer->Deselect();
@@ -89,12 +94,12 @@ void RunMenuEngineCommand(int id) {
             viewer->CaptureCameraSnapshot();
             return;
         case 93:
-            viewer->PasteClipboardImage();
+            PasteFromClipboard();
             return;
         case 113:
         case 114:
             // The page, or the current layer.
-            viewer->CopyPageToClipboardFireForget(id == 114);
+            CopyPageToClipboard(id == 114);
             return;
         case 96:
             // The journals view's archive import, through the file dialog.
@@ -103,22 +108,26 @@ void RunMenuEngineCommand(int id) {
         case 97:
         case 98:
             // A picture as a page (pages view) or a layer (page editing).
-            viewer->ImportImageWithPickerFireForget();
+            ImportImageFile();
             return;
         case 99:
+            HandleImportPaperTexturesCommand();
+            return;
         case 100:
-            viewer->PickAndImportTipsOrPapers(id == 99);
+            ImportImageTipsCommand();
             return;
         case 101:
-            viewer->PickAndImportColorSwatches();
+            ImportColorSwatchesCommand();
             return;
         case 105:
         case 106:
-            viewer->ExportCurrentItem();
+            ExportCurrentItem();
             return;
         case 107:
+            HandleExportPaperTexturesCommand();
+            return;
         case 108:
-            viewer->PickAndExportTipsOrPapers(id == 107);
+            ExportImageTipsCommand();
             return;
         default:
             break;
@@ -272,17 +281,23 @@ void MainPage::RestoreDefaultBrushPresets() {
     }
 }
 
-void MainPage::RestoreDefaultColorPalette() {
+void MainPage::RestoreDefaultColorWells() {
     HostState(Host::BrushEditor).setIsOpen(false);
-    const std::shared_ptr<JournalViewer> viewer = gopher_ ? gopher_->Viewer() : nullptr;
-    if (!viewer || !viewer->Colors()) {
+    const std::shared_ptr<JournalViewer> viewer = ViewerNow();
+    if (!viewer) {
+        return;
+    }
+    viewer->DismissTransientUI();
+    if (!viewer->Colors()) {
         return;
     }
     {
-        // The wells are drawn by the render thread under the GPU mutex.
+        // The wells are drawn by the render thread under the GPU mutex. They
+        // keep their identity: the viewer and the brush hold the current one.
         std::lock_guard gpu(viewer->Hub()->Device().GPUMutex());
-        viewer->Colors()->ResetWells();
+        viewer->Colors()->RestoreDefaultColors();
     }
+    viewer->Colors()->NotifyDefaultColorsRestored();
     viewer->RequestRedraw();
 }
 
@@ -407,17 +422,13 @@ void MainPage::RunMainMenuEntry(int id) {
         case 103:
         case 104:
             // Added to the tools' presets, or in their place.
-            if (presetFiles_.importPresets) {
-                presetFiles_.importPresets(id == 103 ? 1 : 2);
-            }
+            HandleImportBrushPresetsCommand(*this, id == 103 ? 1 : 2);
             return;
         case 110:
         case 111:
         case 112:
             // The current preset, the current tool's presets, every tool's.
-            if (presetFiles_.exportPresets) {
-                presetFiles_.exportPresets(id != 112, id == 110);
-            }
+            HandleExportBrushPresetsCommand(*this, id - 109);
             return;
         case 117:
         case 118:

@@ -148,19 +148,12 @@ std::shared_ptr<const pages::SelectionControlsLink> SelectionLink(MainPage& page
         const auto viewer = ViewerNow();
         return viewer && viewer->Tools().GetCurrentToolType() == ToolType::Transform;
     };
-    link->hasSelection = [] {
-        const auto viewer = ViewerNow();
-        return viewer && viewer->HasSelection();
-    };
+    link->hasSelection = [] { return JournalViewerHasSelection(); };
     link->operation = [] {
         const auto viewer = ViewerNow();
         return viewer ? viewer->SelectionOperation() : 0;
     };
-    link->setOperation = [](std::int32_t operation) {
-        if (const auto viewer = ViewerNow()) {
-            viewer->SetSelectionOperation(operation);
-        }
-    };
+    link->setOperation = [](std::int32_t operation) { SetSelectionOperation(operation); };
     link->makeSelectionToolCurrent = [] {
         const auto viewer = ViewerNow();
         if (const auto tool = viewer ? viewer->GetActiveSelectionTool() : nullptr) {

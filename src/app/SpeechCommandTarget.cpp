@@ -9,6 +9,8 @@
 #include "app/LayersEngineLink.h"
 #include "app/MainPage.h"
 #include "app/bridges/CommandBridges.h"
+#include "app/bridges/DrawingAidBridges.h"
+#include "app/bridges/FileBridges.h"
 #include "app/bridges/LayerBridges.h"
 #include "app/bridges/ToolOptionBridges.h"
 #include "app/bridges/TransformBridges.h"
@@ -101,18 +103,10 @@ void SpeechCommandTarget::ShowPageTurning() {
     OnGopher([&](JournalViewerGopher& g) { g.ShowPageTurning(); });
 }
 void SpeechCommandTarget::SelectNextJournal() {
-    WithViewer([](JournalViewer& v) {
-        if (const auto navigator = v.Navigator()) {
-            navigator->SelectNextJournal();
-        }
-    });
+    OnGopher([&](JournalViewerGopher& g) { g.ShowNextJournal(); });
 }
 void SpeechCommandTarget::SelectPreviousJournal() {
-    WithViewer([](JournalViewer& v) {
-        if (const auto navigator = v.Navigator()) {
-            navigator->SelectPreviousJournal();
-        }
-    });
+    OnGopher([&](JournalViewerGopher& g) { g.ShowPreviousJournal(); });
 }
 void SpeechCommandTarget::RequestNewJournal() {
     OnGopher([&](JournalViewerGopher& g) { g.RequestNewJournal(); });
@@ -148,9 +142,8 @@ void SpeechCommandTarget::ShowJournalsView() {
     OnGopher([&](JournalViewerGopher& g) { g.ShowJournalsView(); });
 }
 bool SpeechCommandTarget::IsAppBarVisible() {
-    bool shown = false;
-    WithViewer([&](JournalViewer& v) { shown = v.ChromeShown(); });
-    return shown;
+    const auto gopher = Gopher();
+    return gopher && gopher->IsAppBarVisible();
 }
 void SpeechCommandTarget::ShowChrome() {
     OnGopher([&](JournalViewerGopher& g) { g.ShowChrome(); });
@@ -166,16 +159,16 @@ void SpeechCommandTarget::ShowHelpPopup() {
     page_.ShowHelpPopup(true);
 }
 void SpeechCommandTarget::RequestExportCurrentItem() {
-    WithViewer([](JournalViewer& v) { v.ExportCurrentItem(); });
+    tamborelle::ExportCurrentItem();
 }
 void SpeechCommandTarget::RequestImportImageAsLayer() {
-    WithViewer([](JournalViewer& v) { v.ImportImageWithPickerFireForget(); });
+    ImportImageFile();
 }
 void SpeechCommandTarget::CopyPageToClipboard() {
-    WithViewer([](JournalViewer& v) { v.CopyPageToClipboardFireForget(false); });
+    tamborelle::CopyPageToClipboard(false);
 }
 void SpeechCommandTarget::PasteFromClipboard() {
-    WithViewer([](JournalViewer& v) { v.PasteClipboardImage(); });
+    tamborelle::PasteFromClipboard();
 }
 bool SpeechCommandTarget::CopySelectionToClipboard() {
     // The current layer through the selection; a cut clears only what this copied.
@@ -199,7 +192,7 @@ void SpeechCommandTarget::ShowSystemShareUI() {
 // ---- Colour, layers and tools ----
 
 void SpeechCommandTarget::ToggleColorPicker() {
-    WithViewer([](JournalViewer& v) { JournalViewerMaterialsLink(v).ToggleColorPicker(); });
+    OnGopher([&](JournalViewerGopher& g) { g.ToggleColorPicker(); });
 }
 void SpeechCommandTarget::ToggleColorSwatchPopup() {
     WithViewer([](JournalViewer& v) { v.ToggleColorSwatchPopup(); });
@@ -433,81 +426,58 @@ void SpeechCommandTarget::SetCurrentTool(std::uint32_t toolType) {
 }
 void SpeechCommandTarget::ShowTransformControls() {
     // The palette shown, never toggled away: the tool was just made current.
-    WithViewer([](JournalViewer& v) {
-        const std::shared_ptr<ViewOverlay>& palette = v.OverlayOf(ViewerOverlayKind::TransformControls);
-        if (palette && !palette->Visible()) {
-            v.ToggleTransformOverlay();
-        }
-    });
+    OnGopher([&](JournalViewerGopher& g) { g.ShowTransformControls(); });
 }
 void SpeechCommandTarget::ShowSelectionControlsPopup() {
     page_.ShowSelectionControlsPopup();
 }
 void SpeechCommandTarget::RefreshEditingBar() {
-    WithViewer([](JournalViewer& v) { v.RefreshToolIcons(); });
+    OnGopher([&](JournalViewerGopher& g) { g.RefreshEditingBar(); });
 }
 void SpeechCommandTarget::SetCurrentColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    WithViewer([&](JournalViewer& v) {
-        THSLColor hsl;
-        TRGBColor(red, green, blue).ToHSL(hsl);
-        v.SetCurrentColorHSL(hsl);
-    });
+    THSLColor hsl;
+    TRGBColor(red, green, blue).ToHSL(hsl);
+    SetCurrentColorHSL(hsl);
 }
 
-// ---- Transform: the open transform's model (nothing without one) ----
+// ---- Transform: the open transform (nothing without one) ----
 
 bool SpeechCommandTarget::IsTransformFlippedVertically() {
-    bool flipped = false;
-    WithViewer([&](JournalViewer& v) {
-        const auto model = OpenTransformModel(v);
-        flipped = model && model->FlipVertical();
-    });
-    return flipped;
+    const auto gopher = Gopher();
+    return gopher && gopher->GetTransformFlipVertical();
 }
 void SpeechCommandTarget::SetTransformFlipVertical(bool flipped) {
-    WithViewer([&](JournalViewer& v) {
-        if (const auto model = OpenTransformModel(v); model && model->FlipVertical() != flipped) {
-            model->ToggleFlipVertical();
-        }
-    });
+    OnGopher([&](JournalViewerGopher& g) { g.SetTransformFlipVertical(flipped); });
 }
 bool SpeechCommandTarget::IsTransformFlippedHorizontally() {
-    bool flipped = false;
-    WithViewer([&](JournalViewer& v) {
-        const auto model = OpenTransformModel(v);
-        flipped = model && model->FlipHorizontal();
-    });
-    return flipped;
+    const auto gopher = Gopher();
+    return gopher && gopher->GetTransformFlipHorizontal();
 }
 void SpeechCommandTarget::SetTransformFlipHorizontal(bool flipped) {
-    WithViewer([&](JournalViewer& v) {
-        if (const auto model = OpenTransformModel(v); model && model->FlipHorizontal() != flipped) {
-            model->ToggleFlipHorizontal();
-        }
-    });
+    OnGopher([&](JournalViewerGopher& g) { g.SetTransformFlipHorizontal(flipped); });
 }
 double SpeechCommandTarget::GetTransformRotationAngle() {
-    return GetTransformRotation();
+    const auto gopher = Gopher();
+    return gopher ? gopher->GetTransformRotationAngle() : 0.0;
 }
 void SpeechCommandTarget::SetTransformRotationAngle(double degrees) {
     OnGopher([&](JournalViewerGopher& g) { g.SetTransformRotationAngle(degrees); });
 }
 void SpeechCommandTarget::MoveTransformBy(float dx, float dy) {
-    WithViewer([&](JournalViewer& v) {
-        if (const auto model = OpenTransformModel(v)) {
-            model->TranslateBy({dx, dy});
+    OnGopher([&](JournalViewerGopher& g) {
+        if (dx != 0.0f) {
+            g.MoveTransformRight(dx);
+        }
+        if (dy != 0.0f) {
+            g.MoveTransformDown(dy);
         }
     });
 }
-// Every change above already reached the page and both overlays.
-void SpeechCommandTarget::ApplyTransformOverlays() {}
+void SpeechCommandTarget::ApplyTransformOverlays() {
+    OnGopher([&](JournalViewerGopher& g) { g.RefreshTransformOverlays(); });
+}
 void SpeechCommandTarget::RefreshTransformControls() {
-    WithViewer([](JournalViewer& v) {
-        if (const std::shared_ptr<ViewOverlay>& palette = v.OverlayOf(ViewerOverlayKind::TransformControls)) {
-            palette->IconStatesDidChange();
-            v.RequestRedraw();
-        }
-    });
+    OnGopher([&](JournalViewerGopher& g) { g.RefreshTransformControls(); });
 }
 
 // ---- View, temporary tools, selection ----
@@ -543,16 +513,16 @@ void SpeechCommandTarget::FitToScreen() {
     OnGopher([&](JournalViewerGopher& g) { g.FitCanvasToScreen(); });
 }
 void SpeechCommandTarget::SelectAll() {
-    WithViewer([](JournalViewer& v) { v.SelectAll(); });
+    OnGopher([&](JournalViewerGopher& g) { g.SelectAll(); });
 }
 void SpeechCommandTarget::Deselect() {
-    WithViewer([](JournalViewer& v) { v.Deselect(); });
+    OnGopher([&](JournalViewerGopher& g) { g.Deselect(); });
 }
 void SpeechCommandTarget::InvertSelection() {
-    WithViewer([](JournalViewer& v) { v.InvertSelection(); });
+    OnGopher([&](JournalViewerGopher& g) { g.InvertSelection(); });
 }
 void SpeechCommandTarget::FillCurrentLayer() {
-    WithViewer([](JournalViewer& v) { v.FillCurrentLayerWithCurrentColor(); });
+    OnGopher([&](JournalViewerGopher& g) { g.FillCurrentLayer(); });
 }
 void SpeechCommandTarget::ClearCurrentLayer() {
     OnGopher([&](JournalViewerGopher& g) { g.ClearCurrentLayer(); });
@@ -561,13 +531,13 @@ void SpeechCommandTarget::ToggleMirrorView() {
     OnGopher([&](JournalViewerGopher& g) { g.ToggleMirrorView(); });
 }
 void SpeechCommandTarget::ToggleXRay() {
-    WithViewer([](JournalViewer& v) { v.ToggleXRayVision(); });
+    OnGopher([&](JournalViewerGopher& g) { g.ToggleXRayVision(); });
 }
 void SpeechCommandTarget::ToggleGrayscale() {
-    WithViewer([](JournalViewer& v) { v.ToggleTonalFilter(); });
+    OnGopher([&](JournalViewerGopher& g) { g.ToggleTonalFilter(); });
 }
 void SpeechCommandTarget::RefreshViewFilterControls() {
-    WithViewer([](JournalViewer& v) { v.UpdatePaletteIconStates(); });
+    OnGopher([&](JournalViewerGopher& g) { g.RefreshViewFilters(); });
 }
 void SpeechCommandTarget::StopListening() {
     page_.StopListening();
@@ -617,95 +587,86 @@ void SpeechCommandTarget::ShowStrokePreviewPopup() {
     OnGopher([&](JournalViewerGopher& g) { g.ShowStrokePreviewPopup(); });
 }
 void SpeechCommandTarget::AdjustTipRadius(float delta) {
-    WithViewer([delta](JournalViewer& v) { v.AdjustTipRadius(delta); });
+    OnGopher([&](JournalViewerGopher& g) { g.AdjustTipRadius(delta); });
 }
 void SpeechCommandTarget::AdjustTipFeather(float delta) {
-    WithViewer([delta](JournalViewer& v) { v.AdjustTipFeather(delta); });
+    OnGopher([&](JournalViewerGopher& g) { g.AdjustTipFeather(delta); });
 }
 
 // ---- Overlays of page editing: the mask, the stencil, the symmetry and the grid ----
 
 bool SpeechCommandTarget::IsMaskActive() {
-    bool active = false;
-    WithViewer([&](JournalViewer& viewer) { active = viewer.IsFrisketVisible(); });
-    return active;
+    const auto gopher = Gopher();
+    return gopher && gopher->IsFrisketOverlayVisible();
 }
 bool SpeechCommandTarget::IsStencilActive() {
-    bool active = false;
-    WithViewer([&](JournalViewer& viewer) { active = viewer.IsStencilActive(); });
-    return active;
+    const auto gopher = Gopher();
+    return gopher && gopher->IsStencilOverlayVisible();
 }
 bool SpeechCommandTarget::IsSymmetryActive() {
-    bool active = false;
-    WithViewer([&](JournalViewer& viewer) { active = viewer.IsSymmetryOn(); });
-    return active;
+    const auto gopher = Gopher();
+    return gopher && gopher->IsSymmetryOverlayVisible();
 }
 bool SpeechCommandTarget::IsUserGridVisible() {
-    bool visible = false;
-    WithViewer([&](JournalViewer& viewer) { visible = viewer.IsUserGridVisible(); });
-    return visible;
+    const auto gopher = Gopher();
+    return gopher && gopher->IsUserGridVisible();
 }
 void SpeechCommandTarget::ShowMaskOverlay(bool shown) {
-    WithViewer([shown](JournalViewer& viewer) {
-        if (!shown) {
-            // Off; the next showing draws it on the canvas again.
-            viewer.DismissFrisket();
-            return;
-        }
-        if (!viewer.IsFrisketVisible()) {
-            viewer.ToggleFrisketVisibility();
-        }
-        if (!viewer.FrisketShownOnCanvas()) {
-            viewer.ToggleFrisketShownOnCanvas();
-        }
-    });
+    OnGopher([&](JournalViewerGopher& g) { g.SetFrisketVisible(shown); });
 }
 void SpeechCommandTarget::ShowStencilOverlay(bool shown) {
-    WithViewer([shown](JournalViewer& viewer) { viewer.ShowStencil(shown); });
+    OnGopher([&](JournalViewerGopher& g) { g.SetStencilVisible(shown); });
 }
 void SpeechCommandTarget::ShowSymmetryOverlay(bool shown) {
-    WithViewer([&](JournalViewer& viewer) { viewer.ShowSymmetryOverlay(shown); });
+    OnGopher([&](JournalViewerGopher& g) { g.ShowSymmetryOverlay(shown); });
 }
 void SpeechCommandTarget::SetUserGridVisible(bool visible) {
-    WithViewer([&](JournalViewer& viewer) { viewer.SetUserGridVisible(visible); });
+    OnGopher([&](JournalViewerGopher& g) { g.SetUserGridVisible(visible); });
 }
 void SpeechCommandTarget::SetMaskShape(std::int32_t kind) {
-    WithViewer([kind](JournalViewer& viewer) { viewer.SetFrisketShape(kind); });
+    OnGopher([&](JournalViewerGopher& g) { g.SetFrisketShape(kind); });
 }
 void SpeechCommandTarget::SetStencilShape(std::int32_t kind) {
-    WithViewer([kind](JournalViewer& viewer) { viewer.SetStencilShape(kind); });
+    OnGopher([&](JournalViewerGopher& g) { g.SetStencilShape(kind); });
 }
 void SpeechCommandTarget::RefreshMaskControls() {
-    WithViewer([](JournalViewer& viewer) { viewer.NotifyFrisketIcons(); });
+    OnGopher([&](JournalViewerGopher& g) { g.RefreshFrisketControls(); });
 }
-void SpeechCommandTarget::RefreshStencilControls() {}
+void SpeechCommandTarget::RefreshStencilControls() {
+    OnGopher([&](JournalViewerGopher& g) { g.RefreshStencilControls(); });
+}
 void SpeechCommandTarget::RefreshSymmetryControls() {
-    WithViewer([](JournalViewer& viewer) { viewer.RefreshSymmetryOverlays(); });
+    OnGopher([&](JournalViewerGopher& g) { g.RefreshSymmetryControls(); });
 }
-void SpeechCommandTarget::RefreshGridControls() {}
+void SpeechCommandTarget::RefreshGridControls() {
+    OnGopher([&](JournalViewerGopher& g) { g.RefreshUserGridControls(); });
+}
 void SpeechCommandTarget::ToggleMaskLock() {
     // Locked: the mask's handles do not answer on the canvas.
-    WithViewer([](JournalViewer& viewer) { viewer.ToggleFrisketEditing(); });
+    tamborelle::ToggleMaskLock();
 }
 void SpeechCommandTarget::ToggleStencilLock() {
-    WithViewer([](JournalViewer& viewer) { viewer.ToggleStencilLock(); });
+    tamborelle::ToggleStencilLock();
 }
 void SpeechCommandTarget::ToggleSymmetryLock() {
-    WithViewer([](JournalViewer& viewer) { viewer.ToggleSymmetryGestures(); });
+    tamborelle::ToggleSymmetryLock();
 }
 void SpeechCommandTarget::ToggleSymmetryClip() {
-    WithViewer([](JournalViewer& viewer) { viewer.ToggleSymmetryClip(); });
+    tamborelle::ToggleSymmetryClip();
 }
-void SpeechCommandTarget::RefreshMaskControlsOverlay() {}
+void SpeechCommandTarget::RefreshMaskControlsOverlay() {
+    tamborelle::RefreshMaskControlsOverlay();
+}
 void SpeechCommandTarget::NotifyMaskSettingsChanged() {
+    tamborelle::NotifyMaskSettingsChanged();
     RequestRedraw();
 }
 void SpeechCommandTarget::NotifyStencilSettingsChanged() {
     // Every view's stencil overlay reads the record the command stored.
-    WithViewer([](JournalViewer& viewer) { viewer.RefreshStencilOverlays(); });
+    tamborelle::NotifyStencilSettingsChanged();
 }
 void SpeechCommandTarget::NotifySymmetrySettingsChanged() {
-    WithViewer([](JournalViewer& viewer) { viewer.RefreshSymmetryOverlays(); });
+    tamborelle::NotifySymmetrySettingsChanged();
     RequestRedraw();
 }
 

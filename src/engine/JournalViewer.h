@@ -519,6 +519,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void ToggleMirrorView();
     // The tonal view filter: page editing shows the page in greys.
     void ToggleTonalFilter();
+    // Only the flag: the next frame drawn shows the change.
+    void FlipTonalFilter() { tonalFilter_.store(!tonalFilter_.load()); }
     bool TonalFilterOn() const { return tonalFilter_.load(); }
     // The x-ray view: round the pointer, inside the current tool's cursor
     // circle, the layers above the current one are left out of the page shown.

@@ -180,7 +180,7 @@ void JournalViewer::ToggleMirrorView() {
 }
 
 void JournalViewer::ToggleTonalFilter() {
-    tonalFilter_.store(!tonalFilter_.load());
+    FlipTonalFilter();
     UpdatePaletteIconStates();
     RequestRedraw();
 }

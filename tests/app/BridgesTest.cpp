@@ -14,9 +14,12 @@
 #include "app/MainPage.h"
 #include "app/bridges/BridgeTable.h"
 #include "app/bridges/CommandBridges.h"
+#include "app/bridges/DrawingAidBridges.h"
+#include "app/bridges/FileBridges.h"
 #include "app/bridges/LayerBridges.h"
 #include "app/bridges/PaperBridges.h"
 #include "app/bridges/PreferenceBridges.h"
+#include "app/bridges/PresetBridges.h"
 #include "app/bridges/SwatchBridges.h"
 #include "app/bridges/ToolOptionBridges.h"
 #include "app/bridges/TransformBridges.h"
@@ -49,6 +52,7 @@ Call Value(F f) {
 
 const std::map<std::string, Call>& BridgeCalls() {
     static const std::map<std::string, Call> calls = {
+        {"IsLeftHanded", Value(IsLeftHanded)},
         {"GetTouchCanPaintSetting", Value(GetTouchCanPaintSetting)},
         {"GetStylusCanPaintSetting", Value(GetStylusCanPaintSetting)},
         {"SetTouchCanPaintSetting", Void([] { SetTouchCanPaintSetting(false); })},
@@ -63,6 +67,11 @@ const std::map<std::string, Call>& BridgeCalls() {
          Void([] { SetBrushCursorVisibleForIntegratedStylusSetting(false); })},
         {"SetStrokeProximityHidesUiSetting", Void([] { SetStrokeProximityHidesUiSetting(false); })},
         {"SetCanvasRotationSnappingAngleSetting", Void([] { SetCanvasRotationSnappingAngleSetting(15.0); })},
+        {"GetRGBZeroToTwoFiftyFiveSetting", Value(GetRGBZeroToTwoFiftyFiveSetting)},
+        {"SetRGBZeroToTwoFiftyFiveSetting", Void([] { SetRGBZeroToTwoFiftyFiveSetting(true); })},
+        {"SetHapticsActiveTypeSetting", Void([] { SetHapticsActiveTypeSetting(3); })},
+        {"SetSelectionOperation", Void([] { SetSelectionOperation(5); })},
+        {"JournalViewerHasSelection", Value(JournalViewerHasSelection)},
         {"SetSmoothingSettings", Void([] { SetSmoothingSettings(SmoothingSettings{}); })},
         {"TurnStrokeSmoothingOn", Void(TurnStrokeSmoothingOn)},
         {"TurnStrokeSmoothingOff", Void(TurnStrokeSmoothingOff)},
@@ -121,6 +130,7 @@ const std::map<std::string, Call>& BridgeCalls() {
              return ReorderLayers({2, 1}, nullptr, nullptr);
          })},
         {"SelectLayer", Void([] { SelectLayer(nullptr, nullptr, 1); })},
+        {"SetCurrentColorHSL", Void([] { SetCurrentColorHSL(THSLColor(0.0f, 1.0f, 0.5f)); })},
         {"IsGPUReady", Value(IsGPUReady)},
         {"CanAddLayerNow", Value(CanAddLayerNow)},
         {"RequestRedraw", Void(RequestRedraw)},
@@ -130,6 +140,7 @@ const std::map<std::string, Call>& BridgeCalls() {
              NotifyPaperParamsChanged(page);
          })},
         {"RequestHideColorSwatchOverlay", Void(RequestHideColorSwatchOverlay)},
+        {"RequestAppBarUpdate", Void(RequestAppBarUpdate)},
         {"NotifyPageEdited", Void(NotifyPageEdited)},
         {"DeleteSelectionContents", Void(DeleteSelectionContents)},
         {"AddColorSwatch", Value([] { return AddColorSwatch(THSLColor(0.5f, 1.0f, 0.5f)); })},
@@ -145,6 +156,34 @@ const std::map<std::string, Call>& BridgeCalls() {
         {"SetTransformScale", Void([] { SetTransformScale(2.0, 0.5); })},
         {"SetTransformRotation", Void([] { SetTransformRotation(45.0); })},
         {"RefreshTransformOverlays", Void(RefreshTransformOverlays)},
+        {"NotifyStencilSettingsChanged", Void(NotifyStencilSettingsChanged)},
+        {"RefreshStencilControlsOverlay", Void(RefreshStencilControlsOverlay)},
+        {"ToggleStencilLock", Void(ToggleStencilLock)},
+        {"NotifyMaskSettingsChanged", Void(NotifyMaskSettingsChanged)},
+        {"RefreshMaskControlsOverlay", Void(RefreshMaskControlsOverlay)},
+        {"ToggleMaskLock", Void(ToggleMaskLock)},
+        {"NotifySymmetrySettingsChanged", Void(NotifySymmetrySettingsChanged)},
+        {"RefreshSymmetryControlsOverlay", Void(RefreshSymmetryControlsOverlay)},
+        {"GetSymmetryType", Value(GetSymmetryType)},
+        {"SetSymmetryType", Void([] { SetSymmetryType(2); })},
+        {"ToggleSymmetryLock", Void(ToggleSymmetryLock)},
+        {"ToggleSymmetryClip", Void(ToggleSymmetryClip)},
+        {"RefreshIconPalette", Void(RefreshIconPalette)},
+        {"ExportCurrentItem", Void(ExportCurrentItem)},
+        {"ImportImageFile", Void(ImportImageFile)},
+        {"ImportImageTipsCommand", Void(ImportImageTipsCommand)},
+        {"ExportImageTipsCommand", Void(ExportImageTipsCommand)},
+        {"CopyPageToClipboard", Void([] { CopyPageToClipboard(true); })},
+        {"PasteFromClipboard", Void(PasteFromClipboard)},
+        {"RefreshHandPreference", Void(RefreshHandPreference)},
+        {"HandleImportBrushPresetsCommand", Void([] {
+             const MainPage page;
+             HandleImportBrushPresetsCommand(page, 1);
+         })},
+        {"HandleExportBrushPresetsCommand", Void([] {
+             const MainPage page;
+             HandleExportBrushPresetsCommand(page, 3);
+         })},
         {"HandleImportPaperTexturesCommand", Void(HandleImportPaperTexturesCommand)},
         {"HandleExportPaperTexturesCommand", Void(HandleExportPaperTexturesCommand)},
         {"HandleDeletePaperTextureCommand", Void([] { HandleDeletePaperTextureCommand(kNilUuid); })},
@@ -205,6 +244,46 @@ const std::map<std::string, ForwarderCall>& ForwarderCalls() {
         {"Undo", VoidOn([](G& g) { g.Undo(); })},
         {"Redo", VoidOn([](G& g) { g.Redo(); })},
         {"ClearCurrentLayer", VoidOn([](G& g) { g.ClearCurrentLayer(); })},
+        {"ShowNextJournal", VoidOn([](G& g) { g.ShowNextJournal(); })},
+        {"ShowPreviousJournal", VoidOn([](G& g) { g.ShowPreviousJournal(); })},
+        {"IsAppBarVisible", ValueOn([](G& g) { return g.IsAppBarVisible(); })},
+        {"RefreshEditingBar", VoidOn([](G& g) { g.RefreshEditingBar(); })},
+        {"RefreshTransformControls", VoidOn([](G& g) { g.RefreshTransformControls(); })},
+        {"RefreshViewFilters", VoidOn([](G& g) { g.RefreshViewFilters(); })},
+        {"RefreshUserGridControls", VoidOn([](G& g) { g.RefreshUserGridControls(); })},
+        {"RefreshSymmetryControls", VoidOn([](G& g) { g.RefreshSymmetryControls(); })},
+        {"RefreshFrisketControls", VoidOn([](G& g) { g.RefreshFrisketControls(); })},
+        {"RefreshStencilControls", VoidOn([](G& g) { g.RefreshStencilControls(); })},
+        {"ShowTransformControls", VoidOn([](G& g) { g.ShowTransformControls(); })},
+        {"ToggleXRayVision", VoidOn([](G& g) { g.ToggleXRayVision(); })},
+        {"ToggleTonalFilter", VoidOn([](G& g) { g.ToggleTonalFilter(); })},
+        {"ToggleColorPicker", VoidOn([](G& g) { g.ToggleColorPicker(); })},
+        {"AdjustTipRadius", VoidOn([](G& g) { g.AdjustTipRadius(2.0f); })},
+        {"AdjustTipFeather", VoidOn([](G& g) { g.AdjustTipFeather(0.1f); })},
+        {"FillCurrentLayer", VoidOn([](G& g) { g.FillCurrentLayer(); })},
+        {"SelectAll", VoidOn([](G& g) { g.SelectAll(); })},
+        {"Deselect", VoidOn([](G& g) { g.Deselect(); })},
+        {"InvertSelection", VoidOn([](G& g) { g.InvertSelection(); })},
+        {"RefreshTransformOverlays", VoidOn([](G& g) { g.RefreshTransformOverlays(); })},
+        {"GetTransformFlipVertical", ValueOn([](G& g) { return g.GetTransformFlipVertical(); })},
+        {"SetTransformFlipVertical", VoidOn([](G& g) { g.SetTransformFlipVertical(true); })},
+        {"GetTransformFlipHorizontal", ValueOn([](G& g) { return g.GetTransformFlipHorizontal(); })},
+        {"SetTransformFlipHorizontal", VoidOn([](G& g) { g.SetTransformFlipHorizontal(true); })},
+        {"MoveTransformUp", VoidOn([](G& g) { g.MoveTransformUp(10.0f); })},
+        {"MoveTransformDown", VoidOn([](G& g) { g.MoveTransformDown(10.0f); })},
+        {"MoveTransformLeft", VoidOn([](G& g) { g.MoveTransformLeft(10.0f); })},
+        {"MoveTransformRight", VoidOn([](G& g) { g.MoveTransformRight(10.0f); })},
+        {"GetTransformRotationAngle", ValueOn([](G& g) { return g.GetTransformRotationAngle(); })},
+        {"IsSymmetryOverlayVisible", ValueOn([](G& g) { return g.IsSymmetryOverlayVisible(); })},
+        {"IsStencilOverlayVisible", ValueOn([](G& g) { return g.IsStencilOverlayVisible(); })},
+        {"IsFrisketOverlayVisible", ValueOn([](G& g) { return g.IsFrisketOverlayVisible(); })},
+        {"ShowSymmetryOverlay", VoidOn([](G& g) { g.ShowSymmetryOverlay(true); })},
+        {"SetStencilVisible", VoidOn([](G& g) { g.SetStencilVisible(true); })},
+        {"SetFrisketVisible", VoidOn([](G& g) { g.SetFrisketVisible(true); })},
+        {"SetStencilShape", VoidOn([](G& g) { g.SetStencilShape(1); })},
+        {"SetFrisketShape", VoidOn([](G& g) { g.SetFrisketShape(1); })},
+        {"IsUserGridVisible", ValueOn([](G& g) { return g.IsUserGridVisible(); })},
+        {"SetUserGridVisible", VoidOn([](G& g) { g.SetUserGridVisible(true); })},
     };
     return calls;
 }

@@ -229,8 +229,8 @@ TEST(JournalViewerGopherWithoutPageTest, ThePublishedGopherAndWhatPlacementReads
     EXPECT_EQ(GetJournalViewerGopher(), parts.gopher);
     EXPECT_EQ(GetWindowWidth(), 1024.0f);
     EXPECT_EQ(GetWindowHeight(), 700.0f);
-    // No viewer yet: placement is right-handed.
-    EXPECT_FALSE(IsLeftHanded());
+    // A Gopher without its viewer answers left-handed.
+    EXPECT_TRUE(IsLeftHanded());
     EXPECT_EQ(GetCurrentViewMode(), 0u);
     SetJournalViewerGopher(nullptr);
     EXPECT_EQ(GetJournalViewerGopher(), nullptr);

@@ -205,15 +205,6 @@ class ViewerStroke : public test::ViewerPageTest {
         return view ? ReadPixels(view) : std::vector<std::uint8_t>{};
     }
 
-    void WaitUntilEditable() {
-        ASSERT_TRUE(dispatcher_->RunUntil(
-            [&] {
-                return !journal_->HasPendingPageWork() && journal_->SavingFlag() == 0 &&
-                       viewer_->IsCurrentPageEditable();
-            },
-            std::chrono::seconds(60)));
-    }
-
     // The stroke through the viewer's routing; the rows it painted.
     std::optional<std::pair<int, int>> PaintThroughTheViewer(const std::vector<PointerSample>& samples,
                                                              bool& smoothingConsumer) {

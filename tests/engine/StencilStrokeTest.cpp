@@ -79,15 +79,6 @@ class StencilStroke : public test::ViewerPageTest {
         return view ? ReadPixels(view) : std::vector<std::uint8_t>{};
     }
 
-    void WaitUntilEditable() {
-        ASSERT_TRUE(dispatcher_->RunUntil(
-            [&] {
-                return !journal_->HasPendingPageWork() && journal_->SavingFlag() == 0 &&
-                       viewer_->IsCurrentPageEditable();
-            },
-            std::chrono::seconds(60)));
-    }
-
     // Routes the contact as the window does, draws, and gives the page pixels
     // the stroke changed; snapped says whether a snapping consumer took it.
     std::vector<DoublePoint> Paint(const std::vector<PointerSample>& samples, bool& snapped,

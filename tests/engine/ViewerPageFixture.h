@@ -22,6 +22,7 @@
 #include "core/system/AppLaunchState.h"
 #include "engine/JournalViewer.h"
 #include "engine/TamborelleRenderer.h"
+#include "engine/ViewerOverlayLists.h"
 #include "gpu/GPUResources.h"
 #include "journal/Journal.h"
 #include "journal/JournalList.h"
@@ -34,6 +35,7 @@
 #include "support/ScriptedPopupMenus.h"
 #include "support/gl/HeadlessGL.h"
 #include "view/CanvasView.h"
+#include "view/ViewOverlay.h"
 
 namespace tamborelle::test {
 
@@ -227,6 +229,27 @@ class ViewerPageTest : public GLTest {
             samples.push_back(s);
         }
         return samples;
+    }
+
+    // Until the current page may be edited: no page work pending, no save of
+    // its journal running.
+    void WaitUntilEditable() {
+        ASSERT_TRUE(dispatcher_->RunUntil(
+            [&] {
+                return !journal_->HasPendingPageWork() && journal_->SavingFlag() == 0 &&
+                       viewer_->IsCurrentPageEditable();
+            },
+            std::chrono::seconds(60)));
+    }
+
+    // A stand-in for the transform palette, which the viewer shows and hides
+    // with the transform tool. Before SetUp.
+    void UseTransformPaletteStandIn() {
+        auto makers = std::make_shared<ViewerOverlayMakers>();
+        makers->Register(ViewerOverlayKind::TransformControls, [](const ViewerOverlayMakerContext&) {
+            return std::make_shared<ViewOverlay>(nullptr);
+        });
+        overlayMakers_ = makers;
     }
 
     GPUResources& Hub() { return *renderer_->Resources(); }

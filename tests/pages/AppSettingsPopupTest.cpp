@@ -58,7 +58,7 @@ class AppSettingsPopupTest : public ::testing::Test {
         };
         link->hasStrings = [this](const QString& tag) { return withStrings.contains(tag.toStdString()); };
         link->restoreDefaultBrushPresets = [this] { writes.push_back({"resetBrushes", 1}); };
-        link->restoreDefaultColorPalette = [this] { writes.push_back({"resetWells", 1}); };
+        link->restoreDefaultColorWells = [this] { writes.push_back({"resetWells", 1}); };
         link->resetColorSwatches = [this] { writes.push_back({"resetSwatches", 1}); };
         link->requestRedraw = [this] { ++redraws; };
         link->previewHaptics = [this](std::uint32_t pointer, float strength) {

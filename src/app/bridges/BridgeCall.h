@@ -37,4 +37,10 @@ R CallBridge(const BridgeRow& row, Body&& body) {
     return std::forward<Body>(body)(*gopher, *viewer);
 }
 
+// body(JournalViewer&) for a bridge that returns nothing.
+template <class Body>
+void CallOnViewer(const BridgeRow& row, Body&& body) {
+    CallBridge<void>(row, [&](JournalViewerGopher&, JournalViewer& viewer) { body(viewer); });
+}
+
 }  // namespace tamborelle::bridges

@@ -2,14 +2,22 @@
 
 #include "app/MainPage.h"
 #include "app/bridges/BridgeCall.h"
+#include "engine/ViewerOverlayLists.h"
 #include "gpu/GPUResources.h"
 #include "journal/Journal.h"
 #include "journal/TamborelleDocument.h"
+#include "view/ViewOverlay.h"
 
 namespace tamborelle {
 
 using bridges::BridgeRowOf;
 using bridges::CallBridge;
+
+void SetCurrentColorHSL(const THSLColor& color) {
+    static const auto& row = BridgeRowOf("SetCurrentColorHSL");
+    CallBridge<void>(
+        row, [&color](JournalViewerGopher&, JournalViewer& viewer) { viewer.SetCurrentColorHSL(color); });
+}
 
 bool IsGPUReady() {
     static const auto& row = BridgeRowOf("IsGPUReady");
@@ -57,6 +65,16 @@ void RequestHideColorSwatchOverlay() {
     static const auto& row = BridgeRowOf("RequestHideColorSwatchOverlay");
     CallBridge<void>(row,
                      [](JournalViewerGopher& gopher, JournalViewer&) { gopher.HideColorSwatchOverlay(); });
+}
+
+void RequestAppBarUpdate() {
+    static const auto& row = BridgeRowOf("RequestAppBarUpdate");
+    CallBridge<void>(row, [](JournalViewerGopher&, JournalViewer& viewer) {
+        if (const std::shared_ptr<ViewOverlay>& bar = viewer.OverlayOf(ViewerOverlayKind::AppBar)) {
+            bar->Layout();
+        }
+        viewer.RequestRedraw();
+    });
 }
 
 void NotifyPageEdited() {

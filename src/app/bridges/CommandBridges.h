@@ -2,9 +2,14 @@
 // page notices, clearing the selection's contents.
 #pragma once
 
+#include "core/color/THSLColor.h"
+
 namespace tamborelle {
 
 class MainPage;
+
+// The colour picker takes the colour, and with it the current well and brush.
+void SetCurrentColorHSL(const THSLColor& color);
 
 // The viewer's GPU passed its capability check; false without a viewer.
 bool IsGPUReady();
@@ -18,6 +23,8 @@ void NotifyBrushParamsChanged();
 // paper is being edited, else the current page's paper.
 void NotifyPaperParamsChanged(const MainPage& page);
 void RequestHideColorSwatchOverlay();
+// The app bar lays its buttons out again from the tool state, then a frame.
+void RequestAppBarUpdate();
 // The current journal is saved at the next save.
 void NotifyPageEdited();
 void DeleteSelectionContents();

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "app/bridges/BridgeCall.h"
+#include "app/bridges/CommandBridges.h"
 #include "gpu/GPUResources.h"
 #include "tools/ToolStateBroker.h"
 #include "view/ViewOverlay.h"
@@ -57,11 +58,13 @@ void SetTouchCanPaintSetting(bool on) {
         viewer.Tools().SetTouchCanPaint(on);
         viewer.CurrentToolDidChange();
     });
+    RequestAppBarUpdate();
 }
 
 void EnableStylusPainting() {
     static const auto& row = BridgeRowOf("EnableStylusPainting");
     StoreToolFlag(row, &ToolStateBroker::SetStylusCanPaint, true);
+    RequestAppBarUpdate();
 }
 
 void SetRightClickEyeDropperSetting(bool on) {
@@ -102,6 +105,38 @@ void SetStrokeProximityHidesUiSetting(bool on) {
 void SetCanvasRotationSnappingAngleSetting(double degrees) {
     static const auto& row = BridgeRowOf("SetCanvasRotationSnappingAngleSetting");
     StorePreference(row, &ViewerPreferenceValues::canvasRotationSnappingAngle, static_cast<float>(degrees));
+}
+
+bool GetRGBZeroToTwoFiftyFiveSetting() {
+    static const auto& row = BridgeRowOf("GetRGBZeroToTwoFiftyFiveSetting");
+    return CallBridge<bool>(row, [](JournalViewerGopher&, JournalViewer& viewer) {
+        return viewer.Preferences().rgbZeroToTwoFiftyFive;
+    });
+}
+
+void SetRGBZeroToTwoFiftyFiveSetting(bool on) {
+    static const auto& row = BridgeRowOf("SetRGBZeroToTwoFiftyFiveSetting");
+    StorePreference(row, &ViewerPreferenceValues::rgbZeroToTwoFiftyFive, on);
+}
+
+void SetHapticsActiveTypeSetting(int type) {
+    static const auto& row = BridgeRowOf("SetHapticsActiveTypeSetting");
+    CallBridge<void>(row, [type](JournalViewerGopher&, JournalViewer& viewer) {
+        viewer.Preferences().haptics.activeType = type;
+    });
+}
+
+void SetSelectionOperation(int operation) {
+    static const auto& row = BridgeRowOf("SetSelectionOperation");
+    CallBridge<void>(row, [operation](JournalViewerGopher&, JournalViewer& viewer) {
+        viewer.SetSelectionOperation(operation);
+    });
+}
+
+bool JournalViewerHasSelection() {
+    static const auto& row = BridgeRowOf("JournalViewerHasSelection");
+    return CallBridge<bool>(
+        row, [](JournalViewerGopher&, JournalViewer& viewer) { return viewer.HasSelection(); });
 }
 
 void SetSmoothingSettings(const SmoothingSettings& settings) {

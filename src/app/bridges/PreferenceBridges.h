@@ -21,6 +21,16 @@ void SetBrushCursorVisibleForIntegratedStylusSetting(bool on);
 void SetStrokeProximityHidesUiSetting(bool on);
 void SetCanvasRotationSnappingAngleSetting(double degrees);
 
+// The colour dial shows channels as 0-255 (else 0-1).
+bool GetRGBZeroToTwoFiftyFiveSetting();
+void SetRGBZeroToTwoFiftyFiveSetting(bool on);
+// 0 all pen haptics, 1 canvas only, 2 controls only, 3 none.
+void SetHapticsActiveTypeSetting(int type);
+// How the selection tools' shapes meet the selection (0 replace ... 5 exclusive or).
+void SetSelectionOperation(int operation);
+// The viewer's selection holds something; false without a viewer.
+bool JournalViewerHasSelection();
+
 // The whole smoothing record at once (the popup keeps its own copy).
 void SetSmoothingSettings(const SmoothingSettings& settings);
 void TurnStrokeSmoothingOn();

@@ -56,6 +56,29 @@ void ColorPalette::ResetWells() {
     }
 }
 
+void ColorPalette::RestoreDefaultColors() {
+    const size_t count = std::min(wells_.size(), kDefaultWellCount);
+    for (size_t i = 0; i < count; ++i) {
+        const TRGBColor& rgb = DefaultPaletteColors[i];
+        wells_[i]->SetColor(RGBToHSL(rgb.red, rgb.green, rgb.blue));
+    }
+}
+
+void ColorPalette::NotifyDefaultColorsRestored() {
+    const size_t count = std::min(wells_.size(), kDefaultWellCount);
+    // Told with the palette as the source, as an editor's change is; the
+    // current well last, since a brush takes the colour of each well it hears of.
+    for (size_t i = 0; i < count; ++i) {
+        if (i != currentWellIndex_) {
+            wells_[i]->NotifyColorChanged(notifier_.get(), 0);
+        }
+    }
+    if (currentWellIndex_ < count) {
+        wells_[currentWellIndex_]->NotifyColorChanged(notifier_.get(), 0);
+    }
+    NotifyPaletteChanged();
+}
+
 void ColorPalette::SetCurrentWellIndex(uint32_t index) {
     if (index >= wells_.size() || index == currentWellIndex_) {
         return;

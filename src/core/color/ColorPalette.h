@@ -29,6 +29,12 @@ class ColorPalette : public std::enable_shared_from_this<ColorPalette> {
 
     // Replaces every well by a new one with the default colours.
     void ResetWells();
+    // The first wells (at most 15) take the default colours in place; the
+    // wells themselves, and any past the 15th, stay. Then (outside the lock
+    // the colours are written under) each well's observers are told, the
+    // current well's last, then the palette's.
+    void RestoreDefaultColors();
+    void NotifyDefaultColorsRestored();
 
     size_t GetWellCount() const { return wells_.size(); }
     // index must be below GetWellCount().

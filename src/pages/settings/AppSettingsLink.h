@@ -107,7 +107,7 @@ struct AppSettingsLink {
     // Whether the package has string tables for a language tag.
     std::function<bool(const QString& tag)> hasStrings;
     std::function<void()> restoreDefaultBrushPresets;
-    std::function<void()> restoreDefaultColorPalette;
+    std::function<void()> restoreDefaultColorWells;
     std::function<void()> resetColorSwatches;
     std::function<void()> requestRedraw;
     std::function<void(std::uint32_t pointer, float strength)> previewHaptics;

@@ -337,7 +337,7 @@ void AppSettingsPopup::HookElement(int id, QObject& element) {
                 break;
             case 19:
                 click = [hide, call] {
-                    call(&AppSettingsLink::restoreDefaultColorPalette);
+                    call(&AppSettingsLink::restoreDefaultColorWells);
                     hide(kResetColorWellsFlyout);
                 };
                 break;

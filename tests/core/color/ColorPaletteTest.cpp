@@ -219,6 +219,38 @@ TEST(ColorPaletteTest, ResetWellsReplacesEveryWellAndTheirParticipants) {
     EXPECT_TRUE(wellParticipant->calls.empty());
 }
 
+// The settings' reset: the same wells, with their observers (the bar's strip
+// and the brush follow them), take the default colours; each well is told
+// with the palette's notifier as the source, the current one last, so that a
+// brush that takes every changed well's colour ends on the current one's.
+TEST(ColorPaletteTest, RestoringTheDefaultColoursKeepsTheWellsAndTellsTheCurrentOneLast) {
+    const auto palette = ColorPalette::Create();
+    const auto wellParticipant = std::make_shared<RecordingWellParticipant>();
+    const auto paletteParticipant = std::make_shared<RecordingPaletteParticipant>();
+    palette->AddColorParticipantToAllWells(wellParticipant);
+    palette->AddPaletteParticipant(paletteParticipant);
+    palette->SetCurrentWellIndex(3);
+    paletteParticipant->palettes.clear();
+    const auto current = palette->GetWell(3);
+    current->SetColor(THSLColor(0.6f, 1.0f, 0.5f));
+    palette->GetWell(0)->SetColor(THSLColor(0.3f, 1.0f, 0.5f));
+
+    palette->RestoreDefaultColors();
+    palette->NotifyDefaultColorsRestored();
+    ASSERT_EQ(palette->GetWellCount(), 15u);
+    EXPECT_EQ(palette->GetWell(3), current);
+    for (std::size_t i : {0u, 3u}) {
+        const TRGBColor& rgb = ColorPalette::DefaultPaletteColors[i];
+        EXPECT_EQ(palette->GetWell(i)->GetColor(), RGBToHSL(rgb.red, rgb.green, rgb.blue)) << i;
+    }
+    ASSERT_EQ(wellParticipant->calls.size(), 15u);
+    for (const auto& call : wellParticipant->calls) {
+        EXPECT_EQ(call.source, palette->GetNotifier().get());
+    }
+    EXPECT_EQ(wellParticipant->calls.back().well, current.get());
+    EXPECT_EQ(paletteParticipant->palettes.size(), 1u);
+}
+
 TEST(ColorPaletteTest, WellsOutlivingThePaletteDropItsNotifier) {
     std::shared_ptr<ColorWell> well;
     const auto paletteParticipant = std::make_shared<RecordingPaletteParticipant>();

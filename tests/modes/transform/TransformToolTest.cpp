@@ -41,12 +41,7 @@ class TransformToolTest : public test::ViewerPageTest {
   protected:
     void SetUp() override {
         RegisterModeTools();
-        // A stand-in for the transform palette: the viewer shows and hides it.
-        auto makers = std::make_shared<ViewerOverlayMakers>();
-        makers->Register(ViewerOverlayKind::TransformControls, [](const ViewerOverlayMakerContext&) {
-            return std::make_shared<ViewOverlay>(nullptr);
-        });
-        overlayMakers_ = makers;
+        UseTransformPaletteStandIn();
         ViewerPageTest::SetUp();
         ASSERT_EQ(viewer_->CurrentViewMode(), ViewMode::PageEditing);
         ASSERT_TRUE(WaitForCurrentPage());
@@ -58,14 +53,6 @@ class TransformToolTest : public test::ViewerPageTest {
     }
     std::shared_ptr<TransformTool> Tool() {
         return std::dynamic_pointer_cast<TransformTool>(viewer_->Tools().ToolAt(ToolPosition::kTransform));
-    }
-    void WaitUntilEditable() {
-        ASSERT_TRUE(dispatcher_->RunUntil(
-            [&] {
-                return !journal_->HasPendingPageWork() && journal_->SavingFlag() == 0 &&
-                       viewer_->IsCurrentPageEditable();
-            },
-            std::chrono::seconds(60)));
     }
     std::vector<std::uint8_t> LayerPixels(const Journal::PagePtr& page) {
         std::lock_guard gpu(Hub().Device().GPUMutex());
