@@ -192,6 +192,32 @@ TEST_F(ColorCanvasDial, NavigationZoomsAboutTheOriginAndTurnsWithTheSnap) {
     EXPECT_FLOAT_EQ(view->Transform().Zoom(), zoomed);
     dial_.Send(PlatformDialEventType::ButtonClicked);
     EXPECT_EQ(Items().navigationRing->Mode(), kNavigationScale);
+
+    // Focused on the pen, the dial zooms about the pointer's page point while
+    // the pointer is over the page, about the placed origin otherwise.
+    const DoublePoint quarter{origin.x * 0.5, origin.y * 0.5};
+    struct Focus {
+        const char* name;
+        bool onPen;
+        DoublePoint pointerPage;  // where the pointer is, on the page
+        DoublePoint fixed;        // the page point that must stay in its place
+    } focuses[] = {
+        {"pen focus, pointer on the page", true, quarter, quarter},
+        {"pen focus, pointer off the page", true, {-origin.x, origin.y}, origin},
+        {"placed origin", false, quarter, origin},
+    };
+    for (const Focus& f : focuses) {
+        SCOPED_TRACE(f.name);
+        viewer_->Preferences().focusOnPen = f.onPen;
+        const DoublePoint pointer = view->PageToView(f.pointerPage);
+        viewer_->TrackPointerPosition(pointer.x, pointer.y);
+        const DoublePoint before = view->PageToView(f.fixed);
+        const float start = view->Transform().Zoom();
+        dial_.Rotate(5.0);
+        ASSERT_NEAR(view->Transform().Zoom(), start + 0.1f, 1e-4);
+        EXPECT_NEAR(view->PageToView(f.fixed).x, before.x, 0.01);
+        EXPECT_NEAR(view->PageToView(f.fixed).y, before.y, 0.01);
+    }
 }
 
 TEST_F(ColorCanvasDial, TheOriginMarkerShowsWithTheNavigationRingAndThePreference) {
