@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -344,6 +345,45 @@ TEST_F(ColorCanvasDial, ATurnRedrawsOnlyTheRingsPartAndThatIsTheWholeFrame) {
         differing += part[i] != whole[i] ? 1 : 0;
     }
     EXPECT_EQ(differing, 0u);
+}
+
+// Shown and unchanged, the colour and navigation rings cost one quad a frame:
+// no ring pass, no block upload, no new texture; a turn is one pass and one
+// upload.
+TEST_F(ColorCanvasDial, AnUnchangedColourOrNavigationRingIsOneQuadAFrame) {
+    struct Item {
+        const char* name;
+        std::int32_t item;
+        std::shared_ptr<RadialRingOverlay> ring;
+        std::function<std::uint64_t()> uploads;
+    } items[] = {
+        {"colour", JournalEditingDialMenu::kHSBItem, Items().colorRing,
+         [this] { return Items().colorRing->BlockUploads(); }},
+        {"navigation", JournalEditingDialMenu::kNavigationItem, Items().navigationRing,
+         [this] { return Items().navigationRing->BlockUploads(); }},
+    };
+    for (const Item& it : items) {
+        SCOPED_TRACE(it.name);
+        Choose(it.item);
+        dial_.Rotate(1.0);
+        ASSERT_TRUE(it.ring->Visible());
+        DrawPageFrame();
+        const std::uint64_t passes = it.ring->RingPasses();
+        const std::uint64_t composites = it.ring->Composites();
+        const std::uint64_t uploads = it.uploads();
+        const std::uint64_t allocations = it.ring->TextureAllocations();
+        ASSERT_GE(passes, 1u);
+        DrawFrame();
+        DrawFrame();
+        EXPECT_EQ(it.ring->RingPasses(), passes);
+        EXPECT_EQ(it.uploads(), uploads);
+        EXPECT_EQ(it.ring->Composites(), composites + 2);
+        dial_.Rotate(1.0);
+        DrawFrame();
+        EXPECT_EQ(it.ring->RingPasses(), passes + 1);
+        EXPECT_EQ(it.uploads(), uploads + 1);
+        EXPECT_EQ(it.ring->TextureAllocations(), allocations);
+    }
 }
 
 }  // namespace
