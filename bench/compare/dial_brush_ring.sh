@@ -27,6 +27,16 @@
 # 147 CPU ms per event, 140 of 325 frames partial: each step also replaces
 # the papers palette's paper, whose swatch and overlay draw whole frames.
 # Still over the budget.
+# With a step that keeps the papers palette's paper (same cores and pointer,
+# load average 17-30): 84 CPU ms per event, 414 of 441 frames partial, the
+# ring unchanged 0. A profile puts most of the rest in llvmpipe's rasterizer
+# threads (one small shader about a third of it, the toolkit's whole-window
+# composite by its look) and the frame's trip to the X server; a frame and a
+# half is drawn per event.
+# RING=color (load 22-27): 178 CPU ms per event, all 496 frames whole (the
+# wells, picker and brush follow the colour). RING=navigation (load 16-22):
+# 175 per zoom step, 470 frames, all whole; the same notches with Control 142
+# per notch, 409 frames: the page's re-composite costs the same per frame.
 # RING=color measures the colour ring instead (the HSB item, the hue turning)
 # and RING=navigation the navigation ring (the zoom turning), which also
 # measures the same number of wheel notches with Control (the view's own zoom)
