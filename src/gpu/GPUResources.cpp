@@ -63,13 +63,14 @@ void GPUResources::ReleaseFrameRequests() {
     if (frameRequestHolds_ == 0 || --frameRequestHolds_ > 0) {
         return;
     }
+    // A whole frame covers the partial one (asked first, the partial flag
+    // could start a partial frame just before the whole one).
     const bool redraw = std::exchange(heldRedraw_, false);
     const bool partial = std::exchange(heldPartialRedraw_, false);
-    if (partial) {
-        RequestPartialRedraw();
-    }
     if (redraw) {
         RequestRedraw();
+    } else if (partial) {
+        RequestPartialRedraw();
     }
 }
 

@@ -42,7 +42,8 @@ struct HubWithRenderer {
 };
 
 // Held frame requests of the interface thread wait for the last hold and go
-// out once each; another thread's pass through at once.
+// out once, a whole frame covering a partial one; another thread's pass
+// through at once.
 TEST(GPUResourcesTest, HeldFrameRequestsGoOutOnceWhenTheLastHoldEnds) {
     HubWithRenderer h;
     {
@@ -58,10 +59,16 @@ TEST(GPUResourcesTest, HeldFrameRequestsGoOutOnceWhenTheLastHoldEnds) {
         std::thread([&] { h.hub->RequestPartialRedraw(); }).join();
         EXPECT_EQ(h.renderer->partials, 1) << "the render thread's request waited";
     }
-    EXPECT_EQ(h.renderer->partials, 2);
+    EXPECT_EQ(h.renderer->partials, 1);
     EXPECT_EQ(h.renderer->needsRedraw.load(), 1);
-    // Nothing held, nothing more; an unmatched release changes nothing.
     h.renderer->needsRedraw.exchange(0);
+    {
+        const FrameRequestHold partialOnly(h.hub);
+        h.hub->RequestPartialRedraw();
+    }
+    EXPECT_EQ(h.renderer->partials, 2);
+    EXPECT_EQ(h.renderer->needsRedraw.load(), 0);
+    // An unmatched release changes nothing; nothing is held after it.
     h.hub->ReleaseFrameRequests();
     h.hub->RequestPartialRedraw();
     EXPECT_EQ(h.renderer->partials, 3);
