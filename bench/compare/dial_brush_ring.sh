@@ -37,6 +37,10 @@
 # wells, picker and brush follow the colour). RING=navigation (load 16-22):
 # 175 per zoom step, 470 frames, all whole; the same notches with Control 142
 # per notch, 409 frames: the page's re-composite costs the same per frame.
+# With a step's frame requests held until the ring is new (one frame per
+# event), load average 47-86: brush 56 CPU ms per event (301 frames, 299
+# partial), colour 121 (372 frames, whole), navigation 97 per zoom step (301
+# frames) against 111 per Control notch (368 frames).
 # RING=color measures the colour ring instead (the HSB item, the hue turning)
 # and RING=navigation the navigation ring (the zoom turning), which also
 # measures the same number of wheel notches with Control (the view's own zoom)
