@@ -27,7 +27,26 @@
 # 147 CPU ms per event, 140 of 325 frames partial: each step also replaces
 # the papers palette's paper, whose swatch and overlay draw whole frames.
 # Still over the budget.
-# Usage: bench/compare/dial_brush_ring.sh [build-dir]
+# With a step that keeps the papers palette's paper (same cores and pointer,
+# load average 17-30): 84 CPU ms per event, 414 of 441 frames partial, the
+# ring unchanged 0. A profile puts most of the rest in llvmpipe's rasterizer
+# threads (one small shader about a third of it, the toolkit's whole-window
+# composite by its look) and the frame's trip to the X server; a frame and a
+# half is drawn per event.
+# RING=color (load 22-27): 178 CPU ms per event, all 496 frames whole (the
+# wells, picker and brush follow the colour). RING=navigation (load 16-22):
+# 175 per zoom step, 470 frames, all whole; the same notches with Control 142
+# per notch, 409 frames: the page's re-composite costs the same per frame.
+# With a step's frame requests held until the ring is new (one frame per
+# event), load average 47-86: brush 56 CPU ms per event (301 frames, 299
+# partial), colour 121 (372 frames, whole), navigation 97 per zoom step (301
+# frames) against 111 per Control notch (368 frames).
+# RING=color measures the colour ring instead (the HSB item, the hue turning)
+# and RING=navigation the navigation ring (the zoom turning), which also
+# measures the same number of wheel notches with Control (the view's own zoom)
+# so that the dial's canvas re-composite per zoom step stands beside the
+# wheel's.
+# Usage: [RING=brush|color|navigation] bench/compare/dial_brush_ring.sh [build-dir]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/release}
@@ -88,27 +107,45 @@ measure() {
   after=$(ticks)
   echo $(((after - before) * 1000 / hz / seconds))
 }
+ring=${RING:-brush}
+case "$ring" in
+  brush) prefix="BrushRing: " first="BrushRing: Diameter" ;;
+  color) prefix="ColorRing: " first="ColorRing: H: " ;;
+  navigation) prefix="NavigationRing: " first="NavigationRing: zoom" ;;
+  *) echo "RING is brush, color or navigation"; exit 2 ;;
+esac
+# The notches of one phase with the modifier held (alt: the dial; ctrl: the view's zoom).
 turn() {
-  local keys="keydown alt" n=$((rate * seconds)) gap
+  local modifier=${1:-alt}
+  local keys="keydown $modifier" n=$((rate * seconds)) gap
   gap=$(awk -v r="$rate" 'BEGIN { printf "%.4f", 1 / r }')
   # Ten notches forward, ten back: the diameter never reaches its end, so
   # every notch changes the ring (and its readout line).
   for i in $(seq 1 "$n"); do
     if [ $(((i - 1) / 10 % 2)) -eq 0 ]; then keys="$keys click 4 sleep $gap"; else keys="$keys click 5 sleep $gap"; fi
   done
-  xdotool mousemove ${TURN_AT:-1400 800} $keys keyup alt
+  xdotool mousemove ${TURN_AT:-1400 800} $keys keyup "$modifier"
 }
 
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) processors; the program on cores $cores)"
 settle
 idle=$(measure)
-# The Brush item, one before Navigation: three notches back with the button pressed (Shift).
-xdotool mousemove 1400 800 keydown alt keydown shift click 5 sleep 0.1 click 5 sleep 0.1 click 5 keyup shift keyup alt
-for _ in $(seq 1 100); do grep -q "BrushRing: Diameter" "$work/log.txt" && break; sleep 0.2; done
-grep -q "BrushRing: Diameter" "$work/log.txt" || { echo "no brush ring"; tail -20 "$work/log.txt"; exit 1; }
+# The item: Navigation is current after the install (its ring shows at the
+# first turn); Brush and HSB lie one and three before it. Notches back with
+# the button pressed (Shift), one at a time until the log names the ring.
+for _ in $(seq 1 14); do
+  grep -q "$first" "$work/log.txt" && break
+  if [ "$ring" = navigation ]; then
+    xdotool mousemove 1400 800 keydown alt click 4 sleep 0.1 click 5 keyup alt
+  else
+    xdotool mousemove 1400 800 keydown alt keydown shift click 5 keyup shift keyup alt
+  fi
+  for _ in $(seq 1 10); do grep -q "$first" "$work/log.txt" && break; sleep 0.2; done
+done
+grep -q "$first" "$work/log.txt" || { echo "no $ring ring"; tail -20 "$work/log.txt"; exit 1; }
 settle
 shown=$(measure)
-before=$(grep -c "BrushRing: " "$work/log.txt")
+before=$(grep -c "$prefix" "$work/log.txt")
 framesBefore=$(frames)
 start_ticks=$(ticks)
 start_ns=$(date +%s%N)
@@ -116,11 +153,11 @@ turn
 sleep 1
 used=$((($(ticks) - start_ticks) * 1000 / hz))
 took=$((($(date +%s%N) - start_ns) / 1000000))
-after=$(grep -c "BrushRing: " "$work/log.txt")
+after=$(grep -c "$prefix" "$work/log.txt")
 framesAfter=$(frames)
-import -window root /tmp/dial_brush_ring.png 2>/dev/null || true
+import -window root "/tmp/dial_${ring}_ring.png" 2>/dev/null || true
 events=$((after - before))
-echo "CPU ms per second: page idle $idle, brush ring shown and unchanged $shown," \
+echo "CPU ms per second: page idle $idle, $ring ring shown and unchanged $shown," \
   "dial turning $((used * 1000 / took)) ($events events in $took ms, asked for $rate a second)"
 echo "CPU ms per turning event: $(awk -v u="$used" -v e="$events" 'BEGIN { printf "%.1f", u / (e > 0 ? e : 1) }')" \
   "(a frame at 60 Hz has 16.6)"
@@ -128,3 +165,18 @@ read -r f0 p0 <<<"$framesBefore"
 read -r f1 p1 <<<"$framesAfter"
 echo "frames while turning: $((f1 - f0)), of them partial (the ring's part over the last frame): $((p1 - p0))"
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+if [ "$ring" = navigation ]; then
+  # The same notches with Control: the view's zoom by the wheel, no ring.
+  settle
+  framesBefore=$(frames)
+  start_ticks=$(ticks)
+  turn ctrl
+  sleep 1
+  used=$((($(ticks) - start_ticks) * 1000 / hz))
+  framesAfter=$(frames)
+  read -r f0 p0 <<<"$framesBefore"
+  read -r f1 p1 <<<"$framesAfter"
+  echo "wheel with Control, the same $((rate * seconds)) notches: CPU ms per notch" \
+    "$(awk -v u="$used" -v e="$((rate * seconds))" 'BEGIN { printf "%.1f", u / e }'), frames $((f1 - f0))"
+  echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+fi

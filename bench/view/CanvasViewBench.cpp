@@ -41,7 +41,7 @@ class BenchViewer final : public CanvasViewViewerLink {
     bool AnyJournalLoaded() const override { return true; }
     void MakeJournalsReady() override {}
     void StopNavigatorAnimation() override {}
-    DoublePoint UserPlacedOrigin() const override { return {}; }
+    DoublePoint DialTransformOrigin() const override { return {}; }
     DoublePoint LastPenPagePosition() const override { return {}; }
     DoublePoint LastPointerPosition() const override { return {}; }
     bool BrushCursorVisible() const override { return false; }

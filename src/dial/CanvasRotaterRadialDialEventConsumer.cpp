@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/JournalViewer.h"
+#include "gpu/GPUResources.h"
 #include "overlays/CanvasOriginOverlay.h"
 #include "platform/diagnostics/DebugOutput.h"
 #include "platform/input/PlatformDial.h"
@@ -95,6 +96,8 @@ bool CanvasRotaterRadialDialEventConsumer::OnRotationChanged(double delta, bool,
     if (!view || !viewer->CurrentPage()) {
         return true;
     }
+    // The view's, the marker's and the ring's frame requests go out together.
+    const FrameRequestHold hold(viewer->Hub());
     // Whole degrees only: a finer dial's steps add up first.
     pending_ += delta;
     const double step = std::trunc(pending_);

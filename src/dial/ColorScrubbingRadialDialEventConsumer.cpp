@@ -10,6 +10,7 @@
 #include "dial/BrushRingLayout.h"
 #include "dial/RadialDialMenu.h"
 #include "engine/JournalViewer.h"
+#include "gpu/GPUResources.h"
 #include "platform/input/PlatformDial.h"
 
 namespace tamborelle {
@@ -199,11 +200,14 @@ bool ColorScrubbingRadialDialEventConsumer::OnRotationChanged(double delta, bool
     }
     const std::shared_ptr<ColorWell> well = well_;
     WellEditClaim claim(*well, kEditKind);
+    // The followers' and the ring's frame requests go out together.
+    const auto viewer = viewer_.lock();
+    const FrameRequestHold hold(viewer ? viewer->Hub() : nullptr);
     THSLColor color;
     color.Assign(well->GetColor());
     ApplyColor(ScrubColorChannel(color, colorRing_->CurrentBand(), delta), true);
     ring_->Refresh();
-    if (const auto viewer = viewer_.lock()) {
+    if (viewer) {
         viewer->RequestRedraw();
     }
     if (IsCurrent() && !ring_->Visible()) {

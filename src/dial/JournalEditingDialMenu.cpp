@@ -129,6 +129,9 @@ bool BrushPresetRadialDialEventConsumer::OnRotationChanged(double delta, bool, p
         busy_ = false;
         return true;
     }
+    // One frame for the step: the outline's and the ring's requests go out
+    // once both hold the new value.
+    const FrameRequestHold hold(viewer->Hub());
     const int k = brushRing_->CurrentParameter();
     viewer->AdjustSpeedDialParameter(static_cast<SpeedDialParameter>(k), StepFor(delta));
     ring_->Refresh();

@@ -542,6 +542,7 @@ void RadialRingOverlay::RenderRing(GPUContext& context) {
     }
     RingRenderCommon& common = RenderCommon();
     lastDrawn_ = {};
+    lastReadout_ = {};
     if (!common.visible) {
         renderedCount_ = publishedCount_.load();
         ringTexture_.reset();
@@ -595,6 +596,11 @@ void RadialRingOverlay::RenderRing(GPUContext& context) {
     DrawReadout(context, common);
 }
 
+RingDrawnReadout RadialRingOverlay::LastDrawnReadout() const {
+    std::lock_guard lock(mutex_);
+    return lastReadout_;
+}
+
 void RadialRingOverlay::DrawReadout(GPUContext& context, const RingRenderCommon& common) {
     if (common.readoutLine.empty() || !Hub()) {
         return;
@@ -611,6 +617,7 @@ void RadialRingOverlay::DrawReadout(GPUContext& context, const RingRenderCommon&
                          boxPixels.bottom / scale};
     lastDrawn_.Union(area);
     const TRGBColor& c = common.controls;
+    lastReadout_ = {boxPixels, area, common.centrePixels, c, grey, common.readoutLine, scale};
     if (!boxTexture_ || !(boxTextureArea_ == area) || !(boxTextureBox_ == boxPixels) || common.dirty) {
         boxTexture_ =
             UploadCanvasPixels(PaintRingReadoutBox(boxPixels, common.centrePixels, c, area), context, Hub());

@@ -86,6 +86,19 @@ platform::Canvas2DPixelBuffer PaintRingReadoutBox(const DoubleRect& boxPixels,
                                                   const DoublePoint& centrePixels, const TRGBColor& color,
                                                   const DoubleRect& area);
 
+// What the last frame drew of a ring's readout (tests compare it with a CPU
+// rendition): the upright box and the pixels it may cover, the ring's centre
+// it is turned about, the box's fill, the text's grey and line, DPI / 96.
+struct RingDrawnReadout {
+    DoubleRect boxPixels;
+    DoubleRect areaPixels;
+    DoublePoint centrePixels;
+    TRGBColor fill;
+    float textGrey = 0.0f;
+    std::u16string line;
+    double scale = 1.0;
+};
+
 class RadialRingOverlay : public ViewOverlay {
   public:
     // Seconds of the pop animation; frames keep coming a little longer.
@@ -180,6 +193,7 @@ class RadialRingOverlay : public ViewOverlay {
     std::uint64_t RingPasses() const { return ringPasses_.load(); }
     std::uint64_t Composites() const { return composites_.load(); }
     std::uint64_t TextureAllocations() const { return textureAllocations_.load(); }
+    RingDrawnReadout LastDrawnReadout() const;
 
   protected:
     RadialRingOverlay(std::shared_ptr<GPUResources> hub, RadialPageEditingMenuConduit* conduit,
@@ -267,6 +281,7 @@ class RadialRingOverlay : public ViewOverlay {
     DoubleRect boxTextureBox_;
     // What the last frame drew of the ring, its readout and its navigator.
     DoubleRect lastDrawn_;
+    RingDrawnReadout lastReadout_;
     TextElement readoutText_;
     TextElement readoutMeasure_;
 };

@@ -728,6 +728,10 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // The page was not ready when editing began: the views poll it while drawing.
     bool PageCheckPending() const { return session_.PageCheckPending(); }
     DoublePoint UserPlacedOrigin() const { return session_.UserPlacedOrigin(); }
+    // The page point the dial zooms and turns about: the user-placed origin;
+    // with "FocusOnPen" on, the pen's last place (or else the last pointer's)
+    // when it lies on the page in the main view.
+    DoublePoint GetDialTransformOrigin();
     void SetUserPlacedOrigin(const DoublePoint& page) { session_.SetUserPlacedOrigin(page); }
     // The dial's origin marker may show: its preference on, "FocusOnPen" off
     // and no tool at work.

@@ -148,6 +148,22 @@ void JournalViewer::TrackPointerPosition(double x, double y) {
     }
 }
 
+DoublePoint JournalViewer::GetDialTransformOrigin() {
+    const DoublePoint origin = UserPlacedOrigin();
+    if (!prefs_.focusOnPen || !mainView_ || !session_.CurrentJournal() || !session_.CurrentPage()) {
+        return origin;
+    }
+    DoublePoint at = lastHoverPosition_;
+    if (!pointerDevices_ || !pointerDevices_->GetLastPenPosition(at)) {
+        at = lastHoverPosition_;
+    }
+    const ViewTransform& transform = mainView_->Transform();
+    const DoublePoint page = transform.ViewToPagePoint(at);
+    const ViewExtent size = transform.PageSize();
+    const bool onPage = page.x >= 0.0 && page.x < size.width && page.y >= 0.0 && page.y < size.height;
+    return onPage ? page : origin;
+}
+
 void JournalViewer::HandlePointerHover(const PointerSample& sample) {
     MakeJournalsReady();
     HandleStrokeHover(sample);

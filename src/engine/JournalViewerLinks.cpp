@@ -98,9 +98,9 @@ void JournalViewerForwarder::MakeJournalsReady() {
     viewer->MakeJournalsReady();
 }
 
-DoublePoint JournalViewerForwarder::UserPlacedOrigin() const {
+DoublePoint JournalViewerForwarder::DialTransformOrigin() const {
     WITH_VIEWER({});
-    return viewer->UserPlacedOrigin();
+    return viewer->GetDialTransformOrigin();
 }
 
 DoublePoint JournalViewerForwarder::LastPenPagePosition() const {

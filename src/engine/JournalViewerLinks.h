@@ -70,7 +70,7 @@ class JournalViewerForwarder final : public CanvasViewViewerLink,
     bool StrokesHeld() const override;
     bool AnyJournalLoaded() const override;
     void MakeJournalsReady() override;
-    DoublePoint UserPlacedOrigin() const override;
+    DoublePoint DialTransformOrigin() const override;
     DoublePoint LastPenPagePosition() const override;
     DoublePoint LastPointerPosition() const override;
     bool BrushCursorVisible() const override;

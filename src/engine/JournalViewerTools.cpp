@@ -330,7 +330,8 @@ void JournalViewer::AdjustSpeedDialParameter(SpeedDialParameter parameter, float
     if (!preset || !StepSpeedDialParameter(*preset, parameter, delta)) {
         return;
     }
-    tool->SelectPreset(index);
+    tool->ReloadEditedPreset(index);
+    StampActivity();
     if (info.refreshesCursor) {
         RefreshBrushCursor();
     }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "core/files/TamborelleExceptions.h"
 #include "core/image/ImageDecoding.h"
@@ -39,14 +40,37 @@ GPUResources::GPUResources() : resourceLoader_(&platform::LocalizedStrings::Defa
 GPUResources::~GPUResources() = default;
 
 void GPUResources::RequestRedraw() {
+    if (frameRequestHolds_ > 0 && IsInterfaceThread()) {
+        heldRedraw_ = true;
+        return;
+    }
     if (const std::shared_ptr<GPURendererLink> renderer = renderer_.Load()) {
         renderer->NeedsRedraw().exchange(1);
     }
 }
 
 void GPUResources::RequestPartialRedraw() {
+    if (frameRequestHolds_ > 0 && IsInterfaceThread()) {
+        heldPartialRedraw_ = true;
+        return;
+    }
     if (const std::shared_ptr<GPURendererLink> renderer = renderer_.Load()) {
         renderer->RequestPartialRedraw();
+    }
+}
+
+void GPUResources::ReleaseFrameRequests() {
+    if (frameRequestHolds_ == 0 || --frameRequestHolds_ > 0) {
+        return;
+    }
+    // A whole frame covers the partial one (asked first, the partial flag
+    // could start a partial frame just before the whole one).
+    const bool redraw = std::exchange(heldRedraw_, false);
+    const bool partial = std::exchange(heldPartialRedraw_, false);
+    if (redraw) {
+        RequestRedraw();
+    } else if (partial) {
+        RequestPartialRedraw();
     }
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "core/color/BuiltInColorProfiles.h"
 #include "core/color/TARGBColor.h"
@@ -91,6 +92,12 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     void RequestRedraw();
     // A frame where only what the composer bounds changed (GPURendererLink).
     void RequestPartialRedraw();
+    // While held, the interface thread's frame requests wait and go out
+    // together when the last hold ends, so that a step changing several
+    // parts (a value, then the ring showing it) starts no frame half-way.
+    // Interface thread only; the render thread's requests are never held.
+    void HoldFrameRequests() { ++frameRequestHolds_; }
+    void ReleaseFrameRequests();
     void WaitForVBlankAndTick();
     // Runs queued work while any is queued or the renderer's deferred-work flag is set, and the budget
     // since the last vertical blank lasts; each item under the renderer mutex and the
@@ -253,6 +260,9 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     GPUDeferredStartListeners deferredStartListeners_;
     BuiltInColorProfiles colorProfiles_;
     GPURendererSlot renderer_;
+    int frameRequestHolds_ = 0;
+    bool heldRedraw_ = false;
+    bool heldPartialRedraw_ = false;
     std::shared_ptr<ShaderCatalogue> shaders_;
     ::tamborelle::ShaderFileLoader shaderFileLoader_;
     const platform::LocalizedStrings* resourceLoader_ = nullptr;
@@ -269,5 +279,25 @@ inline std::shared_ptr<GPUDevice> SharedDevice(const std::shared_ptr<GPUResource
 // The capability gate of shader drawing: capabilities read, shader model 4 or more and
 // more than 500,000,000 bytes of video memory.
 bool GPUCapable(const GPUResources& hub);
+
+// Holds the hub's frame requests for a scope (GPUResources::HoldFrameRequests).
+class FrameRequestHold {
+  public:
+    explicit FrameRequestHold(std::shared_ptr<GPUResources> hub) : hub_(std::move(hub)) {
+        if (hub_) {
+            hub_->HoldFrameRequests();
+        }
+    }
+    ~FrameRequestHold() {
+        if (hub_) {
+            hub_->ReleaseFrameRequests();
+        }
+    }
+    FrameRequestHold(const FrameRequestHold&) = delete;
+    FrameRequestHold& operator=(const FrameRequestHold&) = delete;
+
+  private:
+    std::shared_ptr<GPUResources> hub_;
+};
 
 }  // namespace tamborelle

@@ -478,6 +478,23 @@ void BaseBrushTool::SelectPreset(std::size_t index) {
     }
 }
 
+void BaseBrushTool::ReloadEditedPreset(std::size_t index) {
+    std::lock_guard lock(presetMutex_);
+    const auto current = paint_.load();
+    if (index >= presets_.size() || index != presetIndex_.load() || !current) {
+        SelectPreset(index);
+        return;
+    }
+    // The palette's paper stays (and its swatch and overlay with it) while
+    // the edit left the paper as the tool paints with it.
+    const auto& preset = presets_[index];
+    if (!(current->Paper()->GetPaperParams() == preset->Paper()->GetPaperParams())) {
+        LoadPreset(index);
+        return;
+    }
+    CopyIntoCurrent(preset);
+}
+
 void BaseBrushTool::RestorePresets(const ToolPresetList& list) {
     std::lock_guard lock(presetMutex_);
     presets_.clear();

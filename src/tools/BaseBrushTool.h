@@ -77,6 +77,7 @@ class BaseBrushTool : public ImageTool {
     void ImportPresets(const std::vector<std::shared_ptr<PaintSpec>>& presets, bool append) override;
     void SetPresets(std::vector<std::shared_ptr<PaintSpec>> presets) override;
     void SelectPreset(std::size_t index) override;
+    void ReloadEditedPreset(std::size_t index) override;
     void RestorePresets(const ToolPresetList& list) override;
     std::size_t GetPresetCount() const override;
     std::size_t GetCurrentPresetIndex() const override { return presetIndex_.load(); }

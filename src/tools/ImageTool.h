@@ -95,6 +95,10 @@ class ImageTool : public std::enable_shared_from_this<ImageTool> {
     }
     virtual void SetPresets(std::vector<std::shared_ptr<PaintSpec>> presets) { (void)presets; }
     virtual void SelectPreset(std::size_t index) { (void)index; }
+    // The list's preset at index was edited in place (a dial step): the tool
+    // takes it again. Unlike SelectPreset it hands the papers palette the
+    // preset's paper only when the paper differs from the one in use.
+    virtual void ReloadEditedPreset(std::size_t index) { SelectPreset(index); }
     virtual void RestorePresets(const ToolPresetList& list) { (void)list; }
     virtual std::size_t GetPresetCount() const { return 0; }
     virtual std::size_t GetCurrentPresetIndex() const { return 0; }

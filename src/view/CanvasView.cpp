@@ -347,7 +347,7 @@ void CanvasView::PostUserZoom(float zoom) {
 
 void CanvasView::ScaleAbsCanvasByAndAroundUserPlacedOrigin(float zoom) {
     RunOnInterfaceThread([zoom](CanvasView& view) {
-        const DoublePoint origin = view.UserPlacedOriginInView();
+        const DoublePoint origin = view.DialTransformOriginInView();
         bool moved = false;
         view.transform_.ZoomRotateAboutViewPoint(zoom, view.transform_.Rotation(), {}, origin, moved);
         view.PublishAfterViewChange();
@@ -356,7 +356,7 @@ void CanvasView::ScaleAbsCanvasByAndAroundUserPlacedOrigin(float zoom) {
 
 void CanvasView::RotateCanvasByAndAroundUserPlacedOrigin(float degrees) {
     RunOnInterfaceThread([degrees](CanvasView& view) {
-        const DoublePoint origin = view.UserPlacedOriginInView();
+        const DoublePoint origin = view.DialTransformOriginInView();
         const float rotation = WrapDegrees(degrees + view.transform_.Rotation());
         if (view.viewer_) {
             view.viewer_->MakeJournalsReady();
@@ -392,8 +392,8 @@ DoublePoint CanvasView::PageToView(const DoublePoint& page) const {
     return transform_.PageToViewPoint(page);
 }
 
-DoublePoint CanvasView::UserPlacedOriginInView() const {
-    return PageToView(viewer_ ? viewer_->UserPlacedOrigin() : DoublePoint{});
+DoublePoint CanvasView::DialTransformOriginInView() const {
+    return PageToView(viewer_ ? viewer_->DialTransformOrigin() : DoublePoint{});
 }
 
 DoublePoint CanvasView::RotationPivot() const {

@@ -217,7 +217,9 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>, public
     const DoubleRect& ViewRect() const { return viewRect_; }
     DoublePoint PageCentreInView() const;
     DoublePoint PageToView(const DoublePoint& page) const;
-    DoublePoint UserPlacedOriginInView() const;
+    // The viewer's dial transform origin (the user-placed origin, or the pen)
+    // in view DIPs: the two dial entry points above zoom and turn about it.
+    DoublePoint DialTransformOriginInView() const;
     DoublePoint RotationPivot() const;
     // false outside the view; samples the page only when the page point moved.
     bool SampleColorAt(const DoublePoint& viewPoint, DoublePoint& last, TRGBColor& colour,

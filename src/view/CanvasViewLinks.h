@@ -23,8 +23,9 @@ class CanvasViewViewerLink {
     virtual bool AnyJournalLoaded() const = 0;
     // Makes pending journals ready (before a zoom or rotation the user asked for).
     virtual void MakeJournalsReady() = 0;
-    // The origin the user placed, in page pixels.
-    virtual DoublePoint UserPlacedOrigin() const = 0;
+    // The point the dial zooms and turns the page about, in page pixels: the
+    // origin the user placed, or the pen while the dial follows it.
+    virtual DoublePoint DialTransformOrigin() const = 0;
     // The pen's last position in page pixels, and the pointer's in view DIPs.
     virtual DoublePoint LastPenPagePosition() const = 0;
     virtual DoublePoint LastPointerPosition() const = 0;

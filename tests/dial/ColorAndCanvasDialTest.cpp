@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,32 @@ TEST_F(ColorCanvasDial, NavigationZoomsAboutTheOriginAndTurnsWithTheSnap) {
     EXPECT_FLOAT_EQ(view->Transform().Zoom(), zoomed);
     dial_.Send(PlatformDialEventType::ButtonClicked);
     EXPECT_EQ(Items().navigationRing->Mode(), kNavigationScale);
+
+    // Focused on the pen, the dial zooms about the pointer's page point while
+    // the pointer is over the page, about the placed origin otherwise.
+    const DoublePoint quarter{origin.x * 0.5, origin.y * 0.5};
+    struct Focus {
+        const char* name;
+        bool onPen;
+        DoublePoint pointerPage;  // where the pointer is, on the page
+        DoublePoint fixed;        // the page point that must stay in its place
+    } focuses[] = {
+        {"pen focus, pointer on the page", true, quarter, quarter},
+        {"pen focus, pointer off the page", true, {-origin.x, origin.y}, origin},
+        {"placed origin", false, quarter, origin},
+    };
+    for (const Focus& f : focuses) {
+        SCOPED_TRACE(f.name);
+        viewer_->Preferences().focusOnPen = f.onPen;
+        const DoublePoint pointer = view->PageToView(f.pointerPage);
+        viewer_->TrackPointerPosition(pointer.x, pointer.y);
+        const DoublePoint before = view->PageToView(f.fixed);
+        const float start = view->Transform().Zoom();
+        dial_.Rotate(5.0);
+        ASSERT_NEAR(view->Transform().Zoom(), start + 0.1f, 1e-4);
+        EXPECT_NEAR(view->PageToView(f.fixed).x, before.x, 0.01);
+        EXPECT_NEAR(view->PageToView(f.fixed).y, before.y, 0.01);
+    }
 }
 
 TEST_F(ColorCanvasDial, TheOriginMarkerShowsWithTheNavigationRingAndThePreference) {
@@ -318,6 +345,45 @@ TEST_F(ColorCanvasDial, ATurnRedrawsOnlyTheRingsPartAndThatIsTheWholeFrame) {
         differing += part[i] != whole[i] ? 1 : 0;
     }
     EXPECT_EQ(differing, 0u);
+}
+
+// Shown and unchanged, the colour and navigation rings cost one quad a frame:
+// no ring pass, no block upload, no new texture; a turn is one pass and one
+// upload.
+TEST_F(ColorCanvasDial, AnUnchangedColourOrNavigationRingIsOneQuadAFrame) {
+    struct Item {
+        const char* name;
+        std::int32_t item;
+        std::shared_ptr<RadialRingOverlay> ring;
+        std::function<std::uint64_t()> uploads;
+    } items[] = {
+        {"colour", JournalEditingDialMenu::kHSBItem, Items().colorRing,
+         [this] { return Items().colorRing->BlockUploads(); }},
+        {"navigation", JournalEditingDialMenu::kNavigationItem, Items().navigationRing,
+         [this] { return Items().navigationRing->BlockUploads(); }},
+    };
+    for (const Item& it : items) {
+        SCOPED_TRACE(it.name);
+        Choose(it.item);
+        dial_.Rotate(1.0);
+        ASSERT_TRUE(it.ring->Visible());
+        DrawPageFrame();
+        const std::uint64_t passes = it.ring->RingPasses();
+        const std::uint64_t composites = it.ring->Composites();
+        const std::uint64_t uploads = it.uploads();
+        const std::uint64_t allocations = it.ring->TextureAllocations();
+        ASSERT_GE(passes, 1u);
+        DrawFrame();
+        DrawFrame();
+        EXPECT_EQ(it.ring->RingPasses(), passes);
+        EXPECT_EQ(it.uploads(), uploads);
+        EXPECT_EQ(it.ring->Composites(), composites + 2);
+        dial_.Rotate(1.0);
+        DrawFrame();
+        EXPECT_EQ(it.ring->RingPasses(), passes + 1);
+        EXPECT_EQ(it.uploads(), uploads + 1);
+        EXPECT_EQ(it.ring->TextureAllocations(), allocations);
+    }
 }
 
 }  // namespace

@@ -8,11 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <functional>
 #include <utility>
+#include <vector>
 
 #include "brushes/BaseBrushShape.h"
 #include "brushes/PaintSpec.h"
+#include "brushes/TexturePalette.h"
 #include "core/system/DialogRequestQueue.h"
 #include "core/system/Uuid.h"
 #include "dial/OneItemDialMenus.h"
@@ -21,7 +26,11 @@
 #include "engine/TamborelleRenderer.h"
 #include "engine/ViewerPageFixture.h"
 #include "gpu/GPUResources.h"
+#include "platform/canvas2d/Canvas2DBrush.h"
+#include "platform/canvas2d/Canvas2DContext.h"
+#include "platform/canvas2d/Canvas2DTextLayout.h"
 #include "platform/input/PlatformDial.h"
+#include "platform/strings/Utf8.h"
 #include "tools/ImageTool.h"
 #include "tools/ToolStateBroker.h"
 
@@ -194,6 +203,63 @@ TEST_F(EditingDialMenu, EachRotationEventIsOneStepWhateverItsSize) {
     // The readout follows the preset: the flow reads as a percentage.
     menu_->SelectBrushRingItem(kBrushFlow);
     EXPECT_EQ(ring_->ReadoutLine(), u"Flow: 50.0%");
+}
+
+// Told of every change of the papers palette; a hook may act while it is told.
+class PaperPaletteWatch final : public TexturePaletteChangeNotificationParticipant {
+  public:
+    void TexturePaletteChanged(TexturePaletteChangeNotificationParticipant*, TexturePalette&, int) override {
+        ++notices;
+        if (hook) {
+            hook();
+        }
+    }
+    int notices = 0;
+    std::function<void()> hook;
+};
+
+// A step edits the preset in use: the papers palette keeps its paper (its
+// swatch and overlay draw nothing new) unless the tool painted with another
+// paper than the preset's, which the palette then takes. A rotation event
+// that comes while a step is being handled is answered and changes nothing.
+TEST_F(EditingDialMenu, AStepKeepsThePalettesPaperAndATurnDuringAStepIsRefused) {
+    ChooseBrushByDial();
+    menu_->SelectBrushRingItem(kBrushDiameter);
+    const std::shared_ptr<TexturePalette>& papers = viewer_->Papers();
+    ASSERT_NE(papers, nullptr);
+    const auto watch = std::make_shared<PaperPaletteWatch>();
+    papers->AddListener(watch);
+    const float step = ring_->ParameterStepSize(kBrushDiameter, 10.0f);
+    const auto radius = [&] { return preset()->Shape()->Params().Diameter * 0.5f; };
+    dial_.Rotate(1.0);
+    ASSERT_FALSE(papers->Textures().empty());
+    const std::shared_ptr<PaperTexture> paper = papers->Textures()[0];
+    watch->notices = 0;
+    const float before = radius();
+    dial_.Rotate(1.0);
+    dial_.Rotate(1.0);
+    EXPECT_NEAR(radius() - before, 2.0f * step, 1e-4);
+    EXPECT_EQ(watch->notices, 0);
+    EXPECT_EQ(papers->Textures()[0], paper);
+
+    // The tool paints with a paper of its own: the step hands the preset's to
+    // the palette, and the palette's notice turns the dial once more.
+    const std::shared_ptr<ImageTool> tool = viewer_->Tools().GetCurrentPaintTool();
+    const PaperParams presetPaper = preset()->Paper()->GetPaperParams();
+    tool->GetPaintSpec()->Paper()->UpdateParams([](PaperParams& p) { p.Scale = 2.5f; });
+    const std::shared_ptr<RadialDialEventConsumer> consumer = menu_->CurrentConsumer();
+    ASSERT_NE(consumer, nullptr);
+    std::vector<bool> nested;
+    watch->hook = [&] { nested.push_back(consumer->OnRotationChanged(1.0, false, nullptr)); };
+    const float start = radius();
+    EXPECT_TRUE(consumer->OnRotationChanged(1.0, false, nullptr));
+    watch->hook = nullptr;
+    EXPECT_EQ(watch->notices, 1);
+    EXPECT_EQ(nested, std::vector<bool>{true});
+    EXPECT_NEAR(radius() - start, step, 1e-4) << "the nested turn stepped too";
+    EXPECT_TRUE(papers->Textures()[0]->GetPaperParams() == presetPaper);
+    EXPECT_TRUE(tool->GetPaintSpec()->Paper()->GetPaperParams() == presetPaper);
+    papers->RemoveListener(watch);
 }
 
 // The brush size preview (drawn while the brush outline is off): for the
@@ -375,6 +441,173 @@ TEST_F(EditingDialMenu, AnUnchangedRingIsOneQuadAChangeOnePass) {
     ASSERT_LT(static_cast<std::size_t>((y * kOutputWidth + x) * 4 + 3), frame.size());
     const std::uint8_t* p = &frame[static_cast<std::size_t>((y * kOutputWidth + x) * 4)];
     EXPECT_LT(p[0], 200) << "the page's white shows where the ring's band is";
+}
+
+// The readout as a CPU drawing of what the frame should show over the frame
+// without the ring: the box filled at 0.8 by the CPU painter; the line at 9
+// DIPs drawn upright, centred in the box less 10 DIPs a side, then carried
+// through the turn by a degree about the ring's centre with bilinear sampling
+// (as the text's texture is); both laid over the background (premultiplied,
+// RGBA rows).
+std::vector<std::uint8_t> ReadoutReference(const RingDrawnReadout& r, const std::u16string& line,
+                                           const std::vector<std::uint8_t>& background, int width) {
+    const platform::Canvas2DPixelBuffer box =
+        PaintRingReadoutBox(r.boxPixels, r.centrePixels, r.fill, r.areaPixels);
+    const double s = r.scale;
+    const DoubleRect bounds{r.boxPixels.left / s + 10.0, r.boxPixels.top / s + 10.0,
+                            r.boxPixels.right / s - 10.0, r.boxPixels.bottom / s - 10.0};
+    platform::Canvas2DTextFormat format;
+    format.size = 9.0f;
+    format.weight = 400;
+    const platform::Canvas2DTextLayout layout(platform::Utf16ToUtf8(line), format,
+                                              static_cast<float>(bounds.Width()),
+                                              static_cast<float>(bounds.Height()));
+    const platform::Canvas2DTextMetrics m = layout.Metrics();
+    // The text's place in DIPs, with a margin for glyphs past it.
+    const double margin = 4.0;
+    const DoublePoint placed{bounds.left + (bounds.Width() - double{m.width}) * 0.5,
+                             bounds.top + (bounds.Height() - double{m.height}) * 0.5};
+    const DoublePoint corner{placed.x - margin, placed.y - margin};
+    platform::Canvas2DPixelBuffer text = platform::Canvas2DPixelBuffer::Make(
+        static_cast<std::int32_t>(std::ceil((double{m.width} + 2.0 * margin) * s)),
+        static_cast<std::int32_t>(std::ceil((double{m.height} + 2.0 * margin) * s)),
+        platform::Canvas2DPixelFormat::Bgra8Premultiplied);
+    if (!line.empty()) {
+        platform::Canvas2DContext canvas(text);
+        canvas.SetTransform({static_cast<float>(s), 0.0f, 0.0f, static_cast<float>(s), 0.0f, 0.0f});
+        canvas.DrawText(
+            layout, {static_cast<float>(margin - double{m.left}), static_cast<float>(margin - double{m.top})},
+            platform::Canvas2DBrush::Solid({r.textGrey, r.textGrey, r.textGrey, 1.0f}));
+    }
+    // A texel of the upright text (premultiplied BGRA), clear outside it.
+    const auto texel = [&](int x, int y, int k) {
+        return x < 0 || y < 0 || x >= text.width || y >= text.height
+                   ? 0.0
+                   : static_cast<double>(text.Row(y)[x * 4 + k]);
+    };
+    const double a = std::atan(1.0) / 45.0;
+    const double cs = std::cos(a);
+    const double sn = std::sin(a);
+    const DoublePoint c{r.centrePixels.x / s, r.centrePixels.y / s};
+    std::vector<std::uint8_t> out = background;
+    for (int y = 0; y < box.height; ++y) {
+        for (int x = 0; x < box.width; ++x) {
+            const int fx = static_cast<int>(r.areaPixels.left) + x;
+            const int fy = static_cast<int>(r.areaPixels.top) + y;
+            const std::size_t at = (static_cast<std::size_t>(fy) * static_cast<std::size_t>(width) + fx) * 4;
+            if (fx < 0 || fy < 0 || fx >= width || at + 3 >= out.size()) {
+                continue;
+            }
+            // The pixel's centre turned back into the upright text, in texels.
+            const double px = (fx + 0.5) / s - c.x;
+            const double py = (fy + 0.5) / s - c.y;
+            const double ux = ((c.x + px * cs + py * sn) - corner.x) * s - 0.5;
+            const double uy = ((c.y - px * sn + py * cs) - corner.y) * s - 0.5;
+            const int x0 = static_cast<int>(std::floor(ux));
+            const int y0 = static_cast<int>(std::floor(uy));
+            const double wx = ux - x0;
+            const double wy = uy - y0;
+            double glyph[4];
+            for (int k = 0; k < 4; ++k) {
+                glyph[k] = (texel(x0, y0, k) * (1.0 - wx) + texel(x0 + 1, y0, k) * wx) * (1.0 - wy) +
+                           (texel(x0, y0 + 1, k) * (1.0 - wx) + texel(x0 + 1, y0 + 1, k) * wx) * wy;
+            }
+            const std::uint8_t* b = box.Row(y) + static_cast<std::ptrdiff_t>(x) * 4;
+            // RGBA: the box over the background, then the text over both.
+            const double boxRgba[4] = {static_cast<double>(b[2]), static_cast<double>(b[1]),
+                                       static_cast<double>(b[0]), static_cast<double>(b[3])};
+            const double textRgba[4] = {glyph[2], glyph[1], glyph[0], glyph[3]};
+            for (int k = 0; k < 4; ++k) {
+                double v = boxRgba[k] + out[at + k] * (1.0 - boxRgba[3] / 255.0);
+                v = textRgba[k] + v * (1.0 - textRgba[3] / 255.0);
+                out[at + k] = static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 255.0)));
+            }
+        }
+    }
+    return out;
+}
+
+// The readout's box and text on the headless GPU against the CPU drawing of
+// the same line, pixel by pixel within the box's area (the ring's disc left
+// out): a frame with another line or no box is far from it.
+TEST_F(EditingDialMenu, TheReadoutOnTheFrameIsTheCpuDrawingOfItsBoxAndText) {
+    ChooseBrushByDial();
+    // A free ring with its readout inside the frame.
+    ring_->SetFreePosition({100.0, 150.0});
+    ring_->Refresh();
+    DrawPageFrame();
+    const std::vector<std::uint8_t> shown = DrawFrame();
+    const RingDrawnReadout readout = ring_->LastDrawnReadout();
+    ASSERT_EQ(readout.line, ring_->ReadoutLine());
+    ASSERT_FALSE(readout.boxPixels.IsEmpty());
+    ASSERT_GT(readout.boxPixels.right, readout.boxPixels.left + 40.0);
+    const DoublePoint centre = ring_->CentrePixels();
+    const double disc = ring_->OuterRadiusPixels() + 2.0;
+    ring_->SetVisible(false);
+    const std::vector<std::uint8_t> background = DrawFrame();
+    ASSERT_EQ(shown.size(), background.size());
+    // Grey levels over 3 x 3 pixels, compared on the area's pixels off the
+    // ring's disc where either image has text: the mean difference there, and
+    // how many of them differ by more than a tenth.
+    const int left = std::max(static_cast<int>(readout.areaPixels.left), 1);
+    const int top = std::max(static_cast<int>(readout.areaPixels.top), 1);
+    const int right = std::min(static_cast<int>(readout.areaPixels.right), kOutputWidth - 1);
+    const int bottom = std::min(static_cast<int>(readout.areaPixels.bottom), kOutputHeight - 1);
+    const auto grey = [&](const std::vector<std::uint8_t>& px, int x, int y) {
+        double sum = 0.0;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const std::size_t at = (static_cast<std::size_t>(y + dy) * kOutputWidth + (x + dx)) * 4;
+                sum += px[at] + px[at + 1] + px[at + 2];
+            }
+        }
+        return sum / 27.0;
+    };
+    const auto offDisc = [&](int x, int y) {
+        return std::hypot(x + 0.5 - centre.x, y + 0.5 - centre.y) >= disc;
+    };
+    const std::vector<std::uint8_t> boxOnly = ReadoutReference(readout, u"", background, kOutputWidth);
+    const std::vector<std::uint8_t> reference =
+        ReadoutReference(readout, readout.line, background, kOutputWidth);
+    struct Difference {
+        double mean = 0.0;
+        std::size_t textPixels = 0, far = 0;
+    };
+    const auto textDifference = [&](const std::vector<std::uint8_t>& want) {
+        Difference d;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                const double box = grey(boxOnly, x, y);
+                const double a = grey(shown, x, y);
+                const double b = grey(want, x, y);
+                if (offDisc(x, y) && (std::abs(a - box) > 16.0 || std::abs(b - box) > 16.0)) {
+                    d.mean += std::abs(a - b);
+                    d.far += std::abs(a - b) > 25.5 ? 1 : 0;
+                    ++d.textPixels;
+                }
+            }
+        }
+        d.mean /= static_cast<double>(std::max<std::size_t>(d.textPixels, 1));
+        return d;
+    };
+    const Difference same = textDifference(reference);
+    ASSERT_GT(same.textPixels, 100u) << "no text in the box";
+    EXPECT_LT(same.mean, 2.0);
+    EXPECT_LE(same.far, 3u);
+    // Another value in the same box, or no text, is told apart.
+    EXPECT_GT(textDifference(ReadoutReference(readout, u"Diameter: 88.8", background, kOutputWidth)).far,
+              15u);
+    EXPECT_GT(textDifference(boxOnly).far, 60u);
+    // Away from the text the frame is the box over the page, as painted.
+    double worst = 0.0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            if (offDisc(x, y) && std::abs(grey(boxOnly, x, y) - grey(reference, x, y)) < 1.0) {
+                worst = std::max(worst, std::abs(grey(shown, x, y) - grey(boxOnly, x, y)));
+            }
+        }
+    }
+    EXPECT_LT(worst, 24.0);
 }
 
 // The ring is the menu's, not one of the viewer's overlays: the viewer's loss

@@ -69,8 +69,9 @@ class DialEndToEndFixture : public ::testing::Test {
     }
     // Waits for the debug output to hold text after the first `after` bytes;
     // the offset just past it, or nothing.
-    std::optional<std::size_t> WaitForLog(Program& program, const std::string& text, std::size_t after = 0) {
-        const auto until = std::chrono::steady_clock::now() + kRedrawLimit;
+    std::optional<std::size_t> WaitForLog(Program& program, const std::string& text, std::size_t after = 0,
+                                          std::chrono::steady_clock::duration limit = kRedrawLimit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
         while (program.Running() && std::chrono::steady_clock::now() < until) {
             const std::string log = ReadWholeFile(Log());
             const std::size_t at = log.find(text, std::min(after, log.size()));

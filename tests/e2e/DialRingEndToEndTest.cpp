@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "DialEndToEndFixture.h"
 #include "support/x/PaintChecks.h"
@@ -45,6 +46,17 @@ void Stroke(int x0, int x1, int y) {
     }
     Shell(drag + " mouseup 1 2>/dev/null");
     test::PointerAway();
+}
+
+// The first and last painted columns of the row y between x0 and x1.
+std::optional<std::pair<int, int>> PaintedSpan(const Screen& s, int x0, int x1, int y) {
+    std::optional<std::pair<int, int>> span;
+    for (int x = x0; x <= x1; ++x) {
+        if (test::Painted(s.At(x, y))) {
+            span = span ? std::make_pair(span->first, x) : std::make_pair(x, x);
+        }
+    }
+    return span;
 }
 
 // How many rows of the column at x around y the stroke painted.
@@ -184,6 +196,53 @@ TEST_F(DialRingEndToEndTest, TheBrushRingChangesTheBrushMovesHidesForAStrokeAndF
     EXPECT_TRUE(WaitForLog(program, "a ring back after a stroke", beforeHide).has_value())
         << test::ReadWholeFile(Log());
     EXPECT_EQ(PollScreen(Png("ring-back"), ringAt(cx + dx, cy + dy)), "");
+
+    // Focused on the pen (the default), the Navigation item zooms about the
+    // pointer: one notch out with the pointer on the second stroke's left end
+    // leaves that end where it is and draws the right end towards it. (About
+    // the page's centre, the left end would move by a fifth of its distance.)
+    // The next item (notch 4) or the one before (notch 5), a notch at a time
+    // with the button pressed until the log shows its ring's line.
+    const auto stepItem = [&](int notch, const std::string& shows) {
+        const std::size_t from = test::ReadWholeFile(Log()).size();
+        std::optional<std::size_t> at;
+        for (int i = 0; i < 6 && !at; ++i) {
+            dial("keydown alt keydown shift click " + std::to_string(notch) + " keyup shift keyup alt");
+            at = WaitForLog(program, shows, from, 2s);
+        }
+        return at;
+    };
+    const std::optional<std::size_t> navigation = stepItem(4, "NavigationRing: zoom ");
+    ASSERT_TRUE(navigation.has_value()) << test::ReadWholeFile(Log());
+    const double zoomBefore = NumberAt(*navigation);
+    const Screen unzoomed = test::SettledScreenshot(Png("focus-before"), page);
+    const std::optional<std::pair<int, int>> spanBefore =
+        PaintedSpan(unzoomed, strokeX0 - 60, strokeX1 + 60, secondY);
+    ASSERT_TRUE(spanBefore.has_value()) << "no second stroke on its row";
+    const int pivotX = strokeX0;
+    const std::size_t beforeZoom = test::ReadWholeFile(Log()).size();
+    Shell("xdotool mousemove " + std::to_string(pivotX) + " " + std::to_string(secondY) +
+          " sleep 0.2 keydown alt click 5 keyup alt 2>/dev/null");
+    test::PointerAway();
+    const std::optional<std::size_t> zoomed = WaitForLog(program, "NavigationRing: zoom ", beforeZoom);
+    ASSERT_TRUE(zoomed.has_value()) << test::ReadWholeFile(Log());
+    const double k = NumberAt(*zoomed) / zoomBefore;
+    ASSERT_LT(k, 0.95) << test::ReadWholeFile(Log());
+    const Screen afterZoom = test::SettledScreenshot(Png("focus-zoomed-about-the-pointer"), page);
+    const std::optional<std::pair<int, int>> spanAfter =
+        PaintedSpan(afterZoom, strokeX0 - 60, strokeX1 + 60, secondY);
+    ASSERT_TRUE(spanAfter.has_value()) << "the stroke left its row: the zoom moved the pointer's point";
+    EXPECT_NEAR(spanAfter->first, pivotX + (spanBefore->first - pivotX) * k, 3.0);
+    EXPECT_NEAR(spanAfter->second, pivotX + (spanBefore->second - pivotX) * k, 3.0);
+    // One notch in about the same point puts the page back as it was.
+    const std::size_t beforeBack = test::ReadWholeFile(Log()).size();
+    Shell("xdotool mousemove " + std::to_string(pivotX) + " " + std::to_string(secondY) +
+          " sleep 0.2 keydown alt click 4 keyup alt 2>/dev/null");
+    test::PointerAway();
+    ASSERT_TRUE(WaitForLog(program, "NavigationRing: zoom ", beforeBack).has_value())
+        << test::ReadWholeFile(Log());
+    // Back to the Brush item for the on-screen dial.
+    ASSERT_TRUE(stepItem(5, "BrushRing: ").has_value()) << test::ReadWholeFile(Log());
 
     // The on-screen dial dragged from its dock onto the canvas: the ring sits round it.
     const int dockX = g.x + g.width - 16 - 48;

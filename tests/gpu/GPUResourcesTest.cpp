@@ -1,6 +1,6 @@
 // The hub without a device: display figures, the deferred-work drain and its locks,
-// the pending count of work items, the deferred-start guard, the image-texture cache
-// and the release of device-bound objects.
+// the pending count of work items, the deferred-start guard, the image-texture cache,
+// the release of device-bound objects and the held frame requests.
 #include "gpu/GPUResources.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +24,10 @@ class FakeRenderer final : public GPURendererLink {
     RenderLoopFlag& DeferredWorkPending() noexcept override { return pending; }
     RendererLockType& RendererLock() noexcept override { return lock; }
     std::shared_ptr<JournalViewerLink> JournalViewer() const override { return nullptr; }
+    void RequestPartialRedraw() override { ++partials; }
 
     RenderLoopFlag needsRedraw;
+    int partials = 0;
     RenderLoopFlag pending;
     RendererLockType lock;
 };
@@ -38,6 +40,40 @@ struct HubWithRenderer {
     std::shared_ptr<GPUResources> hub = std::make_shared<GPUResources>();
     std::shared_ptr<FakeRenderer> renderer = std::make_shared<FakeRenderer>();
 };
+
+// Held frame requests of the interface thread wait for the last hold and go
+// out once, a whole frame covering a partial one; another thread's pass
+// through at once.
+TEST(GPUResourcesTest, HeldFrameRequestsGoOutOnceWhenTheLastHoldEnds) {
+    HubWithRenderer h;
+    {
+        const FrameRequestHold outer(h.hub);
+        {
+            const FrameRequestHold inner(h.hub);
+            h.hub->RequestPartialRedraw();
+            h.hub->RequestPartialRedraw();
+            h.hub->RequestRedraw();
+        }
+        EXPECT_EQ(h.renderer->partials, 0);
+        EXPECT_EQ(h.renderer->needsRedraw.load(), 0);
+        std::thread([&] { h.hub->RequestPartialRedraw(); }).join();
+        EXPECT_EQ(h.renderer->partials, 1) << "the render thread's request waited";
+    }
+    EXPECT_EQ(h.renderer->partials, 1);
+    EXPECT_EQ(h.renderer->needsRedraw.load(), 1);
+    h.renderer->needsRedraw.exchange(0);
+    {
+        const FrameRequestHold partialOnly(h.hub);
+        h.hub->RequestPartialRedraw();
+    }
+    EXPECT_EQ(h.renderer->partials, 2);
+    EXPECT_EQ(h.renderer->needsRedraw.load(), 0);
+    // An unmatched release changes nothing; nothing is held after it.
+    h.hub->ReleaseFrameRequests();
+    h.hub->RequestPartialRedraw();
+    EXPECT_EQ(h.renderer->partials, 3);
+    EXPECT_EQ(h.renderer->needsRedraw.load(), 0);
+}
 
 TEST(GPUResourcesTest, DipsClipAndPhysicalDpi) {
     GPUResources hub;

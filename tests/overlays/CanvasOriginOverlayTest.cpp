@@ -90,6 +90,23 @@ TEST_F(CanvasOriginOverlayTest, IconIsSixMillimetresOnTheOriginAtEveryDpi) {
         EXPECT_NEAR(overlay->FramePixels().Center().x, dips.x * static_cast<double>(c.scale), 1e-9);
         EXPECT_NEAR(overlay->FramePixels().Center().y, dips.y * static_cast<double>(c.scale), 1e-9);
     }
+    // The view zoomed and turned (about a point off the origin): the icon
+    // follows the origin's page point into the new view.
+    struct Move {
+        float zoom, rotation;
+    };
+    for (const Move& m : {Move{2.0f, 0.0f}, Move{0.125f, 0.0f}, Move{1.0f, 90.0f}, Move{3.0f, 33.0f}}) {
+        SCOPED_TRACE(testing::Message() << m.zoom << " " << m.rotation);
+        Place(1.0f);
+        ViewTransform view = CentredView(1.0f);
+        bool moved = false;
+        view.ZoomRotateAboutViewPoint(m.zoom, m.rotation, {}, {520.0, 410.0}, moved);
+        overlay->HandleCanvasMoved(view);
+        const DoublePoint at = view.PageToViewPoint(host->origin);
+        EXPECT_GT(std::hypot(at.x - 300.0, at.y - 200.0), 1.0);
+        EXPECT_NEAR(Centre().x, at.x, 1e-9);
+        EXPECT_NEAR(Centre().y, at.y, 1e-9);
+    }
 }
 
 TEST_F(CanvasOriginOverlayTest, PressesOnTheIconOnlyWhileTheOriginCanMove) {

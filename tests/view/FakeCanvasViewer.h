@@ -23,7 +23,7 @@ class FakeCanvasViewer final : public CanvasViewViewerLink {
             throw std::runtime_error("not now");
         }
     }
-    DoublePoint UserPlacedOrigin() const override { return origin; }
+    DoublePoint DialTransformOrigin() const override { return origin; }
     DoublePoint LastPenPagePosition() const override { return penPage; }
     DoublePoint LastPointerPosition() const override { return pointer; }
     bool BrushCursorVisible() const override { return brushCursorVisible; }
