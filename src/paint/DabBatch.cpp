@@ -38,6 +38,13 @@ LongRect DabBatch::DabRect(const DoublePoint& position, const DabRecord& dab, Do
             static_cast<std::int32_t>(bottom)};
 }
 
+float PaperTexelSize(float paperScale, float multiplier) {
+    constexpr float kLargestMultiplier = 8.0f;
+    const float scale = paperScale > 0.0f ? paperScale : 1.0f;
+    const float factor = multiplier > 0.0f ? std::min(multiplier, kLargestMultiplier) : kLargestMultiplier;
+    return scale * factor / kLargestMultiplier;
+}
+
 bool DabBatch::Add(int copyIndex, const DoublePoint& position, const DabRecord& dab,
                    const DabFlipRecord& flip, const std::array<float, 4>& color, const DabPaper* paper,
                    const DabTiltShadedParameters& shaded, DirtyRegion& out, DirtyTileBitmap* touched) {

@@ -49,6 +49,14 @@ struct DabPaper {
     float scale = 1.0f;
 };
 
+// The size of one paper texel in canvas pixels: the paper's own scale times
+// the preset's multiplier over its largest value, 8. The package's papers are
+// drawn with their grain at one texel a pixel, so the default multiplier reads
+// them so and repeats them every paper side; a smaller multiplier makes the
+// grain finer (the texture is then read from the mip level that fits). A
+// scale or multiplier that is not positive reads as 1 and 8.
+float PaperTexelSize(float paperScale, float multiplier);
+
 class DabBatch {
   public:
     static constexpr int kCopies = DirtyRegion::kRectCount;

@@ -162,11 +162,12 @@ void DabRenderer::BindPaper(const PaintSpecParameters& params, std::shared_ptr<P
     }
     PaperShaderConstants constants{};
     std::array<double, 6> rotation{};
-    source->GetShaderParams(constants, rotation, 1.0f, 0.0f, params.PaperShaderMode, 0.0f, 0.0f);
+    source->GetShaderParams(constants, rotation, 1.0f, params.PaperScaleMultiplier, params.PaperShaderMode,
+                            params.PaperShaderValueA, params.PaperShaderValueB);
     for (std::size_t i = 0; i < 4; ++i) {
         paper_.matrix[i] = static_cast<float>(rotation[i]);
     }
-    paper_.scale = constants[9] > 0.0f ? constants[9] : 1.0f;
+    paper_.scale = PaperTexelSize(constants[9], constants[8]);
     // The offsets are fractions of the paper's tile; the shader reads pixels.
     paper_.offsetX = constants[2] * constants[0] * paper_.scale;
     paper_.offsetY = constants[3] * constants[1] * paper_.scale;

@@ -93,6 +93,16 @@ class ShaderCatalogueTest : public test::GPUHubTest {
 };
 
 TEST_F(ShaderCatalogueTest, BasicShadersLoadWithTheDevice) {
+    // The process's device hands a program it compiled before out again, drawn
+    // with by an earlier test or not: texts of their own make this catalogue's
+    // shaders new to it, whichever tests ran first.
+    static int catalogueNumber = 0;
+    ++catalogueNumber;
+    for (const auto& file : fs::directory_iterator(package_ / "shaders")) {
+        if (file.path().extension() == ".frag") {
+            std::ofstream(file.path(), std::ios::app) << "\n// catalogue " << catalogueNumber << "\n";
+        }
+    }
     GPUResources& hub = Hub();
     hub.CreateDeviceDependentResources(false);
     EXPECT_TRUE(hub.Readiness().Is(GPUReadyFlag::BasicShadersReady));

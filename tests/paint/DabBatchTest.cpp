@@ -122,6 +122,19 @@ TEST(DabBatchTest, LanesTakeEachDabAndCopiesKeepTheirOwnRectangles) {
     EXPECT_EQ(batch.Bounds(), UnionOfRects(batch.Rects()[0], batch.Rects()[3]));
 }
 
+// A paper texel covers the paper's scale in pixels at the largest multiplier
+// and less at smaller ones; values that give no size read as the defaults.
+TEST(DabBatchTest, ThePresetsMultiplierShrinksThePapersTexelsFromItsLargestValue) {
+    struct Case {
+        float scale, multiplier, texel;
+    };
+    for (const Case c : {Case{1.0f, 8.0f, 1.0f}, Case{2.0f, 8.0f, 2.0f}, Case{1.0f, 4.0f, 0.5f},
+                         Case{0.25f, 2.0f, 0.0625f}, Case{1.0f, 12.0f, 1.0f}, Case{1.0f, 0.0f, 1.0f},
+                         Case{0.0f, 4.0f, 0.5f}, Case{-1.0f, -2.0f, 1.0f}}) {
+        EXPECT_FLOAT_EQ(PaperTexelSize(c.scale, c.multiplier), c.texel) << c.scale << " x " << c.multiplier;
+    }
+}
+
 TEST(DabBatchTest, TiltShadingFillsTheSecondCopiesOfTheShadedParameters) {
     DabBatch batch;
     batch.Reset(100, 100, 4);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brushes/BaseBrushShape.h"
@@ -33,6 +34,7 @@
 #include "layers/FrisketParams.h"
 #include "paint/BrushColorApplicator.h"
 #include "paint/DabArithmetic.h"
+#include "paint/DabBatch.h"
 #include "paint/JitterProvider.h"
 #include "paint/SmoothDabImage.h"
 #include "paint/StrokeTexturePool.h"
@@ -1566,6 +1568,50 @@ TEST_F(PaperAndTipStrokeTest, ThePackagesPapersShowTheirGrainInChalkAndPencilStr
         PaperParams::InitDefault(params);
         params.PaperId = paperCase.nil ? kNilUuid : builtIn;
         ExpectGrainOf(params, builtIn);
+    }
+}
+
+// Grain, not blotches: along the rows of the default paper, read texel for
+// texel as the default preset's multiplier reads it, the pencil's and the
+// chalk's full-pressure grain seldom stays solid or empty for more than 24
+// pixels (a paper of 30 to 60 pixel blobs has half its pixels in such runs).
+TEST_F(PaperAndTipStrokeTest, TheDefaultPapersGrainIsFineUnderThePencilAndTheChalk) {
+    PaperRegistry().ResetForTests();
+    const std::filesystem::path file =
+        platform::PackageFile(std::string(TextureFiles::kBuiltInPaperFolder) + "/paper02");
+    ASSERT_TRUE(TextureFiles::ReadTextureFile(TextureKind::Paper, file, true)) << file;
+    Uuid builtIn;
+    PaperTexture::GetBuiltInPaperId(2, builtIn);
+    const std::shared_ptr<GPUCPUTexture2D> image = PaperRegistry().FindTexture(builtIn);
+    ASSERT_TRUE(image && image->GetImage() != nullptr);
+    const TContiguousImage& gray = *image->GetImage();
+    const auto side = static_cast<std::int32_t>(gray.Bounds().right - gray.Bounds().left);
+    const float texel = PaperTexelSize(1.0f, PaintSpecParameters{}.PaperScaleMultiplier);
+    ASSERT_FLOAT_EQ(texel, 1.0f);
+    for (const auto& [family, name] :
+         {std::pair{ToolType::Pencil, u"Hard Pencil"}, std::pair{ToolType::Chalk, u"Blackboard Chalk"}}) {
+        const float penetration = Preset(family, name)->Params().Penetration;
+        std::int64_t inLongRuns = 0;
+        for (std::int32_t y = 0; y < side; ++y) {
+            const std::uint8_t* row = gray.Buffer().Data() + static_cast<std::size_t>(y) * gray.RowBytes();
+            int run = 0;
+            int previous = 0;
+            for (std::int32_t x = 0; x <= side; ++x) {
+                const float depth =
+                    x < side ? PaperGrainDepth(static_cast<float>(row[x]) / 255.0f, penetration) : 0.5f;
+                const int kind = depth > 0.95f ? 1 : depth < 0.05f ? -1 : 0;
+                if (kind != 0 && kind == previous) {
+                    ++run;
+                    continue;
+                }
+                inLongRuns += previous != 0 && run > 24 ? run : 0;
+                run = 1;
+                previous = kind;
+            }
+        }
+        const double share = static_cast<double>(inLongRuns) / (static_cast<double>(side) * side);
+        EXPECT_LT(share, 0.2) << "penetration " << penetration << ": " << share
+                              << " of the paper lies in solid or empty runs of more than 24 pixels";
     }
 }
 

@@ -216,7 +216,7 @@ struct Family {
 const std::array<Family, 8> kFamilies = {{
     {Grain,
      {{{u"Fine Grain", 64, 4, 0.5},
-       {u"Smooth Grain", 16, 5, 0.45},
+       {u"Smooth Grain", 128, 3, 0.5},
        {u"Medium Grain", 32, 5, 0.55},
        {u"Coarse Grain", 16, 6, 0.65},
        {u"Heavy Tooth", 8, 7, 0.7}}},
