@@ -61,12 +61,20 @@ struct DabFixture {
         base = std::make_unique<DirectXBase>([this] { return device; });
         base->Initialize({0, 0, 64, 64}, 96.0f);
         platform::SyncWait(base->Resources()->LoadDeferredShadersAsync());
-        std::lock_guard lock(base->Resources()->Device().GPUMutex());
-        layer = GPUTexture2D::MakeRenderable(kSide, kSide, GPUPixelFormat::RGBA8, 1, RGBColorSpace{},
-                                             base->Resources());
+    }
+    // The 2048 x 2048 layer, made at its first use (the page memory figure has none).
+    const std::shared_ptr<GPUTexture2D>& Layer() {
+        if (!layer) {
+            std::lock_guard lock(base->Resources()->Device().GPUMutex());
+            layer = GPUTexture2D::MakeRenderable(kSide, kSide, GPUPixelFormat::RGBA8, 1, RGBColorSpace{},
+                                                 base->Resources());
+        }
+        return layer;
     }
     std::shared_ptr<platform::GLDevice> device;
     std::unique_ptr<DirectXBase> base;
+
+  private:
     std::shared_ptr<GPUTexture2D> layer;
 };
 
@@ -153,7 +161,7 @@ void BM_DabStroke(benchmark::State& state) {
     DabFixture& f = SharedDabFixture();
     const auto spec = RoundBrush(state.range(0), state.range(1));
     TimeDabStrokes(state, [&] {
-        return BrushColorApplicator::MakeForTarget(f.layer, spec, f.base->Resources(),
+        return BrushColorApplicator::MakeForTarget(f.Layer(), spec, f.base->Resources(),
                                                    f.base->Resources()->Device().ImmediateContext(),
                                                    JitterProvider::Make(), ToolType::Brush, false, false);
     });
@@ -176,7 +184,7 @@ void BM_MaskedDabStroke(benchmark::State& state) {
         options.mask.clipMode = 1;
     }
     TimeDabStrokes(state, [&] {
-        return BrushColorApplicator::MakeForPage(std::make_shared<TargetStrokePage>(f.layer), spec,
+        return BrushColorApplicator::MakeForPage(std::make_shared<TargetStrokePage>(f.Layer()), spec,
                                                  f.base->Resources(),
                                                  f.base->Resources()->Device().ImmediateContext(),
                                                  JitterProvider::Make(), options, ToolType::Brush);
@@ -452,7 +460,7 @@ void RunStrokeLatency(benchmark::State& state, const std::shared_ptr<PaintSpec>&
     latencies.reserve(static_cast<std::size_t>(kSamples) * 4);
     for (auto _ : state) {
         auto applicator = BrushColorApplicator::MakeForTarget(
-            f.layer, spec, f.base->Resources(), hub.Device().ImmediateContext(), JitterProvider::Make(),
+            f.Layer(), spec, f.base->Resources(), hub.Device().ImmediateContext(), JitterProvider::Make(),
             ToolType::Brush, false, false, symmetry);
         {
             std::lock_guard lock(hub.Device().GPUMutex());
@@ -560,7 +568,7 @@ void BM_SnappedStrokeLatency(benchmark::State& state) {
     latencies.reserve(static_cast<std::size_t>(kSamples) * 4);
     for (auto _ : state) {
         auto applicator = BrushColorApplicator::MakeForTarget(
-            f.layer, spec, f.base->Resources(), hub.Device().ImmediateContext(), JitterProvider::Make(),
+            f.Layer(), spec, f.base->Resources(), hub.Device().ImmediateContext(), JitterProvider::Make(),
             ToolType::Brush, false, false);
         // Unsnapped (-1): straight to the applicator.
         const PointerEventSnapperRef snapper =
