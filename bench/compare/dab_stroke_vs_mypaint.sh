@@ -20,7 +20,8 @@
 #
 # MEMORY=1 also prints the peak resident memory (GNU time) of each side for an empty 4096 x 3072
 # page (its surface or layer made, a stroke of no samples) and for 200 strokes on it (radius 20,
-# 1 lap, flushed every 4 samples): ours is BM_PageMemory, the engine alone, not the program.
+# 1 lap, flushed every 4 samples): ours is BM_PageMemory, the engine alone, not the program; and
+# Krita's, the whole program, through bench/compare/krita_page_memory.sh where Krita is installed.
 # Usage: bench/compare/dab_stroke_vs_mypaint.sh [build-dir]   (RUNS=3 by default)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -70,6 +71,7 @@ for c in $cores; do
       echo "peak RSS, $strokes strokes on 4096 x 3072: ours $(($(tail -1 "$work/ours-mem-$strokes.txt") / 1024)) MiB," \
         "libmypaint $(($(tail -1 "$work/peer-mem-$strokes.txt") / 1024)) MiB"
     done
+    CORES=$set_cpus STROKES=200 bash "$root/bench/compare/krita_page_memory.sh" | sed 's/^/krita: /'
   fi
 done
 

@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "brushes/BaseBrushShape.h"
@@ -60,12 +61,20 @@ struct DabFixture {
         base = std::make_unique<DirectXBase>([this] { return device; });
         base->Initialize({0, 0, 64, 64}, 96.0f);
         platform::SyncWait(base->Resources()->LoadDeferredShadersAsync());
-        std::lock_guard lock(base->Resources()->Device().GPUMutex());
-        layer = GPUTexture2D::MakeRenderable(kSide, kSide, GPUPixelFormat::RGBA8, 1, RGBColorSpace{},
-                                             base->Resources());
+    }
+    // The 2048 x 2048 layer, made at its first use (the page memory figure has none).
+    const std::shared_ptr<GPUTexture2D>& Layer() {
+        if (!layer) {
+            std::lock_guard lock(base->Resources()->Device().GPUMutex());
+            layer = GPUTexture2D::MakeRenderable(kSide, kSide, GPUPixelFormat::RGBA8, 1, RGBColorSpace{},
+                                                 base->Resources());
+        }
+        return layer;
     }
     std::shared_ptr<platform::GLDevice> device;
     std::unique_ptr<DirectXBase> base;
+
+  private:
     std::shared_ptr<GPUTexture2D> layer;
 };
 
@@ -152,7 +161,7 @@ void BM_DabStroke(benchmark::State& state) {
     DabFixture& f = SharedDabFixture();
     const auto spec = RoundBrush(state.range(0), state.range(1));
     TimeDabStrokes(state, [&] {
-        return BrushColorApplicator::MakeForTarget(f.layer, spec, f.base->Resources(),
+        return BrushColorApplicator::MakeForTarget(f.Layer(), spec, f.base->Resources(),
                                                    f.base->Resources()->Device().ImmediateContext(),
                                                    JitterProvider::Make(), ToolType::Brush, false, false);
     });
@@ -175,7 +184,7 @@ void BM_MaskedDabStroke(benchmark::State& state) {
         options.mask.clipMode = 1;
     }
     TimeDabStrokes(state, [&] {
-        return BrushColorApplicator::MakeForPage(std::make_shared<TargetStrokePage>(f.layer), spec,
+        return BrushColorApplicator::MakeForPage(std::make_shared<TargetStrokePage>(f.Layer()), spec,
                                                  f.base->Resources(),
                                                  f.base->Resources()->Device().ImmediateContext(),
                                                  JitterProvider::Make(), options, ToolType::Brush);
@@ -348,6 +357,62 @@ void BM_PageMemory(benchmark::State& state) {
 
 BENCHMARK(BM_PageMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Stroke set-up on a page size no stroke has painted at yet (4096 x 3072
+// RGBA8): strokes 1 to 10 of radius 20 in a row, each timed from the
+// applicator's making to its BeginStroke's return ("setup") and on to its first
+// dab queued (the next sample added and flushed, not waited for: "first dab");
+// the rest of each stroke is drawn and waited for untimed. Stroke 1 makes the
+// stroke textures, the later ones take them from the pool.
+void BM_StrokeSetUp(benchmark::State& state) {
+    DabFixture& f = SharedDabFixture();
+    GPUResources& hub = *f.base->Resources();
+    std::shared_ptr<GPUTexture2D> page;
+    {
+        std::lock_guard lock(hub.Device().GPUMutex());
+        page = GPUTexture2D::MakeRenderable(4096, 3072, GPUPixelFormat::RGBA8, 1, RGBColorSpace{},
+                                            f.base->Resources());
+        page->Clear(TRGBColor(1.0f, 1.0f, 1.0f), 1.0f, *hub.Device().ImmediateContext());
+        glFinish();
+    }
+    const auto spec = RoundBrush(40, 100);
+    constexpr int kStrokes = 10;
+    std::vector<double> setUp(kStrokes, 0.0);
+    std::vector<double> firstDab(kStrokes, 0.0);
+    using Ms = std::chrono::duration<double, std::milli>;
+    for (auto _ : state) {
+        for (int s = 0; s < kStrokes; ++s) {
+            auto at = [s](int i) {
+                PointerSample sample = FairSample(0, i);
+                sample.Data.Position.y = sample.Data.Position.y * 0.75 + 40.0 * s;
+                return sample;
+            };
+            const auto start = std::chrono::steady_clock::now();
+            auto applicator = BrushColorApplicator::MakeForTarget(
+                page, spec, f.base->Resources(), hub.Device().ImmediateContext(), JitterProvider::Make(),
+                ToolType::Brush, false, false);
+            applicator->BeginStroke(at(0));
+            const auto begun = std::chrono::steady_clock::now();
+            applicator->AddSample(at(1));
+            applicator->FlushNow();
+            const auto queued = std::chrono::steady_clock::now();
+            setUp[static_cast<std::size_t>(s)] = Ms(begun - start).count();
+            firstDab[static_cast<std::size_t>(s)] = Ms(queued - begun).count();
+            for (int i = 2; i + 1 < 200; ++i) {
+                applicator->AddSample(at(i));
+            }
+            applicator->EndStroke(at(199));
+            std::lock_guard lock(hub.Device().GPUMutex());
+            glFinish();
+        }
+    }
+    for (const int s : {1, 2, 10}) {
+        state.counters["setup" + std::to_string(s) + " ms"] = setUp[static_cast<std::size_t>(s - 1)];
+        state.counters["first dab" + std::to_string(s) + " ms"] = firstDab[static_cast<std::size_t>(s - 1)];
+    }
+}
+
+BENCHMARK(BM_StrokeSetUp)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // One stroke fed sample by sample: each middle sample (move) drawn,
 // composited into the layer and waited for, its time in latencies; the
 // stroke's whole time is the iteration's.
@@ -395,7 +460,7 @@ void RunStrokeLatency(benchmark::State& state, const std::shared_ptr<PaintSpec>&
     latencies.reserve(static_cast<std::size_t>(kSamples) * 4);
     for (auto _ : state) {
         auto applicator = BrushColorApplicator::MakeForTarget(
-            f.layer, spec, f.base->Resources(), hub.Device().ImmediateContext(), JitterProvider::Make(),
+            f.Layer(), spec, f.base->Resources(), hub.Device().ImmediateContext(), JitterProvider::Make(),
             ToolType::Brush, false, false, symmetry);
         {
             std::lock_guard lock(hub.Device().GPUMutex());
@@ -503,7 +568,7 @@ void BM_SnappedStrokeLatency(benchmark::State& state) {
     latencies.reserve(static_cast<std::size_t>(kSamples) * 4);
     for (auto _ : state) {
         auto applicator = BrushColorApplicator::MakeForTarget(
-            f.layer, spec, f.base->Resources(), hub.Device().ImmediateContext(), JitterProvider::Make(),
+            f.Layer(), spec, f.base->Resources(), hub.Device().ImmediateContext(), JitterProvider::Make(),
             ToolType::Brush, false, false);
         // Unsnapped (-1): straight to the applicator.
         const PointerEventSnapperRef snapper =
