@@ -39,6 +39,7 @@
 #include "app/ShareWindow.h"
 #include "app/ShellNotices.h"
 #include "app/SpeechCommandTarget.h"
+#include "app/StartupWatch.h"
 #include "app/TestGPUFigures.h"
 #include "app/TestInputSocket.h"
 #include "app/ViewerOverlayMakers.h"
@@ -213,6 +214,7 @@ App::App(platform::SingleInstance* instance) : dispatcher_(std::make_shared<plat
 }
 
 App::~App() {
+    startupWatch_.reset();
     // Later starts find no one from here on; an open share is told it was cancelled.
     busService_.reset();
     shareWindow_.reset();
@@ -313,6 +315,21 @@ void ReportFirstFrameWhenAsked(QQuickWindow& window) {
         Qt::DirectConnection);
 }
 
+// The scene graph's syncs, renders and swaps, counted on its thread for the start-up's watch.
+std::shared_ptr<StartupMilestones> CountSceneGraphFrames(QQuickWindow& window) {
+    auto milestones = std::make_shared<StartupMilestones>();
+    QObject::connect(
+        &window, &QQuickWindow::beforeSynchronizing, &window, [milestones] { ++milestones->synced; },
+        Qt::DirectConnection);
+    QObject::connect(
+        &window, &QQuickWindow::afterRendering, &window, [milestones] { ++milestones->rendered; },
+        Qt::DirectConnection);
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window, [milestones] { ++milestones->swapped; },
+        Qt::DirectConnection);
+    return milestones;
+}
+
 }  // namespace
 
 bool App::Start() {
@@ -339,6 +356,7 @@ bool App::Start() {
         return false;
     }
     ReportFirstFrameWhenAsked(*window_);
+    startupMilestones_ = CountSceneGraphFrames(*window_);
     ReportBusyFramesWhenAsked(*window_);
     connect(canvas_, &platform::QtCanvasItem::shareContextReady, this, &App::StartEngine,
             Qt::QueuedConnection);
@@ -390,8 +408,26 @@ bool App::Start() {
     } else {
         window_->show();
     }
+    WatchTheStartUp();
     StartInterfaceTimers();
     return true;
+}
+
+void App::WatchTheStartUp() {
+    // Looks every half minute for four minutes (the end-to-end tests' start-up limit);
+    // TAMBORELLE_STARTUP_WATCH_SECONDS sets another period.
+    constexpr int kLookSeconds = 30;
+    constexpr int kMostLooks = 8;
+    const int asked = qEnvironmentVariableIntValue("TAMBORELLE_STARTUP_WATCH_SECONDS");
+    startupWatch_ = std::make_unique<StartupWatch>(
+        startupMilestones_, std::chrono::seconds(asked > 0 ? asked : kLookSeconds), kMostLooks,
+        [](std::function<void()> call) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call), Qt::QueuedConnection);
+        },
+        [](const std::string& line) {
+            std::fputs(line.c_str(), stderr);
+            std::fflush(stderr);
+        });
 }
 
 bool App::LoadMainPage() {
@@ -459,8 +495,10 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         shell_.ShowInsufficientHardware(
             QStringLiteral("The window system offers no EGL OpenGL context to draw the canvas with."),
             QStringLiteral("unknown"), QStringLiteral("unknown"));
+        startupMilestones_->engine.store(EngineStartStage::Failed);
         return;
     }
+    startupMilestones_->engine.store(EngineStartStage::Starting);
     const double refreshRate = window_->screen() != nullptr ? window_->screen()->refreshRate() : 60.0;
     platform::QtCanvasItem* canvas = canvas_;
     auto deviceFactory = [eglDisplay, eglContext] {
@@ -481,6 +519,7 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         return ring;
     };
     renderer_ = TamborelleRenderer::Create(deviceFactory, swapChainFactory);
+    startupMilestones_->SetRenderer(renderer_);
     GPUResources& hub = *renderer_->Resources();
     // Papers load with the background shaders, tips and presets once the device is
     // ready (not for the frame-time bench, which draws as its headless twin does).
@@ -500,6 +539,7 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         shell_.ShowInsufficientHardware(
             failure.isEmpty() ? QStringLiteral("The graphics device is not capable enough.") : failure,
             QString::fromStdString(hub.FeatureLevelText()), QString::fromStdString(hub.GPUMemoryText()));
+        startupMilestones_->engine.store(EngineStartStage::Failed);
         return;
     }
     if (frameBenchRequest_) {
@@ -597,6 +637,7 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         shell_.ShowInsufficientHardware(QString::fromUtf8(error.what()),
                                         QString::fromStdString(hub.FeatureLevelText()),
                                         QString::fromStdString(hub.GPUMemoryText()));
+        startupMilestones_->engine.store(EngineStartStage::Failed);
         return;
     }
     std::weak_ptr<SplashScreenDismissal> splash = splash_;
@@ -803,6 +844,7 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
     if (window_->isVisible()) {
         renderer_->StartRenderLoop();
     }
+    startupMilestones_->engine.store(EngineStartStage::Made);
 }
 
 void App::StartFrameBench() {
@@ -839,6 +881,7 @@ void App::StartFrameBench() {
     if (window_->isVisible()) {
         renderer_->StartRenderLoop();
     }
+    startupMilestones_->engine.store(EngineStartStage::Made);
 }
 
 void App::CheckLimitedGpu() {

@@ -47,6 +47,8 @@ class ShellNotices;
 class DialBridge;
 class ShortcutKeyFilter;
 class SplashScreenDismissal;
+class StartupMilestones;
+class StartupWatch;
 class TestInputSocket;
 class TamborelleRenderer;
 class UserPreferencesLink;
@@ -83,6 +85,8 @@ class App final : public QObject {
     bool Start();
     // Loads the main page (made by createInstance) into the window's page slot.
     bool LoadMainPage();
+    // Starts the thread that says, while no frame shows, how far the start-up got.
+    void WatchTheStartUp();
     // Saves everything that has state: stops the render loop first. Answers
     // whether every save succeeded.
     bool SaveAll();
@@ -215,6 +219,9 @@ class App final : public QObject {
     // The tools and their presets, installed once the device is ready.
     std::unique_ptr<StartupContent> startup_;
     std::shared_ptr<SplashScreenDismissal> splash_;
+    // How far the start-up got, and the thread that says so while no frame shows.
+    std::shared_ptr<StartupMilestones> startupMilestones_;
+    std::unique_ptr<StartupWatch> startupWatch_;
     LimitedGpuCheck limitedGpu_{LocalSettingsPath()};
     // Only when TAMBORELLE_FRAME_BENCH asks for the frame-time bench.
     std::optional<WindowFrameBenchRequest> frameBenchRequest_;

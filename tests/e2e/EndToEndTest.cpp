@@ -180,8 +180,9 @@ class EndToEndTest : public ::testing::Test {
         int backgroundProbes = 0;
         const std::string problems =
             test::WaitForPage(started.geometry, Png(name), backgroundProbes, &started.page);
-        EXPECT_EQ(problems, "") << "stderr: " << ReadFile(Log());
         if (!problems.empty()) {
+            const std::string hung = program.HungStartReport(*window, folder_ / (name + "-stacks.txt"));
+            ADD_FAILURE() << problems << "\n" << hung << "\nstderr: " << ReadFile(Log());
             return std::nullopt;
         }
         return started;

@@ -179,6 +179,22 @@ int Program::TerminatingSignal() const {
     return exited_ && WIFSIGNALED(status_) ? WTERMSIG(status_) : 0;
 }
 
+std::string Program::HungStartReport(const std::string& window, const fs::path& stacksFile) {
+    if (!Running()) {
+        return "the program ended (signal " + std::to_string(TerminatingSignal()) + ")";
+    }
+    std::string report = "window " + window + ": " +
+                         Shell("xwininfo -id " + window +
+                               " 2>&1 | grep -E 'Map State|Absolute|Width|Height|error' | tr -s ' \\n' ' '");
+    const std::string gdb = Shell("command -v gdb");
+    if (gdb.empty()) {
+        return report + "; no gdb for the threads' stacks";
+    }
+    Shell("gdb -p " + std::to_string(pid_) + " -batch -ex 'thread apply all bt' >" +
+          ShellQuote(stacksFile.string()) + " 2>&1");
+    return report + "; the threads' stacks are in " + stacksFile.string();
+}
+
 namespace {
 
 // Probe points 3 pixels inside and outside each edge of the page, where they lie in the window.

@@ -100,6 +100,9 @@ class Program {
     std::optional<int> WaitForExit(std::chrono::seconds limit = std::chrono::seconds{60});
     // The terminating signal when it was killed by one, else 0.
     int TerminatingSignal() const;
+    // For a start that showed no page: the window's state as the X server has it and, when gdb
+    // is installed, every thread's stack, written to stacksFile; the text for the failure.
+    std::string HungStartReport(const std::string& window, const std::filesystem::path& stacksFile);
 
   private:
     std::string windowName_;
