@@ -464,8 +464,7 @@ bool App::LoadMainPage() {
     brushEditor_ = std::make_unique<BrushEditorHost>(std::move(brushLink));
     mainPage_->InstallPage(Host::BrushEditor, brushEditor_.get());
     drawingAids_ = std::make_unique<DrawingAidPages>(*mainPage_);
-    // A child of its host, as the journal pages are: the host's end is the page's.
-    auto* paperEditor = new pages::PaperTextureEditorPopup(&mainPage_->HostState(Host::PaperTextureEditor));
+    auto* paperEditor = mainPage_->MakeHostedPage<pages::PaperTextureEditorPopup>(Host::PaperTextureEditor);
     paperEditor->SetLink(MakePaperEditorEngineLink(*mainPage_));
     mainPage_->InstallPage(Host::PaperTextureEditor, paperEditor);
     InstallSpokenCommands(*mainPage_, layersEditor_.get(), shell_);

@@ -6,6 +6,8 @@
 #include <span>
 #include <utility>
 
+#include "markup/TypeRegistry.h"
+#include "pages/PageMakers.h"
 #include "pages/brush/BaseBrushEditorPopup.h"
 #include "platform/diagnostics/DebugOutput.h"
 
@@ -236,6 +238,18 @@ void MainPage::SetGopher(std::shared_ptr<JournalViewerGopher> gopher) {
 
 void MainPage::InstallPage(Host host, markup::PageBase* page) {
     HostState(host).setPage(page);
+}
+
+markup::PageBase* MainPage::MakePageByName(Host host, const QMetaObject& kind) {
+    pages::RegisterPageMakers();
+    const QString name = QStringLiteral("Tamborelle.") + QLatin1String(PageOf(host).name);
+    QObject* made = markup::createInstance(name).value;
+    if (made == nullptr || !made->metaObject()->inherits(&kind)) {
+        // Only a maker replaced by hand can do this: every such page's maker is the pages' own.
+        qFatal("main page: %s made no %s", qPrintable(name), kind.className());
+    }
+    made->setParent(&HostState(host));
+    return static_cast<markup::PageBase*>(made);
 }
 
 markup::PageBase* MainPage::BuiltPage(Host host, const char* member) const {

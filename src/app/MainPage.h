@@ -206,6 +206,15 @@ class MainPage final : public tamborelle::markup::PageBase {
     // Shows page in host's popup (a page of that host, once it is built; a
     // test page in the end-to-end tests). The main page does not own it.
     void InstallPage(Host host, markup::PageBase* page);
+    // A host's page made by its runtime class name ("Tamborelle." and the host's
+    // page name, through the registry's maker), owned by the host's state (the
+    // host's end is the page's) and not installed yet. Every host whose page needs
+    // no engine of its own makes its page so.
+    template <class Page>
+    Page* MakeHostedPage(Host host) {
+        return static_cast<Page*>(MakePageByName(host, Page::staticMetaObject));
+    }
+    markup::PageBase* MakePageByName(Host host, const QMetaObject& kind);
 
     // ---- Popups of 16.140's rule set ----
     void ShowTransformSettingsPopup(float x, float y);

@@ -107,7 +107,7 @@ void MainPage::InstallColorPages() {
     link->setBucketSampleAllLayers = &SetBucketSampleAllLayers;
     link->requestRedraw = [] { RequestRedraw(); };
 
-    colorSwatches_ = new pages::ColorSwatchPaletteView(&HostState(Host::ColorSwatches));
+    colorSwatches_ = MakeHostedPage<pages::ColorSwatchPaletteView>(Host::ColorSwatches);
     colorSwatches_->SetLink(link);
     InstallPage(Host::ColorSwatches, colorSwatches_);
     // The swatch icon shows itself on while the popup is open.
@@ -115,10 +115,10 @@ void MainPage::InstallColorPages() {
             [] { ColorSwatchPalette::SetPopupShown(true); });
     connect(&HostState(Host::ColorSwatches), &markup::PopupHostState::closed, this,
             [] { ColorSwatchPalette::SetPopupShown(false); });
-    colorEditor_ = new pages::ColorEditorPopup(&HostState(Host::ColorEditor));
+    colorEditor_ = MakeHostedPage<pages::ColorEditorPopup>(Host::ColorEditor);
     colorEditor_->SetLink(link);
     InstallPage(Host::ColorEditor, colorEditor_);
-    bucketTool_ = new pages::BucketToolPopup(&HostState(Host::BucketTool));
+    bucketTool_ = MakeHostedPage<pages::BucketToolPopup>(Host::BucketTool);
     bucketTool_->SetLink(link);
     InstallPage(Host::BucketTool, bucketTool_);
 }

@@ -127,8 +127,8 @@ platform::Task<void> DeliverPagePicture(std::shared_ptr<JournalViewer> viewer, s
 }
 
 template <class Page>
-Page* MakeHostedPage(MainPage& main, Host host, const std::shared_ptr<pages::JournalPagesLink>& link) {
-    auto* page = new Page(&main.HostState(host));
+Page* InstallJournalPage(MainPage& main, Host host, const std::shared_ptr<pages::JournalPagesLink>& link) {
+    auto* page = main.MakeHostedPage<Page>(host);
     page->SetLink(link);
     main.InstallPage(host, page);
     return page;
@@ -215,12 +215,12 @@ void MainPage::InstallJournalPages() {
         ApplySelectedCover(title, image);
     };
     journalPagesLink_ = link;
-    addJournal_ = MakeHostedPage<pages::AddJournalPopup>(*this, Host::AddJournal, link);
-    selectCover_ = MakeHostedPage<pages::SelectCoverPopup>(*this, Host::SelectCover, link);
-    infoJournal_ = MakeHostedPage<pages::InfoJournalPopup>(*this, Host::InfoJournal, link);
-    infoPage_ = MakeHostedPage<pages::InfoPagePopup>(*this, Host::InfoPage, link);
-    infoDevice_ = MakeHostedPage<pages::InfoDevicePopup>(*this, Host::InfoDevice, link);
-    pageSelection_ = MakeHostedPage<pages::PageSelectionAppBar>(*this, Host::PageSelection, link);
+    addJournal_ = InstallJournalPage<pages::AddJournalPopup>(*this, Host::AddJournal, link);
+    selectCover_ = InstallJournalPage<pages::SelectCoverPopup>(*this, Host::SelectCover, link);
+    infoJournal_ = InstallJournalPage<pages::InfoJournalPopup>(*this, Host::InfoJournal, link);
+    infoPage_ = InstallJournalPage<pages::InfoPagePopup>(*this, Host::InfoPage, link);
+    infoDevice_ = InstallJournalPage<pages::InfoDevicePopup>(*this, Host::InfoDevice, link);
+    pageSelection_ = InstallJournalPage<pages::PageSelectionAppBar>(*this, Host::PageSelection, link);
     markup::PopupHostState& strip = HostState(Host::PageSelection);
     connect(&strip, &markup::ElementState::changed, this,
             [this, &strip] { pageStripOpen_.store(strip.isOpen(), std::memory_order_release); });

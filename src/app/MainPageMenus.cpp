@@ -258,18 +258,18 @@ void MainPage::InstallMenusAndSmallPages() {
         }
         return lines;
     };
-    about_ = new pages::AboutPopup(&HostState(Host::About));
+    about_ = MakeHostedPage<pages::AboutPopup>(Host::About);
     about_->SetLink(link);
     InstallPage(Host::About, about_);
-    keyboardShortcuts_ = new pages::KeyboardShortcutsPopup(&HostState(Host::KeyboardShortcuts));
+    keyboardShortcuts_ = MakeHostedPage<pages::KeyboardShortcutsPopup>(Host::KeyboardShortcuts);
     keyboardShortcuts_->SetLink(link);
     InstallPage(Host::KeyboardShortcuts, keyboardShortcuts_);
-    busyScreen_ = new pages::BusyScreenUserControl(&HostState(Host::BusyScreen));
+    busyScreen_ = MakeHostedPage<pages::BusyScreenUserControl>(Host::BusyScreen);
     InstallPage(Host::BusyScreen, busyScreen_);
-    appSettings_ = new pages::AppSettingsPopup(&HostState(Host::AppSettings));
+    appSettings_ = MakeHostedPage<pages::AppSettingsPopup>(Host::AppSettings);
     appSettings_->SetLink(MakeAppSettingsLink(*this, [this] { return preferencesDocument_; }));
     InstallPage(Host::AppSettings, appSettings_);
-    tutorial_ = new pages::TutorialGrid(&HostState(Host::Tutorial));
+    tutorial_ = MakeHostedPage<pages::TutorialGrid>(Host::Tutorial);
     tutorial_->SetLink(link);
     InstallPage(Host::Tutorial, tutorial_);
 }

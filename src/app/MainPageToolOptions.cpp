@@ -201,22 +201,22 @@ std::shared_ptr<const pages::SelectionControlsLink> SelectionLink(MainPage& page
 void MainPage::InstallToolOptionPages() {
     const std::shared_ptr<const pages::OptionPagesContext> context = MakeContext();
     const auto aids = StrokeAidsLink();
-    smoothingSettings_ = new pages::SmoothingSettingsPopup(&HostState(Host::SmoothingSettings));
+    smoothingSettings_ = MakeHostedPage<pages::SmoothingSettingsPopup>(Host::SmoothingSettings);
     smoothingSettings_->SetLink(aids, context);
     InstallPage(Host::SmoothingSettings, smoothingSettings_);
-    leashSettings_ = new pages::LeashSettingsPopup(&HostState(Host::LeashSettings));
+    leashSettings_ = MakeHostedPage<pages::LeashSettingsPopup>(Host::LeashSettings);
     leashSettings_->SetLink(aids, context);
     InstallPage(Host::LeashSettings, leashSettings_);
-    magicEraser_ = new pages::MagicEraserPopup(&HostState(Host::MagicEraserTool));
+    magicEraser_ = MakeHostedPage<pages::MagicEraserPopup>(Host::MagicEraserTool);
     magicEraser_->SetLink(MagicEraserLink(), context);
     InstallPage(Host::MagicEraserTool, magicEraser_);
-    magicWand_ = new pages::MagicWandToolPopup(&HostState(Host::MagicWandTool));
+    magicWand_ = MakeHostedPage<pages::MagicWandToolPopup>(Host::MagicWandTool);
     magicWand_->SetLink(MagicWandLink(), context);
     InstallPage(Host::MagicWandTool, magicWand_);
-    transformSettings_ = new pages::TransformSettingsPopup(&HostState(Host::TransformSettings));
+    transformSettings_ = MakeHostedPage<pages::TransformSettingsPopup>(Host::TransformSettings);
     transformSettings_->SetLink(TransformLink(*this, [this] { return preferencesDocument_; }), context);
     InstallPage(Host::TransformSettings, transformSettings_);
-    selectionControls_ = new pages::SelectionControlsPopup(&HostState(Host::SelectionControls));
+    selectionControls_ = MakeHostedPage<pages::SelectionControlsPopup>(Host::SelectionControls);
     selectionControls_->SetLink(SelectionLink(*this), context);
     InstallPage(Host::SelectionControls, selectionControls_);
 }

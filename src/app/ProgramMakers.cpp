@@ -1,5 +1,7 @@
 #include "app/ProgramMakers.h"
 
+#include <QString>
+#include <QUrl>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "app/DrawingAidsEngineLink.h"
 #include "app/LayersEngineLink.h"
 #include "app/MainPage.h"
+#include "markup/PageBase.h"
 #include "markup/TypeRegistry.h"
 #include "pages/PageMakers.h"
 #include "pages/layers/InfoLayerPopup.h"
@@ -63,11 +66,18 @@ QObject* NewAidPage() {
     return new Page(ProgramDrawingAids());
 }
 
+// The start-up screen alone, from the markup the main page shows it with.
+QObject* NewExtendedSplash() {
+    return new markup::PageBase(QStringLiteral("ExtendedSplash"), nullptr,
+                                QUrl(QStringLiteral("qrc:/tamborelle/ExtendedSplash.qml")));
+}
+
 }  // namespace
 
 void RegisterProgramMakers() {
     pages::RegisterPageMakers();
     markup::SetRuntimeClassMaker(u"Tamborelle.MainPage", &MainPage::Make);
+    markup::SetRuntimeClassMaker(u"Tamborelle.ExtendedSplash", &NewExtendedSplash);
     markup::SetRuntimeClassMaker(u"Tamborelle.LayersEditorPopup", &NewLayerPage<pages::LayersEditorPopup>);
     markup::SetRuntimeClassMaker(u"Tamborelle.InfoLayerPopup", &NewLayerPage<pages::InfoLayerPopup>);
     markup::SetRuntimeClassMaker(u"Tamborelle.LayerItemViewer", &NewLayerRow);

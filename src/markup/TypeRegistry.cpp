@@ -614,12 +614,18 @@ QObject* MakeMetaDataProvider() {
     return new XamlMetaDataProvider();
 }
 
+QObject* MakeComboBoxHelper() {
+    return new ComboBoxHelper();
+}
+
 std::array<XamlActivator, std::size(kRuntimeClassNames)>& RuntimeClassMakers() {
     static std::array<XamlActivator, std::size(kRuntimeClassNames)> makers = [] {
         std::array<XamlActivator, std::size(kRuntimeClassNames)> initial{};
         for (std::size_t i = 0; i < initial.size(); ++i) {
             if (kRuntimeClassNames[i] == u"Tamborelle.XamlMetaDataProvider") {
                 initial[i] = &MakeMetaDataProvider;
+            } else if (kRuntimeClassNames[i] == u"Tamborelle.ComboBoxHelper") {
+                initial[i] = &MakeComboBoxHelper;
             }
         }
         return initial;

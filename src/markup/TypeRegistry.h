@@ -348,6 +348,14 @@ class XamlMetaDataProvider final : public QObject, public XamlMetadataSource {
     std::shared_ptr<XamlTypeInfoProvider> provider_;
 };
 
+// The support class the markup names for combo boxes: made by its name, it
+// holds nothing (its one member is declared, and neither read nor written).
+class ComboBoxHelper final : public QObject {
+    Q_OBJECT
+  public:
+    explicit ComboBoxHelper(QObject* parent = nullptr) : QObject(parent) {}
+};
+
 // The program's runtime classes by exact name. The caller owns the object.
 // An empty name, or one holding a NUL, is an invalid argument; any other name
 // not among them, or of a class not built yet, is class-not-available.

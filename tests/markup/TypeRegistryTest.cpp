@@ -296,6 +296,7 @@ TEST(TypeRegistryTest, RuntimeClassesAreMadeByExactName) {
     };
     const Case cases[] = {
         {QStringLiteral("Tamborelle.XamlMetaDataProvider"), XamlStatus::Ok},
+        {QStringLiteral("Tamborelle.ComboBoxHelper"), XamlStatus::Ok},
         {QStringLiteral("Tamborelle.App"), XamlStatus::ClassNotAvailable},
         {QStringLiteral("Tamborelle.MainPage"), XamlStatus::ClassNotAvailable},  // not built yet
         {QStringLiteral("tamborelle.XamlMetaDataProvider"), XamlStatus::ClassNotAvailable},
@@ -317,6 +318,18 @@ TEST(TypeRegistryTest, RuntimeClassesAreMadeByExactName) {
               XamlStatus::ClassNotAvailable);
     EXPECT_EQ(ActivateTypeByName(u"Tamborelle.App").status, XamlStatus::ClassNotAvailable);
     EXPECT_FALSE(SetRuntimeClassMaker(u"Tamborelle.App", nullptr));
+
+    // The combo-box helper holds nothing: its one member is an Int32 neither read nor written.
+    std::unique_ptr<QObject> helper(ActivateTypeByName(u"Tamborelle.ComboBoxHelper").value);
+    ASSERT_NE(qobject_cast<ComboBoxHelper*>(helper.get()), nullptr);
+    auto helperTypes = Provider();
+    const XamlMemberPtr myProperty = helperTypes->GetXamlMember(u"Tamborelle.ComboBoxHelper.MyProperty");
+    ASSERT_NE(myProperty, nullptr);
+    EXPECT_EQ(myProperty->GetValue(helper.get()).status, XamlStatus::NotImplemented);
+    EXPECT_EQ(myProperty->SetValue(helper.get(), QVariant(3)), XamlStatus::NotImplemented);
+    EXPECT_EQ(myProperty->SetValue(helper.get(), QVariant(QStringLiteral("3"))), XamlStatus::InvalidArgument)
+        << "a value that is no Int32 fails first";
+    EXPECT_TRUE(helper->dynamicPropertyNames().isEmpty());
 
     // Each provider made has caches of its own, empty until asked.
     std::unique_ptr<QObject> one(createInstance(u"Tamborelle.XamlMetaDataProvider").value);

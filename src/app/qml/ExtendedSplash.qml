@@ -7,6 +7,9 @@ Rectangle {
     id: splash
     color: "#8a1212"
 
+    // The page the screen was made for when it is made alone by its class name (none in the main page).
+    property QtObject page: null
+
     // The picture's place in the window's coordinates.
     readonly property rect imageRect: Qt.rect(splashImage.x, splashImage.y, splashImage.width,
                                               splashImage.height)

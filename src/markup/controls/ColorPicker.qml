@@ -10,7 +10,7 @@ ColumnLayout {
     id: picker
     property color color: "#FFFFFF"
     property bool alphaEnabled: false
-    property int spectrumComponents: 2
+    property int spectrumComponents: ControlEnums.HueSaturation
     // The hue and saturation shown (a gray keeps the hue it had).
     property real hue: 0
     property real saturation: 0

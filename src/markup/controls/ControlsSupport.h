@@ -13,6 +13,35 @@
 
 namespace tamborelle::markup {
 
+// The enumerations of the controls' properties, by the names the markup knows
+// them by. QML reads them unscoped (ControlEnums.Up) and stores them in int properties.
+namespace ControlEnums {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(ControlEnums)
+// Where an expander's content opens: below or above its header.
+enum class ExpandDirection : int { Down = 0, Up = 1 };
+Q_ENUM_NS(ExpandDirection)
+enum class ColorSpectrumShape : int { Box = 0, Ring = 1 };
+Q_ENUM_NS(ColorSpectrumShape)
+enum class NumberBoxValidationMode : int { InvalidInputOverwritten = 0, Disabled = 1 };
+Q_ENUM_NS(NumberBoxValidationMode)
+// Which two components the colour spectrum spans (the third is the slider's).
+enum class ColorSpectrumComponents : int {
+    HueValue = 0,
+    ValueHue = 1,
+    HueSaturation = 2,
+    SaturationHue = 3,
+    SaturationValue = 4,
+    ValueSaturation = 5
+};
+Q_ENUM_NS(ColorSpectrumComponents)
+enum class ControlsResourcesVersion : int { Version1 = 1, Version2 = 2 };
+Q_ENUM_NS(ControlsResourcesVersion)
+// A number box's spin buttons: none, stacked at the right, or minus and plus beside the field.
+enum class NumberBoxSpinButtonPlacementMode : int { Hidden = 0, Compact = 1, Inline = 2 };
+Q_ENUM_NS(NumberBoxSpinButtonPlacementMode)
+}  // namespace ControlEnums
+
 // A decimal number box. What is typed is read in the interface's locale,
 // rounded once to the increment and clamped into the range at once (the box
 // keeps the clamped value itself, so no partner control overwrites it later).
@@ -27,7 +56,7 @@ class NumberBoxBase : public QQuickItem {
     Q_PROPERTY(double smallChange READ smallChange WRITE setSmallChange NOTIFY formatUpdated)
     Q_PROPERTY(double increment READ increment WRITE setIncrement NOTIFY formatUpdated)
     Q_PROPERTY(int fractionDigits READ fractionDigits WRITE setFractionDigits NOTIFY formatUpdated)
-    // 0 hidden, 1 compact, 2 inline spin buttons.
+    // A ControlEnums::NumberBoxSpinButtonPlacementMode.
     Q_PROPERTY(
         int spinButtonPlacement READ spinButtonPlacement WRITE setSpinButtonPlacement NOTIFY formatUpdated)
     Q_PROPERTY(QString text READ text NOTIFY textUpdated)
@@ -80,7 +109,7 @@ class NumberBoxBase : public QQuickItem {
     double smallChange_ = 1.0;
     double increment_ = 0.01;
     int digits_ = 2;
-    int placement_ = 0;
+    int placement_ = static_cast<int>(ControlEnums::NumberBoxSpinButtonPlacementMode::Hidden);
 };
 
 // Colour arithmetic for the colour picker: hue, saturation and value in 0 to 1

@@ -1,13 +1,14 @@
-// A header that shows or hides its content below it (expandDirection 0) or
-// above it (1).
+// A header that shows or hides its content below it (expandDirection
+// ControlEnums.Down) or above it (ControlEnums.Up).
 import QtQuick
 import QtQuick.Controls.Basic
+import Tamborelle.Controls
 
 Item {
     id: expander
     property string header
     property bool isExpanded: false
-    property int expandDirection: 0
+    property int expandDirection: ControlEnums.Down
     default property alias content: holder.data
     readonly property real contentHeight: isExpanded ? holder.childrenRect.height + 4 : 0
     implicitWidth: Math.max(headerButton.implicitWidth, holder.childrenRect.width)
@@ -17,7 +18,7 @@ Item {
         id: headerButton
         objectName: "header"
         width: expander.width
-        y: expander.expandDirection === 1 ? expander.contentHeight : 0
+        y: expander.expandDirection === ControlEnums.Up ? expander.contentHeight : 0
         text: (expander.isExpanded ? "\u25be " : "\u25b8 ") + expander.header
         onClicked: expander.isExpanded = !expander.isExpanded
     }
@@ -27,6 +28,6 @@ Item {
         visible: expander.isExpanded
         width: expander.width
         height: childrenRect.height
-        y: expander.expandDirection === 1 ? 0 : headerButton.height + 4
+        y: expander.expandDirection === ControlEnums.Up ? 0 : headerButton.height + 4
     }
 }

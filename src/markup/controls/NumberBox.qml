@@ -18,7 +18,7 @@ NumberBoxBase {
         spacing: 2
         Button {
             objectName: "spinDown"
-            visible: box.spinButtonPlacement === 2
+            visible: box.spinButtonPlacement === ControlEnums.Inline
             text: "\u2212"
             focusPolicy: Qt.NoFocus
             implicitWidth: implicitHeight
@@ -48,14 +48,14 @@ NumberBoxBase {
         }
         Button {
             objectName: "spinUp"
-            visible: box.spinButtonPlacement === 2
+            visible: box.spinButtonPlacement === ControlEnums.Inline
             text: "+"
             focusPolicy: Qt.NoFocus
             implicitWidth: implicitHeight
             onClicked: box.spin(1)
         }
         ColumnLayout {
-            visible: box.spinButtonPlacement === 1
+            visible: box.spinButtonPlacement === ControlEnums.Compact
             spacing: 0
             Button {
                 objectName: "compactUp"

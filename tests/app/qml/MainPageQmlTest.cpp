@@ -13,6 +13,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,10 @@
 #include "app/ShellState.h"
 #include "markup/TypeRegistry.h"
 #include "pages/PageTypes.h"
+#include "pages/about/AboutPopup.h"
+#include "pages/color/ColorEditorPopup.h"
+#include "pages/journal/InfoPagePopup.h"
+#include "pages/settings/LeashSettingsPopup.h"
 #include "platform/quick/QtCanvasItem.h"
 #include "support/markup/MarkupCoverage.h"
 
@@ -170,6 +175,49 @@ TEST_F(MainPageQmlTest, EachHostShowsItsPageInsideItsOwnPopup) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The hosts make their pages through the registry by the pages' runtime class
+// names: the page a maker made is the one its host shows, a child of the host.
+TEST_F(MainPageQmlTest, TheHostsMakeTheirPagesByTheirRuntimeClassNames) {
+    static std::vector<QObject*> made;
+    made.clear();
+    struct Case {
+        const char16_t* name;
+        Host host;
+        markup::XamlActivator counting;
+        markup::XamlActivator plain;
+    };
+    const Case cases[] = {
+        {u"Tamborelle.AboutPopup", Host::About, [] { return made.emplace_back(new pages::AboutPopup()); },
+         [] { return static_cast<QObject*>(new pages::AboutPopup()); }},
+        {u"Tamborelle.ColorEditorPopup", Host::ColorEditor,
+         [] { return made.emplace_back(new pages::ColorEditorPopup()); },
+         [] { return static_cast<QObject*>(new pages::ColorEditorPopup()); }},
+        {u"Tamborelle.LeashSettingsPopup", Host::LeashSettings,
+         [] { return made.emplace_back(new pages::LeashSettingsPopup()); },
+         [] { return static_cast<QObject*>(new pages::LeashSettingsPopup()); }},
+        {u"Tamborelle.InfoPagePopup", Host::InfoPage,
+         [] { return made.emplace_back(new pages::InfoPagePopup()); },
+         [] { return static_cast<QObject*>(new pages::InfoPagePopup()); }},
+    };
+    RegisterProgramMakers();
+    for (const Case& c : cases) {
+        ASSERT_TRUE(markup::SetRuntimeClassMaker(QString::fromUtf16(c.name), c.counting));
+    }
+    {
+        MainPage page;
+        ASSERT_EQ(made.size(), std::size(cases)) << "each host asked its maker once";
+        for (const Case& c : cases) {
+            markup::PopupHostState& host = page.HostState(c.host);
+            EXPECT_NE(std::find(made.begin(), made.end(), host.page()), made.end())
+                << MainPage::PageOf(c.host).name;
+            EXPECT_EQ(host.page()->parent(), &host) << MainPage::PageOf(c.host).name;
+        }
+    }
+    for (const Case& c : cases) {
+        markup::SetRuntimeClassMaker(QString::fromUtf16(c.name), c.plain);
+    }
+}
+
 // Files dragged from a file manager and dropped on the page: the local files
 // are asked for the drag's caption and reach the page's drop handling at the
 // drop's place; other addresses do not. A drag without a caption is refused
@@ -252,8 +300,8 @@ TEST_F(MainPageQmlTest, TheMessageDialogShowsTheServicesDialogAndAnswers) {
 }
 
 // Every runtime class the program knows is made by its name, and every page
-// among them loads its QML offscreen, one item of its kind per element state; only the two without a class of
-// their own (the helper no markup uses, the start-up screen that is the main page's markup) are not made.
+// among them loads its QML offscreen, one item of its kind per element state (the
+// start-up screen from the markup the main page shows it with).
 TEST_F(MainPageQmlTest, EveryRuntimeClassIsMadeByItsNameAndEachPageLoadsItsQml) {
     MainPage main;  // the layer pages' engine reads the program's main page
     RegisterProgramMakers();
@@ -263,11 +311,6 @@ TEST_F(MainPageQmlTest, EveryRuntimeClassIsMadeByItsNameAndEachPageLoadsItsQml) 
         const QString text = QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size()));
         const markup::XamlAnswer<QObject*> made = markup::createInstance(text);
         std::unique_ptr<QObject> owned(made.value);
-        if (text == QLatin1String("Tamborelle.ComboBoxHelper") ||
-            text == QLatin1String("Tamborelle.ExtendedSplash")) {
-            EXPECT_EQ(made.status, markup::XamlStatus::ClassNotAvailable) << text.toStdString();
-            continue;
-        }
         if (!made.ok() || owned == nullptr) {
             problems += text.toStdString() + ": not made\n";
             continue;
@@ -284,7 +327,16 @@ TEST_F(MainPageQmlTest, EveryRuntimeClassIsMadeByItsNameAndEachPageLoadsItsQml) 
         }
     }
     EXPECT_EQ(problems, "");
-    EXPECT_EQ(pages, 36) << "every page the names list, the main page and both share pages among them";
+    EXPECT_EQ(pages, 37)
+        << "every page the names list, the main page, the start-up screen and both share pages";
+    // The start-up screen made alone is the one the main page shows: its picture at the fixed size.
+    std::unique_ptr<QObject> splash(markup::createInstance(u"Tamborelle.ExtendedSplash").value);
+    auto* splashPage = qobject_cast<markup::PageBase*>(splash.get());
+    ASSERT_NE(splashPage, nullptr);
+    ASSERT_TRUE(splashPage->InitializeComponent(engine_)) << splashPage->LoadErrors().toStdString();
+    auto* picture = splashPage->Content()->findChild<QQuickItem*>(QStringLiteral("splashImage"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(QSizeF(picture->width(), picture->height()), QSizeF(620, 300));
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

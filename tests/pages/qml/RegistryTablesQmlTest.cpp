@@ -1,9 +1,10 @@
 // The registry's member table held against what Qt sees: every member of our
 // own classes and controls is a Qt property of that name, type and
-// writability (notifying where the type is bindable), and the accessors keep
-// their exact boxing on the real classes.
+// writability (notifying where the type is bindable), every enumeration is the
+// Qt enum of its name, and the accessors keep their exact boxing on the real classes.
 #include <gtest/gtest.h>
 
+#include <QMetaEnum>
 #include <QMetaProperty>
 #include <QQmlEngine>
 #include <QUuid>
@@ -168,6 +169,74 @@ TEST_F(RegistryTablesQmlTest, EveryMemberIsTheQtPropertyOfItsClass) {
         }
     }
     EXPECT_EQ(mismatches, "");
+}
+
+// Each enumeration row with values is the Qt enum of its short name: the same
+// names with the same values in the same order; and every control property of
+// an enumeration's type holds one of its values.
+TEST_F(RegistryTablesQmlTest, EveryEnumRowHasTheValuesOfItsQtEnum) {
+    const auto rows = XamlTypeRecords();
+    const auto values = markup::XamlEnumValueRecords();
+    const QMetaObject& enums = markup::ControlEnums::staticMetaObject;
+    std::string mismatches;
+    std::map<int32_t, QMetaEnum> enumOfRow;
+    for (std::size_t row = 0; row + 1 < rows.size(); ++row) {
+        const int32_t first = rows[row].firstEnumValue;
+        const int32_t end = rows[row + 1].firstEnumValue;
+        if ((rows[row].flags & markup::type_flags::kEnumeration) == 0 || first == end) {
+            continue;
+        }
+        const QString full = Name(rows[row].fullName);
+        const QString shortName = full.mid(full.lastIndexOf(u'.') + 1);
+        const int index = enums.indexOfEnumerator(shortName.toLatin1().constData());
+        if (index < 0) {
+            mismatches += full.toStdString() + ": no Qt enum\n";
+            continue;
+        }
+        const QMetaEnum qt = enums.enumerator(index);
+        enumOfRow[static_cast<int32_t>(row)] = qt;
+        if (qt.keyCount() != end - first) {
+            mismatches += full.toStdString() + ": " + std::to_string(qt.keyCount()) + " Qt values for " +
+                          std::to_string(end - first) + "\n";
+            continue;
+        }
+        for (int32_t i = first; i < end; ++i) {
+            const auto& value = values[static_cast<std::size_t>(i)];
+            const int k = i - first;
+            if (Name(value.name) != QLatin1String(qt.key(k)) || value.value != qt.value(k)) {
+                mismatches += full.toStdString() + ": " + Name(value.name).toStdString() + " " +
+                              std::to_string(value.value) + " is Qt's " + qt.key(k) + " " +
+                              std::to_string(qt.value(k)) + "\n";
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, "");
+    EXPECT_EQ(enumOfRow.size(), 6u) << "the six enumerations of the controls";
+
+    std::size_t held = 0;
+    for (std::size_t row = 0; row + 1 < rows.size(); ++row) {
+        if (rows[row].qmlName.empty()) {
+            continue;
+        }
+        std::unique_ptr<QObject> control;
+        for (int32_t i = rows[row].firstMember; i < rows[row + 1].firstMember; ++i) {
+            const auto& record = XamlMemberRecords()[static_cast<std::size_t>(i)];
+            const auto found = enumOfRow.find(record.valueType);
+            if (record.property == nullptr || found == enumOfRow.end()) {
+                continue;
+            }
+            if (control == nullptr) {
+                control.reset(markup::MakeControl(Name(rows[row].qmlName)));
+            }
+            ASSERT_NE(control, nullptr) << Name(rows[row].qmlName).toStdString();
+            const QVariant shown = control->property(record.property);
+            EXPECT_EQ(shown.metaType(), QMetaType::fromType<int>()) << record.property;
+            EXPECT_NE(found->second.valueToKey(shown.toInt()), nullptr)
+                << record.property << " holds " << shown.toInt();
+            ++held;
+        }
+    }
+    EXPECT_EQ(held, 3u) << "the expander's direction, the picker's components, the box's spin buttons";
 }
 
 TEST_F(RegistryTablesQmlTest, ControlMembersKeepTheirExactBoxing) {
