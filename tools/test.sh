@@ -363,9 +363,9 @@ fi
 memory_jobs=$(awk '/^MemTotal:/ { n = int($2 / 3000000); print (n > 0 ? n : 1) }' /proc/meminfo)
 # On a small machine the normal suite runs at least three tests at a time: its
 # end-to-end cases spend most of their wall time waiting on the program and the
-# X server (a case's CPU seconds are about a third of its wall seconds), and one
-# at a time on 2 cores they ran on alone for a quarter of an hour after every
-# other part had ended.
+# X server (a case's CPU seconds are about a third of its wall seconds): one at
+# a time on 2 cores the suite took 2,113 s for 912 CPU s and ended alone 332 s
+# after every other part (the run: 2,882 s for 4,835 CPU s).
 normal_jobs=$(((jobs + 1) / 2))
 [ "$normal_jobs" -lt 3 ] && normal_jobs=3
 tsan_jobs=$((jobs >= 4 ? jobs / 4 : 1))
