@@ -55,6 +55,15 @@
 # so the program does not start it. While a stroke paints, the render thread is
 # ~4 % busy and llvmpipe's four workers ~1.3 cores, 78 % of it in the compiled
 # fragment code: the frame waits on the rasterizer's pixel work.
+# Measured again 2026-12-20 (load average 16-22, cores 10-13, fresh shader cache, 3
+# rows, runs alternated), with the warm-up started by the program and its strokes drawn
+# from the cleared pipeline state the replayed lists start from (the frame's
+# rasterizer state had made the driver build other variants), its composite reading a
+# painted layer: before (no warm-up) the first row p50 79-85 ms, p99 522-650, its first
+# sample 531-684; after, the first row p50 61-105, p99 91-173, first sample 99-191 (no
+# draw of the first stroke over 30 ms, against 126, 146 and 47 ms of compiling before);
+# the rows after alike, p50 63-72 / 65-79, p99 106-142 / 98-127. Idle first-start peak
+# rss 277 MiB before, 290-291 after.
 # LATENCY_RAW=file keeps each sample's latency in order, LATENCY_LOG=file the
 # program's output (with TAMBORELLE_STAGE_TRACE=1 TAMBORELLE_DEBUG_OUTPUT=1, its
 # stage figures once a second).

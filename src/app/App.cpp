@@ -34,6 +34,7 @@
 #include "app/LimitedGpuCheck.h"
 #include "app/MainPage.h"
 #include "app/PaperEditorEngineLink.h"
+#include "app/ProgramMakers.h"
 #include "app/SamplePageHost.h"
 #include "app/ShareWindow.h"
 #include "app/ShellNotices.h"
@@ -394,7 +395,8 @@ bool App::Start() {
 }
 
 bool App::LoadMainPage() {
-    markup::SetRuntimeClassMaker(u"Tamborelle.MainPage", &MainPage::Make);
+    // Every runtime class by its name; the main page's first.
+    RegisterProgramMakers();
     mainPage_.reset(qobject_cast<MainPage*>(markup::ActivateTypeByName(u"Tamborelle.MainPage").value));
     auto* slot = window_->findChild<QQuickItem*>(QStringLiteral("pageSlot"));
     if (!mainPage_ || slot == nullptr || !mainPage_->InitializeComponent(*qml_)) {
@@ -521,6 +523,7 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         preferences_->Document()->AddSection(DisplayLanguageSetting::Section(language));
         mainPage_->SetLanguageSink([language](const QString& tag) { language->SetTag(tag.toStdString()); });
         mainPage_->SetPreferencesDocument(preferences_->Document());
+        mainPage_->SetShareRequestHandler([this] { OnDataRequested(); });
         mainPage_->SetDefaultPresetInstaller([this] {
             if (const auto tools = startup_->SharedTools()) {
                 tools->RestoreDefaultPresets(startup_->Presets());

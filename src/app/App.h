@@ -103,6 +103,9 @@ class App final : public QObject {
     void CheckClipboardContent();
     // Battery or mains, to the main page's speech power handling.
     void OnPowerSupplyStatusChanged(bool onBattery);
+    // A share asked of the program (the main menu's share): the viewer shares
+    // its current page, once the start-up shaders are in and never in a cold share.
+    void OnDataRequested();
     // Before the machine sleeps: the timers stop, everything is saved, the
     // loop stops and the device is trimmed; the program keeps running.
     void OnSuspending();

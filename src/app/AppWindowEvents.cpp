@@ -1,6 +1,7 @@
 // The application's handlers of the window's and the system's events: the
 // window shown or hidden, activated, the clipboard changed, the power supply,
-// the machine going to sleep and waking; the main page's timers.
+// a share asked for, the machine going to sleep and waking; the main page's
+// timers.
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -118,6 +119,14 @@ void App::OnPowerSupplyStatusChanged(bool onBattery) {
     if (mainPage_) {
         mainPage_->OnPowerSupplyStatusChanged(onBattery);
     }
+}
+
+void App::OnDataRequested() {
+    const AppLaunchState& state = AppLaunchState::Instance();
+    if (state.ColdShareLaunch.load() != 0 || state.GPUReady.load() == 0 || !viewer_) {
+        return;
+    }
+    viewer_->ShareCurrentItem();
 }
 
 void App::OnSuspending() {

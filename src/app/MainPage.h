@@ -292,8 +292,10 @@ class MainPage final : public tamborelle::markup::PageBase {
     // The window's size changed: the side-docked popups and the selection
     // controls follow it.
     void OnWindowSizeChanged();
-    // The outgoing share (the menus' share service) is not built yet: it says so in the debug output.
+    // The main menu's share: through the application's share request
+    // (App::OnDataRequested) when it gave one, else the viewer's share.
     void ShowShareUI();
+    void SetShareRequestHandler(std::function<void()> handler) { shareRequest_ = std::move(handler); }
 
     // ---- The menus (MainPageMenus.cpp) ----
     static constexpr int kBrushParameterMenu = 62;
@@ -535,6 +537,7 @@ class MainPage final : public tamborelle::markup::PageBase {
     pages::BucketToolPopup* bucketTool_ = nullptr;
     std::shared_ptr<UserPreferences> preferencesDocument_;
     std::function<void()> presetInstaller_;
+    std::function<void()> shareRequest_;
     std::shared_ptr<pages::JournalPagesLink> journalPagesLink_;
     pages::AddJournalPopup* addJournal_ = nullptr;
     pages::SelectCoverPopup* selectCover_ = nullptr;
@@ -572,7 +575,7 @@ bool IsInternetAvailable();
 
 // The test socket's questions about the main page ("query text <name>",
 // "query open <name>", "query fullscreen", "query shortcuts", "busy <0|1>
-// <type>"); empty for other lines.
+// <type>", "storage hold|release"); empty for other lines.
 std::optional<std::string> MainPageTestQuery(std::string_view line);
 // The test socket's questions about the tool options: "query Selection" (the
 // selection's page rectangle "left top right bottom", or "none"), "query

@@ -9,8 +9,13 @@
 #include <QVariantMap>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
 
 #include "app/AppSettingsEngineLink.h"
@@ -29,6 +34,7 @@
 #include "pages/settings/AppSettingsPopup.h"
 #include "pages/tutorial/TutorialGrid.h"
 #include "platform/diagnostics/DebugOutput.h"
+#include "platform/storage/StorageFaults.h"
 #include "platform/storage/StorageFolders.h"
 #include "platform/threading/ThreadPool.h"
 #include "tools/ImageTool.h"
@@ -440,6 +446,10 @@ void MainPage::RunMainMenuEntry(int id) {
 }
 
 void MainPage::ShowShareUI() {
+    if (shareRequest_) {
+        shareRequest_();
+        return;
+    }
     if (const std::shared_ptr<JournalViewer> viewer = ViewerNow()) {
         viewer->ShareCurrentItem();
     }
@@ -521,6 +531,152 @@ const QQuickItem* ShownItemNamed(const QString& name) {
     return nullptr;
 }
 
+// The host whose page bears that name (kHostedPages), if any.
+std::optional<Host> HostOfPage(std::string_view name) {
+    for (int host = MainPage::kFirstHost; host <= MainPage::kLastHost; ++host) {
+        if (name == kHostedPages[static_cast<std::size_t>(host - MainPage::kFirstHost)].name) {
+            return static_cast<Host>(host);
+        }
+    }
+    return std::nullopt;
+}
+
+// Opens a host's page as the program's own callers do: through the Gopher's
+// member where the viewer calls one (placed at a point of the window), else
+// through the main page's.
+void ShowHostedPage(MainPage& page, JournalViewerGopher& gopher, Host host) {
+    constexpr float x = 300.0f;
+    constexpr float y = 200.0f;
+    switch (host) {
+        case Host::BusyScreen:
+            gopher.ShowBusyScreen(true, static_cast<BusyType>(0));
+            break;
+        case Host::Tutorial:
+            page.ShowHelpPopup(true);
+            break;
+        case Host::ColorEditor:
+            gopher.ShowColorEditorPopup(x, y);
+            break;
+        case Host::PageSelection:
+            gopher.ShowPageSelectionPopup();
+            break;
+        case Host::BrushEditor:
+            gopher.ShowBaseBrushEditorPopup(x, y, false);
+            break;
+        case Host::InfoPage:
+            gopher.ShowInfoPagePopup();
+            break;
+        case Host::InfoDevice:
+            page.ShowInfoDevicePopup();
+            break;
+        case Host::PaperTextureEditor:
+            gopher.ShowPaperTextureEditorPopup(0, x, y);
+            break;
+        case Host::SymmetrySettings:
+            gopher.ShowSymmetrySettingsPopup();
+            break;
+        case Host::StencilSettings:
+            gopher.ShowStencilSettingsPopup();
+            break;
+        case Host::FrisketSettings:
+            gopher.ShowFrisketSettingsPopup();
+            break;
+        case Host::SmoothingSettings:
+            gopher.ShowSmoothingSettingsPopup(x, y);
+            break;
+        case Host::LeashSettings:
+            gopher.ShowLeashSettingsPopup(x, y);
+            break;
+        case Host::GridSettings:
+            gopher.ShowGridSettingsPopup(x, y);
+            break;
+        case Host::InfoJournal:
+            gopher.ShowInfoJournalPopUp();
+            break;
+        case Host::AddJournal:
+            page.ShowAddJournalPopup(4096, u"Journal");
+            break;
+        case Host::SelectCover:
+            page.ShowSelectCoverForNewJournal();
+            break;
+        case Host::LayersEditor:
+            gopher.ShowLayersEditorPopup();
+            break;
+        case Host::TransformSettings:
+            gopher.ShowTransformSettingsPopup(x, y);
+            break;
+        case Host::InfoLayer:
+            gopher.ShowInfoLayerPopup(x, y);
+            break;
+        case Host::MagicWandTool:
+            gopher.ShowMagicWandToolPopup(x, y);
+            break;
+        case Host::BucketTool:
+            gopher.ShowBucketToolPopup(x, y);
+            break;
+        case Host::MagicEraserTool:
+            gopher.ShowMagicEraserToolPopup(x, y);
+            break;
+        case Host::AppSettings:
+            page.ShowAppSettingsPopup();
+            break;
+        case Host::About:
+            page.ShowAboutPopup();
+            break;
+        case Host::KeyboardShortcuts:
+            page.ShowKeyboardShortcutsPopup();
+            break;
+        case Host::SelectionControls:
+            gopher.ShowSelectionControlsPopup();
+            break;
+        case Host::ColorSwatches:
+            gopher.ShowColorSwatchPopup();
+            break;
+    }
+}
+
+// By page name, the milliseconds from the last "show" to the first frame
+// drawn with the page shown (negative until then).
+std::map<std::string, double>& FirstFrameTimes() {
+    static std::map<std::string, double> times;
+    return times;
+}
+
+// Times the page's first frame: the frame the window swaps after an
+// animation step that found the page shown.
+void TimeFirstFrame(const MainPage& page, const std::string& name) {
+    const auto* content = qobject_cast<const QQuickItem*>(page.Content());
+    QQuickWindow* window = content != nullptr ? content->window() : nullptr;
+    if (window == nullptr) {
+        return;
+    }
+    FirstFrameTimes()[name] = -1.0;
+    struct Timing {
+        std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+        bool shown = false;
+        QMetaObject::Connection animated;
+        QMetaObject::Connection swapped;
+    };
+    auto timing = std::make_shared<Timing>();
+    const QString item = QString::fromStdString(name);
+    timing->animated = QObject::connect(window, &QQuickWindow::afterAnimating, window, [timing, item] {
+        timing->shown = timing->shown || ShownItemNamed(item) != nullptr;
+    });
+    timing->swapped = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [timing, name] {
+            if (!timing->shown) {
+                return;
+            }
+            FirstFrameTimes()[name] =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - timing->start)
+                    .count();
+            QObject::disconnect(timing->animated);
+            QObject::disconnect(timing->swapped);
+        },
+        Qt::QueuedConnection);
+}
+
 }  // namespace
 
 std::optional<std::string> MainPageTestQuery(std::string_view line) {
@@ -597,6 +753,32 @@ std::optional<std::string> MainPageTestQuery(std::string_view line) {
         }
         return keys;
     }
+    // "show <page name>": a host's page opened by the member the program
+    // calls for it; "hide <page name>" closes its host ("none": no such page).
+    if (line.starts_with("show ") || line.starts_with("hide ")) {
+        const std::optional<Host> host = HostOfPage(line.substr(5));
+        const auto gopher = GetJournalViewerGopher();
+        if (!host || !gopher) {
+            return std::string("none");
+        }
+        if (line.starts_with("show ")) {
+            TimeFirstFrame(*page, std::string(line.substr(5)));
+            ShowHostedPage(*page, *gopher, *host);
+        } else if (*host == Host::BusyScreen) {
+            gopher->ShowBusyScreen(false, static_cast<BusyType>(0));
+        } else {
+            page->HostState(*host).setIsOpen(false);
+        }
+        return std::string("ok");
+    }
+    // "query FirstFrame <page name>": milliseconds from its last "show" to the
+    // first frame that showed it ("none" before one did).
+    if (line.starts_with("query FirstFrame ")) {
+        const auto found = FirstFrameTimes().find(std::string(line.substr(17)));
+        return found == FirstFrameTimes().end() || found->second < 0.0
+                   ? std::string("none")
+                   : std::to_string(static_cast<int>(std::lround(found->second)));
+    }
     // "busy <0|1> <type>": the busy screen asked for from a pool thread, as an archive's export does.
     if (line.starts_with("busy ") && line.size() >= 8) {
         const bool show = line[5] == '1';
@@ -606,6 +788,20 @@ std::optional<std::string> MainPageTestQuery(std::string_view line) {
                 gopher->ShowBusyScreen(show, static_cast<BusyType>(type));
             }
         });
+        return "ok";
+    }
+    // "storage hold" / "storage release": every file write of the program
+    // stalls until released (a minute at most), so that work that writes (an
+    // archive's export behind its busy screen) can be seen while it runs.
+    if (line == "storage hold") {
+        platform::StorageFaults faults;
+        faults.holdWrites = true;
+        platform::SetStorageFaults(faults);
+        return "ok";
+    }
+    if (line == "storage release") {
+        platform::ReleaseHeldWrites();
+        platform::ClearStorageFaults();
         return "ok";
     }
     return std::nullopt;

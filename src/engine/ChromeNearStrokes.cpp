@@ -78,7 +78,10 @@ void ChromeNearStrokes::StartSlide(bool show, float from) {
 }
 
 void ChromeNearStrokes::HidePopupNear(ChromePopup& popup, const DoublePoint& point) {
-    if (!popup.overlay || !popup.overlay->IsNear(point) || popup.overlay->IsInteracting()) {
+    // A popup is near where its halo is.
+    const bool near =
+        popup.overlay && (popup.overlay->IsNear(point) || (popup.halo && popup.halo->IsNear(point)));
+    if (!near || popup.overlay->IsInteracting()) {
         return;
     }
     popup.overlay->HideForStroke();

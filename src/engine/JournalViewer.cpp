@@ -234,6 +234,28 @@ void JournalViewer::SetFirstFrameCallback(std::function<void()> callback) {
     frames_.SetFirstFrameCallback(std::move(callback));
 }
 
+namespace {
+
+// Posts the viewer's step to the interface thread unless one is posted
+// already; the step clears posted when it runs.
+void PostFrameStepOnce(std::weak_ptr<JournalViewer> weak, std::atomic<bool>& posted,
+                       void (JournalViewer::*step)()) {
+    if (posted.exchange(true)) {
+        return;
+    }
+    if (const auto dispatcher = platform::Dispatcher::Interface()) {
+        dispatcher->Post(platform::DispatchPriority::High, [weak = std::move(weak), step] {
+            if (const auto viewer = weak.lock()) {
+                ((*viewer).*step)();
+            }
+        });
+    } else {
+        posted.store(false);
+    }
+}
+
+}  // namespace
+
 bool JournalViewer::Render() {
     GPUResources& hub = *hub_;
     const TRGBColor background = prefs_.canvasBackground;
@@ -249,20 +271,15 @@ bool JournalViewer::Render() {
         drawAgain = RenderPageEditing(context, background, pageShown);
         // After the frame (its first page frame already shown): a warm-up step.
         DrawStrokeWarmUpInFrame(context);
-        // The chrome slide steps on the interface thread, one step a frame.
+        // Strokes held while the page loaded are tried once a frame, and the
+        // chrome slide steps one step a frame, each on the interface thread.
+        if (strokesHeld_.load()) {
+            drawAgain = true;
+            PostFrameStepOnce(weak_from_this(), heldStrokesPosted_, &JournalViewer::PaintHeldStrokes);
+        }
         if (chromeSliding_.load()) {
             drawAgain = true;
-            if (!chromeStepPosted_.exchange(true)) {
-                if (const auto dispatcher = platform::Dispatcher::Interface()) {
-                    dispatcher->Post(platform::DispatchPriority::High, [weak = weak_from_this()] {
-                        if (const auto viewer = weak.lock()) {
-                            viewer->StepChromeSlide();
-                        }
-                    });
-                } else {
-                    chromeStepPosted_.store(false);
-                }
-            }
+            PostFrameStepOnce(weak_from_this(), chromeStepPosted_, &JournalViewer::StepChromeSlide);
         }
     } else {
         drawAgain = RenderNavigator(context);

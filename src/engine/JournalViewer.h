@@ -18,7 +18,9 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -72,6 +74,7 @@ class GPUContext;
 class GPUResources;
 class GPUShaderConstantBuffer;
 class GPUTexture2D;
+class HeldStroke;
 class ImageTool;
 class ViewerContactRouter;
 class Journal;
@@ -262,6 +265,20 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void MarkCurrentJournalModified();
     bool IsCurrentPageEditable();
     bool IsToolBusy() const;
+    // ---- Strokes held while the page loads (interface thread) ----
+    // The current page still loads its layers, or the start-up has not
+    // settled: the page becomes editable by itself, and a stroke begun
+    // meanwhile is held rather than dropped.
+    bool CurrentPageStillLoading();
+    // Held strokes wait to be painted (any thread).
+    bool HoldsStrokes() const { return strokesHeld_.load(); }
+    // Takes a held stroke whose contact has ended; it is painted in its turn.
+    void HoldStroke(std::shared_ptr<HeldStroke> stroke);
+    // Paints the held strokes in their order while they can be painted; one
+    // that never can be, or that waited longer than kHeldStrokeLimit, is
+    // dropped with a notice. A frame posts it while strokes are held.
+    void PaintHeldStrokes();
+    static constexpr std::chrono::seconds kHeldStrokeLimit{30};
     void FillCurrentLayerWithCurrentColor();
     void FillCurrentLayer(const TRGBColor& color, float opacity);
     void SelectLayer(const std::shared_ptr<Journal>& journal, const std::shared_ptr<TamborelleDocument>& page,
@@ -1059,6 +1076,11 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::shared_ptr<JournalAnimator> chromeAnimator_;
     std::atomic<bool> chromeSliding_{false};
     std::atomic<bool> chromeStepPosted_{false};
+    // Strokes held while the page loaded, oldest first (interface thread), and
+    // whether any are held and a pass to paint them is posted (read by frames).
+    std::deque<std::shared_ptr<HeldStroke>> heldStrokes_;
+    std::atomic<bool> strokesHeld_{false};
+    std::atomic<bool> heldStrokesPosted_{false};
     std::shared_ptr<ColorPalette> colorPalette_;  // 3. Palettes.
     std::shared_ptr<TexturePalette> texturePalette_;
     // Hands the palette's page papers to the current page at each palette

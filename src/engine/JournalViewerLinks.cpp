@@ -85,7 +85,7 @@ bool JournalViewerForwarder::JournalsNotReady() const {
 
 bool JournalViewerForwarder::StrokesHeld() const {
     WITH_VIEWER(false);
-    return !viewer->StartupResourcesSettled();
+    return !viewer->StartupResourcesSettled() || viewer->HoldsStrokes();
 }
 
 bool JournalViewerForwarder::AnyJournalLoaded() const {
@@ -154,6 +154,26 @@ bool JournalViewerForwarder::CanEditCurrentLayer() const {
     journal->WaitWhileSaving(
         page, [&] { return page->IsReadyForEditing() && journal->IsCurrentLayerEditable(page); });
     return viewer->IsCurrentPageEditable() && journal->IsCurrentLayerEditable(page);
+}
+
+bool JournalViewerForwarder::CurrentPageStillLoading() const {
+    WITH_VIEWER(false);
+    return viewer->CurrentPageStillLoading();
+}
+
+bool JournalViewerForwarder::HoldsStrokes() const {
+    WITH_VIEWER(false);
+    return viewer->HoldsStrokes();
+}
+
+std::weak_ptr<const void> JournalViewerForwarder::CurrentPageKey() const {
+    WITH_VIEWER({});
+    return std::shared_ptr<const void>(viewer->CurrentPage());
+}
+
+void JournalViewerForwarder::HoldStroke(std::shared_ptr<HeldStroke> stroke) {
+    WITH_VIEWER();
+    viewer->HoldStroke(std::move(stroke));
 }
 
 std::optional<TRGBColor> JournalViewerForwarder::PaletteColor() const {
@@ -500,6 +520,8 @@ bool ViewerInputLink::StartupResourcesSettled() const {
 void ViewerInputLink::MakeJournalsReady() {
     WITH_VIEWER();
     viewer->MakeJournalsReady();
+    // The timer's passes start the stroke warm-up once start-up has settled.
+    viewer->ScheduleStrokeWarmUp();
 }
 
 void ViewerInputLink::TickViewGestures() {

@@ -81,6 +81,11 @@ class JournalViewerForwarder final : public CanvasViewViewerLink,
     // The tools.
     bool IsToolBusy() const override;
     bool CanEditCurrentLayer() const override;
+    // Strokes begun while the page loads are held and painted once it can be edited.
+    bool CurrentPageStillLoading() const override;
+    bool HoldsStrokes() const override;
+    std::weak_ptr<const void> CurrentPageKey() const override;
+    void HoldStroke(std::shared_ptr<HeldStroke> stroke) override;
     std::optional<TRGBColor> PaletteColor() const override;
     void CurrentToolDidChange() override;
     void RefreshToolIcons() override;

@@ -5,14 +5,17 @@
 #include <mutex>
 #include <vector>
 
+#include "gpu/GPUContext.h"
 #include "gpu/GPUDevice.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUTexture2D.h"
 #include "journal/TamborelleDocument.h"
 #include "layers/LayerStack.h"
+#include "layers/VirtualCPUGPUImage.h"
 #include "paint/BrushColorApplicator.h"
 #include "paint/JitterProvider.h"
 #include "paint/TargetStrokePage.h"
+#include "platform/gl/GLDeviceContext.h"
 
 namespace tamborelle {
 
@@ -27,6 +30,27 @@ std::shared_ptr<GPUTexture2D> ClearedScratch(const std::shared_ptr<GPUResources>
     }
     return target;
 }
+
+// A stroke's recorded lists replay from the cleared state (the painters bind
+// no rasterizer state; the replay clears what the list left), while the frame
+// the warm-up draws in has its own bindings, the rasterizer state among them.
+// The driver builds a program's variants per state (the depth clip and the
+// culling are part of it), so the warm-up draws from the cleared state as the
+// replayed lists do, and gives the frame its bindings back afterwards.
+class StateOfAReplayedList {
+  public:
+    explicit StateOfAReplayedList(platform::GLDeviceContext& context)
+        : context_(context), frame_(context.State()) {
+        context_.ClearState();
+    }
+    ~StateOfAReplayedList() { context_.ApplyState(frame_); }
+    StateOfAReplayedList(const StateOfAReplayedList&) = delete;
+    StateOfAReplayedList& operator=(const StateOfAReplayedList&) = delete;
+
+  private:
+    platform::GLDeviceContext& context_;
+    platform::GLPipelineState frame_;
+};
 
 // A pen stroke across the scratch texture, 8 ms a sample, its pressure rising.
 std::vector<PointerSample> WarmUpSamples() {
@@ -104,24 +128,44 @@ bool DrawWarmUpPageComposite(const std::shared_ptr<GPUResources>& hub,
     std::lock_guard gpu(hub->Device().GPUMutex());
     const auto target = ClearedScratch(hub, kWarmUpTargetSide, kWarmUpTargetSide, stack->pixelFormat,
                                        stack->ColorSpace(), *context);
-    if (!target) {
+    // The current layer as the first stroke leaves it: painted, with a GPU copy
+    // (a new page's layers have none, and a composite that reads no texture
+    // builds other variants than one that reads the layer's).
+    const auto painted = VirtualCPUGPUImage::Create(
+        static_cast<std::int32_t>(WarmUpScratchSide(static_cast<std::uint32_t>(stack->width))),
+        static_cast<std::int32_t>(WarmUpScratchSide(static_cast<std::uint32_t>(stack->height))), true, false,
+        false, stack->pixelFormat, stack->ColorSpace(), TARGBColor(), {}, u"", hub);
+    if (!target || !painted || !painted->GetGPUTextureForWriting(context)) {
         return false;
+    }
+    {
+        std::lock_guard imageLock(painted->Mutex());
+        painted->DidWriteOnGPU(false);
     }
     const auto side = static_cast<std::int32_t>(kWarmUpTargetSide);
     const LongRect rect{0, 0, std::min(side, stack->width), std::min(side, stack->height)};
     std::lock_guard lock(stack->Mutex());
-    stack->CompositeLayersInto(layers, target, context, rect);
+    std::vector<CompositeLayerInput> inputs = stack->CompositingInputs(layers);
+    const std::uint64_t current = stack->CurrentLayerIndex();
+    if (current < inputs.size()) {
+        inputs[current].image = painted;
+    }
+    stack->CompositeInputsInto(inputs, target, context, rect);
     return true;
 }
 
 bool DrawWarmUpStep(const std::shared_ptr<GPUResources>& hub, const StrokeWarmUpStep& step,
                     const std::shared_ptr<GPUContext>& context) {
-    if (!hub) {
+    if (!hub || !context) {
         return false;
     }
     std::lock_guard gpu(hub->Device().GPUMutex());
-    return step.stroke.spec ? DrawWarmUpStroke(hub, step.stroke, context)
-                            : DrawWarmUpPageComposite(hub, step.page, context);
+    if (!step.stroke.spec) {
+        // The page composite is the frame's own drawing: drawn with its bindings.
+        return DrawWarmUpPageComposite(hub, step.page, context);
+    }
+    const StateOfAReplayedList cleared(context->GetDeviceContext());
+    return DrawWarmUpStroke(hub, step.stroke, context);
 }
 
 }  // namespace tamborelle

@@ -7,11 +7,11 @@
 // loop's thread inside a frame (its locks held, its context current, the
 // immediate context drawing at once), as the stroke preview draws its sample
 // stroke: nothing is recorded on the interface thread for them, and nothing
-// waits for the loop. Nothing of the page is written: the stroke's page link
-// owns only its scratch texture and records no undo step, no modified mark and
-// no opaque flag. Drawn this way the driver builds variants the replayed
-// stroke does not reuse (the first stroke still waits as long), so the
-// program does not start it (engine/README.md).
+// waits for the loop. The strokes draw from the cleared pipeline state, the
+// state a stroke's replayed lists start from, so that the variants built are
+// the ones the first stroke uses. Nothing of the page is written: the stroke's
+// page link owns only its scratch texture and records no undo step, no
+// modified mark and no opaque flag (engine/README.md).
 #pragma once
 
 #include <cstdint>

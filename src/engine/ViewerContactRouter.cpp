@@ -277,8 +277,10 @@ bool ViewerContactRouter::RoutePointerPressed(const PointerSample& sample,
     }
     // The page shows before the start-up loads have settled; until they have,
     // only the navigation tools (which draw with the compositing shaders
-    // alone) take a contact, and every other contact is swallowed whole.
-    if (!v.StartupResourcesSettled() && !(tool && IsNavigationToolType(tool->GetToolType()))) {
+    // alone) take a contact, a painting tool holds its stroke until the page
+    // can be edited, and every other contact is swallowed whole.
+    if (!v.StartupResourcesSettled() &&
+        !(tool && (IsNavigationToolType(tool->GetToolType()) || tool->IsPaintTool()))) {
         consumer = BlackHoleEventConsumer::Create(data.PointerId, data.DeviceKind);
         return true;
     }

@@ -85,6 +85,20 @@ void GPUBaseBuffer::WriteContents(const void* data, std::uint64_t /*size*/, GPUC
     ++uploads_;
 }
 
+void GPUBaseBuffer::WriteFirstBytes(const void* data, std::uint64_t bytes, GPUContext& context) {
+    if (!buffer_) {
+        throw TamborelleException(kResultInvalidCall, "buffer not created");
+    }
+    try {
+        context.GetDeviceContext().WriteDiscardFirstBytes(buffer_, data, std::min(bytes, size_));
+    } catch (const platform::GLFailure& failure) {
+        throw TamborelleException(ResultCodeForGLFailure(failure.Code()), failure.what());
+    }
+    hasContents_ = true;
+    shadowHoldsUpload_ = false;
+    ++uploads_;
+}
+
 bool GPUBaseBuffer::Holds(const void* data) const noexcept {
     return hasContents_ && shadowHoldsUpload_ &&
            std::memcmp(shadow_.get(), data, static_cast<std::size_t>(size_)) == 0;

@@ -27,6 +27,10 @@ class GPUBaseBuffer : public std::enable_shared_from_this<GPUBaseBuffer> {
     void CreateBuffer(const GPUDevice& device, const void* initialData);
     // Uploads Length() bytes by a write-discard map on the context; size is not used.
     void WriteContents(const void* data, std::uint64_t size, GPUContext& context);
+    // Gives the buffer fresh storage and uploads only its first `bytes` bytes
+    // (at most Size()); the rest is undefined until written. For a buffer of
+    // which a draw reads a part that changes from draw to draw.
+    void WriteFirstBytes(const void* data, std::uint64_t bytes, GPUContext& context);
     // As WriteContents, but nothing reaches the GPU when the bytes equal those of the
     // last SetContents and the buffer has contents.
     void SetContents(const void* data, std::uint64_t size, GPUContext& context);

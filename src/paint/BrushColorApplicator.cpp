@@ -472,8 +472,6 @@ void BrushColorApplicator::CompositeStroke(DirtyRegion& out) {
     if (!TakePendingRegion(out)) {
         return;
     }
-    if (getenv("H61C_NOCOMP"))
-        return;
     buffer_.Composite(out, LayerTexture(), Selection(), *Context());
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "core/SymmetryParams.h"
 #include "core/color/ColorChangeNotificationParticipant.h"
@@ -113,6 +114,9 @@ class BrushColorApplicator final : public BasePaintApplicator {
     const std::shared_ptr<BrushSymmetryApplicatorNotifier>& SymmetryNotifier() const {
         return symmetryNotifier_;
     }
+    // Each dab batch of the stroke, in the order they are laid, as it goes to
+    // be drawn (DabRenderer::WatchBatches).
+    void WatchDabBatches(DabRenderer::BatchWatcher watcher) { renderer_.WatchBatches(std::move(watcher)); }
     // The integer rectangles of every dab drawn so far (their union holds all paint).
     const LongRect& DabBounds() const { return renderer_.DabBounds(); }
     // Dabs drawn since the stroke's tile tracking began, copies included.

@@ -237,9 +237,15 @@ std::vector<float> GaussianProfileTable() {
 
 void LayDabBatch(const DabConstants& block, DabOperation operation, const DabTextures& textures,
                  std::vector<DabPixel>& pixels, std::int32_t width, std::int32_t height) {
+    LayDabBatch(block, operation, textures, pixels, width, height, {0, 0, width, height});
+}
+
+void LayDabBatch(const DabConstants& block, DabOperation operation, const DabTextures& textures,
+                 std::vector<DabPixel>& pixels, std::int32_t width, std::int32_t height,
+                 const DabPixelWindow& window) {
     const auto count = static_cast<std::size_t>(std::clamp(block.dabCount, 0, 4));
-    for (std::int32_t y = 0; y < height; ++y) {
-        for (std::int32_t x = 0; x < width; ++x) {
+    for (std::int32_t y = std::max(window.top, 0); y < std::min(window.bottom, height); ++y) {
+        for (std::int32_t x = std::max(window.left, 0); x < std::min(window.right, width); ++x) {
             DabPixel& p = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                                  static_cast<std::size_t>(x)];
             DabPixel v = p;

@@ -67,6 +67,15 @@ DabPixel RGBOfRYB(const DabPixel& ryb);
 // height, straight colour).
 void LayDabBatch(const DabConstants& block, DabOperation operation, const DabTextures& textures,
                  std::vector<DabPixel>& pixels, std::int32_t width, std::int32_t height);
+// The same over the pixels of columns [left, right) and rows [top, bottom)
+// only, clipped to the image: a batch that reaches no other pixel lays the
+// same picture sooner.
+struct DabPixelWindow {
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+void LayDabBatch(const DabConstants& block, DabOperation operation, const DabTextures& textures,
+                 std::vector<DabPixel>& pixels, std::int32_t width, std::int32_t height,
+                 const DabPixelWindow& window);
 // The procedural form: an empty profile means the cone tip (1 − u).
 void LayDabBatch(const DabConstants& block, DabOperation operation, std::span<const float> profile,
                  std::vector<DabPixel>& pixels, std::int32_t width, std::int32_t height);

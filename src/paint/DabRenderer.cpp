@@ -77,18 +77,6 @@ LongRect BlendedDabQuad(const DabConstants& block, int lane, const LongRect& rec
     return quad.left < quad.right && quad.top < quad.bottom ? quad : LongRect{};
 }
 
-// The two triangles of a target rectangle, in the strip's winding, whose first
-// texture coordinate is the lane.
-void AppendQuad(std::vector<QuadVertex>& out, const LongRect& rect, float lane, double width, double height) {
-    const auto x = [width](std::int32_t v) { return static_cast<float>((v / width - 0.5) * 2.0); };
-    const auto y = [height](std::int32_t v) { return static_cast<float>((v / height - 0.5) * -2.0); };
-    const QuadVertex topLeft{x(rect.left), y(rect.top), 0.5f, 1.0f, lane, 0.0f};
-    const QuadVertex topRight{x(rect.right), y(rect.top), 0.5f, 1.0f, lane, 0.0f};
-    const QuadVertex bottomLeft{x(rect.left), y(rect.bottom), 0.5f, 1.0f, lane, 0.0f};
-    const QuadVertex bottomRight{x(rect.right), y(rect.bottom), 0.5f, 1.0f, lane, 0.0f};
-    out.insert(out.end(), {topLeft, topRight, bottomLeft, bottomLeft, topRight, bottomRight});
-}
-
 }  // namespace
 
 int DabRenderer::QuadBatchesPerDraw(const GPUDevice& device) {
@@ -260,7 +248,7 @@ void DabRenderer::Begin(const DabRendererSetup& setup, const PaintSpec& spec, GP
     if (maxPath_ && quadBatches_ == 0) {
         quadBatches_ = QuadBatchesPerDraw(hub_->Device());
         quadBlockData_.assign(static_cast<std::size_t>(quadBatches_), DabConstants{});
-        quadVertexData_.assign(static_cast<std::size_t>(quadBatches_) * 4 * 6, QuadVertex{});
+        quadVertexData_.reserve(static_cast<std::size_t>(quadBatches_) * 4 * 6);
     }
     maxDabsPerBatch_ = setup.wet ? 1 : 4;
     batch_.Reset(static_cast<std::int32_t>(setup.width), static_cast<std::int32_t>(setup.height),
@@ -299,6 +287,9 @@ bool DabRenderer::Add(int copyIndex, const DoublePoint& position, const DabRecor
 void DabRenderer::Queue(const DabPassTarget& pass) {
     if (batch_.IsEmpty()) {
         return;
+    }
+    if (batchWatcher_) {
+        batchWatcher_(batch_.Block());
     }
     strokeDabCount_ += batch_.Count();
     if (setup_.wet) {
@@ -397,7 +388,7 @@ void DabRenderer::BindDabPass(GPUContext& context, const GPUPixelShader& shader,
     BindSampler(context, 3, objects.PointClampSampler);
     BindSampler(context, 4, objects.LinearBorderSampler);  // the tip image reads 0 outside
     BindPixelShader(context, shader);
-    constants->WriteContents(blocks.data(), blocks.size_bytes(), context);
+    constants->WriteFirstBytes(blocks.data(), blocks.size_bytes(), context);
     BindPixelConstants(context, 0, constants);
     BindPixelConstants(context, 1, nullptr);
     BindPixelConstants(context, 2, targetBuffer_);
@@ -427,8 +418,7 @@ void DabRenderer::DrawMaxGroups(const DabPassTarget& pass) {
                             static_cast<int>(target->Height()));
     context.GetDeviceContext().SetBlendState(maxBlend_, {1.0f, 1.0f, 1.0f, 1.0f}, 0xFFFFFFFFu);
     const auto perDraw = static_cast<std::size_t>(quadBatches_);
-    std::vector<QuadVertex> vertices;
-    vertices.reserve(quadVertexData_.size());
+    std::vector<QuadVertex>& vertices = quadVertexData_;  // kept: no allocation a flush
     for (std::size_t first = 0; first < maxBatches_.size(); first += perDraw) {
         const std::size_t count = std::min(perDraw, maxBatches_.size() - first);
         vertices.clear();
@@ -439,27 +429,29 @@ void DabRenderer::DrawMaxGroups(const DabPassTarget& pass) {
                 const LongRect quad =
                     BlendedDabQuad(queued.block, lane, queued.dabRects[static_cast<std::size_t>(lane)]);
                 if (!quad.IsEmpty()) {
-                    AppendQuad(vertices, quad, static_cast<float>(4 * j + static_cast<std::size_t>(lane)),
-                               width, height);
+                    // The lane rides in the first texture coordinate.
+                    const auto at = static_cast<float>(4 * j + static_cast<std::size_t>(lane));
+                    AppendRectTriangles(vertices, quad, width, height, {at, at}, {0.0f, 0.0f});
                 }
             }
         }
         if (vertices.empty()) {
             continue;
         }
-        std::copy(vertices.begin(), vertices.end(), quadVertexData_.begin());
         const auto slot = static_cast<std::size_t>(nextQuadDraw_);
         nextQuadDraw_ = (nextQuadDraw_ + 1) % kQuadDrawRing;
         if (!quadBlocks_[slot]) {
             quadBlocks_[slot] = GPUShaderConstantBuffer::Create(
                 static_cast<std::int32_t>(sizeof(DabConstants) * perDraw), hub_->Device());
             quadVertices_[slot] = GPUVertexBuffer::MakeDynamicTriangleList(
-                hub_->Device(), static_cast<std::uint32_t>(quadVertexData_.size()));
+                hub_->Device(), static_cast<std::uint32_t>(perDraw * 4 * 6));
         }
-        // The blended form reads no destination.
-        BindDabPass(context, *maxShader_, nullptr, nullptr, quadBlockData_, quadBlocks_[slot]);
-        quadVertices_[slot]->WriteContents(quadVertexData_.data(),
-                                           quadVertexData_.size() * sizeof(QuadVertex), context);
+        // The blended form reads no destination. Only the draw's own batches
+        // and quads are uploaded: a flush of a few dabs writes a few hundred
+        // bytes, not the whole block and vertex buffer.
+        BindDabPass(context, *maxShader_, nullptr, nullptr, std::span(quadBlockData_).first(count),
+                    quadBlocks_[slot]);
+        quadVertices_[slot]->WriteFirstBytes(vertices.data(), vertices.size() * sizeof(QuadVertex), context);
         context.DrawStrip(*vertexShader, *quadVertices_[slot], static_cast<std::uint32_t>(vertices.size()));
     }
     ResetBlending(context);
@@ -498,7 +490,9 @@ void DabRenderer::DrawReadPasses(const DabPassTarget& pass) {
     context.SetRenderTarget(target->GetTexture(), static_cast<int>(target->Width()),
                             static_cast<int>(target->Height()));
     for (const QueuedBatch& waiting : queued_) {
-        BindDabPass(context, *dabShader_, &destinationCopy, nullptr, waiting.blocks,
+        // Its batches and the block of count 0 that ends them.
+        const auto used = static_cast<std::size_t>(std::min(waiting.count + 1, kDabBatchesPerPass));
+        BindDabPass(context, *dabShader_, &destinationCopy, nullptr, std::span(waiting.blocks).first(used),
                     dabBuffers_[static_cast<std::size_t>(waiting.buffer)]);
         for (const LongRect& rect : waiting.rects) {
             if (!rect.IsEmpty()) {
@@ -572,7 +566,7 @@ void DabRenderer::DrawWetDab(const DabPassTarget& pass) {
     ResetBlending(context);
     context.SetTwoRenderTargets(wetOutput_->GetTexture(), previousPickup_[at]->GetTexture());
     wetBlocks_[0] = batch_.Block();
-    BindDabPass(context, *dabShader_, target.get(), pickup_[at].get(), wetBlocks_,
+    BindDabPass(context, *dabShader_, target.get(), pickup_[at].get(), std::span(wetBlocks_).first(2),
                 dabBuffers_[static_cast<std::size_t>(nextDabBuffer_)]);
     hub_->DrawQuad(ToDouble(rect), ToDouble(window), targetSize, pickupSize, context);
     UnbindPixelStage(context, 6, 3);

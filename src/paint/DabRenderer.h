@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "core/color/RGBColorSpace.h"
@@ -147,6 +148,11 @@ class DabRenderer {
     void Queue(const DabPassTarget& pass);
     void DrawQueued(const DabPassTarget& pass);
 
+    // Sees each batch, in the order the stroke lays them, as it goes to be
+    // drawn: the same dabs can then be laid by the CPU form of the arithmetic.
+    using BatchWatcher = std::function<void(const DabConstants&)>;
+    void WatchBatches(BatchWatcher watcher) { batchWatcher_ = std::move(watcher); }
+
     const LongRect& DabBounds() const { return dabBounds_; }
     std::int64_t StrokeDabCount() const { return strokeDabCount_; }
     std::int64_t StrokePassCount() const { return strokePassCount_; }
@@ -235,6 +241,7 @@ class DabRenderer {
     // uncovered pixels as they were and the target's rounding is known.
     bool joinBatches_ = false;
     std::array<DabConstants, kDabBatchesPerPass> wetBlocks_{};  // a wet dab's pass: its batch alone
+    BatchWatcher batchWatcher_;
     LongRect dabBounds_;
     std::int64_t strokeDabCount_ = 0;
     std::int64_t strokePassCount_ = 0;

@@ -5,11 +5,13 @@
 
 #include "core/image/LongPoint.h"
 #include "gpu/GPUContext.h"
+#include "gpu/GPUDevice.h"
 #include "gpu/GPUDeviceResources.h"
 #include "gpu/GPUPixelShader.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUShaderConstantBuffer.h"
 #include "gpu/GPUTexture2D.h"
+#include "gpu/GPUVertexShader.h"
 #include "gpu/TextureDrawState.h"
 #include "paint/BasePaintApplicator.h"
 #include "paint/PaintRects.h"
@@ -148,6 +150,7 @@ void StrokeBuffer::BeginTracking(const GPUTexture2D& layer, const std::array<flo
         return;
     }
     strokeTracker_.Start(width, height, kTileSize, kTileSize);
+    reachedCells_.Start(width, height, kCompositeCell, kCompositeCell);
     if (perStroke_ && clearTile_) {
         // The mask grows in alpha; the colour channels hold the stroke's colour.
         clearTile_->Clear(TRGBColor(strokeColor[0], strokeColor[1], strokeColor[2]), 0.0f, immediate);
@@ -158,6 +161,7 @@ void StrokeBuffer::Release() {
     layerTracker_.Release();
     strokeTracker_.Release();
     layerCopyTracker_.Release();
+    reachedCells_.Release();
     compositePaper_.reset();
     GiveTextures();
 }
@@ -178,32 +182,36 @@ void StrokeBuffer::BackUpTiles(const LongRect& rect, const std::shared_ptr<GPUTe
                                                context);
             }
         });
+        // Marked after its tile is cleared: a marked cell never shows an
+        // earlier stroke's mask.
+        LongRect cells;
+        reachedCells_.BackUpRect(rect, cells, [](const LongRect&) {});
     }
 }
 
 void StrokeBuffer::CompositeRects(const LongRect& rect, std::vector<LongRect>& out) const {
-    if (!perStroke_ || !keepsClearPixels_ || strokeTracker_.TilesAcross() < 1) {
+    if (!perStroke_ || !keepsClearPixels_ || reachedCells_.TilesAcross() < 1) {
         out.push_back(rect);
         return;
     }
-    // Outside the tiles the dabs reached the mask is clear (those tiles were
-    // never cleared for this stroke and may hold an earlier one's): the
-    // composite leaves the layer as it is there, so it is not drawn.
-    const std::int32_t c0 = std::max(rect.left / kTileSize, 0);
-    const std::int32_t c1 = std::min((rect.right - 1) / kTileSize, strokeTracker_.TilesAcross() - 1);
-    const std::int32_t r0 = std::max(rect.top / kTileSize, 0);
-    const std::int32_t r1 = std::min((rect.bottom - 1) / kTileSize, strokeTracker_.TilesDown() - 1);
+    // Outside the cells the dabs' rectangles reached the mask is clear (or,
+    // in a tile no dab reached, holds an earlier stroke's): the composite
+    // leaves the layer as it is there, so it is not drawn.
+    const std::int32_t c0 = std::max(rect.left / kCompositeCell, 0);
+    const std::int32_t c1 = std::min((rect.right - 1) / kCompositeCell, reachedCells_.TilesAcross() - 1);
+    const std::int32_t r0 = std::max(rect.top / kCompositeCell, 0);
+    const std::int32_t r1 = std::min((rect.bottom - 1) / kCompositeCell, reachedCells_.TilesDown() - 1);
     for (std::int32_t row = r0; row <= r1; ++row) {
         std::int32_t column = c0;
         while (column <= c1) {
-            if (!strokeTracker_.IsSaved(column, row)) {
+            if (!reachedCells_.IsSaved(column, row)) {
                 ++column;
                 continue;
             }
-            LongRect run = strokeTracker_.TileRect(column, row);
-            while (column + 1 <= c1 && strokeTracker_.IsSaved(column + 1, row)) {
+            LongRect run = reachedCells_.TileRect(column, row);
+            while (column + 1 <= c1 && reachedCells_.IsSaved(column + 1, row)) {
                 ++column;
-                run = UnionOfRects(run, strokeTracker_.TileRect(column, row));
+                run = UnionOfRects(run, reachedCells_.TileRect(column, row));
             }
             ++column;
             const LongRect part{std::max(run.left, rect.left), std::max(run.top, rect.top),
@@ -212,6 +220,40 @@ void StrokeBuffer::CompositeRects(const LongRect& rect, std::vector<LongRect>& o
                 out.push_back(part);
             }
         }
+    }
+}
+
+void StrokeBuffer::DrawCompositeParts(const std::vector<LongRect>& parts, const std::array<double, 2>& size,
+                                      GPUContext& context) {
+    const std::shared_ptr<GPUVertexShader> vertexShader = hub_->Device().AffineQuadVertexShader();
+    if (!vertexShader || parts.empty()) {
+        return;
+    }
+    if (parts.size() == 1) {
+        hub_->DrawQuad(ToDouble(parts[0]), ToDouble(parts[0]), size, size, context);
+        return;
+    }
+    // Each write gives the buffer fresh storage: kept under the allocator's
+    // mapping threshold (36 KiB), so a flush does not map and fault in pages.
+    constexpr std::size_t kQuadsPerDraw = 256;
+    if (!compositeVertices_) {
+        compositeVertices_ = GPUVertexBuffer::MakeDynamicTriangleList(
+            hub_->Device(), static_cast<std::uint32_t>(kQuadsPerDraw * 6));
+    }
+    for (std::size_t first = 0; first < parts.size(); first += kQuadsPerDraw) {
+        compositeVertexData_.clear();
+        for (std::size_t i = first; i < std::min(parts.size(), first + kQuadsPerDraw); ++i) {
+            const LongRect& part = parts[i];
+            // The texture coordinates of the strip quads: the same pixels of the sources.
+            AppendRectTriangles(
+                compositeVertexData_, part, size[0], size[1],
+                {static_cast<float>(part.left / size[0]), static_cast<float>(part.right / size[0])},
+                {static_cast<float>(part.top / size[1]), static_cast<float>(part.bottom / size[1])});
+        }
+        compositeVertices_->WriteFirstBytes(compositeVertexData_.data(),
+                                            compositeVertexData_.size() * sizeof(QuadVertex), context);
+        context.DrawStrip(*vertexShader, *compositeVertices_,
+                          static_cast<std::uint32_t>(compositeVertexData_.size()));
     }
 }
 
@@ -260,9 +302,7 @@ void StrokeBuffer::Composite(const DirtyRegion& region, const std::shared_ptr<GP
     } else {
         BindPixelConstants(context, 4, objects.PairConstants00);
     }
-    for (const LongRect& part : parts) {
-        hub_->DrawQuad(ToDouble(part), ToDouble(part), size, size, context);
-    }
+    DrawCompositeParts(parts, size, context);
     UnbindPixelStage(context, 7, 5);
 }
 

@@ -12,10 +12,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/geometry/DoubleRect.h"
 #include "core/geometry/LongRect.h"
 #include "core/image/GPUPixelFormat.h"
+#include "gpu/GPUVertexBuffer.h"
 #include "gpu/OverlayShaderBlocks.h"
 #include "paint/DabBatch.h"
 #include "paint/DabBatchBlocks.h"
@@ -57,6 +59,10 @@ struct StrokeCompositeSetup {
 class StrokeBuffer {
   public:
     static constexpr std::int32_t kTileSize = 256;
+    // The cells in which a mask's composite follows its dabs: it draws only
+    // the cells their rectangles reached, a band along the stroke rather than
+    // whole tiles.
+    static constexpr std::int32_t kCompositeCell = 32;
 
     StrokeBuffer() = default;
     // The page-sized textures go back to the StrokeTexturePool.
@@ -107,8 +113,11 @@ class StrokeBuffer {
 
   private:
     // The parts of rect the composite draws: rect, or for a mask whose
-    // composite keeps clear pixels, each row's runs of the tiles dabs reached.
+    // composite keeps clear pixels, each row's runs of the cells dabs reached.
     void CompositeRects(const LongRect& rect, std::vector<LongRect>& out) const;
+    // The parts in as few draws as the vertex buffer allows (one, mostly).
+    void DrawCompositeParts(const std::vector<LongRect>& parts, const std::array<double, 2>& size,
+                            GPUContext& context);
     // A texture of the layer's size from the pool.
     std::shared_ptr<GPUTexture2D> TakeTexture(int role, const GPUTexture2D& layer,
                                               GPUPixelFormat format) const;
@@ -136,6 +145,9 @@ class StrokeBuffer {
     TileTracker layerTracker_;
     TileTracker strokeTracker_;
     TileTracker layerCopyTracker_;
+    TileTracker reachedCells_;  // kCompositeCell cells under the dabs' rectangles (a cell's tile is cleared)
+    std::shared_ptr<GPUVertexBuffer> compositeVertices_;
+    std::vector<QuadVertex> compositeVertexData_;
     LongRect savedTiles_;  // the union of the tiles the layer's tracker saved
 };
 

@@ -182,15 +182,56 @@ bool BaseBrushTool::CreatePointerEventConsumerWithColor(const ToolContact& conta
     if (viewer_->IsToolBusy() || !primary) {
         return false;
     }
-    if (!viewer_->CanEditCurrentLayer()) {
+    // A page still loading its layers (and every stroke behind one held for
+    // it) keeps the stroke until it can be painted, in the order drawn. The
+    // load asked before the editability may end in between: the stroke is
+    // held then too, and painted at once.
+    const bool loading = viewer_->CurrentPageStillLoading();
+    const bool editable = viewer_->CanEditCurrentLayer();
+    if (viewer_->HoldsStrokes() || (!editable && (loading || viewer_->CurrentPageStillLoading()))) {
+        out = std::make_shared<HeldStrokeConsumer>(viewer_, HoldStroke(contact, color));
+        return true;
+    }
+    if (!editable || !BeginStroke(contact, color, out)) {
         return swallow();
     }
+    return true;
+}
+
+std::shared_ptr<HeldStroke> BaseBrushTool::HoldStroke(const ToolContact& contact, const TRGBColor& color) {
+    std::weak_ptr<BaseBrushTool> weak = std::static_pointer_cast<BaseBrushTool>(shared_from_this());
+    std::weak_ptr<const void> page = viewer_->CurrentPageKey();
+    auto start = [weak, contact, color, page](PointerEventConsumerRef& out) {
+        const std::shared_ptr<BaseBrushTool> tool = weak.lock();
+        if (!tool || !tool->viewer_ || !tool->builder_) {
+            return HeldStrokeStart::Refused;
+        }
+        ToolViewerLink& viewer = *tool->viewer_;
+        const std::weak_ptr<const void> current = viewer.CurrentPageKey();
+        if (page.expired() || page.owner_before(current) || current.owner_before(page)) {
+            return HeldStrokeStart::Refused;  // another page is current: the view is not the one drawn on
+        }
+        if (tool->IsInteracting() || viewer.IsToolBusy()) {
+            return HeldStrokeStart::NotYet;
+        }
+        // Not editable yet: the page settles, or the viewer's time limit refuses the stroke.
+        if (!viewer.CanEditCurrentLayer()) {
+            return HeldStrokeStart::NotYet;
+        }
+        return tool->BeginStroke(contact, color, out) ? HeldStrokeStart::Painting : HeldStrokeStart::Refused;
+    };
+    return std::make_shared<HeldStroke>(std::move(start), std::move(page));
+}
+
+bool BaseBrushTool::BeginStroke(const ToolContact& contact, const TRGBColor& color,
+                                PointerEventConsumerRef& out) {
+    const auto& data = contact.sample.Data;
     SetInteracting(true);
 
     std::shared_ptr<PaintSpec> paint = contact.paint ? contact.paint : paint_.load();
     if (!paint) {
         SetInteracting(false);
-        return swallow();
+        return false;
     }
     SetColor(*paint, color);
 
@@ -204,7 +245,7 @@ bool BaseBrushTool::CreatePointerEventConsumerWithColor(const ToolContact& conta
                    : nullptr;
     if (!consumer) {
         SetInteracting(false);
-        return swallow();
+        return false;
     }
     out = consumer;
     consumer->OnPressed(contact.sample, out);

@@ -11,6 +11,7 @@
 
 #include "core/system/PublishedPointer.h"
 #include "platform/threading/LeveledMutex.h"
+#include "tools/HeldStroke.h"
 #include "tools/ImageTool.h"
 
 namespace tamborelle {
@@ -96,6 +97,11 @@ class BaseBrushTool : public ImageTool {
     static float CursorRadius(const BaseBrushShape& shape);
 
   private:
+    // Makes the stroke's applicator and consumer and hands it the press; false
+    // when none could be made.
+    bool BeginStroke(const ToolContact& contact, const TRGBColor& color, PointerEventConsumerRef& out);
+    // The press kept for a stroke painted once its page has loaded.
+    std::shared_ptr<HeldStroke> HoldStroke(const ToolContact& contact, const TRGBColor& color);
     // The cursor record of the current parameters at a position.
     BrushCursorRecord CursorRecord(const DoublePoint& position) const;
     // The colour a preset is loaded or a stroke painted with.

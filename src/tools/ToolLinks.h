@@ -19,6 +19,7 @@
 namespace tamborelle {
 
 class CanvasView;
+class HeldStroke;
 class ImageTool;
 class JitterProvider;
 
@@ -57,6 +58,17 @@ class ToolViewerLink {
     virtual void RefreshToolIcons() = 0;
     // The Space key is held on the interface thread's window.
     virtual bool IsSpaceKeyDown() const = 0;
+    // The current page still loads its layers: it becomes editable by itself,
+    // and a stroke begun meanwhile is held (HeldStroke) rather than dropped.
+    virtual bool CurrentPageStillLoading() const { return false; }
+    // Strokes held while a page loaded wait to be painted: a new one waits behind them.
+    virtual bool HoldsStrokes() const { return false; }
+    // The current page, to tell whether a held stroke's page is still current.
+    virtual std::weak_ptr<const void> CurrentPageKey() const { return {}; }
+    // Takes a held stroke whose contact has ended: painted at once when it can
+    // be, else in its turn once the page is ready; one that never can be is
+    // told to the user.
+    virtual void HoldStroke(std::shared_ptr<HeldStroke> stroke) { (void)stroke; }
 };
 
 // The viewer of tools that have none (the tool state the start-up content

@@ -149,7 +149,7 @@ class ViewOverlay : public std::enable_shared_from_this<ViewOverlay> {
     // The overlay is in an interaction of its own (a handle is being dragged).
     virtual bool IsInteracting() const { return false; }
     // Visible and the point within the frame grown by kNearMargin (half-open).
-    bool IsNear(const DoublePoint& point) const;
+    virtual bool IsNear(const DoublePoint& point) const;
 
     // Taps and two-finger manipulations the canvas view offers it.
     // The view's gesture router was made anew: the overlay sets up its own

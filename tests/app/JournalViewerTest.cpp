@@ -780,8 +780,8 @@ TEST_F(JournalViewerTest, APressBeforeTheJournalsAreReadyIsSwallowed) {
 
 // The papers load last of the start-up (after every background shader group);
 // held back here, the page is edited and drawn all the same once the
-// compositing shaders are in, while a press on it is swallowed and paints
-// nothing until they have loaded.
+// compositing shaders are in, while a stroke drawn on it is held and paints
+// nothing until they have loaded, and is painted once they have.
 platform::AsyncAction HoldUntilLetGo(std::shared_ptr<std::atomic<bool>> letGo) {
     // Off the interface thread first, as the real load: the hub's start resumes
     // there once the background shaders are in, and the test's own thread runs
@@ -806,16 +806,13 @@ TEST_F(JournalViewerTest, ThePageIsEditedBeforeThePapersLoadAndTakesStrokesOnceT
     EXPECT_FALSE(viewer_->StartupResourcesSettled());
     EXPECT_FALSE(viewer_->IsCurrentPageEditable());
     const std::vector<std::uint8_t> before = DrawFrame();
-    PointerSample sample;
-    sample.Data.Position = {160, 100};
-    sample.Data.DeviceKind = PointerDeviceKind::Mouse;
-    sample.Data.IsLeftButtonPressed = true;
-    ASSERT_NO_FATAL_FAILURE(ExpectThePressIsSwallowed(sample));
     Drag(Line(60.0, 260.0, 100.0));
+    EXPECT_TRUE(viewer_->HoldsStrokes());
     EXPECT_FALSE(viewer_->IsToolBusy());
     // Beside the busy spinner, which turns in the page's middle meanwhile.
     const std::vector<std::uint8_t> after = DrawFrame();
-    for (const double x : {80.0, 100.0, 120.0, 200.0, 220.0, 240.0}) {
+    const std::vector<double> along = {80.0, 100.0, 120.0, 200.0, 220.0, 240.0};
+    for (const double x : along) {
         EXPECT_EQ(Distance(PixelAt(after, x, 100.0), PixelAt(before, x, 100.0)), 0)
             << "paint at " << x << " before the papers loaded";
     }
@@ -823,6 +820,21 @@ TEST_F(JournalViewerTest, ThePageIsEditedBeforeThePapersLoadAndTakesStrokesOnceT
     letGo->store(true);
     SettleStartup();
     WaitUntilEditable();
+    ASSERT_TRUE(dispatcher_->RunUntil(
+        [&] {
+            DrawFrame();
+            return !viewer_->HoldsStrokes() && !viewer_->IsToolBusy();
+        },
+        std::chrono::seconds(20)));
+    const std::vector<std::uint8_t> painted = DrawFrame();
+    for (const double x : along) {
+        EXPECT_GT(Distance(PixelAt(painted, x, 100.0), PixelAt(before, x, 100.0)), 0)
+            << "the held stroke is not painted at " << x;
+    }
+    PointerSample sample;
+    sample.Data.Position = {160, 140};
+    sample.Data.DeviceKind = PointerDeviceKind::Mouse;
+    sample.Data.IsLeftButtonPressed = true;
     ASSERT_NO_FATAL_FAILURE(ExpectThePressStrokes(sample));
 }
 

@@ -3288,23 +3288,15 @@ TEST_F(EndToEndTest, AMarqueeSelectionHoldsThePaintAndOutlivesARestart) {
     const auto idle = [&] { return test::AskUntil(script, "query ToolBusy", "false") == "false"; };
     const int row2 = top + 2 * (bottom - top) / 3;
     // The restarted program may still be loading the page's layers (its busy
-    // ring shows) when the page first shows, and a stroke then goes nowhere:
-    // the key and the stroke wait until no tool is at work, and the stroke is
-    // drawn again while none shows (the same row paints the same pixels).
+    // ring shows) when the page first shows: a stroke drawn then is held and
+    // painted once they are in, never dropped, so it is drawn once.
     ASSERT_TRUE(idle());
     ToolKey(restarted->window, "b");
-    std::string restartedPaint;
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        ASSERT_TRUE(idle());
-        strokeAcross(row2);
-        restartedPaint = PollScreen(
-            Png("select-restarted"),
-            [&](const Screen& s) { return PaintOnlyBetween(s, page, left, right, row2); }, 15s);
-        if (restartedPaint.empty() || restartedPaint.find("no paint") == std::string::npos) {
-            break;
-        }
-    }
-    EXPECT_EQ(restartedPaint, "");
+    ASSERT_TRUE(idle());
+    strokeAcross(row2);
+    EXPECT_EQ(PollScreen(Png("select-restarted"),
+                         [&](const Screen& s) { return PaintOnlyBetween(s, page, left, right, row2); }),
+              "");
 
     // A tap deselects: the stroke crosses the page.
     ASSERT_TRUE(idle());
@@ -4635,8 +4627,8 @@ int SavedPageCount(const fs::path& journal) {
 // without a portal shows them): the journals view's export icon names a file
 // in the save dialog, the journal is deleted, the import icon picks the file
 // and the journal comes back with its pages (the busy screen shown while it
-// went out); in the pages view the import icon makes pages of two pictures;
-// the main menu sends every tool's presets to a file and takes them back.
+// went out, held there by holding the program's writes); in the pages view the import icon makes pages of two
+// pictures; the main menu sends every tool's presets to a file and takes them back.
 TEST_F(EndToEndTest, AJournalGoesOutAndBackThroughTheFileDialogsAndPicturesBecomePages) {
     fs::create_directories(Home() / "Documents");
     fs::create_directories(Home() / "Pictures");
@@ -4710,8 +4702,8 @@ TEST_F(EndToEndTest, AJournalGoesOutAndBackThroughTheFileDialogsAndPicturesBecom
     // The count-th dialog, a save dialog: the name typed over the one offered,
     // its button, then the file (it appears under its name only once it is
     // whole: written beside it, then renamed).
-    const auto saveAs = [&](int count, const std::string& png, const std::string& name,
-                            const fs::path& file) {
+    const auto saveAs = [&](int count, const std::string& png, const std::string& name, const fs::path& file,
+                            const std::function<void()>& whileWriting = {}) {
         EXPECT_TRUE(waitForLogCount(opened, count)) << ReadFile(Log());
         EXPECT_EQ(PollScreen(Png(png), dialogShown), "");
         ClickAt(cx - 78, cy + 127);
@@ -4720,6 +4712,9 @@ TEST_F(EndToEndTest, AJournalGoesOutAndBackThroughTheFileDialogsAndPicturesBecom
         Screenshot(Png(png + "-typed"));
         ClickAt(cx + 116, cy + 172);
         EXPECT_TRUE(waitForLogCount(picked, count)) << ReadFile(Log());
+        if (whileWriting) {
+            whileWriting();
+        }
         const auto written = std::chrono::steady_clock::now() + 120s;
         while (!fs::exists(file) && std::chrono::steady_clock::now() < written) {
             std::this_thread::sleep_for(250ms);
@@ -4727,9 +4722,34 @@ TEST_F(EndToEndTest, AJournalGoesOutAndBackThroughTheFileDialogsAndPicturesBecom
         return fs::exists(file);
     };
     // Export: the save dialog offers the journal's name; the user types another.
+    // The program's file writes are held meanwhile: the export stalls at its
+    // first write with its busy screen up, "Exporting" over the window's
+    // middle, and goes on once they are let go.
     Click(iconX(5, 4), journalRow);
     const fs::path exported = Home() / "Documents" / "Exported.vqj";
-    ASSERT_TRUE(saveAs(1, "files-save-dialog", "Exported", exported)) << ReadFile(Log());
+    ASSERT_EQ(script.Send("storage hold"), "ok");
+    const auto whileExporting = [&] {
+        std::string open;
+        for (int i = 0; i < 600 && (open = script.Send("query open BusyScreenUserControlHost")) != "true";
+             ++i) {
+            std::this_thread::sleep_for(100ms);
+        }
+        EXPECT_EQ(open, "true") << ReadFile(Log());
+        EXPECT_EQ(script.Send("query text BusyTextBlock"), "Exporting…");
+        EXPECT_EQ(PollScreen(Png("files-exporting"),
+                             [&](const Screen& s) {
+                                 return Near(s.At(cx - 160, cy - 60), {239, 239, 239}, 8) &&
+                                                !dialogShown(s).empty()
+                                            ? std::string()
+                                            : std::string("no busy screen in the middle");
+                             }),
+                  "");
+        EXPECT_FALSE(fs::exists(exported)) << "the archive was whole while its writes were held";
+        EXPECT_EQ(script.Send("storage release"), "ok");
+    };
+    const bool exportWritten = saveAs(1, "files-save-dialog", "Exported", exported, whileExporting);
+    script.Send("storage release");  // however the checks above went
+    ASSERT_TRUE(exportWritten) << ReadFile(Log());
     EXPECT_EQ(PollScreen(Png("files-exported"), dialogGone), "");
     // The busy screen showed "Exporting" while the archive was written, and went.
     EXPECT_TRUE(waitForLogCount("busy screen: hidden (type 2)", 1)) << ReadFile(Log());

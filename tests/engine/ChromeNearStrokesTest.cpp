@@ -218,6 +218,8 @@ TEST_F(ChromeTest, ControlOverlaysReturnOnlyWhenTheChromeIsAllTheWayIn) {
     EXPECT_EQ(reappeared, reappearedAfterOut + 1);
 }
 
+// The colour picker hides near a stroke's sample (its frame or its halo's)
+// and comes back after it, unless it was hidden by the user or is in use.
 TEST_F(ChromeTest, ColourPickerHidesNearTheStrokeUnlessInUse) {
     chrome->HideForStrokeSample({450, 350});
     EXPECT_FALSE(picker->Visible());
@@ -235,6 +237,16 @@ TEST_F(ChromeTest, ColourPickerHidesNearTheStrokeUnlessInUse) {
     chrome->RestoreAfterStroke();
     EXPECT_FALSE(picker->Visible());
     EXPECT_FALSE(pickerHalo->Visible());
+
+    // Near its halo only (beyond the picker's 30 DIPs), the picker hides too.
+    picker->SetVisible(true);
+    pickerHalo->SetVisible(true);
+    pickerHalo->SetFrameDips({540, 300, 620, 400});
+    chrome->HideForStrokeSample({580, 350});
+    EXPECT_FALSE(picker->Visible());
+    EXPECT_FALSE(pickerHalo->Visible());
+    chrome->RestoreAfterStroke();
+    EXPECT_TRUE(picker->Visible());
 
     // A picker in use stays under the stroke.
     picker->SetVisible(true);

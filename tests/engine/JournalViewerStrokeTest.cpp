@@ -6,7 +6,8 @@
 // canvas reach the applicator; the whole-selection commands change the page's
 // selection with one undo step each; a stroke paints only inside the page's
 // selection; a contact ended without a release keeps its paint in one undo
-// step, and so does a stroke made while the periodic save writes the page; a
+// step, and so does a stroke made while the periodic save writes the page;
+// strokes drawn while the page loads its layers are painted once it has; a
 // stroke follows the palette's wells and the page's symmetry until it ends; the
 // journal information change; pictures and journal archives handed
 // over before the engine was ready are imported once it is, on every pass that
@@ -31,8 +32,10 @@
 #include "engine/JournalViewerLinks.h"
 #include "engine/JournalViewerStrokeLinks.h"
 #include "engine/PageModeParameters.h"
+#include "engine/StrokeWarmUp.h"
 #include "engine/ViewerPageFixture.h"
 #include "fakes/PaintFocusFakes.h"
+#include "gpu/GPUTexture2D.h"
 #include "input/BaseBrushEventConsumer.h"
 #include "input/PointerEventCurveFitter.h"
 #include "input/PointerEventStabilizer.h"
@@ -46,8 +49,10 @@
 #include "paint/BrushColorApplicator.h"
 #include "paint/JitterProvider.h"
 #include "platform/storage/StorageFaults.h"
+#include "support/RecordingToasts.h"
 #include "tools/BaseBrushTool.h"
 #include "tools/EvenOddReference.h"
+#include "tools/HeldStroke.h"
 #include "tools/ImageTool.h"
 #include "tools/ToolStateBroker.h"
 #include "undo/UndoSupervisor.h"
@@ -774,6 +779,102 @@ TEST_F(ViewerStroke, AStrokeMadeWhileThePeriodicSaveWritesThePageIsKept) {
     EXPECT_FALSE(ChangedRows(before, LayerPixels(), kPageHeight));
 }
 
+// Strokes drawn while the current page still loads its layers (its memory let
+// go after a save, as a restarted page's is) are held, not dropped: each is
+// painted once the page has loaded, in the order drawn, one undo step each.
+// One drawn on a page that is no longer current when it could be painted is
+// refused with a notice.
+TEST_F(ViewerStroke, StrokesDrawnWhileThePageLoadsItsLayersArePaintedOnceItHasLoaded) {
+    const auto toasts = std::make_shared<test::RecordingToasts>();
+    SetJournalToastPoster(toasts);
+    struct Unset {
+        ~Unset() { SetJournalToastPoster(nullptr); }
+    } unset;
+    const auto tool = viewer_->Tools().GetCurrentTool();
+    ASSERT_TRUE(tool && tool->GetPaintSpec());
+    tool->GetPaintSpec()->Shape()->UpdateParams([](BrushShapeParameters& shape) { shape.Diameter = 4.0f; });
+    Stroke(Drag(Zigzag()));  // something the page must read back from its files
+    FullSave();
+    WaitUntilEditable();
+    std::uint32_t steps = 0;
+    std::uint32_t redoable = 0;
+    ASSERT_TRUE(viewer_->GetUndoRedoCounts(steps, redoable));
+    const std::vector<std::uint8_t> before = LayerPixels();
+    const auto releaseCurrentPage = [&] {
+        // The last stroke's end has run (the tool takes no press before).
+        ASSERT_TRUE(PassUntil([&] { return !tool->IsInteracting() && !viewer_->IsToolBusy(); }));
+        const auto page = viewer_->CurrentPage();
+        std::lock_guard gpu(Hub().Device().GPUMutex());
+        std::lock_guard lock(page->Mutex());
+        page->ReleaseMemory(false);
+    };
+    releaseCurrentPage();
+    ASSERT_TRUE(viewer_->CurrentPageStillLoading());
+
+    // Two lines, the second pressed while the first is still held.
+    const std::vector<PointerSample> first = LineAt(48.0);
+    const std::vector<PointerSample> second = LineAt(56.0);
+    PointerEventConsumerRef consumer;
+    ASSERT_TRUE(viewer_->RoutePointerPressed(first.front(), consumer));
+    EXPECT_TRUE(std::dynamic_pointer_cast<HeldStrokeConsumer>(consumer))
+        << "the press was not held: swallowed "
+        << (std::dynamic_pointer_cast<BlackHoleEventConsumer>(consumer) != nullptr) << ", loading "
+        << viewer_->CurrentPageStillLoading() << ", editable " << viewer_->IsCurrentPageEditable();
+    Feed(consumer, first);
+    const bool firstWaits = viewer_->HoldsStrokes();
+    ASSERT_TRUE(viewer_->RoutePointerPressed(second.front(), consumer));
+    if (firstWaits) {
+        EXPECT_TRUE(std::dynamic_pointer_cast<HeldStrokeConsumer>(consumer)) << "it would overtake the first";
+    }
+    Feed(consumer, second);
+    consumer.reset();
+    ASSERT_TRUE(PassUntil([&] {
+        DrawFrame();
+        return !viewer_->HoldsStrokes() && !journal_->HasPendingPageWork() &&
+               viewer_->IsCurrentPageEditable();
+    }));
+    DrawPageFrame();
+    WaitUntilEditable();
+
+    const auto rows = ChangedRows(before, LayerPixels(), kPageHeight);
+    ASSERT_TRUE(rows) << "the held strokes were dropped";
+    EXPECT_LE(rows->first, 48);
+    EXPECT_GE(rows->second, 56);
+    EXPECT_GT(rows->first, 42) << "only the two lines changed the layer";
+    std::uint32_t after = 0;
+    ASSERT_TRUE(viewer_->GetUndoRedoCounts(after, redoable));
+    EXPECT_EQ(after, steps + 2);
+    viewer_->Undo();  // the second line goes, the first stays: they were painted in their order
+    DrawPageFrame();
+    const auto left = ChangedRows(before, LayerPixels(), kPageHeight);
+    ASSERT_TRUE(left);
+    EXPECT_LT(left->second, 54);
+    EXPECT_GE(left->second, 48);
+    EXPECT_TRUE(toasts->Lines().empty());
+
+    // Held on one page and ended after another became current: never painted
+    // on the other page's view, and the user is told.
+    WaitUntilEditable();
+    FullSave();
+    WaitUntilEditable();
+    releaseCurrentPage();
+    const std::vector<PointerSample> third = LineAt(30.0);
+    ASSERT_TRUE(viewer_->RoutePointerPressed(third.front(), consumer));
+    ASSERT_TRUE(std::dynamic_pointer_cast<HeldStrokeConsumer>(consumer));
+    const auto firstPage = viewer_->CurrentPage();
+    ASSERT_TRUE(viewer_->TurnToNextPage());
+    ASSERT_TRUE(PassUntil([&] { return viewer_->CurrentPage() != firstPage; }));
+    const std::vector<std::uint8_t> otherBefore = LayerPixels();
+    Feed(consumer, third);
+    consumer.reset();
+    ASSERT_TRUE(PassUntil([&] {
+        DrawFrame();
+        return !viewer_->HoldsStrokes();
+    }));
+    EXPECT_FALSE(ChangedRows(otherBefore, LayerPixels(), kPageHeight)) << "painted on the other page";
+    EXPECT_TRUE(toasts->Saying(u"could not be painted"));
+}
+
 // A stroke painted after the layer's file was first written changes that file
 // at the next save, whichever path saves the page: the stroke is the layer's
 // write even when the layer was no longer blank and its file was current.
@@ -1126,6 +1227,40 @@ TEST_F(ViewerStroke, TheStrokeWarmUpWaitsForAContactToEnd) {
         DrawFrame();
     }
     EXPECT_EQ(viewer_->StrokeWarmUpsDone(), 1);
+}
+
+// A warm-up stroke draws inside a frame on the loop's immediate context, from
+// the cleared state a stroke's replayed lists start from: whatever the stroke
+// binds meanwhile, the frame finds its own bindings again afterwards (its
+// target, viewport, rasterizer and blend states, programs and textures).
+TEST_F(ViewerStroke, AWarmUpStrokeGivesTheFrameItsBindingsBack) {
+    auto* brush = dynamic_cast<BaseBrushTool*>(viewer_->Tools().GetCurrentPaintTool().get());
+    ASSERT_TRUE(brush && brush->GetPaintSpec());
+    StrokeWarmUpStep step;
+    step.stroke.spec = brush->GetPaintSpec()->Clone(false);
+    step.stroke.tool = brush->GetToolType();
+    const auto context = Hub().Device().ImmediateContext();
+    std::lock_guard gpu(Hub().Device().GPUMutex());
+    platform::GLDeviceContext& bound = context->GetDeviceContext();
+    const auto frameTarget =
+        GPUTexture2D::MakeRenderable(32, 32, GPUPixelFormat::RGBA8, 1, RGBColorSpace(), HubReference());
+    ASSERT_TRUE(frameTarget);
+    context->SetRenderTarget(frameTarget->GetTexture(), 32, 32);
+    context->UseScissorRasterizerState();
+    context->SetPremultipliedAlphaBlending();
+    const platform::GLPipelineState frame = bound.State();
+    ASSERT_TRUE(frame.rasterizerState && frame.blendState);
+
+    ASSERT_TRUE(DrawWarmUpStep(HubReference(), step, context));
+    const platform::GLPipelineState& after = bound.State();
+    EXPECT_EQ(after.renderTargets, frame.renderTargets);
+    EXPECT_EQ(after.viewports, frame.viewports);
+    EXPECT_EQ(after.rasterizerState, frame.rasterizerState);
+    EXPECT_EQ(after.blendState, frame.blendState);
+    EXPECT_EQ(after.vertexShader, frame.vertexShader);
+    EXPECT_EQ(after.pixelShader, frame.pixelShader);
+    EXPECT_EQ(after.pixelResources, frame.pixelResources);
+    EXPECT_EQ(after.pixelConstantBuffers, frame.pixelConstantBuffers);
 }
 
 class ViewerImports : public test::ViewerPageTest {

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+#include "brushes/PaperParams.h"
+#include "brushes/TextureRegistry.h"
 #include "core/image/TGray8Image.h"
 #include "gpu/GPUCPUTexture2D.h"
 #include "paint/DabArithmetic.h"
@@ -55,6 +57,23 @@ inline GrayTexture MakeGray(std::int32_t width, std::int32_t height, bool tip) {
     }
     out.texture = GPUCPUTexture2D::MakeOneChannel(std::move(image), nullptr);
     return out;
+}
+
+// The paper registered as the loaded papers' only one (under an id whose
+// first byte is given), and the paper parameters that choose it unturned at
+// scale 1. The registry is the caller's to reset.
+inline PaperParams RegisterSmoothPaper(const GrayTexture& paper, std::uint8_t idByte) {
+    Uuid paperId = kNilUuid;
+    paperId.data[0] = idByte;
+    PaperRegistry().Insert(paperId, RegisteredTexture::Of(paper.texture));
+    PaperRegistry().SetLoaded();
+    PaperParams params;
+    PaperParams::InitDefault(params);
+    params.PaperId = paperId;
+    params.Scale = 1.0f;
+    params.Rotation = 0.0f;
+    params.OffsetX = params.OffsetY = 0.0f;
+    return params;
 }
 
 }  // namespace tamborelle

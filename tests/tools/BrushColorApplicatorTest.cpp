@@ -1330,16 +1330,8 @@ class PaperAndTipStrokeTest : public BrushColorApplicatorTest {
     // The paper registered as the loaded papers' only one, and the paper
     // parameters that choose it unturned at scale 1.
     static PaperParams RegisterPaper(const GrayTexture& paper) {
-        Uuid paperId = kNilUuid;
-        paperId.data[0] = 0x51;
-        EXPECT_TRUE(PaperRegistry().Insert(paperId, RegisteredTexture::Of(paper.texture)));
-        PaperRegistry().SetLoaded();
-        PaperParams params;
-        PaperParams::InitDefault(params);
-        params.PaperId = paperId;
-        params.Scale = 1.0f;
-        params.Rotation = 0.0f;
-        params.OffsetX = params.OffsetY = 0.0f;
+        const PaperParams params = RegisterSmoothPaper(paper, 0x51);
+        EXPECT_TRUE(PaperRegistry().Find(params.PaperId).Texture);
         return params;
     }
 };

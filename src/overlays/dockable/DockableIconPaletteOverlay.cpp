@@ -633,6 +633,20 @@ bool DockableIconPaletteOverlay::HitTest(const DoublePoint& point) const {
                        [&](const auto& e) { return e->Visible() && e->DipFrame().Contains(point); });
 }
 
+bool DockableIconPaletteOverlay::IsNear(const DoublePoint& point) const {
+    if (!ViewOverlay::IsNear(point)) {
+        return false;
+    }
+    if (placement_.orientation != 2 || hasParent_) {
+        return true;
+    }
+    const double k = Dpi() / 96.0;
+    const DoublePoint centre{ringAnchor_.centreDips.x * k, ringAnchor_.centreDips.y * k};
+    return PointOnRingBand({point.x * k, point.y * k}, centre, layout_.ringInner + kNearMargin,
+                           layout_.ringOuter + kNearMargin, layout_.ringBandStartDegrees,
+                           layout_.ringBandEndDegrees);
+}
+
 bool DockableIconPaletteOverlay::OnPointerPressed(const PointerSample& sample,
                                                   PointerEventConsumerRef& consumer) {
     if (!HitTest(sample.Data.Position)) {

@@ -143,6 +143,9 @@ class DockableIconPaletteOverlay : public ViewOverlay {
     void WindowBoundsDidChange() override;
 
     bool HitTest(const DoublePoint& point) const override;
+    // The frame grown by 30 DIPs; a ring's band also moved out by 30 pixels
+    // (both radii grow, so the band's inner 30 pixels are not near).
+    bool IsNear(const DoublePoint& point) const override;
     bool OnPointerPressed(const PointerSample& sample, PointerEventConsumerRef& consumer) override;
     void GetToolTip(const PointerSample& sample, std::u16string& text, DoubleRect& area) override;
     bool IsInteracting() const override;

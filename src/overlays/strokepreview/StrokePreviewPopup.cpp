@@ -1115,6 +1115,9 @@ void StrokePreviewPopup::PaintSampleStroke(const DoubleRect& box, GPUContext& co
         applicator = BrushColorApplicator::MakeForPage(std::make_shared<TargetStrokePage>(strokeTexture_),
                                                        render_.preset, hub, immediate, JitterProvider::Make(),
                                                        options, render_.tool);
+        if (applicator && applicatorWatcher_) {
+            applicatorWatcher_(applicator);
+        }
         if (applicator && applicator->BeginStroke(samples.front())) {
             const std::vector<PointerSample> middle(samples.begin() + 1, samples.end() - 1);
             applicator->AddSamples(middle);
@@ -1124,6 +1127,9 @@ void StrokePreviewPopup::PaintSampleStroke(const DoubleRect& box, GPUContext& co
         applicator = BrushColorApplicator::MakeForTarget(
             strokeTexture_, render_.preset, hub, immediate, JitterProvider::Make(), render_.tool,
             render_.sizeVariationsOff, render_.opacityVariationsOff, {}, render_.paper);
+        if (applicator && applicatorWatcher_) {
+            applicatorWatcher_(applicator);
+        }
         if (applicator) {
             applicator->RenderWholeStroke(samples);
         }
@@ -1193,18 +1199,17 @@ void StrokePreviewPopup::Render(GPUContext& context) {
         }
         render_.changeFlags = 0;
         strokeBox_ = box;
+        strokeFrame_ = {render_.layout.framePixels.left, render_.layout.framePixels.top};
     }
-    // A move keeps the pictures and draws them at the new place, sub-pixel
-    // offsets filtered.
+    // The pictures lie where they were painted for, moved as far as the frame
+    // moved since (a move keeps them), sub-pixel offsets filtered.
     const DoubleRect& f = render_.layout.framePixels;
-    const DoubleRect& last = strokeBox_;
-    const double dx = (f.left - std::floor(f.left));
-    const double dy = (f.top - std::floor(f.top));
-    const DoubleRect at{std::floor(f.left) - 1.0 + dx, std::floor(f.top) - 1.0 + dy,
-                        std::floor(f.left) - 1.0 + dx + last.Width(),
-                        std::floor(f.top) - 1.0 + dy + last.Height()};
+    const double dx = f.left - strokeFrame_.x;
+    const double dy = f.top - strokeFrame_.y;
+    const DoubleRect at{strokeBox_.left + dx, strokeBox_.top + dy, strokeBox_.right + dx,
+                        strokeBox_.bottom + dy};
     const std::array<float, 2>& target = Hub()->Display().RenderTargetSize();
-    const bool filtered = dx != 0.0 || dy != 0.0;
+    const bool filtered = dx != std::floor(dx) || dy != std::floor(dy);
     if (baseTexture_ && render_.tool == ToolType::Eraser) {
         baseTexture_->DrawWholeToRectBlended(at, {target[0], target[1]}, context, false, filtered);
     }

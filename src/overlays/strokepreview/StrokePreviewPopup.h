@@ -16,10 +16,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brushes/PaperParams.h"
@@ -37,6 +39,7 @@ class OverlayGestureRouter;
 
 namespace tamborelle {
 
+class BrushColorApplicator;
 class GPUTexture2D;
 
 // What the render thread draws the popup from.
@@ -202,6 +205,10 @@ class StrokePreviewPopup final : public ViewOverlay {
     std::uint32_t StrokeRenders() const { return strokeRenders_.load(); }
     // The stroke texture of the last paint (render thread).
     const std::shared_ptr<GPUTexture2D>& StrokeTexture() const { return strokeTexture_; }
+    // Shown each applicator that paints the sample stroke, before it paints
+    // (render thread): what it paints can be laid again by the CPU.
+    using ApplicatorWatcher = std::function<void(const std::shared_ptr<BrushColorApplicator>&)>;
+    void WatchSampleStrokes(ApplicatorWatcher watcher) { applicatorWatcher_ = std::move(watcher); }
 
   private:
     // Touch on the body goes to the gesture router: one finger scrubs as a
@@ -274,6 +281,7 @@ class StrokePreviewPopup final : public ViewOverlay {
     bool snapshotReceived_ = false;
     bool deviceReady_ = false;
     DoubleRect strokeBox_;
+    DoublePoint strokeFrame_;  // the frame's top left (pixels) the pictures were painted for
     // The strokes painted last, newest first: a state painted before (a
     // slider back where it was, a preset stepped back to) shows its kept
     // picture without painting.
@@ -283,6 +291,7 @@ class StrokePreviewPopup final : public ViewOverlay {
     };
     static constexpr std::size_t kKeptStrokes = 6;
     std::vector<KeptStroke> keptStrokes_;
+    ApplicatorWatcher applicatorWatcher_;
     std::shared_ptr<GPUTexture2D> strokeTexture_;
     std::shared_ptr<GPUTexture2D> controlsTexture_;
     std::shared_ptr<GPUTexture2D> baseTexture_;

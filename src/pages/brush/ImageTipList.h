@@ -21,6 +21,8 @@ namespace tamborelle::pages {
 
 class ImageTipModel : public PictureListItem {
     Q_OBJECT
+    Q_PROPERTY(QUuid ImageBrushTipGUID READ ImageBrushTipGUIDValue WRITE SetImageBrushTipGUIDValue NOTIFY
+                   ImageBrushTipGUIDChanged)
   public:
     using PictureListItem::PictureListItem;
     ImageTipModel(const QUrl& image, const Uuid& id, QObject* parent)
@@ -28,7 +30,18 @@ class ImageTipModel : public PictureListItem {
 
     const Uuid& ImageBrushTipGUID() const { return id_; }
     // Notifies "ImageTipID".
-    void SetImageBrushTipGUID(const Uuid& id) { StoreId(id_, id, "ImageTipID"); }
+    void SetImageBrushTipGUID(const Uuid& id) {
+        if (StoreId(id_, id)) {
+            emit ImageBrushTipGUIDChanged();
+            emit PropertyChanged(QStringLiteral("ImageTipID"));
+        }
+    }
+    // The same identifier as Qt holds it (its 16 bytes in order).
+    QUuid ImageBrushTipGUIDValue() const { return ToQUuid(id_); }
+    void SetImageBrushTipGUIDValue(const QUuid& id) { SetImageBrushTipGUID(FromQUuid(id)); }
+
+  signals:
+    void ImageBrushTipGUIDChanged();
 
   private:
     Uuid id_ = kNilUuid;
@@ -37,6 +50,8 @@ class ImageTipModel : public PictureListItem {
 class ImageTipViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QAbstractItemModel* ImageTipData READ ImageTipDataList CONSTANT)
+    // Built with the list and never replaced.
+    Q_PROPERTY(tamborelle::pages::ImageTipModel* ImageTipModel READ GetImageTipModel CONSTANT)
   public:
     using Collection = markup::ObservableVector<QObject*>;
 

@@ -21,6 +21,8 @@ namespace tamborelle::pages {
 
 class PaperTextureDataModel : public PictureListItem {
     Q_OBJECT
+    Q_PROPERTY(QUuid PaperTextureGUID READ PaperTextureGUIDValue WRITE SetPaperTextureGUIDValue NOTIFY
+                   PaperTextureGUIDChanged)
   public:
     using PictureListItem::PictureListItem;
     PaperTextureDataModel(const QUrl& image, const Uuid& id, QObject* parent)
@@ -28,7 +30,18 @@ class PaperTextureDataModel : public PictureListItem {
 
     const Uuid& PaperTextureGUID() const { return id_; }
     // Notifies "PaperTextureID".
-    void SetPaperTextureGUID(const Uuid& id) { StoreId(id_, id, "PaperTextureID"); }
+    void SetPaperTextureGUID(const Uuid& id) {
+        if (StoreId(id_, id)) {
+            emit PaperTextureGUIDChanged();
+            emit PropertyChanged(QStringLiteral("PaperTextureID"));
+        }
+    }
+    // The same identifier as Qt holds it (its 16 bytes in order).
+    QUuid PaperTextureGUIDValue() const { return ToQUuid(id_); }
+    void SetPaperTextureGUIDValue(const QUuid& id) { SetPaperTextureGUID(FromQUuid(id)); }
+
+  signals:
+    void PaperTextureGUIDChanged();
 
   private:
     Uuid id_ = kNilUuid;
@@ -37,6 +50,9 @@ class PaperTextureDataModel : public PictureListItem {
 class PaperTextureViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QAbstractItemModel* PaperTextureData READ PaperTextureDataList CONSTANT)
+    // Built with the list and never replaced.
+    Q_PROPERTY(tamborelle::pages::PaperTextureDataModel* PaperTextureDataModel READ GetPaperTextureDataModel
+                   CONSTANT)
   public:
     using Collection = markup::ObservableVector<QObject*>;
 

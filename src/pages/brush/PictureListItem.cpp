@@ -1,5 +1,7 @@
 #include "pages/brush/PictureListItem.h"
 
+#include <algorithm>
+
 #include "markup/SetIfChanged.h"
 
 namespace tamborelle::pages {
@@ -25,11 +27,23 @@ void PictureListItem::SetPosition(std::uint32_t position) {
     }
 }
 
-void PictureListItem::StoreId(Uuid& field, const Uuid& id, const char* name) {
-    if (field != id) {
-        field = id;
-        emit PropertyChanged(QString::fromLatin1(name));
+bool PictureListItem::StoreId(Uuid& field, const Uuid& id) {
+    if (field == id) {
+        return false;
     }
+    field = id;
+    return true;
+}
+
+QUuid PictureListItem::ToQUuid(const Uuid& id) {
+    return QUuid::fromRfc4122(QByteArrayView(id.data, static_cast<qsizetype>(id.size())));
+}
+
+Uuid PictureListItem::FromQUuid(const QUuid& id) {
+    const QByteArray bytes = id.toRfc4122();
+    Uuid out = kNilUuid;
+    std::copy(bytes.begin(), bytes.begin() + static_cast<qsizetype>(out.size()), out.begin());
+    return out;
 }
 
 }  // namespace tamborelle::pages

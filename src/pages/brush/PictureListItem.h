@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QUuid>
 #include <cstdint>
 
 #include "core/system/Uuid.h"
@@ -39,9 +40,12 @@ class PictureListItem : public QObject {
     void PositionChanged();
 
   protected:
-    // The identifier of a tip or paper entry, compared byte by byte; the
-    // notice carries name.
-    void StoreId(Uuid& field, const Uuid& id, const char* name);
+    // Stores the identifier of a tip or paper entry, compared byte by byte;
+    // true when it changed (the entry then notifies).
+    static bool StoreId(Uuid& field, const Uuid& id);
+    // An identifier as Qt holds it (the same 16 bytes in order), and back.
+    static QUuid ToQUuid(const Uuid& id);
+    static Uuid FromQUuid(const QUuid& id);
 
   private:
     QUrl image_;

@@ -1,6 +1,7 @@
 #include "pages/layers/LayerItemViewer.h"
 
 #include <cmath>
+#include <utility>
 
 #include "markup/Texts.h"
 #include "pages/layers/BlendModeList.h"
@@ -88,6 +89,19 @@ LayerItemViewer::LayerItemViewer(LayersEngine& engine, LayerRowHost& host, QObje
     Declare<markup::TextBoxState>(kFlyoutTitleTextBox, QStringLiteral("FlyoutTitleTextBox"), titleBox);
     LayerThumbnailImage()->setVisible(false);
     LayerThumbnailBrush()->setVisible(false);
+    // Two-way: once the model's image was shown, a new source on either
+    // thumbnail goes back to the model (what ShowImage applies itself does not).
+    for (markup::ImageState* image : {LayerThumbnailImage(), LayerThumbnailBrush()}) {
+        connect(image, &markup::ElementState::changed, this, [this, image, last = QUrl()]() mutable {
+            if (image->source() == last) {
+                return;
+            }
+            last = image->source();
+            if (imageShown_ && !updating_ && model_ != nullptr) {
+                model_->SetImage(last);
+            }
+        });
+    }
 }
 
 LayerItemViewer::~LayerItemViewer() {
@@ -117,6 +131,7 @@ void LayerItemViewer::SetDefaultLayerModel(tamborelle::pages::LayerDataModel* mo
     EndDrag();
     const Filling quiet(*this);
     updating_ = true;
+    imageShown_ = false;
     Keep(model);
     session_ = engine_.CurrentPage();
     if (model != nullptr) {
@@ -157,6 +172,7 @@ void LayerItemViewer::Keep(tamborelle::pages::LayerDataModel* model) {
 
 void LayerItemViewer::ClearContent() {
     EndDrag();
+    imageShown_ = false;
     Keep(nullptr);
     LayerThumbnailImage()->setSource({});
     LayerThumbnailBrush()->setSource({});
@@ -175,10 +191,13 @@ void LayerItemViewer::ShowImage() {
     if (!model_) {
         return;
     }
+    const bool updating = std::exchange(updating_, true);
     LayerThumbnailImage()->setSource(model_->Image());
     LayerThumbnailBrush()->setSource(model_->Image());
     LayerThumbnailImage()->setVisible(true);
     LayerThumbnailBrush()->setVisible(true);
+    updating_ = updating;
+    imageShown_ = true;
 }
 
 void LayerItemViewer::SetOpacity(float opacity) {

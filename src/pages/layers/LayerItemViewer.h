@@ -86,7 +86,8 @@ class LayerItemViewer : public tamborelle::markup::PageBase {
     ~LayerItemViewer() override;
 
     // Phase 0: shows the model (nothing when it is the one shown already),
-    // the thumbnail hidden. Phase 1: ShowVisibility, then ShowImage.
+    // the thumbnail hidden. Phase 1: ShowVisibility, then ShowImage; from
+    // then on a source set on either thumbnail is stored in the model's Image.
     tamborelle::pages::LayerDataModel* DefaultLayerModel() const { return model_; }
     void SetDefaultLayerModel(tamborelle::pages::LayerDataModel* model);
     void ShowVisibility();
@@ -165,6 +166,8 @@ class LayerItemViewer : public tamborelle::markup::PageBase {
     bool dragging_ = false;
     bool updating_ = false;
     bool loaded_ = false;
+    // The model's image was shown: the thumbnails write their sources back.
+    bool imageShown_ = false;
 };
 
 }  // namespace tamborelle::pages

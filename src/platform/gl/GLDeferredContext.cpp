@@ -253,6 +253,20 @@ void GLDeferredContext::Unmap(const std::shared_ptr<GLBuffer>& buffer) {
     mapped_.erase(it);
 }
 
+void GLDeferredContext::WriteDiscardFirstBytes(const std::shared_ptr<GLBuffer>& buffer, const void* data,
+                                               std::uint64_t size) {
+    if (buffer == nullptr || buffer->Desc().usage != GLUsage::Dynamic) {
+        throw GLFailure(GLFailureCode::InvalidArgument, "a discarding write needs a dynamic buffer");
+    }
+    const std::uint64_t bytes = std::min<std::uint64_t>(size, buffer->ByteWidth());
+    if (data == nullptr || bytes == 0) {
+        return;
+    }
+    void* copy = list_->Allocate(bytes);
+    std::memcpy(copy, data, bytes);
+    list_->commands_.emplace_back(command::UpdateBuffer{buffer, copy, 0, bytes, true});
+}
+
 GLMappedSubresource GLDeferredContext::Map(const std::shared_ptr<GLTexture>&, GLMapMode) {
     throw GLFailure(GLFailureCode::InvalidArgument, "read-backs need the immediate context");
 }

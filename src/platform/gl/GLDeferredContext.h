@@ -50,6 +50,8 @@ class GLDeferredContext final : public GLDeviceContext {
                            const void* data) override;
     GLMappedSubresource Map(const std::shared_ptr<GLBuffer>& buffer, GLMapMode mode) override;
     void Unmap(const std::shared_ptr<GLBuffer>& buffer) override;
+    void WriteDiscardFirstBytes(const std::shared_ptr<GLBuffer>& buffer, const void* data,
+                                std::uint64_t size) override;
     // Refused: read-backs need the immediate context.
     GLMappedSubresource Map(const std::shared_ptr<GLTexture>& staging, GLMapMode mode) override;
     void Unmap(const std::shared_ptr<GLTexture>& staging) override;

@@ -35,6 +35,23 @@ std::shared_ptr<GLSamplerState> GLDeviceContext::GetPixelShaderSampler(std::uint
     return slot < kGLSamplerSlots ? State().pixelSamplers[slot] : nullptr;
 }
 
+void GLDeviceContext::ApplyState(const GLPipelineState& s) {
+    SetRenderTargets(s.renderTargets);
+    SetViewports({s.viewports.data(), s.viewportCount});
+    SetScissorRects({s.scissorRects.data(), s.scissorCount});
+    SetBlendState(s.blendState, s.blendFactor, s.sampleMask);
+    SetRasterizerState(s.rasterizerState);
+    SetVertexShader(s.vertexShader);
+    SetPixelShader(s.pixelShader);
+    SetPixelShaderResources(0, s.pixelResources);
+    SetPixelShaderSamplers(0, s.pixelSamplers);
+    SetPixelShaderConstantBuffers(0, s.pixelConstantBuffers);
+    SetVertexShaderConstantBuffers(0, s.vertexConstantBuffers);
+    SetInputLayout(s.inputLayout);
+    SetPrimitiveTopology(s.topology);
+    SetVertexBuffers(0, s.vertexBuffers);
+}
+
 GLVertexBufferBinding GLDeviceContext::GetVertexBuffer(std::uint32_t slot) const {
     return slot < kGLVertexBufferSlots ? State().vertexBuffers[slot] : GLVertexBufferBinding{};
 }

@@ -76,6 +76,11 @@ class GLDeviceContext {
     // buffers that are not Dynamic.
     virtual GLMappedSubresource Map(const std::shared_ptr<GLBuffer>& buffer, GLMapMode mode) = 0;
     virtual void Unmap(const std::shared_ptr<GLBuffer>& buffer) = 0;
+    // Gives a Dynamic buffer fresh storage, as a write-discard map does, and
+    // uploads only its first `size` bytes (at most its width); the rest of the
+    // buffer is undefined. Draws queued before it keep reading the old bytes.
+    virtual void WriteDiscardFirstBytes(const std::shared_ptr<GLBuffer>& buffer, const void* data,
+                                        std::uint64_t size) = 0;
     // Read map of a staging texture (immediate context only; waits for the GPU).
     virtual GLMappedSubresource Map(const std::shared_ptr<GLTexture>& staging, GLMapMode mode) = 0;
     virtual void Unmap(const std::shared_ptr<GLTexture>& staging) = 0;
@@ -102,6 +107,9 @@ class GLDeviceContext {
 
     // Getters: the bound state, exactly as last set.
     virtual const GLPipelineState& State() const noexcept = 0;
+    // Makes the bound state equal to the given one, binding by binding through
+    // the setters (only differences reach GL or the recording).
+    void ApplyState(const GLPipelineState& state);
 
     std::shared_ptr<GLTexture> GetRenderTarget(std::uint32_t slot) const;
     GLViewport GetViewport(std::uint32_t slot) const;  // zeros when none set

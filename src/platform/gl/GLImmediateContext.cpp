@@ -757,10 +757,11 @@ void GLImmediateContext::UploadBuffer(const GLBuffer& buffer, std::uint64_t offs
     if (uploads_ != nullptr) {
         uploads_->CountBufferUpload();
     }
-    if (discard && offset == 0 && size == buffer.ByteWidth()) {
+    if (discard && offset == 0) {
         // Respecifying without data gives the buffer fresh storage (or lets
         // the driver invalidate it), so draws still queued keep reading the
-        // old bytes and the upload does not wait for them.
+        // old bytes and the upload does not wait for them; only the bytes
+        // given are written.
         glNamedBufferData(buffer.GLName(), static_cast<GLsizeiptr>(size), nullptr, GL_STREAM_DRAW);
     }
     glNamedBufferSubData(buffer.GLName(), static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(size), data);
@@ -785,6 +786,19 @@ void GLImmediateContext::Unmap(const std::shared_ptr<GLBuffer>& buffer) {
     }
     UploadBuffer(*buffer, 0, buffer->ByteWidth(), it->second.data(), true);
     mapped_.erase(it);
+}
+
+void GLImmediateContext::WriteDiscardFirstBytes(const std::shared_ptr<GLBuffer>& buffer, const void* data,
+                                                std::uint64_t size) {
+    AssertHeld();
+    if (buffer == nullptr || buffer->Desc().usage != GLUsage::Dynamic) {
+        throw GLFailure(GLFailureCode::InvalidArgument, "only dynamic buffers can be written with discard");
+    }
+    const std::uint64_t bytes = std::min<std::uint64_t>(size, buffer->ByteWidth());
+    if (data == nullptr || bytes == 0) {
+        return;
+    }
+    UploadBuffer(*buffer, 0, bytes, data, true);
 }
 
 GLMappedSubresource GLImmediateContext::Map(const std::shared_ptr<GLTexture>& staging, GLMapMode mode) {
@@ -909,23 +923,6 @@ void GLImmediateContext::GenerateMipsInRect(const std::shared_ptr<GLTexture>& te
 }
 
 // ---- state as a whole ---------------------------------------------------------------------------
-
-void GLImmediateContext::ApplyState(const GLPipelineState& s) {
-    SetRenderTargets(s.renderTargets);
-    SetViewports({s.viewports.data(), s.viewportCount});
-    SetScissorRects({s.scissorRects.data(), s.scissorCount});
-    SetBlendState(s.blendState, s.blendFactor, s.sampleMask);
-    SetRasterizerState(s.rasterizerState);
-    SetVertexShader(s.vertexShader);
-    SetPixelShader(s.pixelShader);
-    SetPixelShaderResources(0, s.pixelResources);
-    SetPixelShaderSamplers(0, s.pixelSamplers);
-    SetPixelShaderConstantBuffers(0, s.pixelConstantBuffers);
-    SetVertexShaderConstantBuffers(0, s.vertexConstantBuffers);
-    SetInputLayout(s.inputLayout);
-    SetPrimitiveTopology(s.topology);
-    SetVertexBuffers(0, s.vertexBuffers);
-}
 
 void GLImmediateContext::ClearState() {
     AssertHeld();

@@ -73,6 +73,8 @@ class GLImmediateContext final : public GLDeviceContext {
                            const void* data) override;
     GLMappedSubresource Map(const std::shared_ptr<GLBuffer>& buffer, GLMapMode mode) override;
     void Unmap(const std::shared_ptr<GLBuffer>& buffer) override;
+    void WriteDiscardFirstBytes(const std::shared_ptr<GLBuffer>& buffer, const void* data,
+                                std::uint64_t size) override;
     GLMappedSubresource Map(const std::shared_ptr<GLTexture>& staging, GLMapMode mode) override;
     void Unmap(const std::shared_ptr<GLTexture>& staging) override;
     // Reads a level of a (non-staging) texture straight into caller memory, rows
@@ -90,9 +92,6 @@ class GLImmediateContext final : public GLDeviceContext {
     void Flush() override;
 
     const GLPipelineState& State() const noexcept override { return state_; }
-
-    // Makes the bound state equal to the given one (only differences reach GL).
-    void ApplyState(const GLPipelineState& state);
 
     const GLImmediateStats& Stats() const noexcept { return stats_; }
 

@@ -21,7 +21,9 @@
 
 #include "QmlTestApplication.h"
 #include "app/MainPage.h"
+#include "app/ProgramMakers.h"
 #include "app/ShellState.h"
+#include "markup/TypeRegistry.h"
 #include "pages/PageTypes.h"
 #include "platform/quick/QtCanvasItem.h"
 #include "support/markup/MarkupCoverage.h"
@@ -247,6 +249,44 @@ TEST_F(MainPageQmlTest, TheMessageDialogShowsTheServicesDialogAndAnswers) {
     QCoreApplication::processEvents();
     EXPECT_EQ(answers, std::vector<DialogAnswer>{DialogAnswer::Second});
     EXPECT_FALSE(page.Dialogs().Visible());
+}
+
+// Every runtime class the program knows is made by its name, and every page
+// among them loads its QML offscreen, one item of its kind per element state; only the two without a class of
+// their own (the helper no markup uses, the start-up screen that is the main page's markup) are not made.
+TEST_F(MainPageQmlTest, EveryRuntimeClassIsMadeByItsNameAndEachPageLoadsItsQml) {
+    MainPage main;  // the layer pages' engine reads the program's main page
+    RegisterProgramMakers();
+    std::string problems;
+    int pages = 0;
+    for (const std::u16string_view name : markup::RuntimeClassNames()) {
+        const QString text = QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size()));
+        const markup::XamlAnswer<QObject*> made = markup::createInstance(text);
+        std::unique_ptr<QObject> owned(made.value);
+        if (text == QLatin1String("Tamborelle.ComboBoxHelper") ||
+            text == QLatin1String("Tamborelle.ExtendedSplash")) {
+            EXPECT_EQ(made.status, markup::XamlStatus::ClassNotAvailable) << text.toStdString();
+            continue;
+        }
+        if (!made.ok() || owned == nullptr) {
+            problems += text.toStdString() + ": not made\n";
+            continue;
+        }
+        if (auto* page = qobject_cast<markup::PageBase*>(owned.get())) {
+            ++pages;
+            if (!page->InitializeComponent(engine_) || page->Content() == nullptr) {
+                problems += text.toStdString() + ": " + page->LoadErrors().toStdString() + "\n";
+            } else if (page != &main && qobject_cast<MainPage*>(page) == nullptr) {
+                // The coverage rule (the main page's own test opens its menus first).
+                const std::string uncovered = test::MarkupCoverageProblems(*page, *page->Content());
+                problems += uncovered.empty() ? std::string() : text.toStdString() + ": " + uncovered + "\n";
+            }
+        }
+    }
+    EXPECT_EQ(problems, "");
+    EXPECT_EQ(pages, 36) << "every page the names list, the main page and both share pages among them";
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace

@@ -297,6 +297,31 @@ TEST_F(DockableIconPaletteOverlayTest, ARingIsDrawnAndHitOnItsBandAlone) {
     EXPECT_FALSE(ring->HitTest({400.0, 300.0})) << "the ring's middle passes";
     EXPECT_TRUE(ring->HitTest(ring->Elements()[0]->DipFrame().Center()));
     EXPECT_FALSE(ring->HitTest({400.0 - mid, 300.0})) << "the circle's far side passes";
+
+    // Near: the frame grown by 30 DIPs and the band moved out by 30 pixels.
+    struct NearCase {
+        const char* what;
+        double radius;
+        bool near;
+    };
+    const NearCase nearCases[] = {
+        {"20 pixels beyond the band", state.ringOuter + 20.0, true},
+        {"40 pixels beyond the band", state.ringOuter + 40.0, false},
+        {"on the band's outer edge", state.ringOuter - 1.0, true},
+        {"on the band's inner 30 pixels", state.ringInner + 10.0, false},
+        {"inside the band", state.ringInner - 10.0, false},
+    };
+    const DoublePoint ringCentre{400.0, 300.0};  // the anchor (96 DPI: pixels are DIPs)
+    for (const NearCase& c : nearCases) {
+        const double t = 40.0 * std::numbers::pi / 180.0;
+        const DoublePoint p{ringCentre.x + c.radius * std::sin(t), ringCentre.y - c.radius * std::cos(t)};
+        EXPECT_EQ(ring->IsNear(p), c.near) << c.what;
+    }
+    EXPECT_TRUE(
+        ring->HitTest({ringCentre.x + (state.ringInner + 10.0) * std::sin(40.0 * std::numbers::pi / 180.0),
+                       ringCentre.y - (state.ringInner + 10.0) * std::cos(40.0 * std::numbers::pi / 180.0)}))
+        << "a hit on the band's inner part";
+    EXPECT_FALSE(ring->IsNear(ringCentre));
     const DoubleRect first = ring->Elements()[0]->DipFrame();
     ring->anchor.centreDips = {300.0, 250.0};
     ring->Layout();

@@ -64,7 +64,7 @@ class PreviewHost final : public StrokePreviewHost {
         current = index;
         selects.push_back(index);
     }
-    std::shared_ptr<PaperTexture> CurrentPaper() const override { return nullptr; }
+    std::shared_ptr<PaperTexture> CurrentPaper() const override { return paper; }
     TRGBColor BrushColor() const override { return colour; }
     int BackgroundSetting() const override { return 1; }
     bool SizeVariationsOff() const override { return sizeOff; }
@@ -112,6 +112,7 @@ class PreviewHost final : public StrokePreviewHost {
     std::vector<std::pair<double, double>> leashSettingsAt;
     std::vector<std::pair<double, double>> smoothingSettingsAt;
     TRGBColor colour{0.1f, 0.2f, 0.7f};
+    std::shared_ptr<PaperTexture> paper;  // none unless the test gives one
     // The app bar of a 640 x 480 window: the popup docks 425 x 200 above it.
     DoubleRect anchor{107.5, 420.0, 532.5, 480.0};
     double now = 100.0;

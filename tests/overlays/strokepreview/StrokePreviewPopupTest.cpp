@@ -1,25 +1,37 @@
 // The stroke preview over a scripted host: the value changes and their
 // rules (lock, ranges, the tool re-taking its preset), presses on sliders,
 // body, dots, strip and close box, touch pinch, turn and scrub, Tab, and the stroke painted on the GPU
-// against a CPU reference of where it must lie.
+// against a CPU reference of where it must lie and against the CPU form of
+// the dab arithmetic laying the dabs its applicator placed.
 #include "overlays/strokepreview/StrokePreviewPopup.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "brushes/PaperTexture.h"
+#include "brushes/TextureRegistry.h"
+#include "gpu/GPUDeviceResources.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUTexture2D.h"
 #include "gpu/TextureTestHub.h"
 #include "overlays/strokepreview/StrokePreviewFakes.h"
 #include "overlays/strokepreview/StrokePreviewPath.h"
 #include "paint/BrushColorApplicator.h"
+#include "paint/DabArithmetic.h"
 #include "paint/JitterProvider.h"
+#include "paint/SmoothDabImage.h"
 #include "platform/diagnostics/DebugOutputCapture.h"
+#include "support/ContactScript.h"
+#include "support/PictureCompare.h"
 
 namespace tamborelle {
 namespace {
@@ -383,11 +395,379 @@ TEST_F(StrokePreviewPopupTest, TheStrokeIsThePresetsOwnPaintedFromACopyAndTheSam
     EXPECT_EQ(grey, 3);
 }
 
-TEST_F(StrokePreviewPopupTest, AMissingTipIsNamedOnceAndTheStrokeStillPaints) {
+// The dab operation of the CPU form that a dab shader family is, if any.
+std::optional<DabOperation> CPUOperationOf(DabShaderFamily family) {
+    switch (family) {
+        case DabShaderFamily::MaskAccumulate:
+            return DabOperation::MaskAccumulate;
+        case DabShaderFamily::Normal:
+            return DabOperation::Normal;
+        case DabShaderFamily::SolidColor:
+            return DabOperation::SolidColor;
+        case DabShaderFamily::Darker:
+            return DabOperation::Darker;
+        case DabShaderFamily::DensityAdd:
+            return DabOperation::DensityAdd;
+        case DabShaderFamily::DensityBlend:
+            return DabOperation::DensityBlend;
+        case DabShaderFamily::RYBNormal:
+            return DabOperation::RYBNormal;
+        case DabShaderFamily::RYBSolid:
+            return DabOperation::RYBSolid;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The pixels a batch can reach: each lane's centre give or take its outer
+// radius across the roundness, and a pixel for the edge's smoothing.
+DabPixelWindow ReachOf(const DabConstants& block) {
+    DabPixelWindow window{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (int i = 0; i < std::clamp(block.dabCount, 0, 4); ++i) {
+        const auto lane = static_cast<std::size_t>(i);
+        const float reach = (block.outerRadius[lane] + 0.5f) * std::max(block.roundness[lane], 1.0f) + 2.0f;
+        window.left =
+            std::min(window.left, static_cast<std::int32_t>(std::floor(block.center[lane][0] - reach)));
+        window.top =
+            std::min(window.top, static_cast<std::int32_t>(std::floor(block.center[lane][1] - reach)));
+        window.right =
+            std::max(window.right, static_cast<std::int32_t>(std::ceil(block.center[lane][0] + reach)));
+        window.bottom =
+            std::max(window.bottom, static_cast<std::int32_t>(std::ceil(block.center[lane][1] + reach)));
+    }
+    return window;
+}
+
+class StrokePreviewArithmeticTest : public StrokePreviewPopupTest {
+  protected:
+    void TearDown() override {
+        PaperRegistry().ResetForTests();
+        StrokePreviewPopupTest::TearDown();
+    }
+};
+
+// The sample stroke of a hard brush, a pencil (its density mode) on a grained
+// paper and the eraser on mid grey, as the popup paints it, against the CPU
+// form of the dab arithmetic laying the dabs the popup's applicator placed
+// along the 93 samples over the background the popup lays (the pencil's is
+// the colour circles): into a cleared mask composited over the background,
+// or, for a stroke that paints straight into the picture, over the picture
+// with the picture's 8-bit rounding after each batch. Every channel of every
+// pixel lies within 2 steps of 255 of the CPU's (the GPU keeps its stroke
+// buffer in fewer bits and filters the profile table; 1 step was seen).
+TEST_F(StrokePreviewArithmeticTest, TheSampleStrokeIsTheCPUArithmeticOfItsDabs) {
+    const GrayTexture grain = MakeGray(16, 12, false);
+    ASSERT_TRUE(grain.texture);
+    const PaperParams paperParams = RegisterSmoothPaper(grain, 0x53);
+
+    struct SampleStrokeCase {
+        const char* what;
+        ToolType tool;
+        bool onPaper;
+        std::function<void(PaintSpec&)> set;
+    };
+    const SampleStrokeCase cases[] = {
+        {"hard brush", ToolType::Brush, false,
+         [](PaintSpec& spec) {
+             spec.UpdateParams([](PaintSpecParameters& p) { p.Mode = 0; });
+             spec.Shape()->UpdateParams([](BrushShapeParameters& p) {
+                 p.Diameter = 16.0f;
+                 p.Feather = 0.01f;
+                 p.Flow = 1.0f;
+                 p.Spacing = 0.05f;
+             });
+         }},
+        {"pencil on paper", ToolType::Pencil, true,
+         [](PaintSpec& spec) {
+             spec.UpdateParams([](PaintSpecParameters& p) {
+                 p.Mode = 25;
+                 p.ApplyModePerTip = true;
+                 p.ApplyPaperTexture = true;
+                 p.Penetration = 0.3f;
+                 p.PenetrationVariesWithPressure = false;
+             });
+             spec.Shape()->UpdateParams([](BrushShapeParameters& p) {
+                 p.Diameter = 6.0f;
+                 p.Feather = 0.24f;
+                 p.Roundness = 0.9f;
+                 p.TipOpacity = 0.6f;
+                 p.Spacing = 0.2f;
+                 p.TipProfile = 3;
+             });
+         }},
+        {"eraser on mid grey", ToolType::Eraser, false,
+         [](PaintSpec& spec) {
+             spec.Shape()->UpdateParams([](BrushShapeParameters& p) {
+                 p.Diameter = 14.0f;
+                 p.Feather = 0.01f;
+                 p.Flow = 1.0f;
+             });
+         }},
+    };
+    for (const SampleStrokeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto popup = MakePopup(1);
+        host->tool = c.tool;
+        host->paper = c.onPaper ? PaperTexture::CreateWithParams(paperParams) : nullptr;
+        c.set(*host->presets[0]);
+        std::shared_ptr<BrushColorApplicator> painter;
+        std::vector<DabConstants> blocks;
+        popup->WatchSampleStrokes([&](const std::shared_ptr<BrushColorApplicator>& applicator) {
+            painter = applicator;
+            applicator->WatchDabBatches([&blocks](const DabConstants& block) { blocks.push_back(block); });
+        });
+        popup->Show();
+        popup->UpdateRenderState();
+        const auto target = Target(kWidth, kHeight);
+        Bind(*target);
+        popup->Render(Context());
+        popup->WatchSampleStrokes({});
+        ASSERT_TRUE(painter && popup->StrokeTexture());
+        GPUTexture2D& stroke = *popup->StrokeTexture();
+        const std::vector<std::uint8_t> gpu = Read(stroke);
+        const auto w = static_cast<std::int32_t>(stroke.Width());
+        const auto h = static_cast<std::int32_t>(stroke.Height());
+
+        // The samples the popup replays: the preview's path across its frame.
+        const DoubleRect frame = popup->CurrentLayout().framePixels;
+        EXPECT_EQ(
+            FitStrokePreviewPath(frame.Width(), frame.Height(), frame.Center().x, frame.Center().y).size(),
+            93u);
+        std::int64_t dabs = 0;
+        for (const DabConstants& block : blocks) {
+            dabs += block.dabCount;
+        }
+        EXPECT_EQ(dabs, painter->StrokeDabCount()) << "every batch was seen";
+        ASSERT_GT(dabs, 40);
+
+        const PaintingShaderChoice& choice = painter->ShaderChoice();
+        const std::optional<DabOperation> operation = CPUOperationOf(choice.dab);
+        ASSERT_TRUE(operation) << "a dab family the CPU form has";
+        ASSERT_FALSE(painter->UsesTipImage());
+        ASSERT_FALSE(painter->PaperAtComposite());
+        EXPECT_EQ(painter->PaintsOnPaper(), c.onPaper);
+        std::vector<float> profile;
+        for (const std::uint8_t v :
+             ProfileTableBytes(ProfileTableOf(host->presets[0]->Shape()->Params().TipProfile))) {
+            profile.push_back(static_cast<float>(v) / 255.0f);
+        }
+        const DabTextures textures{profile, nullptr, c.onPaper ? &grain.values : nullptr};
+
+        // The background as the popup laid it: light grey, mid grey under the
+        // eraser, or the colour circles under a colour-mixing mode.
+        const PaintSpecParameters& params = host->presets[0]->Params();
+        const StrokePreviewBackground ground = ChooseStrokePreviewBackground(
+            host->BackgroundSetting(), c.tool, params.Resaturation, params.Bleed, params.Mode,
+            host->colour.red, host->colour.green, host->colour.blue);
+        const float grey = std::round(StrokePreviewBackgroundGrey(ground) * 255.0f) / 255.0f;
+        std::vector<DabPixel> cpu(static_cast<std::size_t>(w) * static_cast<std::size_t>(h),
+                                  DabPixel{grey, grey, grey, 1.0f});
+        if (ground == StrokePreviewBackground::ColourCircles) {
+            const platform::Canvas2DPixelBuffer circles = PaintStrokePreviewCircles(w, h);
+            for (std::size_t i = 0; i < cpu.size(); ++i) {
+                const auto p = test::PicturePixel(circles, static_cast<int>(i % static_cast<std::size_t>(w)),
+                                                  static_cast<int>(i / static_cast<std::size_t>(w)));
+                cpu[i] = {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1.0f};
+            }
+        }
+        const std::vector<DabPixel> before = cpu;
+        if (painter->PaintsDirectly()) {
+            for (const DabConstants& block : blocks) {
+                const DabPixelWindow window = ReachOf(block);
+                LayDabBatch(block, *operation, textures, cpu, w, h, window);
+                for (std::int32_t y = std::max(window.top, 0); y < std::min(window.bottom, h); ++y) {
+                    for (std::int32_t x = std::max(window.left, 0); x < std::min(window.right, w); ++x) {
+                        DabPixel& p = cpu[static_cast<std::size_t>(y * w + x)];
+                        for (float* channel : {&p.r, &p.g, &p.b, &p.a}) {
+                            *channel = std::round(*channel * 255.0f) / 255.0f;
+                        }
+                    }
+                }
+            }
+        } else {
+            ASSERT_EQ(*operation, DabOperation::MaskAccumulate);
+            std::vector<DabPixel> mask(cpu.size());
+            for (const DabConstants& block : blocks) {
+                LayDabBatch(block, DabOperation::MaskAccumulate, textures, mask, w, h, ReachOf(block));
+            }
+            const StrokeComposite family = choice.erase ? StrokeComposite::Erase : StrokeComposite::Over;
+            const float opacity = host->presets[0]->Params().StrokeOpacity;
+            for (std::size_t i = 0; i < cpu.size(); ++i) {
+                const DabPixel paint{host->colour.red, host->colour.green, host->colour.blue, mask[i].a};
+                cpu[i] = CompositeStrokePixel(family, false, cpu[i], paint, opacity);
+            }
+        }
+        int painted = 0;
+        int mismatches = 0;
+        for (std::size_t i = 0; i < cpu.size(); ++i) {
+            const float want[4] = {cpu[i].r, cpu[i].g, cpu[i].b, cpu[i].a};
+            const float was[4] = {before[i].r, before[i].g, before[i].b, before[i].a};
+            bool changed = false;
+            for (std::size_t k = 0; k < 4; ++k) {
+                const float got = static_cast<float>(gpu[i * 4 + k]) / 255.0f;
+                changed = changed || std::abs(want[k] - was[k]) > 0.1f;
+                if (std::abs(got - want[k]) > 2.0f / 255.0f + 1e-5f && ++mismatches <= 3) {
+                    ADD_FAILURE() << "pixel " << i % static_cast<std::size_t>(w) << ", "
+                                  << i / static_cast<std::size_t>(w) << " channel " << k << ": GPU " << got
+                                  << ", CPU " << want[k];
+                }
+            }
+            painted += changed ? 1 : 0;
+        }
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_GT(painted, 400) << "the stroke lays paint";
+    }
+}
+
+// The controls and the colour circles as the screen shows them, against
+// references of their shapes: each knob's core in the knob's grey, each dot's
+// in the current or the other dots' grey, each circle of the colour-mixing
+// background in its colour and the ground between them light grey (edges,
+// the tracks and the stroke's neighbourhood left out); and beside the
+// controls the screen holds the stroke's picture pixel for pixel where it
+// was painted for (the docked frame's left edge lies on half a pixel).
+TEST_F(StrokePreviewPopupTest, TheControlsAndTheColourCirclesOnScreenAreTheirShapes) {
+    const auto popup = MakePopup(4);
+    host->current = 1;
+    host->presets[1]->Shape()->UpdateParams([](BrushShapeParameters& p) { p.Diameter = 6.0f; });
+    popup->Show();
+    popup->UpdateRenderState();
+    const auto target = Target(kWidth, kHeight);
+    Bind(*target);
+    popup->Render(Context());
+    const std::vector<std::uint8_t> screen = Read(*target);
+    ASSERT_TRUE(popup->StrokeTexture());
+    const std::vector<std::uint8_t> stroke = Read(*popup->StrokeTexture());
+    const auto tw = static_cast<int>(popup->StrokeTexture()->Width());
+    const auto th = static_cast<int>(popup->StrokeTexture()->Height());
+
+    const StrokePreviewLayout& l = popup->CurrentLayout();
+    const DoubleRect& f = l.framePixels;
+    ASSERT_NE(f.left, std::floor(f.left)) << "the case needs a frame on a fraction of a pixel";
+    const DoublePoint box{std::floor(f.left) - 1.0, std::floor(f.top) - 1.0};
+    const std::vector<PointerSample> samples =
+        FitStrokePreviewPath(f.Width(), f.Height(), f.Center().x - box.x, f.Center().y - box.y);
+    const std::uint8_t knobGrey = 26;   // 0.1
+    const std::uint8_t otherDot = 153;  // 0.6
+    constexpr double kEdge = 1.5;
+    const double r = th / 4.0;
+    const std::array<std::array<int, 3>, 5> circleColours{
+        {{230, 51, 51}, {242, 204, 26}, {51, 153, 64}, {51, 102, 230}, {153, 64, 179}}};
+    int knobs = 0;
+    int dots = 0;
+    std::array<int, 5> circles{};
+    int ground = 0;
+    int beside = 0;
+    int wrong = 0;
+    const auto expect = [&](int x, int y, std::array<int, 3> want, const char* what) {
+        const auto p =
+            test::PixelAt(screen, kWidth, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+        for (std::size_t c = 0; c < 3; ++c) {
+            if (std::abs(int{p[c]} - want[c]) > 3) {
+                if (++wrong <= 3) {
+                    ADD_FAILURE() << what << " at " << x << ", " << y << ": channel " << c << " is "
+                                  << int{p[c]} << ", want " << want[c];
+                }
+                return;
+            }
+        }
+    };
+    for (int ty = 0; ty < th; ++ty) {
+        for (int tx = 0; tx < tw; ++tx) {
+            const int x = static_cast<int>(box.x) + tx;
+            const int y = static_cast<int>(box.y) + ty;
+            // The pixel's centre in the frame (the layout's points) and in the picture.
+            const DoublePoint inFrame{x + 0.5 - f.left, y + 0.5 - f.top};
+            const DoublePoint inPicture{tx + 0.5, ty + 0.5};
+            bool nearControl = false;
+            bool classified = false;
+            for (int i = 0; i < 3; ++i) {
+                const double d = std::hypot(inFrame.x - l.knobs[i].x, inFrame.y - l.knobs[i].y);
+                nearControl = nearControl || d < l.twoMm * 0.5 + l.lineWidth + kEdge;
+                nearControl = nearControl || SegmentDistance(l.sliders[i], inFrame) < l.lineWidth + kEdge;
+                if (d < l.twoMm * 0.5 - kEdge) {
+                    expect(x, y, {knobGrey, knobGrey, knobGrey}, "a knob");
+                    ++knobs;
+                    classified = true;
+                }
+            }
+            for (std::size_t j = 0; j < l.dots.size(); ++j) {
+                const double d = std::hypot(inFrame.x - l.dots[j].x, inFrame.y - l.dots[j].y);
+                nearControl = nearControl || d < l.dotRadius + kEdge;
+                if (d < l.dotRadius - l.lineWidth - kEdge) {
+                    const std::uint8_t grey = j == l.currentPreset ? knobGrey : otherDot;
+                    expect(x, y, {grey, grey, grey}, "a dot");
+                    ++dots;
+                    classified = true;
+                }
+            }
+            for (const SliderSegment& grip : l.gripLines) {
+                nearControl = nearControl || SegmentDistance(grip, inFrame) < l.lineWidth + kEdge;
+            }
+            if (classified || nearControl) {
+                continue;
+            }
+            // Beside the controls the screen is the stroke's picture.
+            const auto want = test::PixelAt(stroke, static_cast<std::uint32_t>(tw),
+                                            static_cast<std::uint32_t>(tx), static_cast<std::uint32_t>(ty));
+            expect(x, y, {want[0], want[1], want[2]}, "the stroke's picture");
+            ++beside;
+            double nearest = 1e9;
+            for (std::size_t i = 1; i < samples.size(); ++i) {
+                nearest = std::min(
+                    nearest,
+                    SegmentDistance({samples[i - 1].Data.Position, samples[i].Data.Position}, inPicture));
+            }
+            if (nearest < 3.0 + 3.0) {
+                continue;
+            }
+            bool onEdge = false;
+            int inside = -1;
+            for (int i = 0; i < 5; ++i) {
+                const double d =
+                    std::hypot(inPicture.x - (tw / 2.0 + (i - 2) * 1.5 * r), inPicture.y - th / 2.0);
+                onEdge = onEdge || std::abs(d - r * 0.9) < kEdge;
+                inside = d < r * 0.9 ? i : inside;
+            }
+            if (onEdge) {
+                continue;
+            }
+            if (inside >= 0) {
+                expect(x, y, circleColours[static_cast<std::size_t>(inside)], "a circle");
+                ++circles[static_cast<std::size_t>(inside)];
+            } else {
+                expect(x, y, {224, 224, 224}, "the ground");
+                ++ground;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(knobs, 3 * 4);
+    EXPECT_GT(dots, 4 * 4);
+    for (const int count : circles) {
+        EXPECT_GT(count, 1000);
+    }
+    EXPECT_GT(ground, 1000);
+    EXPECT_GT(beside, 10000);
+}
+
+// A preset whose tip has no image, on a paper that has none either: each is
+// named once however often the popup lays out, the stroke still paints (the
+// round tip, no grain), and neither the preset nor the paper is changed.
+TEST_F(StrokePreviewPopupTest, AMissingTipOrPaperIsNamedOnceAndTheStrokeStillPaints) {
     const auto popup = MakePopup(1);
     Uuid unknown = kNilUuid;
     unknown.data[0] = 0x7e;
     host->presets[0]->Shape()->SetTipId(unknown);
+    PaperParams paper;
+    PaperParams::InitDefault(paper);
+    paper.PaperId = kNilUuid;
+    paper.PaperId.data[0] = 0x7f;
+    host->paper = PaperTexture::CreateWithParams(paper);
+    host->presets[0]->UpdateParams([](PaintSpecParameters& p) {
+        p.Mode = 0;
+        p.ApplyPaperTexture = true;
+    });
     platform::DebugOutputCapture capture;
     popup->Show();
     popup->Layout();
@@ -396,13 +776,24 @@ TEST_F(StrokePreviewPopupTest, AMissingTipIsNamedOnceAndTheStrokeStillPaints) {
     Bind(*target);
     popup->UpdateRenderState();
     popup->Render(Context());
-    int named = 0;
+    int tips = 0;
+    int papers = 0;
     for (const std::string& line : capture.Lines()) {
-        named += line.find("stroke preview: the tip") != std::string::npos;
+        tips += line.find("stroke preview: the tip") != std::string::npos;
+        papers += line.find("stroke preview: the paper") != std::string::npos;
     }
-    EXPECT_EQ(named, 1);
+    EXPECT_EQ(tips, 1);
+    EXPECT_EQ(papers, 1);
     EXPECT_EQ(popup->StrokeRenders(), 1u);
+    ASSERT_TRUE(popup->StrokeTexture());
+    const std::vector<std::uint8_t> painted = Read(*popup->StrokeTexture());
+    int paintedPixels = 0;
+    for (std::size_t i = 0; i + 3 < painted.size(); i += 4) {
+        paintedPixels += std::abs(int{painted[i]} - 224) > 40 ? 1 : 0;
+    }
+    EXPECT_GT(paintedPixels, 500) << "the stroke painted";
     EXPECT_EQ(host->presets[0]->Shape()->GetTipId(), unknown);  // shown, not changed
+    EXPECT_EQ(host->paper->GetPaperId(), paper.PaperId);
 }
 
 }  // namespace

@@ -167,14 +167,7 @@ TEST_F(RegistryTablesQmlTest, EveryMemberIsTheQtPropertyOfItsClass) {
             mismatches += Mismatch(owner, record, *meta, bindable || record.isDependencyProperty);
         }
     }
-    // Members our classes do not declare yet, or declare otherwise: each line names one. A
-    // change that mends one, or breaks another, shows here.
-    const std::string expected =
-        "Tamborelle.Data.ImageTipModel.ImageBrushTipGUID: no property\n"
-        "Tamborelle.Data.PaperTextureDataModel.PaperTextureGUID: no property\n"
-        "Tamborelle.ViewModels.ImageTipViewModel.ImageTipModel: no property\n"
-        "Tamborelle.ViewModels.PaperTextureViewModel.PaperTextureDataModel: no property\n";
-    EXPECT_EQ(mismatches, expected);
+    EXPECT_EQ(mismatches, "");
 }
 
 TEST_F(RegistryTablesQmlTest, ControlMembersKeepTheirExactBoxing) {
@@ -320,6 +313,19 @@ TEST_F(RegistryTablesQmlTest, OwnMembersKeepTheirExactBoxingAndTheirOwnType) {
     ASSERT_NE(helper, nullptr);
     EXPECT_EQ(helper->Type()->FullName(), QStringLiteral("Int32"));
     EXPECT_EQ(helper->SetValue(&cover, QVariant(1)), XamlStatus::InvalidArgument) << "not a helper";
+
+    // A paper's identifier is a Guid: the same sixteen bytes, in order, both ways; a string is no Guid.
+    PaperTextureDataModel paper;
+    const markup::XamlMemberPtr paperId = member(u"Tamborelle.Data.PaperTextureDataModel.PaperTextureGUID");
+    ASSERT_NE(paperId, nullptr);
+    const QUuid id = QUuid::fromString(QStringLiteral("{00112233-4455-6677-8899-aabbccddeeff}"));
+    EXPECT_EQ(paperId->SetValue(&paper, QVariant(id.toString())), XamlStatus::InvalidArgument);
+    EXPECT_TRUE(IsNilUuid(paper.PaperTextureGUID()));
+    EXPECT_EQ(paperId->SetValue(&paper, QVariant(id)), XamlStatus::Ok);
+    for (std::size_t i = 0; i < paper.PaperTextureGUID().size(); ++i) {
+        EXPECT_EQ(paper.PaperTextureGUID().data[i], i * 0x11) << i;
+    }
+    EXPECT_EQ(paperId->GetValue(&paper).value, QVariant(id));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -213,6 +215,50 @@ TEST_F(GLDeferredContextTest, RegionUpdatesHonourTheSourceRowPitchOnBothContexts
                 EXPECT_EQ(PixelAt(pixels, 4, x, y), expected) << x << ", " << y;
             }
         }
+    }
+}
+
+// A discarding write of a buffer's first bytes: the draw before it keeps the
+// old vertices, the one after it reads the new ones, the same on both contexts;
+// a size past the buffer is cut to it, and a buffer that is not Dynamic is refused.
+TEST_F(GLDeferredContextTest, DiscardingWriteOfTheFirstBytesLeavesEarlierDrawsTheirVertices) {
+    const auto scene = [this](GLDeviceContext& context, const std::shared_ptr<GLTexture>& target) {
+        // Room for two quads; each draw reads the first.
+        auto quads = Device().CreateBuffer({sizeof(QuadVertex) * 8, GLBufferKind::Vertex, GLUsage::Dynamic});
+        auto color = kit->MakeColorBuffer();
+        context.SetRenderTarget(target);
+        context.SetViewport({0, 0, 8, 8, 0, 1});
+        context.ClearRenderTarget(target, {0, 0, 0, 0});
+        kit->DrawSolid(context, quads, color, QuadKit::Rect(0, 0, 4, 8, 8, 8), {1, 0, 0, 1});
+        std::array<QuadVertex, 8> next{};
+        const auto right = QuadKit::Rect(4, 0, 8, 8, 8, 8);
+        std::copy(right.begin(), right.end(), next.begin());
+        context.WriteDiscardFirstBytes(quads, next.data(), sizeof right);
+        GLMappedSubresource mapped = context.Map(color, GLMapMode::WriteDiscard);
+        const std::array<float, 4> green{0, 1, 0, 1};
+        std::memcpy(mapped.data, green.data(), sizeof green);
+        context.Unmap(color);
+        context.Draw(4, 0);
+        context.WriteDiscardFirstBytes(quads, next.data(), 4 * sizeof next);  // cut to the buffer's 192 bytes
+        EXPECT_THROW(context.WriteDiscardFirstBytes(kit->identity, next.data(), 16), GLFailure);
+    };
+    auto direct = MakeTarget(8, 8);
+    auto recorded = MakeTarget(8, 8);
+    {
+        std::lock_guard lock(Device().ContextMutex());
+        scene(*Immediate(), direct);
+    }
+    auto deferred = Device().CreateDeferredContext();
+    scene(*deferred, recorded);
+    auto list = deferred->FinishCommandList(false);
+    {
+        std::lock_guard lock(Device().ContextMutex());
+        Immediate()->ExecuteCommandList(*list, false);
+    }
+    for (const auto& target : {direct, recorded}) {
+        const auto pixels = ReadPixels(target);
+        EXPECT_EQ(PixelAt(pixels, 8, 1, 4), (std::array<int, 4>{255, 0, 0, 255}));
+        EXPECT_EQ(PixelAt(pixels, 8, 6, 4), (std::array<int, 4>{0, 255, 0, 255}));
     }
 }
 

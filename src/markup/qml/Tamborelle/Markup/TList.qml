@@ -4,8 +4,9 @@
 // once and again when the item changes, released when the row goes), and in
 // a reorderable list a row dragged onto another is dropped there. Items that
 // are objects show the property named by captionRole as their text and the
-// picture named by pictureRole. A horizontal list lays its row pages side by
-// side, each as wide as its page and as high as the list, and drags along x.
+// picture named by pictureRole, both read once as the row is made. A
+// horizontal list lays its row pages side by side, each as wide as its page
+// and as high as the list, and drags along x.
 import QtQuick
 import QtQuick.Controls.Basic
 import Tamborelle.Markup
@@ -51,9 +52,15 @@ ListView {
             required property var modelData
             required property int index
             width: ListView.view.width
+            // The caption and the picture are read once, as the row is made: a
+            // row shows its item as it was when listed.
+            Component.onCompleted: {
+                // qmllint disable unqualified
+                text = list.captionRole === "" ? modelData : modelData[list.captionRole]
+                icon.source = list.pictureRole === "" ? "" : modelData[list.pictureRole]
+                // qmllint enable unqualified
+            }
             // qmllint disable unqualified
-            text: list.captionRole === "" ? modelData : modelData[list.captionRole]
-            icon.source: list.pictureRole === "" ? "" : modelData[list.pictureRole]
             icon.width: list.pictureSize
             icon.height: list.pictureSize
             icon.color: "transparent"
