@@ -363,9 +363,9 @@ fi
 memory_jobs=$(awk '/^MemTotal:/ { n = int($2 / 3000000); print (n > 0 ? n : 1) }' /proc/meminfo)
 # On a small machine the normal suite runs at least three tests at a time: its
 # end-to-end cases spend most of their wall time waiting on the program and the
-# X server (a case's CPU seconds are about a third of its wall seconds), and one
-# at a time on 2 cores they ran on alone for a quarter of an hour after every
-# other part had ended.
+# X server (a case's CPU seconds are about a third of its wall seconds): one at
+# a time on 2 cores the suite took 2,113 s for 912 CPU s and ended alone 332 s
+# after every other part (the run: 2,882 s for 4,835 CPU s).
 normal_jobs=$(((jobs + 1) / 2))
 [ "$normal_jobs" -lt 3 ] && normal_jobs=3
 tsan_jobs=$((jobs >= 4 ? jobs / 4 : 1))
@@ -464,12 +464,19 @@ build_normal() { build "$root/build/release" "" "${normal_options[@]}"; }
 # They also compile their shared precompiled headers then (each a few seconds
 # on one core, which the whole build waits for): the normal build's first
 # seconds leave cores idle while its own headers compile.
-configure_tsan() { TAMBORELLE_CONFIGURE_ONLY=1 build_tsan && build_headers "$root/build/tsan"; }
+# Only the shared headers the build's targets compile with: the TSan tree's
+# test programs take none of the Qt ones (41 CPU s).
+configure_tsan() { TAMBORELLE_CONFIGURE_ONLY=1 build_tsan && build_headers "$root/build/tsan" "${tsan_targets[@]}"; }
 configure_asan() { TAMBORELLE_CONFIGURE_ONLY=1 build_asan && build_headers "$root/build/asan"; }
-build_headers() { # <build-dir>
-  local owners=()
-  mapfile -t owners < <(ninja -C "$1" -t targets all | grep -oE '^tamborelle_pch_[a-z_]+')
-  [ ${#owners[@]} -eq 0 ] || nice -n 19 ninja -C "$1" -j "$jobs" "${owners[@]}" >/dev/null
+build_headers() { # <build-dir> [targets...]: every target when none is named
+  local owners=() dir=$1
+  shift
+  if [ $# -gt 0 ]; then
+    mapfile -t owners < <(ninja -C "$dir" -t inputs "$@" | grep -oE 'tamborelle_pch_[a-z_]+\.dir/' | sort -u | sed 's#\.dir/$##')
+  else
+    mapfile -t owners < <(ninja -C "$dir" -t targets all | grep -oE '^tamborelle_pch_[a-z_]+')
+  fi
+  [ ${#owners[@]} -eq 0 ] || nice -n 19 ninja -C "$dir" -j "$jobs" "${owners[@]}" >/dev/null
 }
 format_check() {
   local files
