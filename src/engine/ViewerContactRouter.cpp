@@ -62,6 +62,24 @@ class ViewerContactRouter::ViewInput final : public CanvasViewInputLink {
         return v && view && v->contacts_ &&
                BeginToolContact(*v, *view, sample, binding, v->contacts_->contactTool_);
     }
+    // Only a paint tool holds a stroke until it can be painted; any other tool
+    // would act on a page still changing under the busy one.
+    bool OfferPressWhileToolBusy(const PointerSample& sample, PointerEventConsumerRef& binding) override {
+        const auto v = viewer_.lock();
+        const auto view = view_.lock();
+        if (!v || !view || !v->contacts_) {
+            return false;
+        }
+        const std::shared_ptr<ImageTool> tool = sample.Data.DeviceKind == PointerDeviceKind::PenEraser
+                                                    ? v->tools_->StylusEraserTool()
+                                                    : v->contacts_->contactTool_;
+        if (!tool || !tool->IsPaintTool()) {
+            return false;
+        }
+        return sample.Data.DeviceKind == PointerDeviceKind::PenEraser
+                   ? v->contacts_->BeginEraserContact(*v, *view, sample, binding)
+                   : BeginToolContact(*v, *view, sample, binding, tool);
+    }
     PointerEventConsumerRef MakeTouchStrokeConsumer(const PointerSample& sample) override {
         return MakeConsumer(sample);
     }
