@@ -70,15 +70,19 @@ class ViewerContactRouter::ViewInput final : public CanvasViewInputLink {
         if (!v || !view || !v->contacts_) {
             return false;
         }
-        const std::shared_ptr<ImageTool> tool = sample.Data.DeviceKind == PointerDeviceKind::PenEraser
-                                                    ? v->tools_->StylusEraserTool()
-                                                    : v->contacts_->contactTool_;
+        ToolStateBroker& tools = *v->tools_;
+        const std::shared_ptr<ImageTool>& chosen = v->contacts_->contactTool_;
+        // The eraser end goes to its own tool unless the tool state put another
+        // in place of the current one for this press.
+        const bool eraserEnd =
+            sample.Data.DeviceKind == PointerDeviceKind::PenEraser &&
+            (!chosen || chosen == tools.GetCurrentTool() || chosen == tools.TemporaryTool());
+        const std::shared_ptr<ImageTool> tool = eraserEnd ? tools.StylusEraserTool() : chosen;
         if (!tool || !tool->IsPaintTool()) {
             return false;
         }
-        return sample.Data.DeviceKind == PointerDeviceKind::PenEraser
-                   ? v->contacts_->BeginEraserContact(*v, *view, sample, binding)
-                   : BeginToolContact(*v, *view, sample, binding, tool);
+        return eraserEnd ? v->contacts_->BeginEraserContact(*v, *view, sample, binding)
+                         : BeginToolContact(*v, *view, sample, binding, tool);
     }
     PointerEventConsumerRef MakeTouchStrokeConsumer(const PointerSample& sample) override {
         return MakeConsumer(sample);
