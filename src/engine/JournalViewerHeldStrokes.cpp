@@ -1,6 +1,7 @@
-// Strokes begun while the current page still loads its layers: held by the
-// tool that took the press, queued here once their contact has ended, and
-// painted in their order as soon as the page can be edited.
+// Strokes begun while the current page still loads its layers or a tool is
+// still at work: held by the tool that took the press, queued here once their
+// contact has ended, and painted in their order as soon as the page can be
+// edited and the tool is free.
 #include "engine/JournalViewer.h"
 #include "journal/Journal.h"
 #include "journal/JournalSaveSupport.h"
@@ -60,10 +61,9 @@ void JournalViewer::PaintHeldStrokes() {
         }
         heldStrokes_.pop_front();
         if (outcome == HeldStrokeStart::Refused) {
-            platform::DebugOutput::Printf(
-                "JournalViewer: a stroke held while the page loaded was not painted\n");
+            platform::DebugOutput::Printf("JournalViewer: a held stroke was not painted\n");
             PostJournalToast(platform::LocalizedStrings::Default().Get(u"Warning_Cpp"),
-                             u"A stroke drawn while the page was loading could not be painted");
+                             u"A stroke drawn while the page was busy could not be painted");
         }
     }
     strokesHeld_.store(!heldStrokes_.empty());

@@ -62,6 +62,28 @@ class ViewerContactRouter::ViewInput final : public CanvasViewInputLink {
         return v && view && v->contacts_ &&
                BeginToolContact(*v, *view, sample, binding, v->contacts_->contactTool_);
     }
+    // Only a paint tool holds a stroke until it can be painted; any other tool
+    // would act on a page still changing under the busy one.
+    bool OfferPressWhileToolBusy(const PointerSample& sample, PointerEventConsumerRef& binding) override {
+        const auto v = viewer_.lock();
+        const auto view = view_.lock();
+        if (!v || !view || !v->contacts_) {
+            return false;
+        }
+        ToolStateBroker& tools = *v->tools_;
+        const std::shared_ptr<ImageTool>& chosen = v->contacts_->contactTool_;
+        // The eraser end goes to its own tool unless the tool state put another
+        // in place of the current one for this press.
+        const bool eraserEnd =
+            sample.Data.DeviceKind == PointerDeviceKind::PenEraser &&
+            (!chosen || chosen == tools.GetCurrentTool() || chosen == tools.TemporaryTool());
+        const std::shared_ptr<ImageTool> tool = eraserEnd ? tools.StylusEraserTool() : chosen;
+        if (!tool || !tool->IsPaintTool()) {
+            return false;
+        }
+        return eraserEnd ? v->contacts_->BeginEraserContact(*v, *view, sample, binding)
+                         : BeginToolContact(*v, *view, sample, binding, tool);
+    }
     PointerEventConsumerRef MakeTouchStrokeConsumer(const PointerSample& sample) override {
         return MakeConsumer(sample);
     }

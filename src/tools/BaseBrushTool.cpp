@@ -173,22 +173,24 @@ bool BaseBrushTool::CreatePointerEventConsumerWithColor(const ToolContact& conta
         out = BlackHoleEventConsumer::Create(data.PointerId, data.DeviceKind);
         return true;
     };
-    if (!viewer_ || !graphics_ || !builder_ || IsInteracting()) {
+    if (!viewer_ || !graphics_ || !builder_) {
         return swallow();
     }
     // Only the primary button paints: a right or middle mouse press is left
     // to others (the right-click dropper).
     const bool primary = data.DeviceKind != PointerDeviceKind::Mouse || data.IsLeftButtonPressed;
-    if (viewer_->IsToolBusy() || !primary) {
-        return false;
+    if (!primary) {
+        return IsInteracting() ? swallow() : false;
     }
-    // A page still loading its layers (and every stroke behind one held for
-    // it) keeps the stroke until it can be painted, in the order drawn. The
-    // load asked before the editability may end in between: the stroke is
-    // held then too, and painted at once.
+    // A tool still at work (this one's last stroke finishing, a fill or a
+    // transform committing), a page still loading its layers, and every
+    // stroke behind one held for either, keep the stroke until it can be
+    // painted, in the order drawn. The load asked before the editability may
+    // end in between: the stroke is held then too, and painted at once.
+    const bool busy = IsInteracting() || viewer_->IsToolBusy();
     const bool loading = viewer_->CurrentPageStillLoading();
     const bool editable = viewer_->CanEditCurrentLayer();
-    if (viewer_->HoldsStrokes() || (!editable && (loading || viewer_->CurrentPageStillLoading()))) {
+    if (busy || viewer_->HoldsStrokes() || (!editable && (loading || viewer_->CurrentPageStillLoading()))) {
         out = std::make_shared<HeldStrokeConsumer>(viewer_, HoldStroke(contact, color));
         return true;
     }

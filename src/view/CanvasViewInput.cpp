@@ -59,6 +59,11 @@ bool CanvasView::HandlePointerPressed(const PointerSample& sample, PointerEventC
         touch_.SetActive(false);
         input.DismissTransientUI();
         if (toolBusy) {
+            // A stroke drawn while the last one still finishes waits for the
+            // tool; a touch or a press no tool can keep is swallowed whole.
+            if (!IsTouchPointerKind(kind) && input.OfferPressWhileToolBusy(sample, binding) && binding) {
+                return true;
+            }
             binding = BlackHoleEventConsumer::Create(sample.Data.PointerId, kind);
             return true;
         }

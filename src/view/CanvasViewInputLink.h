@@ -34,6 +34,11 @@ class CanvasViewInputLink {
     // Hands a press to the current tool (filter chain and stencil snapper made
     // by the viewer); true when it bound a consumer.
     virtual bool OfferPressToCurrentTool(const PointerSample& sample, PointerEventConsumerRef& binding) = 0;
+    // A pen or mouse press while a tool is still at work: a paint tool (the
+    // current one, or the eraser end's) keeps the stroke and paints it once
+    // the tool is free; true when it bound a consumer, false when the press
+    // has no tool that can wait (it is then swallowed).
+    virtual bool OfferPressWhileToolBusy(const PointerSample& sample, PointerEventConsumerRef& binding) = 0;
     // The consumer of a one-finger touch that turned out to paint: made the way
     // a pen press is (sample rate 120 for a pen, 60 otherwise); may be empty.
     virtual PointerEventConsumerRef MakeTouchStrokeConsumer(const PointerSample& sample) = 0;
@@ -100,6 +105,7 @@ class NullCanvasViewInputLink : public CanvasViewInputLink {
     bool IsSpaceKeyDown() const override { return false; }
     bool OfferPressToEraserTool(const PointerSample&, PointerEventConsumerRef&) override { return false; }
     bool OfferPressToCurrentTool(const PointerSample&, PointerEventConsumerRef&) override { return false; }
+    bool OfferPressWhileToolBusy(const PointerSample&, PointerEventConsumerRef&) override { return false; }
     PointerEventConsumerRef MakeTouchStrokeConsumer(const PointerSample&) override { return {}; }
     PointerEventConsumerRef MakeTapConsumer(const PointerSample&) override { return {}; }
 

@@ -1331,8 +1331,7 @@ TEST_F(EndToEndTest, EachBrushToolPaintsByMouseAndPenAndTheBrushKeepsItsWidth) {
             const std::string p = verb == "release" ? "" : " " + Number(pressure);
             return pen.Send("pen " + verb + " " + Number(x - g.x) + " " + Number(y - g.y) + p);
         };
-        // The mouse's stroke before may still be being finished: a press then goes nowhere.
-        ASSERT_EQ(test::AskUntil(pen, "query ToolBusy", "false"), "false");
+        // The mouse's stroke before may still be being finished: the press waits for it.
         ASSERT_EQ(send("press", penFrom), "ok");
         for (int x = penFrom + 2; x <= penTo; x += 2) {
             ASSERT_EQ(send("move", x), "ok");
@@ -1354,12 +1353,6 @@ TEST_F(EndToEndTest, EachBrushToolPaintsByMouseAndPenAndTheBrushKeepsItsWidth) {
             }
         }
         EXPECT_EQ(pen.Send("query CurrentTool"), want) << "the " << name << " is not the current tool";
-        // A press while the last stroke is still being finished goes nowhere
-        // (a loaded machine can take seconds): the next stroke waits for it.
-        for (int i = 0; i < 100 && pen.Send("query ToolBusy") != "false"; ++i) {
-            std::this_thread::sleep_for(100ms);
-        }
-        EXPECT_EQ(pen.Send("query ToolBusy"), "false") << "the " << name << " stays busy";
     };
 
     // Row 0 the brush, row 1 the pencil and row 2 the pencil under light pressure.

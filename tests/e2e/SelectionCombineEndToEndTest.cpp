@@ -180,7 +180,6 @@ TEST_F(SelectionCombineEndToEndTest, TheControlsCombineAddsAnEllipseBesideTheRec
 
     Key(*window, "b");
     ASSERT_EQ(AskUntil(socket, "query CurrentTool", "1"), "1");
-    ASSERT_EQ(AskUntil(socket, "query ToolBusy", "false"), "false");
     test::MouseDrag(page.left + 20, page.right - 20, row);
     EXPECT_EQ(PollScreen(Png("combine-painted"),
                          [&](const Screen& s) {
@@ -189,7 +188,6 @@ TEST_F(SelectionCombineEndToEndTest, TheControlsCombineAddsAnEllipseBesideTheRec
               "");
     // A tenth of the height below the top: the rectangle holds paint across
     // its width, the ellipse only across its narrower middle.
-    ASSERT_EQ(AskUntil(socket, "query ToolBusy", "false"), "false");
     const int high = top + (bottom - top) / 10;
     test::MouseDrag(page.left + 20, page.right - 20, high);
     EXPECT_EQ(PollScreen(Png("combine-corners"),

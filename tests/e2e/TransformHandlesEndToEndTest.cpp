@@ -165,7 +165,6 @@ TEST_F(TransformHandlesEndToEndTest, TheBarsIconsFrameScalesTurnsAcceptsUndoesAn
     Key(*window, "b");
     ASSERT_EQ(AskUntil(socket, "query CurrentTool", "1"), "1");
     for (int y = top + 5; y <= bottom - 5; y += 15) {
-        ASSERT_EQ(AskUntil(socket, "query ToolBusy", "false"), "false");
         test::MouseDrag(x0, x1, y);
     }
     ASSERT_EQ(PollScreen(Png("handles-painted"),

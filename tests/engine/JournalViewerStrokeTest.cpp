@@ -866,6 +866,84 @@ TEST_F(ViewerStroke, StrokesDrawnWhileThePageLoadsItsLayersArePaintedOnceItHasLo
     EXPECT_TRUE(toasts->Saying(u"could not be painted"));
 }
 
+// Strokes drawn while the tool still finishes the last one (its work kept
+// going here) wait and are painted once it is free, in the order drawn: one
+// ended while the tool was busy, and one whose pen is still down when it is
+// freed, which goes on live.
+TEST_F(ViewerStroke, StrokesDrawnWhileTheToolIsStillAtWorkArePaintedOnceItIsFree) {
+    const auto tool = viewer_->Tools().GetCurrentTool();
+    ASSERT_TRUE(tool && tool->GetPaintSpec());
+    tool->GetPaintSpec()->Shape()->UpdateParams([](BrushShapeParameters& shape) { shape.Diameter = 4.0f; });
+    WaitUntilEditable();
+    std::uint32_t steps = 0;
+    std::uint32_t redoable = 0;
+    ASSERT_TRUE(viewer_->GetUndoRedoCounts(steps, redoable));
+    const std::vector<std::uint8_t> before = LayerPixels();
+    const auto feed = [](PointerEventConsumerRef& consumer, const std::vector<PointerSample>& samples,
+                         std::size_t from, std::size_t to) {
+        Feed(consumer, std::vector<PointerSample>(samples.begin() + static_cast<std::ptrdiff_t>(from) - 1,
+                                                  samples.begin() + static_cast<std::ptrdiff_t>(to)));
+    };
+
+    // The first line's work outlasts its contact (as a slow device's would).
+    const std::vector<PointerSample> first = LineAt(40.0);
+    PointerEventConsumerRef consumer;
+    ASSERT_TRUE(viewer_->RoutePointerPressed(first.front(), consumer));
+    tool->Retain();
+    Feed(consumer, first);
+    ASSERT_TRUE(viewer_->IsToolBusy());
+
+    const std::vector<PointerSample> second = LineAt(48.0);
+    ASSERT_TRUE(viewer_->RoutePointerPressed(second.front(), consumer));
+    EXPECT_TRUE(std::dynamic_pointer_cast<HeldStrokeConsumer>(consumer))
+        << "the press was not held: swallowed "
+        << (std::dynamic_pointer_cast<BlackHoleEventConsumer>(consumer) != nullptr);
+    Feed(consumer, second);
+    const std::vector<PointerSample> third = LineAt(56.0);
+    ASSERT_TRUE(viewer_->RoutePointerPressed(third.front(), consumer));
+    EXPECT_TRUE(std::dynamic_pointer_cast<HeldStrokeConsumer>(consumer));
+    feed(consumer, third, 1, 8);
+    DrawFrame();
+    DrawFrame();
+    const auto whileBusy = ChangedRows(before, LayerPixels(), kPageHeight);
+    ASSERT_TRUE(whileBusy) << "the first line was not painted";
+    EXPECT_LT(whileBusy->second, 46) << "a held line was painted while the tool was busy";
+
+    tool->Release();
+    ASSERT_TRUE(PassUntil([&] {
+        DrawFrame();
+        return !viewer_->HoldsStrokes() && !viewer_->IsToolBusy();
+    }));
+    feed(consumer, third, 8, 9);
+    EXPECT_FALSE(std::dynamic_pointer_cast<HeldStrokeConsumer>(consumer))
+        << "the pen still down did not go live";
+    feed(consumer, third, 9, third.size());
+    consumer.reset();
+    ASSERT_TRUE(PassUntil([&] {
+        DrawFrame();
+        return !viewer_->HoldsStrokes() && !viewer_->IsToolBusy();
+    }));
+    DrawPageFrame();
+    WaitUntilEditable();
+
+    const auto rows = ChangedRows(before, LayerPixels(), kPageHeight);
+    ASSERT_TRUE(rows);
+    EXPECT_LE(rows->first, 40);
+    EXPECT_GE(rows->second, 56) << "the last line was lost";
+    std::uint32_t after = 0;
+    ASSERT_TRUE(viewer_->GetUndoRedoCounts(after, redoable));
+    EXPECT_EQ(after, steps + 3);
+    // Undone last first: the lines were painted in the order drawn.
+    for (const int below : {54, 46}) {
+        viewer_->Undo();
+        DrawPageFrame();
+        const auto left = ChangedRows(before, LayerPixels(), kPageHeight);
+        ASSERT_TRUE(left);
+        EXPECT_LT(left->second, below);
+        EXPECT_GE(left->second, below - 8);
+    }
+}
+
 // A stroke painted after the layer's file was first written changes that file
 // at the next save, whichever path saves the page: the stroke is the layer's
 // write even when the layer was no longer blank and its file was current.

@@ -175,9 +175,11 @@ TEST_F(BrushToolTest, ContactsTheToolDoesNotPaint) {
     right.sample.Data.IsRightButtonPressed = true;
     EXPECT_FALSE(tool->CreatePointerEventConsumer(right, out));
     EXPECT_EQ(out, nullptr);
-    // A busy tool leaves the contact alone as well.
+    // While a tool is busy the stroke is kept to be painted later, not begun.
     viewer->toolBusy = true;
-    EXPECT_FALSE(tool->CreatePointerEventConsumer(ContactOf(PointerDeviceKind::Pen), out));
+    ASSERT_TRUE(tool->CreatePointerEventConsumer(ContactOf(PointerDeviceKind::Pen), out));
+    EXPECT_NE(dynamic_cast<HeldStrokeConsumer*>(out.get()), nullptr);
+    EXPECT_FALSE(tool->IsInteracting());
     viewer->toolBusy = false;
     // A page that cannot take paint swallows the contact and leaves the tool idle.
     viewer->editable = false;
@@ -195,10 +197,10 @@ TEST_F(BrushToolTest, StrokeHoldsTheToolUntilItsConsumerIsGone) {
     // A clear from elsewhere does not end a stroke that is still held.
     tool->SetInteracting(false);
     EXPECT_TRUE(tool->IsInteracting());
-    // A second contact during the stroke is swallowed.
+    // A second contact during the stroke is kept to be painted after it.
     PointerEventConsumerRef second;
     ASSERT_TRUE(tool->CreatePointerEventConsumer(ContactOf(PointerDeviceKind::Pen), second));
-    EXPECT_NE(dynamic_cast<BlackHoleEventConsumer*>(second.get()), nullptr);
+    EXPECT_NE(dynamic_cast<HeldStrokeConsumer*>(second.get()), nullptr);
     EXPECT_EQ(builder->requests.size(), 1u);
 
     first.reset();

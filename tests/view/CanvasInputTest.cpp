@@ -336,39 +336,44 @@ TEST_F(CanvasInputTest, WheelZoomsAboutThePointer) {
 }
 
 // Presses that are not touch contacts go to the tools: the eraser end to the
-// eraser, anything while a tool is busy into a black hole, the rest to the
-// current tool.
+// eraser, a pen or mouse press while a tool is busy to the tool that can keep
+// it (else into a black hole, as a touch then is), the rest to the current tool.
 TEST_F(CanvasInputTest, PressesGoToTheEraserTheToolOrABlackHole) {
     struct Case {
         const char* name;
         PointerDeviceKind kind;
-        bool busy, hasTool, eraserTakes;
+        bool busy, hasTool, eraserTakes, busyKeeps;
         bool bound;
-        int eraserPresses, toolPresses;
+        int eraserPresses, toolPresses, busyPresses;
         bool blackHole;
     };
     const std::vector<Case> cases = {
-        {"pen", PointerDeviceKind::Pen, false, true, true, true, 0, 1, false},
-        {"mouse", PointerDeviceKind::Mouse, false, true, true, true, 0, 1, false},
-        {"eraser end", PointerDeviceKind::PenEraser, false, true, true, true, 1, 0, false},
-        {"eraser end refused", PointerDeviceKind::PenEraser, false, true, false, true, 1, 1, false},
-        {"eraser end while busy", PointerDeviceKind::PenEraser, true, true, true, true, 0, 0, true},
-        {"pen while busy", PointerDeviceKind::Pen, true, true, true, true, 0, 0, true},
-        {"touch while busy", PointerDeviceKind::TouchScreen, true, true, true, true, 0, 0, true},
-        {"pen without a tool", PointerDeviceKind::Pen, false, false, true, false, 0, 0, false},
+        {"pen", PointerDeviceKind::Pen, false, true, true, true, true, 0, 1, 0, false},
+        {"mouse", PointerDeviceKind::Mouse, false, true, true, true, true, 0, 1, 0, false},
+        {"eraser end", PointerDeviceKind::PenEraser, false, true, true, true, true, 1, 0, 0, false},
+        {"eraser end refused", PointerDeviceKind::PenEraser, false, true, false, true, true, 1, 1, 0, false},
+        {"eraser end while busy", PointerDeviceKind::PenEraser, true, true, true, true, true, 0, 0, 1, false},
+        {"pen while busy", PointerDeviceKind::Pen, true, true, true, true, true, 0, 0, 1, false},
+        {"mouse while busy", PointerDeviceKind::Mouse, true, true, true, true, true, 0, 0, 1, false},
+        {"pen while busy, not kept", PointerDeviceKind::Pen, true, true, true, false, true, 0, 0, 1, true},
+        {"touch while busy", PointerDeviceKind::TouchScreen, true, true, true, true, true, 0, 0, 0, true},
+        {"pen without a tool", PointerDeviceKind::Pen, false, false, true, true, false, 0, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         input_->toolBusy = c.busy;
         input_->hasTool = c.hasTool;
         input_->eraserTakes = c.eraserTakes;
-        input_->eraserPresses = input_->toolPresses = 0;
+        input_->busyToolKeeps = c.busyKeeps;
+        input_->eraserPresses = input_->toolPresses = input_->busyPresses = 0;
         PointerEventConsumerRef binding;
         const bool bound = view_->HandlePointerPressed(
             test::ContactSample(7, c.kind, {50, 50}, true, PointerEventKind::Pressed), binding);
         EXPECT_EQ(bound, c.bound);
         EXPECT_EQ(input_->eraserPresses, c.eraserPresses);
         EXPECT_EQ(input_->toolPresses, c.toolPresses);
+        EXPECT_EQ(input_->busyPresses, c.busyPresses);
+        EXPECT_EQ(binding != nullptr, c.bound);
         EXPECT_EQ(std::dynamic_pointer_cast<BlackHoleEventConsumer>(binding) != nullptr, c.blackHole);
         EXPECT_FALSE(view_->TouchGestureActive());
     }

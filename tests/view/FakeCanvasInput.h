@@ -73,6 +73,13 @@ class FakeCanvasInput final : public NullCanvasViewInputLink {
         toolConsumer->OnPressed(sample, next);
         return true;
     }
+    bool OfferPressWhileToolBusy(const PointerSample&, PointerEventConsumerRef& binding) override {
+        ++busyPresses;
+        if (busyToolKeeps) {
+            binding = std::make_shared<RecordingConsumer>();
+        }
+        return busyToolKeeps;
+    }
     PointerEventConsumerRef MakeTouchStrokeConsumer(const PointerSample&) override {
         ++strokeConsumersMade;
         stroke = std::make_shared<RecordingConsumer>();
@@ -108,6 +115,7 @@ class FakeCanvasInput final : public NullCanvasViewInputLink {
     bool toolAllowsOriginMove = true;
     bool hasTool = true;
     bool eraserTakes = true;
+    bool busyToolKeeps = true;
     bool penAndTouch = false;
     bool palmRejection = false;
     bool touchCanPaint = true;
@@ -124,6 +132,7 @@ class FakeCanvasInput final : public NullCanvasViewInputLink {
     int hoverHaptics = 0;
     int temporaryToolEnds = 0;
     int eraserPresses = 0;
+    int busyPresses = 0;
     int toolPresses = 0;
     int strokeConsumersMade = 0;
     int hovers = 0;
