@@ -179,12 +179,10 @@ class ViewerPageTest : public GLTest {
 
     // A frame starts the background shader load; the device is not rebuilt
     // under it, and it must not outlive the device.
+    // The interface thread runs meanwhile: the start's last steps resume there.
     void WaitForBackgroundShaderStart() {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (Hub().Readiness().Is(GPUReadyFlag::DeferredStartInProgress) &&
-               std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        dispatcher_->RunUntil([&] { return !Hub().Readiness().Is(GPUReadyFlag::DeferredStartInProgress); },
+                              std::chrono::seconds(120));
     }
 
     // The renderer's device is lost and made again.
