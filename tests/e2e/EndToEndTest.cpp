@@ -1567,7 +1567,11 @@ TEST_F(EndToEndTest, AWindowHiddenForAMinuteKeepsItsMemoryAndItsPage) {
     // How much the resident memory may wander while the window is hidden.
     constexpr long kSlackKiB = 8 * 1024;
     constexpr long kLaterSlackKiB = 1024;
-    Program program(TAMBORELLE_PROGRAM, Options());
+    // The program's heap in ordinary pages: on huge pages (the test run's
+    // malloc setting) one small allocation raises the resident size by 2 MiB.
+    ProgramOptions options = Options();
+    options.set.emplace_back("GLIBC_TUNABLES", "glibc.malloc.hugetlb=0");
+    Program program(TAMBORELLE_PROGRAM, options);
     const std::optional<Started> started = StartAndWaitForPage(program, "start");
     ASSERT_TRUE(started.has_value());
     const PageRect& page = started->page;

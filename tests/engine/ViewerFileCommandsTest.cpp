@@ -83,7 +83,8 @@ TEST_F(ViewerFileCommands, AJournalGoesOutToTheNamedFileAndComesBackWithItsPages
     ASSERT_TRUE(PassUntil([&] { return Journal::IsArchiveTransferIdle() && trip->ExportState() == 0; }));
     ASSERT_TRUE(fs::exists(archive));
     EXPECT_LT(fs::file_size(archive), 10'000'000u);
-    EXPECT_TRUE(ToastSaying(u"Success|Journal Mine.vqj exported"));
+    // The toast is told after the transfer has let the journal go.
+    EXPECT_TRUE(PassUntil([&] { return ToastSaying(u"Success|Journal Mine.vqj exported"); }));
     // The busy screen was up while the file was written, and is down again.
     EXPECT_TRUE(PassUntil([&] { return shell_->BusyLog() == "(busy on export)(busy off export)"; }))
         << shell_->BusyLog();
@@ -102,7 +103,8 @@ TEST_F(ViewerFileCommands, AJournalGoesOutToTheNamedFileAndComesBackWithItsPages
     EXPECT_EQ(imported->PageCount(), 3u);
     EXPECT_EQ(imported->Name(), u"Trip");
     EXPECT_TRUE(fs::exists(archive)) << "an import never deletes the user's file";
-    EXPECT_TRUE(ToastSaying(u"Success|The journal was imported"));
+    // The toast is told after the transfer has let the journal go.
+    EXPECT_TRUE(PassUntil([&] { return ToastSaying(u"Success|The journal was imported"); }));
     EXPECT_TRUE(PassUntil([&] {
         return shell_->BusyLog() == "(busy on export)(busy off export)(busy on import)(busy off import)";
     })) << shell_->BusyLog();
