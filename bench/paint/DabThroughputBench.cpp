@@ -43,6 +43,8 @@
 #include "input/stencil/StencilModel.h"
 #include "paint/BrushColorApplicator.h"
 #include "paint/JitterProvider.h"
+#include "paint/StrokeBuffer.h"
+#include "paint/StrokeTexturePool.h"
 #include "paint/TargetStrokePage.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/threading/Task.h"
@@ -372,6 +374,14 @@ void BM_StrokeSetUp(benchmark::State& state) {
         page = GPUTexture2D::MakeRenderable(4096, 3072, GPUPixelFormat::RGBA8, 1, RGBColorSpace{},
                                             f.base->Resources());
         page->Clear(TRGBColor(1.0f, 1.0f, 1.0f), 1.0f, *hub.Device().ImmediateContext());
+        // Each form starts from a pool without the page's textures; the
+        // second has them made as the program's render loop makes them when
+        // the page opens, before its first stroke.
+        StrokeTexturePool::Shared().Release(hub);
+        if (state.range(0) != 0) {
+            PrepareStrokeTextures(f.base->Resources(), page->Width(), page->Height(), page->Format(),
+                                  page->ColorSpace());
+        }
         glFinish();
     }
     const auto spec = RoundBrush(40, 100);
@@ -411,7 +421,7 @@ void BM_StrokeSetUp(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_StrokeSetUp)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StrokeSetUp)->ArgName("prepared")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One stroke fed sample by sample: each middle sample (move) drawn,
 // composited into the layer and waited for, its time in latencies; the

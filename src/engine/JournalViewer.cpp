@@ -270,7 +270,9 @@ bool JournalViewer::Render() {
     if (CurrentViewMode() == ViewMode::PageEditing && mainView_) {
         drawAgain = RenderPageEditing(context, background, pageShown);
         // After the frame (its first page frame already shown): a warm-up step.
-        DrawStrokeWarmUpInFrame(context);
+        const bool warmUpRan = DrawStrokeWarmUpInFrame(context);
+        // And the stroke textures of a page just opened, before its first stroke.
+        PrepareStrokeTexturesInFrame(warmUpRan);
         // Strokes held while the page loaded are tried once a frame, and the
         // chrome slide steps one step a frame, each on the interface thread.
         if (strokesHeld_.load()) {

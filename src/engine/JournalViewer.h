@@ -155,6 +155,11 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // Hands the warm-up's next step to the render loop (the timer's readiness
     // passes call it, and each step's end): the loop draws it in its next frame.
     void ScheduleStrokeWarmUp();
+    // Hands the current page's layer size and format to the render loop when
+    // they are a page's it was not handed yet (the timer's readiness passes
+    // call it): the loop makes the page's stroke textures in its next frame
+    // unless the pool holds them, before the page's first stroke.
+    void ScheduleStrokeTexturePrepare();
     // The window (DIPs) changed: the views take their new rectangles and the
     // pointer devices are surveyed again.
     void UpdateForWindowSizeChange();
@@ -377,9 +382,14 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     PictureDestination PictureDestinationNow() const;
     // On the render thread, in a frame: draws the step handed over, if any
     // (tool stroke, eraser stroke, composite), and posts its end.
-    void DrawStrokeWarmUpInFrame(const std::shared_ptr<GPUContext>& context);
+    // True when a step ran (its stroke gave the stroke texture pool textures of
+    // its own small size, which replace the page's).
+    bool DrawStrokeWarmUpInFrame(const std::shared_ptr<GPUContext>& context);
     // On the interface thread: a step's end; schedules the next.
     void FinishStrokeWarmUpStep(bool drawn, bool failed);
+    // On the render thread, in a frame: the stroke textures of the page handed
+    // over, if any, or of the last one again after a warm-up step (warmUpRan).
+    void PrepareStrokeTexturesInFrame(bool warmUpRan);
     // ---- Pen haptics (JournalViewerDial.cpp): every pulse passes the gate of
     // the haptics preferences (PenHapticsGate.h); a single pulse then stops
     // the pen's feedback, the ramp keeps it running.
@@ -1130,6 +1140,11 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // The step the interface thread handed to the render loop.
     platform::LeafMutex warmUpHandOverMutex_;
     std::shared_ptr<StrokeWarmUpStep> warmUpHandOver_;
+    // The page whose stroke textures were last asked for (interface thread),
+    // and the request the render loop takes (under warmUpHandOverMutex_).
+    StrokeTextureRequest strokeTexturesAsked_;
+    std::optional<StrokeTextureRequest> strokeTexturesHandOver_;
+    std::optional<StrokeTextureRequest> strokeTexturesWanted_;  // render thread
     bool jumpToLastPage_ = false;
     // The first start made a journal because the local folder held none.
     bool firstJournalRequested_ = false;

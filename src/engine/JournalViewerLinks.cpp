@@ -522,6 +522,7 @@ void ViewerInputLink::MakeJournalsReady() {
     viewer->MakeJournalsReady();
     // The timer's passes start the stroke warm-up once start-up has settled.
     viewer->ScheduleStrokeWarmUp();
+    viewer->ScheduleStrokeTexturePrepare();
 }
 
 void ViewerInputLink::TickViewGestures() {

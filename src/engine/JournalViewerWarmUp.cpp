@@ -13,6 +13,7 @@
 #include "journal/TamborelleDocument.h"
 #include "layers/LayerStack.h"
 #include "layers/VirtualCPUGPUImage.h"
+#include "paint/StrokeBuffer.h"
 #include "platform/diagnostics/FailureReport.h"
 #include "platform/threading/Dispatcher.h"
 #include "tools/BaseBrushTool.h"
@@ -99,14 +100,14 @@ void JournalViewer::ScheduleStrokeWarmUp() {
     RequestRedraw();
 }
 
-void JournalViewer::DrawStrokeWarmUpInFrame(const std::shared_ptr<GPUContext>& context) {
+bool JournalViewer::DrawStrokeWarmUpInFrame(const std::shared_ptr<GPUContext>& context) {
     std::shared_ptr<StrokeWarmUpStep> step;
     {
         std::lock_guard lock(warmUpHandOverMutex_);
         step = std::move(warmUpHandOver_);
     }
     if (!step) {
-        return;
+        return false;
     }
     bool drawn = false;
     bool failed = false;
@@ -122,13 +123,14 @@ void JournalViewer::DrawStrokeWarmUpInFrame(const std::shared_ptr<GPUContext>& c
     step.reset();
     const auto dispatcher = platform::Dispatcher::Interface();
     if (!dispatcher) {
-        return;
+        return true;
     }
     dispatcher->Post(platform::DispatchPriority::Normal, [weak = weak_from_this(), drawn, failed] {
         if (const auto viewer = weak.lock()) {
             viewer->FinishStrokeWarmUpStep(drawn, failed);
         }
     });
+    return true;
 }
 
 void JournalViewer::FinishStrokeWarmUpStep(bool drawn, bool failed) {
@@ -143,6 +145,64 @@ void JournalViewer::FinishStrokeWarmUpStep(bool drawn, bool failed) {
         return;
     }
     ScheduleStrokeWarmUp();
+}
+
+void JournalViewer::ScheduleStrokeTexturePrepare() {
+    const std::shared_ptr<TamborelleDocument> page = session_.CurrentPage();
+    if (!frames_.FirstFrameDrawn() || !GPUCapable() || CurrentViewMode() != ViewMode::PageEditing || !page ||
+        !page->IsReadyForEditing() || tools_->IsEditingToolInUse() || PointerDevices().AnyConsumerBound()) {
+        return;
+    }
+    // The warm-up's strokes put small textures in the pool: a warm-up about
+    // to run goes first (a later one has the loop make the page's again).
+    if (warmUp_.posted || (warmUp_.step < kWarmUpSteps && StartupResourcesSettled())) {
+        return;
+    }
+    const auto image = page->GetCurrentLayerImage();
+    const auto stack = page->GetLayerStack();
+    if (!image || !stack || stack->width < 1 || stack->height < 1) {
+        return;
+    }
+    StrokeTextureRequest request;
+    request.page = page.get();
+    request.width = static_cast<std::uint32_t>(stack->width);
+    request.height = static_cast<std::uint32_t>(stack->height);
+    request.format = image->Format();
+    request.colorSpace = image->ColorSpace();
+    const StrokeTextureRequest& asked = strokeTexturesAsked_;
+    if (asked.page == request.page && asked.width == request.width && asked.height == request.height &&
+        asked.format == request.format) {
+        return;
+    }
+    strokeTexturesAsked_ = request;
+    {
+        std::lock_guard lock(warmUpHandOverMutex_);
+        strokeTexturesHandOver_ = std::move(request);
+    }
+    RequestRedraw();
+}
+
+void JournalViewer::PrepareStrokeTexturesInFrame(bool warmUpRan) {
+    bool asked = false;
+    {
+        std::lock_guard lock(warmUpHandOverMutex_);
+        if (strokeTexturesHandOver_) {
+            strokeTexturesWanted_ = std::move(strokeTexturesHandOver_);
+            strokeTexturesHandOver_.reset();
+            asked = true;
+        }
+    }
+    if (!strokeTexturesWanted_ || (!asked && !warmUpRan)) {
+        return;
+    }
+    const StrokeTextureRequest& request = *strokeTexturesWanted_;
+    try {
+        PrepareStrokeTextures(hub_, request.width, request.height, request.format, request.colorSpace);
+    } catch (...) {
+        // Not made now, they are made by the page's first stroke.
+        platform::ReportUnhandledException("JournalViewer::PrepareStrokeTexturesInFrame",
+                                           std::current_exception());
+    }
 }
 
 }  // namespace tamborelle

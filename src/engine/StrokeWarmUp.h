@@ -71,6 +71,17 @@ struct StrokeWarmUpStep {
     std::shared_ptr<TamborelleDocument> page;
 };
 
+// The layer a page's strokes paint on, whose stroke textures the render loop
+// makes when the page opens (PrepareStrokeTextures), so that its first stroke
+// finds them; the page it was asked for.
+struct StrokeTextureRequest {
+    const void* page = nullptr;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    GPUPixelFormat format = GPUPixelFormat::RGBA8;
+    RGBColorSpace colorSpace;
+};
+
 // One hidden stroke of the preset across the scratch texture, drawn at once on
 // context (the render loop's immediate context; the caller holds the GPU
 // mutex). False when no dab was drawn.

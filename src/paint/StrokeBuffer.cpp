@@ -1,6 +1,7 @@
 #include "paint/StrokeBuffer.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "core/image/LongPoint.h"
@@ -40,6 +41,22 @@ GPUPixelFormat StrokeBufferFormat(GPUPixelFormat layer) {
         return RGBAHalf;
     }
     return RGBA16;
+}
+
+int PrepareStrokeTextures(const std::shared_ptr<GPUResources>& hub, std::uint32_t width, std::uint32_t height,
+                          GPUPixelFormat format, const RGBColorSpace& colorSpace) {
+    if (!hub || width < 1 || height < 1) {
+        return 0;
+    }
+    StrokeTexturePool& pool = StrokeTexturePool::Shared();
+    const GPUPixelFormat buffer = StrokeBufferFormat(format);
+    const auto side = static_cast<std::uint32_t>(StrokeBuffer::kTileSize);
+    const bool made[] = {
+        pool.Prepare(static_cast<int>(StrokeTextureRole::Snapshot), width, height, format, colorSpace, hub),
+        pool.Prepare(static_cast<int>(StrokeTextureRole::StrokeBuffer), width, height, buffer, colorSpace,
+                     hub),
+        pool.Prepare(static_cast<int>(StrokeTextureRole::ClearTile), side, side, buffer, colorSpace, hub)};
+    return static_cast<int>(std::count(std::begin(made), std::end(made), true));
 }
 
 StrokeBuffer::~StrokeBuffer() {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/color/RGBColorSpace.h"
 #include "core/geometry/DoubleRect.h"
 #include "core/geometry/LongRect.h"
 #include "core/image/GPUPixelFormat.h"
@@ -35,6 +36,15 @@ struct StrokeSelection;
 
 // The stroke buffer's format: the layer's float or 16-bit depth, or 16 bits.
 GPUPixelFormat StrokeBufferFormat(GPUPixelFormat layer);
+
+// The textures a stroke over a layer of that size, format and colour space
+// takes (the snapshot, the stroke buffer and its clear tile), made ahead of
+// its first stroke and kept in the StrokeTexturePool unless it holds them
+// already: a software driver fills a new texture's memory when it is made,
+// and a page-sized one costs a first stroke a few hundred milliseconds. On
+// the render loop (the caller holds the GPU mutex). How many were made.
+int PrepareStrokeTextures(const std::shared_ptr<GPUResources>& hub, std::uint32_t width, std::uint32_t height,
+                          GPUPixelFormat format, const RGBColorSpace& colorSpace);
 
 // What the composite of a stroke is made with.
 struct StrokeCompositeSetup {

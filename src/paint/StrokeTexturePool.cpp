@@ -39,6 +39,14 @@ void StrokeTexturePool::PruneLocked(Dropped& dropped) {
     MoveOut(kept_, dropped.textures, [](const Kept& k) { return k.hubAlive.expired(); });
     MoveOut(shaders_, dropped.shaders, [](const Shader& k) { return k.hubAlive.expired(); });
     std::erase_if(watched_, [](const Watched& w) { return w.hub.expired(); });
+    std::erase_if(lent_, [](const Lent& l) { return l.texture.expired(); });
+}
+
+bool StrokeTexturePool::Fits(const Kept& kept, std::uint32_t width, std::uint32_t height,
+                             GPUPixelFormat format, const RGBColorSpace* colorSpace) {
+    const GPUTexture2D& t = *kept.texture;
+    return t.Width() == width && t.Height() == height && t.Format() == format &&
+           (!colorSpace || SameColorSpace(t.ColorSpace(), *colorSpace));
 }
 
 void StrokeTexturePool::Watch(const std::shared_ptr<GPUResources>& hub) {
@@ -71,10 +79,8 @@ std::shared_ptr<GPUTexture2D> StrokeTexturePool::Take(int role, std::uint32_t wi
         auto it = std::find_if(kept_.begin(), kept_.end(),
                                [&](const Kept& k) { return k.hub == hub.get() && k.role == role; });
         if (it != kept_.end()) {
-            const GPUTexture2D& t = *it->texture;
             const bool idle = !it->pending || it->pending->load() <= 0;
-            if (idle && t.Width() == width && t.Height() == height && t.Format() == format &&
-                SameColorSpace(t.ColorSpace(), colorSpace)) {
+            if (idle && Fits(*it, width, height, format, &colorSpace)) {
                 taken = std::move(it->texture);
                 kept_.erase(it);
             } else if (idle) {
@@ -87,7 +93,46 @@ std::shared_ptr<GPUTexture2D> StrokeTexturePool::Take(int role, std::uint32_t wi
     if (!taken) {
         taken = GPUTexture2D::MakeRenderable(width, height, format, 1, colorSpace, hub);
     }
+    if (taken) {
+        std::lock_guard lock(mutex_);
+        lent_.push_back({hub.get(), role, taken});
+    }
     return taken;
+}
+
+bool StrokeTexturePool::Prepare(int role, std::uint32_t width, std::uint32_t height, GPUPixelFormat format,
+                                const RGBColorSpace& colorSpace, const std::shared_ptr<GPUResources>& hub) {
+    if (!hub) {
+        return false;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (std::any_of(lent_.begin(), lent_.end(), [&](const Lent& l) {
+                return l.hub == hub.get() && l.role == role && !l.texture.expired();
+            })) {
+            return false;
+        }
+        if (std::any_of(kept_.begin(), kept_.end(), [&](const Kept& k) {
+                return k.hub == hub.get() && k.role == role && Fits(k, width, height, format, &colorSpace);
+            })) {
+            return false;
+        }
+    }
+    // Made (and an old one of another size dropped) outside the lock.
+    std::shared_ptr<GPUTexture2D> made = Take(role, width, height, format, colorSpace, hub);
+    if (!made) {
+        return false;
+    }
+    Give(role, std::move(made), nullptr, hub);
+    return true;
+}
+
+bool StrokeTexturePool::Holds(int role, std::uint32_t width, std::uint32_t height, GPUPixelFormat format,
+                              const GPUResources& hub) const {
+    std::lock_guard lock(mutex_);
+    return std::any_of(kept_.begin(), kept_.end(), [&](const Kept& k) {
+        return k.hub == &hub && k.role == role && Fits(k, width, height, format, nullptr);
+    });
 }
 
 void StrokeTexturePool::Give(int role, std::shared_ptr<GPUTexture2D> texture,
@@ -98,6 +143,7 @@ void StrokeTexturePool::Give(int role, std::shared_ptr<GPUTexture2D> texture,
     }
     Dropped dropped;
     std::lock_guard lock(mutex_);
+    std::erase_if(lent_, [&texture](const Lent& l) { return l.texture.lock() == texture; });
     PruneLocked(dropped);
     auto it = std::find_if(kept_.begin(), kept_.end(),
                            [&](const Kept& k) { return k.hub == hub.get() && k.role == role; });

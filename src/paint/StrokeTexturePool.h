@@ -59,6 +59,15 @@ class StrokeTexturePool {
     std::shared_ptr<GPUPixelShader> KeptShader(const std::string& key,
                                                const std::shared_ptr<GPUResources>& hub,
                                                const std::function<std::shared_ptr<GPUPixelShader>()>& build);
+    // Makes the role's texture of that size and format and keeps it for the
+    // next stroke, unless the pool holds one already or a stroke has the
+    // role's texture out (it comes back at the stroke's end). A kept texture
+    // of another size or format is replaced. True when one was made.
+    bool Prepare(int role, std::uint32_t width, std::uint32_t height, GPUPixelFormat format,
+                 const RGBColorSpace& colorSpace, const std::shared_ptr<GPUResources>& hub);
+    // Whether a texture of the role, size and format is kept for hub.
+    bool Holds(int role, std::uint32_t width, std::uint32_t height, GPUPixelFormat format,
+               const GPUResources& hub) const;
     // Drops every texture and shader kept for hub (its page closed, its device went).
     void Release(const GPUResources& hub);
     // How many textures are kept for hub.
@@ -89,6 +98,12 @@ class StrokeTexturePool {
         std::string key;
         std::shared_ptr<GPUPixelShader> shader;  // null: it did not build
     };
+    // A texture a stroke has out (until it is given back or dropped).
+    struct Lent {
+        const GPUResources* hub = nullptr;
+        int role = 0;
+        std::weak_ptr<GPUTexture2D> texture;
+    };
     struct Watched {
         std::weak_ptr<GPUResources> hub;
         std::unique_ptr<DeviceWatch> watch;
@@ -100,6 +115,9 @@ class StrokeTexturePool {
         std::vector<Kept> textures;
         std::vector<Shader> shaders;
     };
+    // Whether kept's texture has that size and format (and colour space, if given).
+    static bool Fits(const Kept& kept, std::uint32_t width, std::uint32_t height, GPUPixelFormat format,
+                     const RGBColorSpace* colorSpace);
     // Entries of hubs that are gone, out of the pool (under the mutex) into dropped.
     void PruneLocked(Dropped& dropped);
     // Listens to hub's device from its first use on.
@@ -109,6 +127,7 @@ class StrokeTexturePool {
     mutable platform::LeveledMutex<platform::LockLevel::Leaf> mutex_;
     std::vector<Kept> kept_;
     std::vector<Shader> shaders_;
+    std::vector<Lent> lent_;
     std::vector<Watched> watched_;
 };
 

@@ -48,6 +48,8 @@
 #include "layers/VirtualCPUGPUImage.h"
 #include "paint/BrushColorApplicator.h"
 #include "paint/JitterProvider.h"
+#include "paint/StrokeBuffer.h"
+#include "paint/StrokeTexturePool.h"
 #include "platform/storage/StorageFaults.h"
 #include "support/RecordingToasts.h"
 #include "tools/BaseBrushTool.h"
@@ -1296,6 +1298,62 @@ TEST_F(ViewerStroke, TheStrokeWarmUpWaitsForAContactToEnd) {
         DrawFrame();
     }
     EXPECT_EQ(viewer_->StrokeWarmUpsDone(), 1);
+}
+
+// A page's stroke textures (its snapshot and stroke buffer) are made on the
+// render loop once the page is open, before its first stroke, which then
+// takes them from the pool; the timer pass only asks for them. A page of
+// another size replaces them.
+TEST_F(ViewerStroke, AnOpenedPageHasItsStrokeTexturesBeforeItsFirstStroke) {
+    const StrokeTexturePool& pool = StrokeTexturePool::Shared();
+    const auto holds = [&](std::int32_t width, std::int32_t height) {
+        const GPUPixelFormat format = viewer_->CurrentPage()->GetCurrentLayerImage()->Format();
+        const auto w = static_cast<std::uint32_t>(width);
+        const auto h = static_cast<std::uint32_t>(height);
+        return pool.Holds(static_cast<int>(StrokeTextureRole::Snapshot), w, h, format, Hub()) &&
+               pool.Holds(static_cast<int>(StrokeTextureRole::StrokeBuffer), w, h, StrokeBufferFormat(format),
+                          Hub());
+    };
+    // The timer's passes and the loop's frames (the stroke warm-up's among them).
+    const auto passes = [&] {
+        for (int i = 0; i < 6; ++i) {
+            renderer_->OnTimerTick();
+            DrawFrame();
+        }
+    };
+    WaitUntilEditable();
+    for (int i = 0; i < 3; ++i) {
+        renderer_->OnTimerTick();
+        dispatcher_->RunPending();
+    }
+    EXPECT_FALSE(holds(kPageWidth, kPageHeight)) << "made outside the render loop's frame";
+    passes();
+    EXPECT_TRUE(holds(kPageWidth, kPageHeight)) << "not made before the first stroke";
+    EXPECT_EQ(viewer_->StrokeWarmUpsDone(), 1);
+
+    const ViewTransform& transform = viewer_->MainCanvasView()->Transform();
+    Stroke(Drag({transform.PageToViewPoint({10, 30}), transform.PageToViewPoint({40, 40}),
+                 transform.PageToViewPoint({70, 30})}));
+    EXPECT_TRUE(holds(kPageWidth, kPageHeight));
+
+    std::filesystem::create_directories(folder_ / "wide");
+    const auto wide =
+        Journal::Create(u"wide journal", 120, 48, 1'700'000'000, folder_ / "wide", HubReference());
+    wide->AddPage();
+    list_->AppendJournal(wide);
+    viewer_->SetCurrentJournal(wide);
+    ASSERT_EQ(viewer_->CurrentViewMode(), ViewMode::PageEditing);
+    ASSERT_TRUE(dispatcher_->RunUntil(
+        [&] {
+            const auto page = viewer_->CurrentPage();
+            return page && page->GetLayerStack() && page->GetLayerStack()->width == 120 &&
+                   wide->WaitForPageReady(page, false) && viewer_->IsCurrentPageEditable();
+        },
+        std::chrono::seconds(60)));
+    DrawPageFrame();
+    passes();
+    EXPECT_TRUE(holds(120, 48)) << "a page of another size did not get its own";
+    EXPECT_FALSE(holds(kPageWidth, kPageHeight)) << "the other size's were kept as well";
 }
 
 // A warm-up stroke draws inside a frame on the loop's immediate context, from
