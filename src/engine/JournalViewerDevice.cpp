@@ -211,8 +211,11 @@ void JournalViewer::SetEditingBarEdge(int edge) {
     if (edge == before) {
         return;
     }
-    // The palettes that dock by the hand re-dock by the bar's edge.
+    // The palettes that dock by the hand re-dock by the bar's edge, and are drawn again where they went.
     NotifyOverlays(&ViewOverlay::HandPreferenceDidChange, false);
+    for (const auto& overlay : overlayLists_.Chrome()) {
+        overlay->Refresh();
+    }
     RequestRedraw();
 }
 
