@@ -5,6 +5,7 @@
 #include "app/JournalViewerGopher.h"
 #include "app/MainPage.h"
 #include "app/bridges/CommandBridges.h"
+#include "app/bridges/DrawingAidBridges.h"
 #include "app/bridges/PreferenceBridges.h"
 #include "engine/JournalViewer.h"
 #include "engine/UserPreferences.h"
@@ -165,7 +166,7 @@ void SetNumber(const std::shared_ptr<UserPreferences>& document, SettingNumber n
             SetTouchButtonSize(value);
             return;
         case SettingNumber::IconPaletteDockEdge:
-            // The icon palette does not dock at another edge yet.
+            SetIconPaletteDockingSide(static_cast<int>(value));
             return;
     }
 }

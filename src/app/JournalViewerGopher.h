@@ -229,6 +229,8 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     void ToggleXRayVision();
     // Only the flag flips: the next frame drawn shows it (RefreshViewFilters asks for one).
     void ToggleTonalFilter();
+    // The main page's RecognizeSpeech and its feedback box (nothing without a viewer).
+    void SetRecognizeSpeech(bool on);
     void ToggleColorPicker();
     void AdjustTipRadius(float delta);
     void AdjustTipFeather(float delta);

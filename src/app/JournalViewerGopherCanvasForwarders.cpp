@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/JournalViewerGopher.h"
+#include "app/MainPage.h"
 #include "app/bridges/BridgeCall.h"
 #include "engine/ViewerOverlayLists.h"
 #include "engine/ViewerTransform.h"
@@ -176,6 +177,15 @@ void JournalViewerGopher::ToggleXRayVision() {
 void JournalViewerGopher::ToggleTonalFilter() {
     static const bridges::BridgeRow& row = ForwarderRowOf("ToggleTonalFilter");
     ViewerOr<void>(viewer_, row, [](JournalViewer& v) { v.FlipTonalFilter(); });
+}
+
+void JournalViewerGopher::SetRecognizeSpeech(bool on) {
+    static const bridges::BridgeRow& row = ForwarderRowOf("SetRecognizeSpeech");
+    ViewerOr<void>(viewer_, row, [on](JournalViewer&) {
+        if (MainPage* page = MainPage::Current()) {
+            page->SetRecognizeSpeech(on);
+        }
+    });
 }
 
 void JournalViewerGopher::ToggleColorPicker() {

@@ -487,6 +487,9 @@ class MainPage final : public tamborelle::markup::PageBase {
     void ToggleSpeechRecognition();
     // "Stop Listening": RecognizeSpeech off, then the session stopped.
     void StopListening();
+    // RecognizeSpeech stored, the feedback box shown or hidden to match; the
+    // session is left as it is.
+    void SetRecognizeSpeech(bool on);
     // The settings page changed the speech mode: listening (and the feedback
     // box) follows RecognizeSpeech and DisableSpeech as they now stand.
     void ApplySpeechSettings();

@@ -263,6 +263,12 @@ void MainPage::ApplySpeechSettings() {
     host.RefreshIcons();
 }
 
+void MainPage::SetRecognizeSpeech(bool on) {
+    MainPageSpeechHost& host = SpeechHostOf(*speechHost_);
+    host.SetGeneral([on](GeneralPreferences& g) { g.RecognizeSpeech = on; });
+    host.ShowFeedbackBox(on);
+}
+
 void MainPage::StopListening() {
     speechHost_->TurnSpeechOff();
     speech_->StopSpeechRecognition();

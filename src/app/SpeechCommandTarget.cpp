@@ -540,7 +540,14 @@ void SpeechCommandTarget::RefreshViewFilterControls() {
     OnGopher([&](JournalViewerGopher& g) { g.RefreshViewFilters(); });
 }
 void SpeechCommandTarget::StopListening() {
-    page_.StopListening();
+    const auto gopher = Gopher();
+    if (!gopher || !gopher->Viewer()) {
+        page_.StopListening();
+        return;
+    }
+    gopher->SetRecognizeSpeech(false);
+    page_.StopSpeechRecognition();
+    gopher->RefreshEditingBar();
 }
 void SpeechCommandTarget::ShowKeyboardShortcutsPopup() {
     page_.ShowKeyboardShortcutsPopup();

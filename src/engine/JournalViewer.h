@@ -703,6 +703,12 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // Reads the shell's hand preference; when it changed, stores it and tells the overlays.
     void RefreshHandPreference();
     bool LeftHanded() const { return devices_.LeftHanded(); }
+    // The editing bar's edge: 2 (left) or 3 (right), by the hand preference
+    // until the user picks one; the materials column takes the other edge.
+    int EditingBarEdge() const;
+    // 2 or 3 docks the bar at that edge from now on and the palettes follow;
+    // any other edge (the bar is not laid out as a row) changes nothing.
+    void SetEditingBarEdge(int edge);
     // Layer images the last device release could not bring back to the CPU.
     std::size_t LostPageImages() const { return devices_.LostPageImages(); }
     // The two constant buffers the viewer keeps on the device and the markers beside them.
@@ -1175,6 +1181,7 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     platform::StorageFile lastCopyFile_;
     std::uint32_t copiesInFlight_ = 0;
     bool pasteAfterCopy_ = false;
+    int chosenBarEdge_ = -1;  // the settings' edge; -1 follows the hand
     platform::Task<void> PublishClipboardCopyAsync(std::shared_ptr<struct PageImageCapture> capture);
     platform::Task<void> SharePageImageAsync(std::shared_ptr<struct PageImageCapture> capture);
     // Takes the page image now (interface thread); null when there is none.

@@ -198,6 +198,27 @@ void JournalViewer::RefreshHandPreference() {
     }
 }
 
+int JournalViewer::EditingBarEdge() const {
+    return chosenBarEdge_ >= 0 ? chosenBarEdge_ : (LeftHanded() ? 3 : 2);
+}
+
+void JournalViewer::SetEditingBarEdge(int edge) {
+    if (edge != 2 && edge != 3) {
+        return;
+    }
+    const int before = EditingBarEdge();
+    chosenBarEdge_ = edge;
+    if (edge == before) {
+        return;
+    }
+    // The palettes that dock by the hand re-dock by the bar's edge, and are drawn again where they went.
+    NotifyOverlays(&ViewOverlay::HandPreferenceDidChange, false);
+    for (const auto& overlay : overlayLists_.Chrome()) {
+        overlay->Refresh();
+    }
+    RequestRedraw();
+}
+
 void JournalViewer::UpdateHandedness() {
     const std::optional<bool> left = shell_->LeftHandedPreference();
     if (left) {

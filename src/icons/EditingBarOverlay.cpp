@@ -24,10 +24,6 @@ std::shared_ptr<Palette> MakeSubPalette(std::shared_ptr<ViewOverlayHost> host,
 
 }  // namespace
 
-int EditingBarDock(bool leftHanded) {
-    return leftHanded ? 3 : 2;
-}
-
 std::shared_ptr<EditingBarOverlay> EditingBarOverlay::Make(std::shared_ptr<ViewOverlayHost> host,
                                                            std::shared_ptr<GPUResources> hub,
                                                            std::shared_ptr<EditingBarViewer> viewer,
@@ -35,7 +31,7 @@ std::shared_ptr<EditingBarOverlay> EditingBarOverlay::Make(std::shared_ptr<ViewO
     auto bar = std::make_shared<EditingBarOverlay>(std::move(host), std::move(hub), std::move(viewer),
                                                    std::move(extras));
     bar->Build();
-    bar->SetDockPosition(EditingBarDock(bar->viewer_->LeftHanded()));
+    bar->SetDockPosition(bar->viewer_->BarEdge());
     return bar;
 }
 
@@ -99,12 +95,12 @@ std::shared_ptr<DockableUIElement> EditingBarOverlay::Remembered(EditingBarIcon 
 }
 
 void EditingBarOverlay::CurrentPageDidChange() {
-    SetDockPosition(EditingBarDock(viewer_->LeftHanded()));
+    SetDockPosition(viewer_->BarEdge());
     DockableIconPaletteOverlay::CurrentPageDidChange();
 }
 
 void EditingBarOverlay::HandPreferenceDidChange() {
-    SetDockPosition(EditingBarDock(viewer_->LeftHanded()));
+    SetDockPosition(viewer_->BarEdge());
 }
 
 std::shared_ptr<CanvasViewToolSelectionOverlay> CanvasViewToolSelectionOverlay::Make(

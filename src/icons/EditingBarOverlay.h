@@ -54,9 +54,6 @@ struct EditingBarExtraIcons {
     }
 };
 
-// The dock of the bar: 3 (the right edge) for a left-handed user, else 2.
-int EditingBarDock(bool leftHanded);
-
 class EditingBarOverlay final : public DockableIconPaletteOverlay {
   public:
     static std::shared_ptr<EditingBarOverlay> Make(std::shared_ptr<ViewOverlayHost> host,
@@ -69,7 +66,7 @@ class EditingBarOverlay final : public DockableIconPaletteOverlay {
     // The icon handed out for the place: empty for Reserved and for a mode
     // whose icon the bar does not have.
     std::shared_ptr<DockableUIElement> Remembered(EditingBarIcon icon) const;
-    // Docks by the hand preference.
+    // Docks at the viewer's bar edge (the hand preference or the user's choice).
     void CurrentPageDidChange() override;
     void HandPreferenceDidChange() override;
 

@@ -61,6 +61,10 @@ bool JournalViewerEditingLink::LeftHanded() const {
     return viewer_.LeftHanded();
 }
 
+int JournalViewerEditingLink::BarEdge() const {
+    return viewer_.EditingBarEdge();
+}
+
 bool JournalViewerEditingLink::IsPenAndTouchDevice() const {
     return viewer_.IsPenAndTouchDevice();
 }

@@ -30,6 +30,7 @@ class JournalViewerEditingLink final : public EditingBarViewer {
     void PlayIconTapHaptic(std::uint32_t pointerId) override;
 
     bool LeftHanded() const override;
+    int BarEdge() const override;
     bool SpeechAvailable() const override { return true; }
     bool SpeechOn() const override;
     bool SpeechDisabled() const override;

@@ -208,21 +208,21 @@ DoubleRect BelowDialDock(const DoubleRect& window) {
 std::shared_ptr<MaterialsOverlay> MaterialsOverlay::Make(std::shared_ptr<ViewOverlayHost> host,
                                                          std::shared_ptr<GPUResources> hub,
                                                          std::shared_ptr<MaterialsViewer> viewer,
-                                                         std::function<bool()> leftHanded,
+                                                         std::function<bool()> barOnRight,
                                                          HaloElementMaker dropper) {
     auto palette = std::make_shared<MaterialsOverlay>(std::move(host), std::move(hub), std::move(viewer),
-                                                      std::move(leftHanded), std::move(dropper));
+                                                      std::move(barOnRight), std::move(dropper));
     palette->Redock();
     palette->Build();
     return palette;
 }
 
 MaterialsOverlay::MaterialsOverlay(std::shared_ptr<ViewOverlayHost> host, std::shared_ptr<GPUResources> hub,
-                                   std::shared_ptr<MaterialsViewer> viewer, std::function<bool()> leftHanded,
+                                   std::shared_ptr<MaterialsViewer> viewer, std::function<bool()> barOnRight,
                                    HaloElementMaker dropper)
     : DockableIconPaletteOverlay("MaterialsOverlay", std::move(host), std::move(hub), kMaterialsColumn),
       viewer_(std::move(viewer)),
-      leftHanded_(std::move(leftHanded)),
+      barOnRight_(std::move(barOnRight)),
       dropper_(std::move(dropper)) {}
 
 void MaterialsOverlay::BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) {
@@ -252,7 +252,7 @@ DoubleRect MaterialsOverlay::DockArea(const DoubleRect& window) const {
 }
 
 void MaterialsOverlay::Redock() {
-    SetDockPosition(leftHanded_ && leftHanded_() ? 2 : 3);
+    SetDockPosition(barOnRight_ && barOnRight_() ? 2 : 3);
 }
 
 void MaterialsOverlay::CurrentPageDidChange() {

@@ -135,12 +135,12 @@ class MaterialsOverlay final : public DockableIconPaletteOverlay {
     static std::shared_ptr<MaterialsOverlay> Make(std::shared_ptr<ViewOverlayHost> host,
                                                   std::shared_ptr<GPUResources> hub,
                                                   std::shared_ptr<MaterialsViewer> viewer,
-                                                  std::function<bool()> leftHanded,
+                                                  std::function<bool()> barOnRight,
                                                   HaloElementMaker dropper = {});
     MaterialsOverlay(std::shared_ptr<ViewOverlayHost> host, std::shared_ptr<GPUResources> hub,
-                     std::shared_ptr<MaterialsViewer> viewer, std::function<bool()> leftHanded,
+                     std::shared_ptr<MaterialsViewer> viewer, std::function<bool()> barOnRight,
                      HaloElementMaker dropper);
-    // Docks on the side opposite the editing bar: 2 (left) for a left hand, else 3.
+    // Docks on the side opposite the editing bar: 2 (left) when the bar is on the right, else 3.
     void CurrentPageDidChange() override;
     void HandPreferenceDidChange() override;
 
@@ -151,7 +151,7 @@ class MaterialsOverlay final : public DockableIconPaletteOverlay {
   private:
     void Redock();
     std::shared_ptr<MaterialsViewer> viewer_;
-    std::function<bool()> leftHanded_;
+    std::function<bool()> barOnRight_;
     HaloElementMaker dropper_;
 };
 

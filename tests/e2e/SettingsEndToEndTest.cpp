@@ -212,8 +212,47 @@ TEST_F(SettingsEndToEndTest, SettingsAreKeptAndInForceAfterARestartAndATutorialO
         Key(*window, "Return");
         EXPECT_EQ(test::AskUntil(socket, "query dialog", "none"), "none");
         test::Screenshot(Png("settings-popup"));
+        // The icon palette's position list (below the popup's fold: the wheel over the popup's
+        // margin scrolls it into view). "Right" moves the editing bar off the window's left edge,
+        // where the canvas grey then shows, and onto its right.
+        const std::array<int, 2> barPlace{g.x + 20, g.y + g.height / 2};
+        // The bar is dark; the canvas beside the page is the light grey chosen above.
+        const auto light = [](const std::array<int, 3>& c) { return Grey(c) && c[0] > 120; };
+        ASSERT_FALSE(light(test::Screenshot(Png("settings-bar-left")).At(barPlace[0], barPlace[1])))
+            << "the editing bar lies at the left edge";
+        std::optional<Rect> position = RectOf(socket, g, "PalettePositionComboBox");
+        for (int i = 0; i < 40 && position && position->y + position->height > g.y + g.height - 20; ++i) {
+            Shell("xdotool mousemove " + std::to_string(g.x + g.width - 12) + " " +
+                  std::to_string(g.y + g.height / 2) + " click --repeat 3 --delay 20 5 2>/dev/null");
+            std::this_thread::sleep_for(100ms);
+            position = RectOf(socket, g, "PalettePositionComboBox");
+        }
+        std::this_thread::sleep_for(500ms);
+        position = RectOf(socket, g, "PalettePositionComboBox");
+        ASSERT_TRUE(position.has_value());
+        // The list opens above the box, its four entries (Left, Right, Top, Bottom) as high as the box each.
+        std::string moved = "not tried";
+        for (int attempt = 0; attempt < 3 && !moved.empty(); ++attempt) {
+            ClickMiddle(*position);
+            std::this_thread::sleep_for(500ms);
+            ClickAt(position->x + 60, position->y - position->height * 5 / 2);
+            moved = test::PollScreen(
+                Png("settings-bar-right"),
+                [&](const Screen& s) {
+                    return light(s.At(barPlace[0], barPlace[1])) ? "" : "the bar is still at the left";
+                },
+                std::chrono::seconds{8});
+        }
+        ASSERT_EQ(moved, "");
         Key(*window, "Escape");
         ASSERT_EQ(test::AskUntil(socket, "query open AppSettingsPopupHost", "false"), "false");
+        EXPECT_EQ(test::PollScreen(Png("settings-bar-at-right"),
+                                   [&](const Screen& s) {
+                                       return light(s.At(g.x + g.width - 20, barPlace[1]))
+                                                  ? "nothing at the right edge"
+                                                  : "";
+                                   }),
+                  "");
 
         // Help: the tutorials; the first opens its video once the address is confirmed.
         Key(*window, "Menu");

@@ -116,6 +116,7 @@ constexpr std::array kBridgeRows = {
     BridgeRow{"ToggleSymmetryLock", G, 0, 0},
     BridgeRow{"ToggleSymmetryClip", G, 0, 0},
     BridgeRow{"RefreshIconPalette", G, 0, 0},
+    BridgeRow{"SetIconPaletteDockingSide", G, 0, 0},
     // Files and the clipboard.
     BridgeRow{"ExportCurrentItem", G, 0, 0},
     BridgeRow{"ImportImageFile", G, 0, 0},
@@ -183,6 +184,7 @@ constexpr std::array kForwarderRows = {
     BridgeRow{"ShowTransformControls", G, 0, 0},
     BridgeRow{"ToggleXRayVision", G, 0, 0},
     BridgeRow{"ToggleTonalFilter", G, 0, 0},
+    BridgeRow{"SetRecognizeSpeech", G, 0, 0},
     BridgeRow{"ToggleColorPicker", G, 0, 0},
     BridgeRow{"AdjustTipRadius", G, 0, 0},
     BridgeRow{"AdjustTipFeather", G, 0, 0},

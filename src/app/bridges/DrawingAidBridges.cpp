@@ -112,4 +112,9 @@ void RefreshIconPalette() {
     CallOnViewer(row, [](JournalViewer& v) { RefreshAidPalette(v, ViewerOverlayKind::EditingBar); });
 }
 
+void SetIconPaletteDockingSide(int side) {
+    static const auto& row = BridgeRowOf("SetIconPaletteDockingSide");
+    CallOnViewer(row, [side](JournalViewer& v) { v.SetEditingBarEdge(side); });
+}
+
 }  // namespace tamborelle

@@ -31,5 +31,8 @@ void ToggleSymmetryLock();
 void ToggleSymmetryClip();
 // The editing bar re-reads its icons' states (after layer changes).
 void RefreshIconPalette();
+// The editing bar docks at that edge (2 left, 3 right) and the materials
+// column at the other; the top and bottom edges (0, 1) change nothing.
+void SetIconPaletteDockingSide(int side);
 
 }  // namespace tamborelle
