@@ -22,6 +22,7 @@
 #include "journal/JournalList.h"
 #include "journal/JournalSaveSupport.h"
 #include "journal/TamborelleDocument.h"
+#include "platform/diagnostics/DebugOutput.h"
 #include "platform/strings/LocalizedStrings.h"
 #include "platform/strings/Utf8.h"
 #include "platform/threading/FireAndForget.h"
