@@ -9,6 +9,7 @@
 #include "engine/JournalViewer.h"
 #include "engine/SpeedDialAdjusters.h"
 #include "gpu/GPUResources.h"
+#include "overlays/CanvasOriginOverlay.h"
 #include "platform/diagnostics/DebugOutput.h"
 #include "tools/ToolStateBroker.h"
 

@@ -35,6 +35,7 @@
 #include "engine/StrokeWarmUp.h"
 #include "engine/ViewerPageFixture.h"
 #include "fakes/PaintFocusFakes.h"
+#include "gpu/GPUContext.h"
 #include "gpu/GPUTexture2D.h"
 #include "input/BaseBrushEventConsumer.h"
 #include "input/PointerEventCurveFitter.h"
