@@ -174,9 +174,10 @@ TEST_F(ProgramWindowTest, AMouseDragOnTheCanvasPaintsAStroke) {
 }
 
 // The wheel over the page: turned with Alt it is the dial's, whose
-// navigation item (the page-editing menu's first) zooms the view about its
-// middle wherever the pointer is, here out; turned with Control it zooms the
-// page about the pointer, which makes the paper larger.
+// navigation item (the page-editing menu's first) zooms the view, here out,
+// about the pointer's place on the page (a new user's "focus on pen");
+// turned with Control it zooms the page about the pointer, which makes the
+// paper larger.
 TEST_F(ProgramWindowTest, TheWheelZoomsThePageAndWithAltTurnsTheDialInstead) {
     Program program(Data());
     const std::optional<std::string> window = program.Window();
@@ -197,11 +198,11 @@ TEST_F(ProgramWindowTest, TheWheelZoomsThePageAndWithAltTurnsTheDialInstead) {
                std::to_string(r.Height());
     };
     // Off the page's middle, towards its top left corner: the dial's zoom
-    // keeps the page's middle where it was, a wheel zoom about the pointer
-    // would not. The ring shows at the dial's left, so the page's top and
-    // bottom tell (its left edge may lie under the ring).
-    const std::string aside = std::to_string(fitted.left + fitted.Width() / 6) + " " +
-                              std::to_string(fitted.top + fitted.Height() / 6);
+    // keeps the page's point under the pointer where it was, a zoom about the
+    // view's middle would not. The ring shows at the dial's left, so the
+    // page's top and bottom tell (its left edge may lie under the ring).
+    const int asideY = fitted.top + fitted.Height() / 6;
+    const std::string aside = std::to_string(fitted.left + fitted.Width() / 6) + " " + std::to_string(asideY);
     Shell("xdotool mousemove " + aside + " keydown alt click 5 keyup alt");
     const PageRect page = [&] {
         PageRect now;
@@ -212,8 +213,11 @@ TEST_F(ProgramWindowTest, TheWheelZoomsThePageAndWithAltTurnsTheDialInstead) {
         return now;
     }();
     EXPECT_LT(page.Height(), fitted.Height() * 19 / 20) << "the dial did not zoom out: " << describe(page);
-    EXPECT_NEAR((page.top + page.bottom) / 2, (fitted.top + fitted.bottom) / 2, 3)
-        << "the dial's zoom moved the page's middle: " << describe(page) << ", was " << describe(fitted);
+    // The pointer's height on the page, as a share of the page's, is what it was.
+    const double before = static_cast<double>(asideY - fitted.top) / fitted.Height();
+    EXPECT_NEAR(page.top + before * page.Height(), asideY, 3)
+        << "the dial's zoom moved the page under the pointer: " << describe(page) << ", was "
+        << describe(fitted);
     Shell("xdotool mousemove " + centre + " keydown ctrl click --repeat 3 --delay 80 4 keyup ctrl");
     const std::string zoomed = PollScreen(folder_ / "zoomed.png", [&](const Screen& screen) -> std::string {
         const PageRect now = pageNow(screen);
