@@ -419,6 +419,11 @@ test_tsan() {
   # with 4 KB pages a TSan test spent about half its time on the shadow's page
   # faults and TLB misses.
   export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:no_huge_pages_for_shadow=0:suppressions=$root/tools/tsan.supp
+  # llvmpipe renders on the calling thread here: its worker threads are the
+  # driver's, not ours, and one of them, started mid-test, once hung inside
+  # the sanitizer's runtime (its thread-slot lock) while the test's thread
+  # waited on the driver's barrier, until ctest's time limit.
+  export LP_NUM_THREADS=0
   local regex late rc=0 suite_jobs=$tsan_jobs late_dir="$root/build/tsan-late"
   echo "the threaded folders: ${tsan_labels[*]}"
   regex=$(IFS='|'; echo "^(${tsan_labels[*]})\$")
