@@ -45,6 +45,7 @@
 #include "app/ViewerOverlayMakers.h"
 #include "app/ViewerShortcuts.h"
 #include "app/bridges/LayerBridges.h"
+#include "app/bridges/PreferenceBridges.h"
 #include "dial/JournalEditingDialMenu.h"
 #include "dial/OneItemDialMenus.h"
 #include "dial/RadialPageEditingMenuConduit.h"
@@ -394,12 +395,8 @@ bool App::Start() {
             fullScreen_ = *full;
             std::fprintf(stderr, "tamborelle: the window is %s\n", *full ? "full screen" : "windowed");
         }
-        if (full && preferences_) {
-            GeneralPreferences general = preferences_->Document()->General();
-            if (general.WasFullScreen != *full) {
-                general.WasFullScreen = *full;
-                preferences_->Document()->SetGeneral(general);
-            }
+        if (full) {
+            SetWasFullScreenSetting(*full);
         }
     });
     // Full screen as it was left: asked for before the window is mapped, so it opens so.
@@ -601,7 +598,6 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         gopher_->SetCursorSink([window = window_](SystemCursor cursor) { SetWindowCursor(*window, cursor); });
         SetJournalViewerGopher(gopher_);
         mainPage_->SetGopher(gopher_);
-        mainPage_->SetSpeechPreferences(preferences_->Document());
         mainPage_->SetSpeechNotices(
             [notices = notices_](const std::u16string& first, const std::u16string& second) {
                 notices->ThreadSafeDisplayToast(first, second);

@@ -38,24 +38,18 @@ AppSettingsValues ReadValues(const MainPage& page, const std::shared_ptr<UserPre
     AppSettingsValues v;
     if (document) {
         const GeneralPreferences& g = document->General();
-        v.dialFullScreen = g.DialFullScreen;
-        v.rgbZeroToTwoFiftyFive = g.RGBZeroToTwoFiftyFive;
         v.rotationWell = g.RotationGestureGravityWellStrength;
         v.scaleWell = g.ScaleGestureGravityWellStrength;
-        v.displayFilter = g.DisplayInterpolationFilter;
-        v.disableSpeech = g.DisableSpeech;
-        v.preserveBattery = g.RecognizeSpeechPreserveBattery;
-        v.recognizeSpeech = g.RecognizeSpeech;
         v.controlsOverlay = {g.ControlsOverlayColor.red, g.ControlsOverlayColor.green,
                              g.ControlsOverlayColor.blue};
-        v.touchButtonSize = g.TouchButtonSize;
-        v.languageIndex = g.LanguageSettingsIndex;
-        const SpeedDialFlags& dial = document->SpeedDial();
-        v.speedDial = std::vector<bool>(dial.size(), false);
-        for (std::size_t i = 0; i < dial.size(); ++i) {
-            v.speedDial[i] = dial[i];
-        }
     }
+    v.touchButtonSize = static_cast<float>(GetTouchButtonSize());
+    // Speech as its settings now stand (off without an engine).
+    v.disableSpeech = GetDisableSpeechSetting();
+    v.preserveBattery = GetRecognizeSpeechPreserveBatterySetting();
+    v.recognizeSpeech = GetRecognizeSpeechSetting();
+    v.rgbZeroToTwoFiftyFive = GetRGBZeroToTwoFiftyFiveSetting();
+    v.hoverHapticsEnabled = GetHoverHapticsEnabledSetting();
     if (const auto viewer = ViewerNow()) {
         const ToolStateBroker& tools = viewer->Tools();
         v.touchCanPaint = tools.TouchCanPaint();
@@ -74,7 +68,10 @@ AppSettingsValues ReadValues(const MainPage& page, const std::shared_ptr<UserPre
         v.controlsHaptics = p.haptics.controlsStrength;
         v.canvasHaptics = p.haptics.canvasStrength;
         v.hoverHaptics = p.haptics.hoverStrength;
-        v.hoverHapticsEnabled = p.haptics.hoverEnabled;
+        v.dialFullScreen = p.dialFullScreen;
+        v.displayFilter = p.displayInterpolationFilter;
+        v.languageIndex = p.languageSettingsIndex;
+        v.speedDial = p.speedDialOptions;
         std::lock_guard gpu(viewer->Hub()->Device().GPUMutex());
         const THSLColor& accent = viewer->Hub()->Interface().InterfaceHSLColor();
         v.accent = {accent.hue, accent.saturation, accent.lightness};
@@ -85,10 +82,10 @@ AppSettingsValues ReadValues(const MainPage& page, const std::shared_ptr<UserPre
     return v;
 }
 
-void SetFlag(const std::shared_ptr<UserPreferences>& document, SettingFlag flag, bool on) {
+void SetFlag(SettingFlag flag, bool on) {
     switch (flag) {
         case SettingFlag::DialFullScreen:
-            EditGeneral(document, [on](GeneralPreferences& g) { g.DialFullScreen = on; });
+            SetDialFullScreenSetting(on);
             return;
         case SettingFlag::SingleFingerPanning:
             SetSingleFingerPanningSetting(on);
@@ -106,8 +103,6 @@ void SetFlag(const std::shared_ptr<UserPreferences>& document, SettingFlag flag,
             SetRightClickEyeDropperSetting(on);
             return;
         case SettingFlag::RGBZeroToTwoFiftyFive:
-            EditGeneral(document, [on](GeneralPreferences& g) { g.RGBZeroToTwoFiftyFive = on; });
-            // The colour dial reads the viewer's copy as it opens.
             SetRGBZeroToTwoFiftyFiveSetting(on);
             return;
         case SettingFlag::StrokeProximityHidesUi:
@@ -139,9 +134,7 @@ void SetNumber(const std::shared_ptr<UserPreferences>& document, SettingNumber n
             SetCanvasRotationSnappingAngleSetting(value);
             return;
         case SettingNumber::DisplayInterpolationFilter:
-            EditGeneral(document, [value](GeneralPreferences& g) {
-                g.DisplayInterpolationFilter = static_cast<std::int32_t>(value);
-            });
+            SetDisplayInterpolationFilterSetting(static_cast<int>(value));
             return;
         case SettingNumber::HapticsActiveType:
             SetHapticsActiveTypeSetting(static_cast<int>(value));
@@ -177,7 +170,7 @@ std::shared_ptr<const pages::AppSettingsLink> MakeAppSettingsLink(
     MainPage& page, std::function<std::shared_ptr<UserPreferences>()> document) {
     auto link = std::make_shared<pages::AppSettingsLink>();
     link->read = [&page, document] { return ReadValues(page, document()); };
-    link->setFlag = [document](SettingFlag flag, bool on) { SetFlag(document(), flag, on); };
+    link->setFlag = [](SettingFlag flag, bool on) { SetFlag(flag, on); };
     link->setNumber = [document](SettingNumber number, float value) { SetNumber(document(), number, value); };
     link->setCanvasBackgroundGrey = [](float grey) {
         if (const auto viewer = ViewerNow()) {
@@ -211,28 +204,20 @@ std::shared_ptr<const pages::AppSettingsLink> MakeAppSettingsLink(
             }
         }
     };
-    link->setSpeech = [&page, document](bool disable, bool preserveBattery, int recognize) {
-        EditGeneral(document(), [&](GeneralPreferences& g) {
-            g.DisableSpeech = disable;
-            g.RecognizeSpeechPreserveBattery = preserveBattery;
-            if (recognize >= 0) {
-                g.RecognizeSpeech = recognize != 0;
-            }
-        });
+    link->setSpeech = [&page](bool disable, bool preserveBattery, int recognize) {
+        SetDisableSpeechSetting(disable);
+        SetRecognizeSpeechPreserveBatterySetting(preserveBattery);
+        if (recognize >= 0) {
+            SetRecognizeSpeechSetting(recognize != 0);
+        }
         page.ApplySpeechSettings();
     };
-    link->setSpeedDial = [document](const std::vector<bool>& bits) {
-        if (const auto doc = document()) {
-            SpeedDialFlags flags = doc->SpeedDial();
-            for (std::size_t i = 0; i < flags.size() && i < bits.size(); ++i) {
-                flags[i] = bits[i];
-            }
-            doc->SetSpeedDial(flags);
-        }
+    link->setSpeedDial = [](const std::vector<bool>& bits) {
+        SetInterfaceOptionFlags(bits);
         NotifyBrushParamsChanged();
     };
-    link->changeLanguage = [&page, document](int index, const QString& tag) {
-        EditGeneral(document(), [index](GeneralPreferences& g) { g.LanguageSettingsIndex = index; });
+    link->changeLanguage = [&page](int index, const QString& tag) {
+        SetLanguageSettingsIndexSetting(index);
         page.ChangeLanguage(tag, nullptr);
     };
     link->hasStrings = [](const QString& tag) {

@@ -739,14 +739,27 @@ void PublishedGopherLink::ShowBrushParameterMenuAt(double x, double y) {
 
 // ---- What placement reads ----
 
+namespace {
+
+// The window bounds the hub keeps; the row's answer without a Gopher or a hub.
+template <class Side>
+float PublishedWindowSide(const bridges::BridgeRow& row, Side side) {
+    return bridges::CallOnGopher<float>(row, [&](JournalViewerGopher& g) {
+        return g.Resources() ? static_cast<float>(side(g.Resources()->Display().WindowBounds()))
+                             : static_cast<float>(row.withoutObject);
+    });
+}
+
+}  // namespace
+
 float GetWindowWidth() {
-    const auto g = GetJournalViewerGopher();
-    return g && g->Resources() ? static_cast<float>(g->Resources()->Display().WindowBounds().Width()) : 0.0f;
+    static const bridges::BridgeRow& row = bridges::BridgeRowOf("GetWindowWidth");
+    return PublishedWindowSide(row, [](const auto& bounds) { return bounds.Width(); });
 }
 
 float GetWindowHeight() {
-    const auto g = GetJournalViewerGopher();
-    return g && g->Resources() ? static_cast<float>(g->Resources()->Display().WindowBounds().Height()) : 0.0f;
+    static const bridges::BridgeRow& row = bridges::BridgeRowOf("GetWindowHeight");
+    return PublishedWindowSide(row, [](const auto& bounds) { return bounds.Height(); });
 }
 
 bool IsLeftHanded() {
@@ -756,8 +769,10 @@ bool IsLeftHanded() {
 }
 
 std::uint32_t GetCurrentViewMode() {
-    const auto g = GetJournalViewerGopher();
-    return g && g->Viewer() ? static_cast<std::uint32_t>(g->Viewer()->CurrentViewMode()) : 0u;
+    static const bridges::BridgeRow& row = bridges::BridgeRowOf("GetCurrentViewMode");
+    return bridges::CallBridge<std::uint32_t>(row, [](JournalViewerGopher&, JournalViewer& viewer) {
+        return static_cast<std::uint32_t>(viewer.CurrentViewMode());
+    });
 }
 
 float GetIconPaletteWidth() {

@@ -5,6 +5,7 @@
 #include "app/JournalViewerGopher.h"
 #include "app/bridges/CommandBridges.h"
 #include "app/bridges/LayerBridges.h"
+#include "app/bridges/PreferenceBridges.h"
 #include "core/color/TRGB24Color.h"
 #include "engine/JournalViewer.h"
 #include "gpu/GPUResources.h"
@@ -261,7 +262,10 @@ bool LayersEngineLink::LayersPaletteIsVerbose() {
 }
 
 void LayersEngineLink::SetLayersPaletteIsVerbose(bool verbose) {
+    // The editor's own flag places it while it stays open; the preference is
+    // the layout it opens in next.
     mainPage_.SetLayersEditorVerbose(verbose);
+    SetLayersPaletteVerboseSetting(verbose);
 }
 
 double LayersEngineLink::WindowHeight() {

@@ -6,6 +6,7 @@
 #include <span>
 #include <utility>
 
+#include "app/bridges/PreferenceBridges.h"
 #include "markup/TypeRegistry.h"
 #include "pages/PageMakers.h"
 #include "pages/brush/BaseBrushEditorPopup.h"
@@ -407,6 +408,8 @@ void MainPage::ShowLayersEditorPopup() {
     if (BuiltPage(Host::LayersEditor, "ShowLayersEditorPopup") == nullptr) {
         return;
     }
+    // The editor opens in the layout the preference keeps.
+    layersEditorVerbose_ = IsLayersPaletteVerbose();
     PlaceLayersEditor(layersEditorVerbose_);
     HostState(Host::LayersEditor).setIsOpen(true);
 }

@@ -473,9 +473,6 @@ class MainPage final : public tamborelle::markup::PageBase {
     bool OnBattery() const { return onBattery_.load(std::memory_order_acquire); }
     void SetPowerSupplyHandler(std::function<void(bool onBattery)> handler);
     // ---- Speech recognition (MainPageSpeech.cpp) ----
-    // The preferences document that holds RecognizeSpeech, its battery saving
-    // and DisableSpeech (null: speech off and disabled).
-    void SetSpeechPreferences(std::shared_ptr<UserPreferences> document);
     // Where the notices of speech go (the shell's notices).
     void SetSpeechNotices(std::function<void(const std::u16string&, const std::u16string&)> notify);
     bool SpeechOn() const;

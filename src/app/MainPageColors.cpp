@@ -39,14 +39,13 @@ void MainPage::InstallColorPages() {
     const auto viewer = [this]() -> std::shared_ptr<JournalViewer> {
         return gopher_ ? gopher_->Viewer() : nullptr;
     };
-    link->currentColor = [viewer]() -> std::optional<QColor> {
-        const auto v = viewer();
-        const std::optional<TRGBColor> color = v ? v->CurrentColor() : std::nullopt;
-        if (!color) {
+    link->currentColor = []() -> std::optional<QColor> {
+        TRGBColor color;
+        if (!GetCurrentColorWellColor(color)) {
             return std::nullopt;
         }
         TRGB24Color bytes;
-        color->ToRGB24(bytes);
+        color.ToRGB24(bytes);
         return QColor(bytes.red, bytes.green, bytes.blue);
     };
     link->setCurrentColor = [](const QColor& color) { SetCurrentColorHSL(HslOf(color)); };

@@ -11,9 +11,9 @@
 #include "app/ShellState.h"
 #include "app/SpeechCommandTarget.h"
 #include "app/SpeechListening.h"
+#include "app/bridges/PreferenceBridges.h"
 #include "core/files/UTF16Text.h"
 #include "engine/JournalViewer.h"
-#include "engine/UserPreferences.h"
 #include "engine/ViewerOverlayLists.h"
 #include "overlays/SpeechVisualizerOverlay.h"
 #include "platform/diagnostics/DebugOutput.h"
@@ -109,32 +109,28 @@ const char* ConfidenceName(platform::RecognitionConfidence confidence) {
 
 namespace {
 
-// The session's host over the page: the preferences document, the viewer's
-// palettes, the shell's notices and the recogniser over the page's source.
+// The session's host over the page: the speech settings (the viewer's, through
+// their bridges), the viewer's palettes, the shell's notices and the
+// recogniser over the page's source.
 class MainPageSpeechHost final : public SpeechListeningHost {
   public:
     explicit MainPageSpeechHost(MainPage& page) : page_(page) {}
 
-    std::shared_ptr<UserPreferences> document;
     std::function<void(const std::u16string&, const std::u16string&)> notify;
     // The recogniser's sound: the microphone unless the test audio names a file.
     platform::AudioSourceFactory source;
     // Whether the machine runs on battery (the power monitor's reading).
     std::function<bool()> onBattery;
 
-    bool RecognizeSpeech() const override { return document && document->General().RecognizeSpeech; }
-    bool PreserveBattery() const override {
-        return !document || document->General().RecognizeSpeechPreserveBattery;
-    }
-    bool SpeechDisabled() const override { return !document || document->General().DisableSpeech; }
+    bool RecognizeSpeech() const override { return GetRecognizeSpeechSetting(); }
+    bool PreserveBattery() const override { return GetRecognizeSpeechPreserveBatterySetting(); }
+    bool SpeechDisabled() const override { return GetDisableSpeechSetting(); }
     bool OnBattery() const override { return onBattery && onBattery(); }
 
-    void SetGeneral(const std::function<void(GeneralPreferences&)>& change) {
-        if (document) {
-            GeneralPreferences general = document->General();
-            change(general);
-            document->SetGeneral(general);
-        }
+    // RecognizeSpeech, and the feedback box shown or hidden to match.
+    static void StoreRecognizeSpeech(bool on) {
+        SetRecognizeSpeechSetting(on);
+        SpeechLog(on ? "feedback shown" : "feedback hidden");
     }
     void RefreshIcons() {
         const auto gopher = GetJournalViewerGopher();
@@ -144,17 +140,13 @@ class MainPageSpeechHost final : public SpeechListeningHost {
         }
     }
     void TurnSpeechOff() override {
-        SetGeneral([](GeneralPreferences& g) { g.RecognizeSpeech = false; });
-        ShowFeedbackBox(false);
+        StoreRecognizeSpeech(false);
         RefreshIcons();
     }
     void DisableSpeech() override {
-        SetGeneral([](GeneralPreferences& g) {
-            g.RecognizeSpeech = false;
-            g.RecognizeSpeechPreserveBattery = false;
-            g.DisableSpeech = true;
-        });
-        ShowFeedbackBox(false);
+        StoreRecognizeSpeech(false);
+        SetRecognizeSpeechPreserveBatterySetting(false);
+        SetDisableSpeechSetting(true);
         RefreshIcons();
     }
     void ShowFeedbackBox(bool visible) override {
@@ -213,10 +205,6 @@ void MainPage::InstallSpeech() {
     SetPowerSupplyHandler([this](bool) { speech_->OnPowerSupplyStatusChanged(); });
 }
 
-void MainPage::SetSpeechPreferences(std::shared_ptr<UserPreferences> document) {
-    SpeechHostOf(*speechHost_).document = std::move(document);
-}
-
 void MainPage::SetSpeechNotices(std::function<void(const std::u16string&, const std::u16string&)> notify) {
     SpeechHostOf(*speechHost_).notify = std::move(notify);
 }
@@ -240,8 +228,7 @@ void MainPage::StopSpeechRecognition() {
 void MainPage::ToggleSpeechRecognition() {
     MainPageSpeechHost& host = SpeechHostOf(*speechHost_);
     const bool on = !host.RecognizeSpeech();
-    host.SetGeneral([on](GeneralPreferences& g) { g.RecognizeSpeech = on; });
-    host.ShowFeedbackBox(on);
+    MainPageSpeechHost::StoreRecognizeSpeech(on);
     if (on) {
         speech_->StartSpeechRecognition();
     } else {
@@ -264,9 +251,7 @@ void MainPage::ApplySpeechSettings() {
 }
 
 void MainPage::SetRecognizeSpeech(bool on) {
-    MainPageSpeechHost& host = SpeechHostOf(*speechHost_);
-    host.SetGeneral([on](GeneralPreferences& g) { g.RecognizeSpeech = on; });
-    host.ShowFeedbackBox(on);
+    MainPageSpeechHost::StoreRecognizeSpeech(on);
 }
 
 void MainPage::StopListening() {

@@ -17,7 +17,6 @@
 #include "app/bridges/TransformBridges.h"
 #include "engine/JournalViewer.h"
 #include "engine/StrokePreviewLinks.h"
-#include "engine/UserPreferences.h"
 #include "engine/ViewerTransform.h"
 #include "overlays/strokepreview/StrokePreviewPopup.h"
 #include "overlays/transform/TransformModel.h"
@@ -117,18 +116,17 @@ std::shared_ptr<const pages::StrokeAidsLink> StrokeAidsLink() {
     return link;
 }
 
-std::shared_ptr<const pages::TransformSettingsLink> TransformLink(
-    MainPage& page, std::function<std::shared_ptr<UserPreferences>()> document) {
+std::shared_ptr<const pages::TransformSettingsLink> TransformLink(MainPage& page) {
     auto link = std::make_shared<pages::TransformSettingsLink>();
     link->scale = [] { return GetTransformScale(); };
     link->setScale = [](double x, double y) { SetTransformScale(x, y); };
     link->rotation = [] { return GetTransformRotation(); };
     link->setRotation = [](double degrees) { SetTransformRotation(degrees); };
     link->hasViewer = [] { return ViewerNow() != nullptr; };
-    link->filter = [document] {
-        const auto doc = document();
-        return doc ? doc->General().TransformInterpolationFilter
-                   : GeneralPreferences{}.TransformInterpolationFilter;
+    link->filter = [] {
+        const auto viewer = ViewerNow();
+        return viewer ? viewer->Preferences().transformInterpolationFilter
+                      : ViewerPreferenceValues{}.transformInterpolationFilter;
     };
     link->setFilter = [&page](std::int32_t filter) { page.SetTransformInterpolationFilter(filter); };
     link->refreshOverlays = [] {
@@ -214,7 +212,7 @@ void MainPage::InstallToolOptionPages() {
     magicWand_->SetLink(MagicWandLink(), context);
     InstallPage(Host::MagicWandTool, magicWand_);
     transformSettings_ = MakeHostedPage<pages::TransformSettingsPopup>(Host::TransformSettings);
-    transformSettings_->SetLink(TransformLink(*this, [this] { return preferencesDocument_; }), context);
+    transformSettings_->SetLink(TransformLink(*this), context);
     InstallPage(Host::TransformSettings, transformSettings_);
     selectionControls_ = MakeHostedPage<pages::SelectionControlsPopup>(Host::SelectionControls);
     selectionControls_->SetLink(SelectionLink(*this), context);
@@ -222,19 +220,9 @@ void MainPage::InstallToolOptionPages() {
 }
 
 void MainPage::SetTransformInterpolationFilter(std::int32_t filter) {
-    // The viewer's copy is what the transform resamples by (an open one at its
-    // next preview and at its commit); the document's is what is written.
-    if (const auto viewer = ViewerNow()) {
-        viewer->Preferences().transformInterpolationFilter = filter;
-        if (const std::shared_ptr<TransformModel> model = OpenTransformModel(*viewer)) {
-            model->Apply(true);
-        }
-    }
-    if (preferencesDocument_) {
-        GeneralPreferences general = preferencesDocument_->General();
-        general.TransformInterpolationFilter = filter;
-        preferencesDocument_->SetGeneral(general);
-    }
+    // The viewer's value is what the transform resamples by (an open one at
+    // once) and what the save-all writes.
+    SetTransformInterpolationFilterSetting(filter);
 }
 
 bool MainPage::SelectionControlsAreIdle() const {

@@ -69,6 +69,20 @@ struct ViewerPreferenceValues {
     bool focusOnPen = true;                // "FocusOnPen"
     bool showDialTransformOrigin = false;  // "ShowDialTransformOrigin"
     bool rgbZeroToTwoFiftyFive = false;    // "RGBZeroToTwoFiftyFive"
+    // The settings page's and the window's: the viewer keeps them for the run
+    // and the save-all writes them back.
+    bool wasFullScreen = false;                  // "WasFullScreen"
+    bool dialFullScreen = true;                  // "DialFullScreen"
+    bool recognizeSpeech = false;                // "RecognizeSpeech"
+    bool recognizeSpeechPreserveBattery = true;  // "RecognizeSpeechPreserveBattery"
+    bool disableSpeech = false;                  // "DisableSpeech"
+    std::int32_t languageSettingsIndex = 0;      // "LanguageSettingsIndex"
+    // "DisplayInterpolationFilter": how the canvas is sampled when it is drawn scaled.
+    std::int32_t displayInterpolationFilter = 7;
+    bool layersPaletteIsVerbose = false;  // "LayersPaletteIsVerbose": the layers editor's wide layout
+    // The brush speed dial's parameters, one bit each (the document's speed-dial
+    // section); empty until the document is read.
+    std::vector<bool> speedDialOptions;
 };
 
 // What the viewer reads of the user preferences document and hands back to it.

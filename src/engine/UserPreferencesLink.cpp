@@ -75,6 +75,27 @@ void MoveValues(GeneralPreferences& g, ViewerPreferenceValues& v, const Move& mo
     move(g.ShowDialTransformOrigin, v.showDialTransformOrigin);
     move(g.GestureRotationLock, v.gestureRotationLock);
     move(g.PalmRejectionWarning, v.palmRejectionWarning);
+    move(g.RGBZeroToTwoFiftyFive, v.rgbZeroToTwoFiftyFive);
+    move(g.WasFullScreen, v.wasFullScreen);
+    move(g.DialFullScreen, v.dialFullScreen);
+    move(g.RecognizeSpeech, v.recognizeSpeech);
+    move(g.RecognizeSpeechPreserveBattery, v.recognizeSpeechPreserveBattery);
+    move(g.DisableSpeech, v.disableSpeech);
+    move(g.LanguageSettingsIndex, v.languageSettingsIndex);
+    move(g.DisplayInterpolationFilter, v.displayInterpolationFilter);
+    move(g.LayersPaletteIsVerbose, v.layersPaletteIsVerbose);
+}
+
+std::vector<bool> SpeedDialBits(const SpeedDialFlags& flags) {
+    return std::vector<bool>(flags.begin(), flags.end());
+}
+
+// The bits the viewer has over the document's flags; a flag it has no bit for keeps its value.
+SpeedDialFlags WithSpeedDialBits(SpeedDialFlags flags, const std::vector<bool>& bits) {
+    for (std::size_t i = 0; i < flags.size() && i < bits.size(); ++i) {
+        flags[i] = bits[i];
+    }
+    return flags;
 }
 
 }  // namespace
@@ -82,9 +103,6 @@ void MoveValues(GeneralPreferences& g, ViewerPreferenceValues& v, const Move& mo
 void CopyPreferencesToViewer(const GeneralPreferences& general, ViewerPreferenceValues& values) {
     GeneralPreferences copy = general;
     MoveValues(copy, values, Transfer<true>{});
-    // Read only: the settings page writes it into the document itself, so the
-    // viewer's save must not put an older copy back.
-    values.rgbZeroToTwoFiftyFive = general.RGBZeroToTwoFiftyFive;
 }
 
 void CopyViewerToPreferences(const ViewerPreferenceValues& values, GeneralPreferences& general) {
@@ -102,6 +120,7 @@ void UserPreferencesLink::Load(ViewerPreferenceValues& values) {
         document_->Load(savedPath_, defaultPath_);
     }
     CopyPreferencesToViewer(document_->General(), values);
+    values.speedDialOptions = SpeedDialBits(document_->SpeedDial());
 }
 
 std::uint32_t UserPreferencesLink::Save(const ViewerPreferenceValues& values) {
@@ -111,6 +130,7 @@ std::uint32_t UserPreferencesLink::Save(const ViewerPreferenceValues& values) {
     GeneralPreferences general = document_->General();
     CopyViewerToPreferences(values, general);
     document_->SetGeneral(general);
+    document_->SetSpeedDial(WithSpeedDialBits(document_->SpeedDial(), values.speedDialOptions));
     return savedPath_.empty() ? document_->Save() : document_->Save(savedPath_);
 }
 

@@ -1,7 +1,8 @@
-// The settings popup over the program's link and a real preferences
-// document: opening and closing it leaves the saved file byte for byte as it
-// was, however odd its values; a change is stored in the document; the
-// display language's tag is kept in its own section and read back at start.
+// The settings popup over the program's link, a viewer (headless) and a real
+// preferences document: opening and closing it leaves what the save-all writes
+// byte for byte as it was, however odd the values; a change reaches the saved
+// document; the display language's tag is kept in its own section and read
+// back at start.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -13,9 +14,12 @@
 #include <string>
 
 #include "app/DisplayLanguage.h"
+#include "app/JournalViewerGopher.h"
 #include "app/MainPage.h"
 #include "core/system/DialogRequestQueue.h"
 #include "engine/UserPreferences.h"
+#include "engine/UserPreferencesLink.h"
+#include "engine/ViewerPageFixture.h"
 #include "pages/settings/AppSettingsPopup.h"
 
 namespace tamborelle {
@@ -30,13 +34,26 @@ std::string ReadWholeFile(const fs::path& path) {
     return out.str();
 }
 
-class AppSettingsLinkTest : public ::testing::Test {
+class AppSettingsLinkTest : public test::ViewerPageTest {
   protected:
-    AppSettingsLinkTest() {
-        folder_ = fs::path(dir_.path().toStdString());
+    void SetUp() override {
+        settingsFolder_ = fs::path(dir_.path().toStdString());
         document_->AddSection(DisplayLanguageSetting::Section(language_));
+        link_ = std::make_shared<UserPreferencesLink>(document_, Saved(), NoDefault());
+        preferencesLink_ = link_;
+        ViewerPageTest::SetUp();
         page_.SetPreferencesDocument(document_);
+        SetJournalViewerGopher(
+            JournalViewerGopher::Create(viewer_, renderer_, HubReference(), dispatcher_, false));
     }
+    void TearDown() override {
+        SetJournalViewerGopher(nullptr);
+        ViewerPageTest::TearDown();
+    }
+    // The start's reading of the document into the viewer.
+    void LoadPreferences() { link_->Load(viewer_->Preferences()); }
+    // The save-all's writing of the viewer's values and the document.
+    void SavePreferences() { ASSERT_EQ(viewer_->SaveUserPreferences(), 0u); }
     // A saved file with values no control of the popup can show as they are.
     void WriteOddPreferences() {
         std::ofstream(Saved()) << R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -57,28 +74,29 @@ class AppSettingsLinkTest : public ::testing::Test {
 </TamborelleSettings>
 )";
     }
-    fs::path Saved() const { return folder_ / "PersistentUserPreferences.xml"; }
-    fs::path NoDefault() const { return folder_ / "none.xml"; }
+    fs::path Saved() const { return settingsFolder_ / "PersistentUserPreferences.xml"; }
+    fs::path NoDefault() const { return settingsFolder_ / "none.xml"; }
 
     QTemporaryDir dir_;
-    fs::path folder_;
+    fs::path settingsFolder_;
     std::shared_ptr<UserPreferences> document_ = std::make_shared<UserPreferences>();
     std::shared_ptr<DisplayLanguageSetting> language_ = std::make_shared<DisplayLanguageSetting>();
+    std::shared_ptr<UserPreferencesLink> link_;
     MainPage page_;
 };
 
 TEST_F(AppSettingsLinkTest, OpeningAndClosingTheSettingsChangesNoByteOfTheSavedFile) {
     WriteOddPreferences();
-    document_->Load(Saved(), NoDefault());
-    ASSERT_EQ(document_->Save(folder_ / "before.xml"), 0u);
+    LoadPreferences();
+    SavePreferences();
+    const std::string before = ReadWholeFile(Saved());
     pages::AppSettingsPopup& settings = page_.AppSettings();
     settings.NotifyLoaded();
     settings.NotifyUnloaded();
     settings.NotifyLoaded();
     settings.NotifyUnloaded();
-    ASSERT_EQ(document_->Save(folder_ / "after.xml"), 0u);
-    const std::string before = ReadWholeFile(folder_ / "before.xml");
-    EXPECT_EQ(ReadWholeFile(folder_ / "after.xml"), before);
+    SavePreferences();
+    EXPECT_EQ(ReadWholeFile(Saved()), before);
     EXPECT_NE(before.find("<DisplayInterpolationFilter>3</DisplayInterpolationFilter>"), std::string::npos);
     EXPECT_NE(before.find("<LanguageOverride>ko</LanguageOverride>"), std::string::npos);
     // What it showed of them.
@@ -87,9 +105,9 @@ TEST_F(AppSettingsLinkTest, OpeningAndClosingTheSettingsChangesNoByteOfTheSavedF
     EXPECT_EQ(settings.SpeechModeComboBox()->selectedIndex(), 2);
 }
 
-TEST_F(AppSettingsLinkTest, AChangeIsStoredInTheDocument) {
+TEST_F(AppSettingsLinkTest, AChangeReachesTheSavedDocument) {
     WriteOddPreferences();
-    document_->Load(Saved(), NoDefault());
+    LoadPreferences();
     pages::AppSettingsPopup& settings = page_.AppSettings();
     settings.NotifyLoaded();
     settings.InterpolationFilterComboBox()->userSelect(3);
@@ -97,6 +115,7 @@ TEST_F(AppSettingsLinkTest, AChangeIsStoredInTheDocument) {
     settings.RGBZeroToTwoFiftyFiveCheckBox()->userSetChecked(true);
     settings.SpeechModeComboBox()->userSelect(1);
     settings.ResaturationDialItem()->userClick();
+    SavePreferences();
     const GeneralPreferences& g = document_->General();
     EXPECT_EQ(g.DisplayInterpolationFilter, 9);
     EXPECT_EQ(g.ControlsOverlayColor, (PreferenceColor{0.5f, 0.5f, 0.5f}));
@@ -110,7 +129,7 @@ TEST_F(AppSettingsLinkTest, AChangeIsStoredInTheDocument) {
 
 TEST_F(AppSettingsLinkTest, ADamagedFileLeavesThePopupShowingTheDefaults) {
     std::ofstream(Saved()) << "<TamborelleSettings><UserPrefeences><DisplayInterpolationFilter>3";
-    document_->Load(Saved(), NoDefault());
+    LoadPreferences();
     // The start-up's report of the damaged file (taken here: the queue is the process's).
     const std::optional<DialogRequest> report = TryPopDialogRequest();
     ASSERT_TRUE(report.has_value());
@@ -139,7 +158,7 @@ TEST_F(AppSettingsLinkTest, TheBrushPresetResetClosesTheBrushEditorAndInstallsTh
     EXPECT_EQ(installs, 1);
     EXPECT_FALSE(page_.HostState(Host::BrushEditor).isOpen());
     EXPECT_FALSE(settings.ResetBrushesFlyout()->isOpen());
-    // Without an engine the colour wells' reset only closes the editor.
+    // The colour wells' reset closes the editor too.
     page_.HostState(Host::BrushEditor).setIsOpen(true);
     settings.ResetColorWellsButton()->userClick();
     settings.ResetColorWellsConfirmButton()->userClick();
@@ -148,23 +167,23 @@ TEST_F(AppSettingsLinkTest, TheBrushPresetResetClosesTheBrushEditorAndInstallsTh
 
 TEST_F(AppSettingsLinkTest, TheLanguageTagIsSavedInItsSectionAndReadBackAtStart) {
     page_.SetLanguageSink([this](const QString& tag) { language_->SetTag(tag.toStdString()); });
-    document_->Load(Saved(), NoDefault());
+    LoadPreferences();
     pages::AppSettingsPopup& settings = page_.AppSettings();
     settings.NotifyLoaded();
     // The package has French texts: the desktop's, English, French.
     ASSERT_EQ(settings.LanguageRows(), (std::vector<int>{0, 3, 4}));
     settings.LanguageComboBox()->userSelect(2);
     settings.LanguageComboBox()->userCloseDropDown();
+    SavePreferences();
     EXPECT_EQ(document_->General().LanguageSettingsIndex, 4);
-    ASSERT_EQ(document_->Save(Saved()), 0u);
     EXPECT_EQ(ReadDisplayLanguage(Saved()), "fr");
     // The desktop's own: no tag is kept, so a later change of the desktop's language is followed.
     settings.LanguageComboBox()->userSelect(0);
     settings.LanguageComboBox()->userCloseDropDown();
-    ASSERT_EQ(document_->Save(Saved()), 0u);
+    SavePreferences();
     EXPECT_EQ(ReadDisplayLanguage(Saved()), "");
     EXPECT_EQ(document_->General().LanguageSettingsIndex, 0);
-    EXPECT_EQ(ReadDisplayLanguage(folder_ / "missing.xml"), "");
+    EXPECT_EQ(ReadDisplayLanguage(settingsFolder_ / "missing.xml"), "");
 }
 
 }  // namespace

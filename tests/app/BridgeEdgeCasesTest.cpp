@@ -58,7 +58,7 @@ class BridgeEdgeCasesTest : public test::ViewerPageTest {
   protected:
     void SetUp() override {
         RegisterModeTools();
-        UseTransformPaletteStandIn();
+        UseTransformPaletteStandIn({ViewerOverlayKind::SpeechVisualizer});
         ViewerPageTest::SetUp();
         ASSERT_EQ(viewer_->CurrentViewMode(), ViewMode::PageEditing);
         ASSERT_TRUE(WaitForCurrentPage());
@@ -374,6 +374,105 @@ TEST_F(BridgeEdgeCasesTest, EachEdgeCaseInEveryColumn) {
              return flipped && !frameAsked ? 1.0 : 0.0;
          },
          {std::nullopt, 0, 1}},
+        // Listening, paused on battery, switched off as hundreds, tens and
+        // ones; a thousand when the feedback box shows.
+        {"The speech settings: stored and read back, the feedback box follows RecognizeSpeech",
+         [&](Column c) {
+             SetDisableSpeechSetting(true);
+             SetRecognizeSpeechPreserveBatterySetting(false);
+             SetRecognizeSpeechSetting(true);
+             const auto box = viewer_->OverlayOf(ViewerOverlayKind::SpeechVisualizer);
+             const double answer = (box && box->Visible() ? 1000.0 : 0.0) +
+                                   (GetRecognizeSpeechSetting() ? 100.0 : 0.0) +
+                                   (GetRecognizeSpeechPreserveBatterySetting() ? 10.0 : 0.0) +
+                                   (GetDisableSpeechSetting() ? 1.0 : 0.0);
+             if (c == kEngine) {
+                 SetRecognizeSpeechSetting(false);
+                 if (box && box->Visible()) {
+                     return -1.0;
+                 }
+                 viewer_->Preferences() = ViewerPreferenceValues{};
+             }
+             return answer;
+         },
+         {11, 11, 1101}},
+        {"GetHoverHapticsEnabledSetting reads the viewer's hover switch",
+         [&](Column) {
+             viewer_->Preferences().haptics.hoverEnabled = false;
+             const bool off = GetHoverHapticsEnabledSetting();
+             viewer_->Preferences().haptics.hoverEnabled = true;
+             return (off ? 10.0 : 0.0) + (GetHoverHapticsEnabledSetting() ? 1.0 : 0.0);
+         },
+         {0, 0, 1}},
+        // The save-all writes what these store (UserPreferencesLinkTest).
+        {"The language entry, full screen, the dial's full screen, the display filter and the speed dial",
+         [&](Column c) {
+             renderer_->NeedsRedraw().exchange(0);
+             SetLanguageSettingsIndexSetting(4);
+             SetWasFullScreenSetting(true);
+             SetDialFullScreenSetting(false);
+             SetDisplayInterpolationFilterSetting(9);
+             const std::vector<bool> bits = {true, false, true};
+             SetInterfaceOptionFlags(bits);
+             // The viewer's own set handed back keeps it.
+             SetInterfaceOptionFlags(viewer_->Preferences().speedDialOptions);
+             const ViewerPreferenceValues& p = viewer_->Preferences();
+             const bool stored = p.languageSettingsIndex == 4 && p.wasFullScreen && !p.dialFullScreen &&
+                                 p.displayInterpolationFilter == 9 && p.speedDialOptions == bits;
+             const bool frame = renderer_->NeedsRedraw().load() != 0;
+             if (c == kEngine) {
+                 viewer_->Preferences() = ViewerPreferenceValues{};
+             }
+             return (stored ? 10.0 : 0.0) + (frame ? 1.0 : 0.0);
+         },
+         {0, 0, 11}},
+        {"SetTransformInterpolationFilterSetting with a transform open keeps it open with the new filter",
+         [&](Column c) {
+             const std::shared_ptr<TransformModel> model = c == kEngine ? OpenTransform() : nullptr;
+             SetTransformInterpolationFilterSetting(0);
+             const bool stored = viewer_->Preferences().transformInterpolationFilter == 0;
+             const bool open = OpenTransformModel(*viewer_) == model;
+             viewer_->Preferences().transformInterpolationFilter =
+                 ViewerPreferenceValues{}.transformInterpolationFilter;
+             if (model) {
+                 viewer_->Tools().SetCurrentTool(ToolPosition::kBrush, true, true);
+             }
+             return stored && open ? 1.0 : 0.0;
+         },
+         {0, 0, 1}},
+        {"IsLayersPaletteVerbose reads what SetLayersPaletteVerboseSetting stored",
+         [&](Column) {
+             SetLayersPaletteVerboseSetting(true);
+             const bool verbose = IsLayersPaletteVerbose() && viewer_->Preferences().layersPaletteIsVerbose;
+             viewer_->Preferences().layersPaletteIsVerbose = false;
+             return verbose ? 1.0 : 0.0;
+         },
+         {0, 0, 1}},
+        // Width and height of the hub's window bounds as thousands and ones.
+        {"GetWindowWidth and GetWindowHeight read the hub's window bounds",
+         [](Column) {
+             return 1000.0 * static_cast<double>(GetWindowWidth()) + static_cast<double>(GetWindowHeight());
+         },
+         {0, 320240, 320240}},
+        {"GetCurrentViewMode is page editing (4)",
+         [](Column) { return static_cast<double>(GetCurrentViewMode()); },
+         {0, 0, 4}},
+        {"GetTouchButtonSize reads the hub's scale",
+         [&](Column) {
+             Hub().Interface().SetTouchButtonSize(1.75);
+             const double size = GetTouchButtonSize();
+             Hub().Interface().SetTouchButtonSize(1.25);
+             return size;
+         },
+         {1.25, 1.75, 1.75}},
+        {"GetCurrentColorWellColor writes the current well's colour",
+         [&](Column) {
+             viewer_->SetCurrentColorHSL(THSLColor(0.0f, 1.0f, 0.5f));
+             TRGBColor color(0.0f, 0.0f, 1.0f);
+             const bool written = GetCurrentColorWellColor(color);
+             return (written ? 10.0 : 0.0) + (color.red > 0.9f && color.blue < 0.1f ? 1.0 : 0.0);
+         },
+         {0, 0, 11}},
         // Right, then top (no row layout: it stays), then back to the left;
         // the edges read as two digits, the hand's left edge without an engine.
         {"SetIconPaletteDockingSide docks the bar right, keeps it for the top, and brings it back",

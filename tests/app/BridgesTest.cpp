@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/JournalViewerGopher.h"
 #include "app/MainPage.h"
@@ -52,7 +53,10 @@ Call Value(F f) {
 
 const std::map<std::string, Call>& BridgeCalls() {
     static const std::map<std::string, Call> calls = {
+        {"GetWindowWidth", Value(GetWindowWidth)},
+        {"GetWindowHeight", Value(GetWindowHeight)},
         {"IsLeftHanded", Value(IsLeftHanded)},
+        {"GetCurrentViewMode", Value(GetCurrentViewMode)},
         {"GetTouchCanPaintSetting", Value(GetTouchCanPaintSetting)},
         {"GetStylusCanPaintSetting", Value(GetStylusCanPaintSetting)},
         {"SetTouchCanPaintSetting", Void([] { SetTouchCanPaintSetting(false); })},
@@ -70,6 +74,22 @@ const std::map<std::string, Call>& BridgeCalls() {
         {"GetRGBZeroToTwoFiftyFiveSetting", Value(GetRGBZeroToTwoFiftyFiveSetting)},
         {"SetRGBZeroToTwoFiftyFiveSetting", Void([] { SetRGBZeroToTwoFiftyFiveSetting(true); })},
         {"SetHapticsActiveTypeSetting", Void([] { SetHapticsActiveTypeSetting(3); })},
+        {"GetRecognizeSpeechSetting", Value(GetRecognizeSpeechSetting)},
+        {"GetRecognizeSpeechPreserveBatterySetting", Value(GetRecognizeSpeechPreserveBatterySetting)},
+        {"GetDisableSpeechSetting", Value(GetDisableSpeechSetting)},
+        {"SetRecognizeSpeechSetting", Void([] { SetRecognizeSpeechSetting(true); })},
+        {"SetRecognizeSpeechPreserveBatterySetting",
+         Void([] { SetRecognizeSpeechPreserveBatterySetting(false); })},
+        {"SetDisableSpeechSetting", Void([] { SetDisableSpeechSetting(false); })},
+        {"GetHoverHapticsEnabledSetting", Value(GetHoverHapticsEnabledSetting)},
+        {"SetLanguageSettingsIndexSetting", Void([] { SetLanguageSettingsIndexSetting(4); })},
+        {"SetWasFullScreenSetting", Void([] { SetWasFullScreenSetting(true); })},
+        {"SetDialFullScreenSetting", Void([] { SetDialFullScreenSetting(false); })},
+        {"SetTransformInterpolationFilterSetting", Void([] { SetTransformInterpolationFilterSetting(0); })},
+        {"SetDisplayInterpolationFilterSetting", Void([] { SetDisplayInterpolationFilterSetting(9); })},
+        {"SetInterfaceOptionFlags", Void([] { SetInterfaceOptionFlags(std::vector<bool>(12, true)); })},
+        {"IsLayersPaletteVerbose", Value(IsLayersPaletteVerbose)},
+        {"SetLayersPaletteVerboseSetting", Void([] { SetLayersPaletteVerboseSetting(true); })},
         {"SetSelectionOperation", Void([] { SetSelectionOperation(5); })},
         {"JournalViewerHasSelection", Value(JournalViewerHasSelection)},
         {"SetSmoothingSettings", Void([] { SetSmoothingSettings(SmoothingSettings{}); })},
@@ -78,6 +98,7 @@ const std::map<std::string, Call>& BridgeCalls() {
         {"SetLeashLength", Void([] { SetLeashLength(30.0f); })},
         {"SetControlsOverlayColor", Void([] { SetControlsOverlayColor(TRGBColor(0.5f, 0.5f, 0.5f)); })},
         {"SetTouchButtonSize", Void([] { SetTouchButtonSize(1.5f); })},
+        {"GetTouchButtonSize", Value(GetTouchButtonSize)},
         {"SetCurrentTool", Void([] { SetCurrentTool(1); })},
         {"GetCurrentPaintToolType", Value(GetCurrentPaintToolType)},
         {"GetMagicEraserColorTolerance", Value(GetMagicEraserColorTolerance)},
@@ -131,6 +152,12 @@ const std::map<std::string, Call>& BridgeCalls() {
          })},
         {"SelectLayer", Void([] { SelectLayer(nullptr, nullptr, 1); })},
         {"SetCurrentColorHSL", Void([] { SetCurrentColorHSL(THSLColor(0.0f, 1.0f, 0.5f)); })},
+        // Nothing is written into the colour without a viewer.
+        {"GetCurrentColorWellColor", Value([] {
+             TRGBColor color(0.25f, 0.5f, 0.75f);
+             const bool written = GetCurrentColorWellColor(color);
+             return color == TRGBColor(0.25f, 0.5f, 0.75f) ? written : -1.0;
+         })},
         {"IsGPUReady", Value(IsGPUReady)},
         {"CanAddLayerNow", Value(CanAddLayerNow)},
         {"RequestRedraw", Void(RequestRedraw)},

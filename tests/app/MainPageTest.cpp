@@ -188,15 +188,13 @@ TEST_F(MainPageTest, TheSelectionControlsOpenOnlyInPageEditingAndNotTwice) {
     EXPECT_DOUBLE_EQ(H(Host::SelectionControls).horizontalOffset(), 100.0);
 }
 
-// The transform settings' filter list stores into the preferences document
-// (nothing to store into before the engine gives one).
-TEST_F(MainPageTest, TheTransformFilterIsAPreferenceOfTheDocument) {
-    page.SetTransformInterpolationFilter(9);
+// The transform settings' filter is the viewer's (the save-all writes it into
+// the document): without an engine nothing holds it, the document is left alone.
+TEST_F(MainPageTest, TheTransformFilterIsNoSecondCopyInTheDocument) {
     const auto document = std::make_shared<UserPreferences>();
     page.SetPreferencesDocument(document);
-    EXPECT_EQ(document->General().TransformInterpolationFilter, 7);
     page.SetTransformInterpolationFilter(5);
-    EXPECT_EQ(document->General().TransformInterpolationFilter, 5);
+    EXPECT_EQ(document->General().TransformInterpolationFilter, 7);
 }
 
 TEST_F(MainPageTest, TheLayersEditorIsRePlacedWithoutClosing) {

@@ -340,19 +340,54 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
+// The main menu's settings popup open, and the named item of it scrolled into
+// the window (the wheel over the popup's margin); where it lies, once shown.
+std::optional<Geometry> ShowSettingsItem(InputScript& socket, const std::string& window, const Geometry& g,
+                                         const std::string& name) {
+    if (socket.Send("query open AppSettingsPopupHost") != "true") {
+        Key(window, "Menu");
+        if (test::AskUntil(socket, "query open MainMenu", "true") != "true") {
+            return std::nullopt;
+        }
+        const std::optional<Geometry> entry = test::ShownItemRect(socket, g, "SettingsMenuItem");
+        if (!entry) {
+            return std::nullopt;
+        }
+        Shell("xdotool mousemove " + std::to_string(entry->x + entry->width / 2) + " " +
+              std::to_string(entry->y + entry->height / 2) + " click 1");
+        if (test::AskUntil(socket, "query open AppSettingsPopupHost", "true") != "true") {
+            return std::nullopt;
+        }
+    }
+    std::optional<Geometry> item = test::ShownItemRect(socket, g, name);
+    for (int i = 0; i < 40 && item && item->y + item->height > g.y + g.height - 20; ++i) {
+        Shell("xdotool mousemove " + std::to_string(g.x + g.width - 12) + " " +
+              std::to_string(g.y + g.height / 2) + " click --repeat 3 --delay 20 5 2>/dev/null");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        item = test::ShownItemRect(socket, g, name);
+    }
+    // The scroll's last steps settle.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    return test::ShownItemRect(socket, g, name);
+}
+
 // The user's settings outlive the program. A new user's first session picks
-// the bucket with its key (G) and ends with the window's close button: the
-// data folder then holds the preferences document, with the bucket as the
-// current tool and the leash off, and the tools' presets. The leash is
-// switched on by editing the document between the runs, since no settings
-// page changes it in the window yet. The next start has the bucket: one click
-// in the page's middle fills the whole page, where the brush would leave a
-// dot. Its close writes both back as it read them (a start that had not read
-// them would write the built-in values).
+// the bucket with its key (G), chooses the fourth display filter (9) and
+// unticks "dial full screen" in the settings popup, and ends with the
+// window's close button: the data folder then holds the preferences document,
+// with the bucket as the current tool, the leash off, the filter and the
+// dial's setting, and the tools' presets. The leash is switched on by editing
+// the document between the runs, since no settings page changes it in the
+// window yet. The next start has the bucket: one click in the page's middle
+// fills the whole page, where the brush would leave a dot; its settings popup
+// shows the dial's box unticked. Its close writes all of it back as it read
+// it (a start that had not read them would write the built-in values).
 TEST_F(EndToEndTest, TheToolAndThePreferencesSurviveARestart) {
     const fs::path preferences = Data() / "PersistentUserPreferences.xml";
     const fs::path presets = Data() / "Brushes.azb";
     const std::string bucketCurrent = "<CurrentTool>14</CurrentTool>";
+    const std::string filterNine = "<DisplayInterpolationFilter>9</DisplayInterpolationFilter>";
+    const std::string dialWindowed = "<DialFullScreen>false</DialFullScreen>";
     const auto closeAndWait = [&](Program& program, const Started& started) {
         ASSERT_TRUE(test::SendCloseRequest(started.window));
         const std::optional<int> code = program.WaitForExit();
@@ -365,6 +400,29 @@ TEST_F(EndToEndTest, TheToolAndThePreferencesSurviveARestart) {
         ASSERT_TRUE(started.has_value());
         ASSERT_EQ(WaitUntilAllPaper(Png("settings-ready"), started->page), "");
         Key(started->window, "g");
+        InputScript socket(PenSocket());
+        ASSERT_TRUE(socket.Connected());
+        // The filter list: Down from the third entry (7, the default) picks the fourth.
+        const std::optional<Geometry> filters =
+            ShowSettingsItem(socket, started->window, started->geometry, "InterpolationFilterComboBox");
+        ASSERT_TRUE(filters.has_value());
+        Shell("xdotool mousemove " + std::to_string(filters->x + filters->width / 2) + " " +
+              std::to_string(filters->y + filters->height / 2) + " click 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Key(started->window, "Down Return");
+        const std::optional<Geometry> dial =
+            ShowSettingsItem(socket, started->window, started->geometry, "DialFullScreenCheckBox");
+        ASSERT_TRUE(dial.has_value());
+        ASSERT_EQ(socket.Send("query checked DialFullScreenCheckBox"), "true");
+        for (int i = 0; i < 3 && socket.Send("query checked DialFullScreenCheckBox") != "false"; ++i) {
+            Shell("xdotool mousemove " + std::to_string(dial->x + 14) + " " +
+                  std::to_string(dial->y + dial->height / 2) + " click 1");
+            test::AskUntil(socket, "query checked DialFullScreenCheckBox", "false", std::chrono::seconds(3));
+        }
+        EXPECT_EQ(socket.Send("query checked DialFullScreenCheckBox"), "false");
+        test::Screenshot(Png("settings-changed"));
+        Key(started->window, "Escape");
+        EXPECT_EQ(test::AskUntil(socket, "query open AppSettingsPopupHost", "false"), "false");
         closeAndWait(program, *started);
     }
     ASSERT_TRUE(fs::exists(preferences)) << "no preferences document was written";
@@ -373,6 +431,8 @@ TEST_F(EndToEndTest, TheToolAndThePreferencesSurviveARestart) {
     const std::string written = ReadFile(preferences);
     ASSERT_NE(written.find(bucketCurrent), std::string::npos)
         << "the G key did not pick the bucket: " << written;
+    EXPECT_NE(written.find(filterNine), std::string::npos) << "the filter was not kept: " << written;
+    EXPECT_NE(written.find(dialWindowed), std::string::npos) << "the dial's box was not kept: " << written;
     {
         std::ofstream out(preferences, std::ios::binary | std::ios::trunc);
         out << Replaced(written, "<LeashInUse>false</LeashInUse>", "<LeashInUse>true</LeashInUse>");
@@ -403,12 +463,23 @@ TEST_F(EndToEndTest, TheToolAndThePreferencesSurviveARestart) {
                          }),
               "")
         << "the click did not fill the page: the bucket is not the current tool";
+    {
+        InputScript socket(PenSocket());
+        ASSERT_TRUE(socket.Connected());
+        ASSERT_TRUE(ShowSettingsItem(socket, started->window, started->geometry, "DialFullScreenCheckBox"));
+        EXPECT_EQ(socket.Send("query checked DialFullScreenCheckBox"), "false");
+        test::Screenshot(Png("settings-restart-popup"));
+        Key(started->window, "Escape");
+        EXPECT_EQ(test::AskUntil(socket, "query open AppSettingsPopupHost", "false"), "false");
+    }
     closeAndWait(again, *started);
     EXPECT_GE(fs::last_write_time(presets), secondStart)
         << "the second session did not save the tools' presets";
     const std::string rewritten = ReadFile(preferences);
     EXPECT_NE(rewritten.find(bucketCurrent), std::string::npos) << rewritten;
     EXPECT_NE(rewritten.find("<LeashInUse>true</LeashInUse>"), std::string::npos) << rewritten;
+    EXPECT_NE(rewritten.find(filterNine), std::string::npos) << rewritten;
+    EXPECT_NE(rewritten.find(dialWindowed), std::string::npos) << rewritten;
 }
 
 // The saved page of a journal folder as the independent reader of the

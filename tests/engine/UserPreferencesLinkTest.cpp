@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/UserPreferencesLink.h"
 #include "platform/storage/StorageFolders.h"
@@ -47,6 +48,19 @@ TEST_F(PreferencesLink, SavedValuesComeBackAtTheNextStart) {
     written.showDialTransformOrigin = !GeneralPreferences{}.ShowDialTransformOrigin;
     written.gestureRotationLock = true;
     written.palmRejectionWarning = true;
+    // The settings page's and the window's.
+    written.wasFullScreen = true;
+    written.dialFullScreen = false;
+    written.recognizeSpeech = true;
+    written.recognizeSpeechPreserveBattery = false;
+    written.disableSpeech = true;
+    written.languageSettingsIndex = 4;
+    written.displayInterpolationFilter = 9;
+    written.rgbZeroToTwoFiftyFive = true;
+    written.haptics.activeType = 2;
+    written.layersPaletteIsVerbose = true;
+    written.speedDialOptions = std::vector<bool>(12, false);
+    written.speedDialOptions[11] = true;
     UserPreferencesLink first(std::make_shared<UserPreferences>(), Saved(), Default());
     ASSERT_EQ(first.Save(written), 0u);
 
@@ -67,6 +81,30 @@ TEST_F(PreferencesLink, SavedValuesComeBackAtTheNextStart) {
     EXPECT_EQ(read.showDialTransformOrigin, !GeneralPreferences{}.ShowDialTransformOrigin);
     EXPECT_TRUE(read.gestureRotationLock);
     EXPECT_TRUE(read.palmRejectionWarning) << "the palm-rejection message is not shown again";
+    EXPECT_TRUE(read.wasFullScreen);
+    EXPECT_FALSE(read.dialFullScreen);
+    EXPECT_TRUE(read.recognizeSpeech);
+    EXPECT_FALSE(read.recognizeSpeechPreserveBattery);
+    EXPECT_TRUE(read.disableSpeech);
+    EXPECT_EQ(read.languageSettingsIndex, 4);
+    EXPECT_EQ(read.displayInterpolationFilter, 9);
+    EXPECT_TRUE(read.rgbZeroToTwoFiftyFive);
+    EXPECT_EQ(read.haptics.activeType, 2);
+    EXPECT_TRUE(read.layersPaletteIsVerbose);
+    EXPECT_EQ(read.speedDialOptions, written.speedDialOptions);
+}
+
+// A start that never set the speed dial's bits writes the document's back.
+TEST_F(PreferencesLink, NoSpeedDialBitsKeepTheDocumentsFlags) {
+    ViewerPreferenceValues written;
+    ASSERT_TRUE(written.speedDialOptions.empty());
+    UserPreferencesLink link(std::make_shared<UserPreferences>(), Saved(), Default());
+    ASSERT_EQ(link.Save(written), 0u);
+    ViewerPreferenceValues read;
+    UserPreferencesLink second(std::make_shared<UserPreferences>(), Saved(), Default());
+    second.Load(read);
+    const SpeedDialFlags defaults = DefaultSpeedDialFlags();
+    EXPECT_EQ(read.speedDialOptions, std::vector<bool>(defaults.begin(), defaults.end()));
 }
 
 TEST_F(PreferencesLink, KeysTheFileLacksKeepTheDocumentsDefaults) {

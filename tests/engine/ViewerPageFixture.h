@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -144,6 +145,9 @@ class ViewerPageTest : public GLTest {
         services.filePicker = filePicker_;
         services.clipboard = clipboard_;
         services.camera = camera_;
+        if (preferencesLink_) {
+            services.preferences = preferencesLink_;
+        }
         viewer_ = JournalViewer::Create(std::move(services));
         viewer_->HandleDeviceCreated(false);
         renderer_->SetComposer(viewer_);
@@ -241,9 +245,14 @@ class ViewerPageTest : public GLTest {
     }
 
     // A stand-in for the transform palette, which the viewer shows and hides
-    // with the transform tool. Before SetUp.
-    void UseTransformPaletteStandIn() {
+    // with the transform tool, and for any other overlays named. Before SetUp.
+    void UseTransformPaletteStandIn(std::initializer_list<ViewerOverlayKind> others = {}) {
         auto makers = std::make_shared<ViewerOverlayMakers>();
+        for (const ViewerOverlayKind kind : others) {
+            makers->Register(kind, [](const ViewerOverlayMakerContext&) {
+                return std::make_shared<ViewOverlay>(nullptr);
+            });
+        }
         makers->Register(ViewerOverlayKind::TransformControls, [](const ViewerOverlayMakerContext&) {
             return std::make_shared<ViewOverlay>(nullptr);
         });
@@ -312,6 +321,8 @@ class ViewerPageTest : public GLTest {
     std::shared_ptr<RecordingShell> shell_ = std::make_shared<RecordingShell>();
     // The viewer's overlay makers; a test sets them before SetUp, else the viewer makes none.
     std::shared_ptr<const ViewerOverlayMakers> overlayMakers_;
+    // The viewer's preferences document; none unless a test sets one before SetUp.
+    std::shared_ptr<ViewerPreferencesLink> preferencesLink_;
     std::shared_ptr<platform::ScriptedPopupMenus> popupMenus_ =
         std::make_shared<platform::ScriptedPopupMenus>();
     std::shared_ptr<platform::ScriptedFilePicker> filePicker_ =

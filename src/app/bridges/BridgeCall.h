@@ -23,18 +23,27 @@ R RowValue(double value) {
     }
 }
 
-// body(JournalViewerGopher&, JournalViewer&) -> R.
+// body(JournalViewerGopher&) -> R, for a bridge that reads the Gopher's hub
+// and tests for no viewer.
 template <class R, class Body>
-R CallBridge(const BridgeRow& row, Body&& body) {
+R CallOnGopher(const BridgeRow& row, Body&& body) {
     const std::shared_ptr<JournalViewerGopher> gopher = GetJournalViewerGopher();
     if (!gopher) {
         return RowValue<R>(row.guard == Guard::Guarded ? row.withoutGopher : row.withoutViewer);
     }
-    JournalViewer* viewer = gopher->Viewer().get();
-    if (!viewer) {
-        return RowValue<R>(row.withoutViewer);
-    }
-    return std::forward<Body>(body)(*gopher, *viewer);
+    return std::forward<Body>(body)(*gopher);
+}
+
+// body(JournalViewerGopher&, JournalViewer&) -> R.
+template <class R, class Body>
+R CallBridge(const BridgeRow& row, Body&& body) {
+    return CallOnGopher<R>(row, [&](JournalViewerGopher& gopher) -> R {
+        JournalViewer* viewer = gopher.Viewer().get();
+        if (!viewer) {
+            return RowValue<R>(row.withoutViewer);
+        }
+        return std::forward<Body>(body)(gopher, *viewer);
+    });
 }
 
 // body(JournalViewer&) for a bridge that returns nothing.

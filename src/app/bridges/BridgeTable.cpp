@@ -16,8 +16,11 @@ constexpr double kNoTool = static_cast<double>(ToolType::None);
 
 // name, kind, without Gopher, without viewer, without the object read.
 constexpr std::array kBridgeRows = {
-    // Queries of the popups' placement.
+    // Queries of the popups' placement (the window's sides: 0 without a hub).
+    BridgeRow{"GetWindowWidth", U, 0, 0, 0},
+    BridgeRow{"GetWindowHeight", U, 0, 0, 0},
     BridgeRow{"IsLeftHanded", G, 0, 1},
+    BridgeRow{"GetCurrentViewMode", G, 0, 0},
     // Preferences and tool-state flags.
     BridgeRow{"GetTouchCanPaintSetting", U, 1, 1},
     BridgeRow{"GetStylusCanPaintSetting", U, 1, 1},
@@ -34,6 +37,22 @@ constexpr std::array kBridgeRows = {
     BridgeRow{"GetRGBZeroToTwoFiftyFiveSetting", U, 0, 0},
     BridgeRow{"SetRGBZeroToTwoFiftyFiveSetting", U, 0, 0},
     BridgeRow{"SetHapticsActiveTypeSetting", U, 0, 0},
+    // Speech: not listening, paused on battery and switched off without a viewer.
+    BridgeRow{"GetRecognizeSpeechSetting", U, 0, 0},
+    BridgeRow{"GetRecognizeSpeechPreserveBatterySetting", U, 1, 1},
+    BridgeRow{"GetDisableSpeechSetting", U, 1, 1},
+    BridgeRow{"SetRecognizeSpeechSetting", U, 0, 0},
+    BridgeRow{"SetRecognizeSpeechPreserveBatterySetting", U, 0, 0},
+    BridgeRow{"SetDisableSpeechSetting", U, 0, 0},
+    BridgeRow{"GetHoverHapticsEnabledSetting", U, 0, 0},
+    BridgeRow{"SetLanguageSettingsIndexSetting", G, 0, 0},
+    BridgeRow{"SetWasFullScreenSetting", G, 0, 0},
+    BridgeRow{"SetDialFullScreenSetting", U, 0, 0},
+    BridgeRow{"SetTransformInterpolationFilterSetting", U, 0, 0},
+    BridgeRow{"SetDisplayInterpolationFilterSetting", U, 0, 0},
+    BridgeRow{"SetInterfaceOptionFlags", U, 0, 0},
+    BridgeRow{"IsLayersPaletteVerbose", G, 0, 0},
+    BridgeRow{"SetLayersPaletteVerboseSetting", G, 0, 0},
     BridgeRow{"SetSelectionOperation", U, 0, 0},
     BridgeRow{"JournalViewerHasSelection", U, 0, 0},
     BridgeRow{"SetSmoothingSettings", G, 0, 0},
@@ -42,6 +61,8 @@ constexpr std::array kBridgeRows = {
     BridgeRow{"SetLeashLength", G, 0, 0},
     BridgeRow{"SetControlsOverlayColor", G, 0, 0},
     BridgeRow{"SetTouchButtonSize", G, 0, 0},
+    // The hub's initial scale without a hub.
+    BridgeRow{"GetTouchButtonSize", U, 1.25, 1.25, 1.25},
     // Tools and the fill tools' options.
     BridgeRow{"SetCurrentTool", G, 0, 0},
     BridgeRow{"GetCurrentPaintToolType", U, kNoTool, kNoTool, kNoTool},
@@ -81,6 +102,7 @@ constexpr std::array kBridgeRows = {
     BridgeRow{"SelectLayer", U, 0, 0},
     // Queries and commands.
     BridgeRow{"SetCurrentColorHSL", G, 0, 0},
+    BridgeRow{"GetCurrentColorWellColor", G, 0, 0, 0},
     BridgeRow{"IsGPUReady", G, 0, 0},
     BridgeRow{"CanAddLayerNow", G, 0, 0},
     BridgeRow{"RequestRedraw", G, 0, 0},

@@ -19,6 +19,17 @@ void SetCurrentColorHSL(const THSLColor& color) {
         row, [&color](JournalViewerGopher&, JournalViewer& viewer) { viewer.SetCurrentColorHSL(color); });
 }
 
+bool GetCurrentColorWellColor(TRGBColor& color) {
+    static const auto& row = BridgeRowOf("GetCurrentColorWellColor");
+    return CallBridge<bool>(row, [&color](JournalViewerGopher&, JournalViewer& viewer) {
+        const std::optional<TRGBColor> current = viewer.CurrentColor();
+        if (current) {
+            color = *current;
+        }
+        return current.has_value();
+    });
+}
+
 bool IsGPUReady() {
     static const auto& row = BridgeRowOf("IsGPUReady");
     return CallBridge<bool>(row,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/color/THSLColor.h"
+#include "core/color/TRGBColor.h"
 
 namespace tamborelle {
 
@@ -10,6 +11,9 @@ class MainPage;
 
 // The colour picker takes the colour, and with it the current well and brush.
 void SetCurrentColorHSL(const THSLColor& color);
+// The current colour well's colour into color; false, color untouched, without
+// a viewer or a well.
+bool GetCurrentColorWellColor(TRGBColor& color);
 
 // The viewer's GPU passed its capability check; false without a viewer.
 bool IsGPUReady();

@@ -4,6 +4,8 @@
 
 #include "app/bridges/BridgeCall.h"
 #include "app/bridges/CommandBridges.h"
+#include "app/bridges/TransformBridges.h"
+#include "engine/ViewerOverlayLists.h"
 #include "gpu/GPUResources.h"
 #include "tools/ToolStateBroker.h"
 #include "view/ViewOverlay.h"
@@ -20,6 +22,13 @@ template <class T>
 void StorePreference(const bridges::BridgeRow& row, T ViewerPreferenceValues::*field, T value) {
     CallBridge<void>(
         row, [&](JournalViewerGopher&, JournalViewer& viewer) { viewer.Preferences().*field = value; });
+}
+
+// Reads a preference field of the viewer.
+template <class T>
+T ReadPreference(const bridges::BridgeRow& row, T ViewerPreferenceValues::*field) {
+    return CallBridge<T>(
+        row, [field](JournalViewerGopher&, JournalViewer& viewer) { return viewer.Preferences().*field; });
 }
 
 // Stores into a flag of the viewer's tool state.
@@ -126,6 +135,99 @@ void SetHapticsActiveTypeSetting(int type) {
     });
 }
 
+bool GetRecognizeSpeechSetting() {
+    static const auto& row = BridgeRowOf("GetRecognizeSpeechSetting");
+    return ReadPreference(row, &ViewerPreferenceValues::recognizeSpeech);
+}
+
+bool GetRecognizeSpeechPreserveBatterySetting() {
+    static const auto& row = BridgeRowOf("GetRecognizeSpeechPreserveBatterySetting");
+    return ReadPreference(row, &ViewerPreferenceValues::recognizeSpeechPreserveBattery);
+}
+
+bool GetDisableSpeechSetting() {
+    static const auto& row = BridgeRowOf("GetDisableSpeechSetting");
+    return ReadPreference(row, &ViewerPreferenceValues::disableSpeech);
+}
+
+void SetRecognizeSpeechSetting(bool on) {
+    static const auto& row = BridgeRowOf("SetRecognizeSpeechSetting");
+    CallBridge<void>(row, [on](JournalViewerGopher&, JournalViewer& viewer) {
+        viewer.Preferences().recognizeSpeech = on;
+        if (const std::shared_ptr<ViewOverlay> box = viewer.OverlayOf(ViewerOverlayKind::SpeechVisualizer)) {
+            box->SetVisible(on);
+        }
+    });
+}
+
+void SetRecognizeSpeechPreserveBatterySetting(bool on) {
+    static const auto& row = BridgeRowOf("SetRecognizeSpeechPreserveBatterySetting");
+    StorePreference(row, &ViewerPreferenceValues::recognizeSpeechPreserveBattery, on);
+}
+
+void SetDisableSpeechSetting(bool on) {
+    static const auto& row = BridgeRowOf("SetDisableSpeechSetting");
+    StorePreference(row, &ViewerPreferenceValues::disableSpeech, on);
+}
+
+bool GetHoverHapticsEnabledSetting() {
+    static const auto& row = BridgeRowOf("GetHoverHapticsEnabledSetting");
+    return CallBridge<bool>(row, [](JournalViewerGopher&, JournalViewer& viewer) {
+        return viewer.Preferences().haptics.hoverEnabled;
+    });
+}
+
+void SetLanguageSettingsIndexSetting(int index) {
+    static const auto& row = BridgeRowOf("SetLanguageSettingsIndexSetting");
+    StorePreference(row, &ViewerPreferenceValues::languageSettingsIndex, static_cast<std::int32_t>(index));
+}
+
+void SetWasFullScreenSetting(bool on) {
+    static const auto& row = BridgeRowOf("SetWasFullScreenSetting");
+    StorePreference(row, &ViewerPreferenceValues::wasFullScreen, on);
+}
+
+void SetDialFullScreenSetting(bool on) {
+    static const auto& row = BridgeRowOf("SetDialFullScreenSetting");
+    StorePreference(row, &ViewerPreferenceValues::dialFullScreen, on);
+}
+
+void SetTransformInterpolationFilterSetting(int filter) {
+    static const auto& row = BridgeRowOf("SetTransformInterpolationFilterSetting");
+    StorePreference(row, &ViewerPreferenceValues::transformInterpolationFilter,
+                    static_cast<std::int32_t>(filter));
+    // An open transform resamples its preview by the new filter at once.
+    RefreshTransformOverlays();
+}
+
+void SetDisplayInterpolationFilterSetting(int filter) {
+    static const auto& row = BridgeRowOf("SetDisplayInterpolationFilterSetting");
+    CallBridge<void>(row, [filter](JournalViewerGopher&, JournalViewer& viewer) {
+        viewer.Preferences().displayInterpolationFilter = static_cast<std::int32_t>(filter);
+        viewer.RequestRedraw();
+    });
+}
+
+void SetInterfaceOptionFlags(const std::vector<bool>& bits) {
+    static const auto& row = BridgeRowOf("SetInterfaceOptionFlags");
+    CallBridge<void>(row, [&bits](JournalViewerGopher&, JournalViewer& viewer) {
+        std::vector<bool>& options = viewer.Preferences().speedDialOptions;
+        if (&options != &bits) {
+            options = bits;
+        }
+    });
+}
+
+bool IsLayersPaletteVerbose() {
+    static const auto& row = BridgeRowOf("IsLayersPaletteVerbose");
+    return ReadPreference(row, &ViewerPreferenceValues::layersPaletteIsVerbose);
+}
+
+void SetLayersPaletteVerboseSetting(bool verbose) {
+    static const auto& row = BridgeRowOf("SetLayersPaletteVerboseSetting");
+    StorePreference(row, &ViewerPreferenceValues::layersPaletteIsVerbose, verbose);
+}
+
 void SetSelectionOperation(int operation) {
     static const auto& row = BridgeRowOf("SetSelectionOperation");
     CallBridge<void>(row, [operation](JournalViewerGopher&, JournalViewer& viewer) {
@@ -176,6 +278,13 @@ void SetControlsOverlayColor(const TRGBColor& color) {
         }
         LayOutEveryOverlay(viewer);
         hub->RequestRedraw();
+    });
+}
+
+double GetTouchButtonSize() {
+    static const auto& row = BridgeRowOf("GetTouchButtonSize");
+    return bridges::CallOnGopher<double>(row, [](JournalViewerGopher& gopher) {
+        return gopher.Resources() ? gopher.Resources()->Interface().TouchButtonSize() : row.withoutObject;
     });
 }
 

@@ -2,6 +2,8 @@
 // each stores one field (saved with the preferences later) and returns.
 #pragma once
 
+#include <vector>
+
 #include "core/color/TRGBColor.h"
 #include "input/SmoothingSettings.h"
 
@@ -38,11 +40,38 @@ void TurnStrokeSmoothingOn();
 void TurnStrokeSmoothingOff();
 void SetLeashLength(float millimetres);
 
+// Speech: listening on, listening paused on battery, speech switched off.
+bool GetRecognizeSpeechSetting();
+bool GetRecognizeSpeechPreserveBatterySetting();
+bool GetDisableSpeechSetting();
+// Then the speech feedback box shows (on) or hides to match.
+void SetRecognizeSpeechSetting(bool on);
+void SetRecognizeSpeechPreserveBatterySetting(bool on);
+void SetDisableSpeechSetting(bool on);
+bool GetHoverHapticsEnabledSetting();
+
+// The settings' language list entry (the language itself is kept apart).
+void SetLanguageSettingsIndexSetting(int index);
+// The window was full screen when last left (the next start opens so).
+void SetWasFullScreenSetting(bool on);
+void SetDialFullScreenSetting(bool on);
+// Then an open transform is applied again with the new filter.
+void SetTransformInterpolationFilterSetting(int filter);
+// Then the renderer draws again.
+void SetDisplayInterpolationFilterSetting(int filter);
+// The brush speed dial's parameters, one bit each, replaced whole.
+void SetInterfaceOptionFlags(const std::vector<bool>& bits);
+// The layers editor's wide layout, as it opens next (also at the next start).
+bool IsLayersPaletteVerbose();
+void SetLayersPaletteVerboseSetting(bool verbose);
+
 // The canvas controls' colour, stored in the GPU hub under the GPU mutex (the
 // render loop draws with it under that lock), then a redraw.
 void SetControlsOverlayColor(const TRGBColor& color);
 // The touch buttons' scale, the same way; nothing happens when it is the
 // stored one.
 void SetTouchButtonSize(float size);
+// The hub's touch-button scale.
+double GetTouchButtonSize();
 
 }  // namespace tamborelle
