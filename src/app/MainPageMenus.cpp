@@ -722,6 +722,19 @@ std::optional<std::string> MainPageTestQuery(std::string_view line) {
         const QQuickItem* item = ShownItemNamed(name);
         return item == nullptr ? "none" : item->property("checked").toBool() ? "true" : "false";
     }
+    // "query combo <objectName>": a shown combo box's chosen entry and whether
+    // its list is open ("2 closed").
+    if (line.starts_with("query combo ")) {
+        const QString name =
+            QString::fromUtf8(line.substr(12).data(), static_cast<qsizetype>(line.size() - 12));
+        const QQuickItem* item = ShownItemNamed(name);
+        if (item == nullptr) {
+            return std::string("none");
+        }
+        const QObject* list = item->property("popup").value<QObject*>();
+        return std::to_string(item->property("currentIndex").toInt()) +
+               (list != nullptr && list->property("visible").toBool() ? " open" : " closed");
+    }
     // "query rect <objectName>": where a shown item of that name lies in the
     // window ("x y width height", rounded), "none" when none is shown.
     if (line.starts_with("query rect ")) {

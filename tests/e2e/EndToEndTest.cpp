@@ -402,14 +402,25 @@ TEST_F(EndToEndTest, TheToolAndThePreferencesSurviveARestart) {
         Key(started->window, "g");
         InputScript socket(PenSocket());
         ASSERT_TRUE(socket.Connected());
-        // The filter list: Down from the third entry (7, the default) picks the fourth.
+        // The filter list: Down from the third entry (7, the default) picks the fourth. The list
+        // is opened until it shows, and the keys pressed again while the choice has not changed.
         const std::optional<Geometry> filters =
             ShowSettingsItem(socket, started->window, started->geometry, "InterpolationFilterComboBox");
         ASSERT_TRUE(filters.has_value());
-        Shell("xdotool mousemove " + std::to_string(filters->x + filters->width / 2) + " " +
-              std::to_string(filters->y + filters->height / 2) + " click 1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Key(started->window, "Down Return");
+        const std::string combo = "query combo InterpolationFilterComboBox";
+        ASSERT_EQ(socket.Send(combo), "2 closed");
+        for (int i = 0; i < 5 && socket.Send(combo) != "3 closed"; ++i) {
+            if (socket.Send(combo) == "2 closed") {
+                Shell("xdotool mousemove " + std::to_string(filters->x + filters->width / 2) + " " +
+                      std::to_string(filters->y + filters->height / 2) + " click 1");
+                test::AskUntil(socket, combo, "2 open", std::chrono::seconds(3));
+            }
+            if (socket.Send(combo) == "2 open") {
+                Key(started->window, "Down Return");
+            }
+            test::AskUntil(socket, combo, "3 closed", std::chrono::seconds(3));
+        }
+        ASSERT_EQ(socket.Send(combo), "3 closed");
         const std::optional<Geometry> dial =
             ShowSettingsItem(socket, started->window, started->geometry, "DialFullScreenCheckBox");
         ASSERT_TRUE(dial.has_value());
