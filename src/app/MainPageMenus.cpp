@@ -111,7 +111,7 @@ void RunMenuEngineCommand(int id) {
             ImportImageFile();
             return;
         case 99:
-            HandleImportPaperTexturesCommand();
+            ImportPapersCommand();
             return;
         case 100:
             ImportImageTipsCommand();
@@ -124,7 +124,7 @@ void RunMenuEngineCommand(int id) {
             ExportCurrentItem();
             return;
         case 107:
-            HandleExportPaperTexturesCommand();
+            ExportPapersCommand();
             return;
         case 108:
             ExportImageTipsCommand();
@@ -721,6 +721,13 @@ std::optional<std::string> MainPageTestQuery(std::string_view line) {
             QString::fromUtf8(line.substr(14).data(), static_cast<qsizetype>(line.size() - 14));
         const QQuickItem* item = ShownItemNamed(name);
         return item == nullptr ? "none" : item->property("checked").toBool() ? "true" : "false";
+    }
+    // "query selected <objectName>": the entry a shown list shows chosen ("-1": none).
+    if (line.starts_with("query selected ")) {
+        const QString name =
+            QString::fromUtf8(line.substr(15).data(), static_cast<qsizetype>(line.size() - 15));
+        const QQuickItem* item = ShownItemNamed(name);
+        return item == nullptr ? std::string("none") : std::to_string(item->property("currentIndex").toInt());
     }
     // "query rect <objectName>": where a shown item of that name lies in the
     // window ("x y width height", rounded), "none" when none is shown.
