@@ -359,13 +359,29 @@ TEST_F(BrushEditorEndToEndTest, TheEditorsDiameterAndKeysWidenTheStrokeAndRevert
         std::this_thread::sleep_for(100ms);
         list = test::ShownItemRect(socket, g, "PreviewStyleList");
     }
+    // The wheel flicks the sections: a press while they move only stops them,
+    // so the list is pressed once it rests (the same place twice running).
+    const auto resting = [&] {
+        std::optional<Geometry> last = test::ShownItemRect(socket, g, "PreviewStyleList");
+        for (int i = 0; i < 50; ++i) {
+            std::this_thread::sleep_for(150ms);
+            const std::optional<Geometry> now = test::ShownItemRect(socket, g, "PreviewStyleList");
+            if (now && last && now->y == last->y) {
+                return now;
+            }
+            last = now;
+        }
+        return last;
+    };
+    list = resting();
     ASSERT_TRUE(list.has_value());
     ASSERT_LT(list->y + list->height, scrollBottom);
     test::Screenshot(Png("editor-style-list"));
     EXPECT_EQ(socket.Send("query selected PreviewStyleList"), "0");
     // Its entries: Automatic, Light, Dark, Colour circles. A press the busy
     // program dropped is pressed again.
-    for (int attempt = 0; attempt < 3 && socket.Send("query selected PreviewStyleList") != "2"; ++attempt) {
+    for (int attempt = 0; attempt < 3 && list && socket.Send("query selected PreviewStyleList") != "2";
+         ++attempt, list = resting()) {
         Click(list->x + list->width / 2, list->y + list->height / 2);
         std::this_thread::sleep_for(400ms);
         Key(started->window, "Down Down Return");
