@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "app/bridges/DrawingAidBridges.h"
 #include "app/bridges/FileBridges.h"
 #include "app/bridges/LayerBridges.h"
+#include "app/bridges/PaperBridges.h"
 #include "app/bridges/PreferenceBridges.h"
 #include "app/bridges/PresetBridges.h"
 #include "app/bridges/SwatchBridges.h"
@@ -28,6 +30,7 @@
 #include "core/color/ColorConversions.h"
 #include "core/color/ColorPalette.h"
 #include "core/color/ColorWell.h"
+#include "engine/GradientPicture.h"
 #include "engine/RecordingPens.h"
 #include "engine/StrokePreviewLinks.h"
 #include "engine/ViewerPageFixture.h"
@@ -38,6 +41,8 @@
 #include "modes/transform/TransformTool.h"
 #include "overlays/strokepreview/StrokePreviewPopup.h"
 #include "overlays/transform/TransformModel.h"
+#include "platform/storage/StorageFolders.h"
+#include "support/ScopedEnvironment.h"
 #include "tools/BaseBrushTool.h"
 #include "tools/ToolStateBroker.h"
 
@@ -457,6 +462,76 @@ TEST_F(BridgeEdgeCasesTest, EachEdgeCaseInEveryColumn) {
              renderer_->NeedsRedraw().exchange(0);
              gopher()->RefreshDialMenus();
              return renderer_->NeedsRedraw().load() != 0 ? 1.0 : 0.0;
+         },
+         {std::nullopt, 0, 1}},
+        // The import asks for papers or pictures, the export where the archive goes;
+        // each dialog is cancelled. Read as two digits.
+        {"ImportPapersCommand and ExportPapersCommand open their dialogs",
+         [&](Column) {
+             const std::size_t before = filePicker_->Count();
+             ImportPapersCommand();
+             const bool import =
+                 filePicker_->Count() == before + 1 && filePicker_->Last().title == u"Import papers";
+             if (import) {
+                 filePicker_->Cancel();
+             }
+             ExportPapersCommand();
+             const bool exported =
+                 filePicker_->Count() > before && filePicker_->Last().title == u"Export papers";
+             if (exported) {
+                 filePicker_->Cancel();
+             }
+             return 10.0 * import + exported;
+         },
+         {0, 0, 11}},
+        // A picture becomes a new layer, a text file is refused (read as two digits).
+        {"HandleDragEnter labels a picture and refuses a text file",
+         [&](Column c) -> std::optional<double> {
+             if (c == kNoGopher) {
+                 return std::nullopt;
+             }
+             test::Gradient::Write(folder_ / "dragged.bmp");
+             std::ofstream(folder_ / "notes.txt") << "notes";
+             return 1.0 * (gopher()->HandleDragEnter({folder_ / "dragged.bmp"}) == u"Create new Layer") +
+                    10.0 * !gopher()->HandleDragEnter({folder_ / "notes.txt"}).empty();
+         },
+         {std::nullopt, 0, 1}},
+        {"HandleShareDataRequested shares the current page",
+         [&](Column c) -> std::optional<double> {
+             if (c == kNoGopher) {
+                 return std::nullopt;
+             }
+             const std::filesystem::path data = platform::TemporaryFolder() / "bridge-share-data";
+             const test::ScopedEnvironment folder{"TAMBORELLE_DATA_DIR", data.string()};
+             const std::size_t before = shell_->shares.size();
+             if (!PassUntil([&] { return !journal_->HasPendingPageWork(); })) {
+                 return -1.0;
+             }
+             gopher()->HandleShareDataRequested();
+             if (c == kEngine) {
+                 PassUntil([&] { return shell_->shares.size() > before; });
+             }
+             dispatcher_->RunPending();
+             std::error_code ignored;
+             std::filesystem::remove_all(data, ignored);
+             return static_cast<double>(shell_->shares.size() - before);
+         },
+         {std::nullopt, 0, 1}},
+        // Last: the dropped picture becomes a layer of the page.
+        {"HandleDrop imports a dropped picture as a layer",
+         [&](Column c) -> std::optional<double> {
+             if (c == kNoGopher) {
+                 return std::nullopt;
+             }
+             WaitUntilEditable();
+             const std::size_t before = LayerCount();
+             test::Gradient::Write(folder_ / "dropped.bmp");
+             gopher()->HandleDrop({folder_ / "dropped.bmp"}, 10.0, 10.0);
+             if (c == kEngine) {
+                 PassUntil([&] { return LayerCount() > before; });
+             }
+             dispatcher_->RunPending();
+             return static_cast<double>(LayerCount() - before);
          },
          {std::nullopt, 0, 1}},
     };
