@@ -59,6 +59,7 @@ class BenchHost final : public StrokePreviewHost {
     std::shared_ptr<PaperTexture> CurrentPaper() const override { return nullptr; }
     TRGBColor BrushColor() const override { return TRGBColor(0.1f, 0.1f, 0.1f); }
     int BackgroundSetting() const override { return 1; }
+    void SetBackgroundSetting(int) override {}
     bool SizeVariationsOff() const override { return false; }
     bool OpacityVariationsOff() const override { return false; }
     void SetSizeVariationsOff(bool) override {}

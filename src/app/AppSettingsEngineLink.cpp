@@ -10,6 +10,7 @@
 #include "engine/JournalViewer.h"
 #include "engine/UserPreferences.h"
 #include "gpu/GPUResources.h"
+#include "input/PointerDeviceManager.h"
 #include "platform/storage/StorageFolders.h"
 #include "platform/strings/LocalizedStrings.h"
 #include "tools/ToolStateBroker.h"
@@ -76,8 +77,10 @@ AppSettingsValues ReadValues(const MainPage& page, const std::shared_ptr<UserPre
         const THSLColor& accent = viewer->Hub()->Interface().InterfaceHSLColor();
         v.accent = {accent.hue, accent.saturation, accent.lightness};
     }
-    // This platform plays no pen haptics.
-    v.hapticsSupported = false;
+    // The pens' service says whether any plays haptics (on this platform none does).
+    if (const auto viewer = ViewerNow()) {
+        v.hapticsSupported = viewer->PointerDevices().PenHapticsSupported();
+    }
     v.windowHeight = page.Readings().windowHeight ? static_cast<double>(page.Readings().windowHeight()) : 0.0;
     return v;
 }
@@ -236,6 +239,10 @@ std::shared_ptr<const pages::AppSettingsLink> MakeAppSettingsLink(
         }
     };
     link->requestRedraw = [] { RequestRedraw(); };
+    link->previewHaptics = [](std::uint32_t pointer, float strength) {
+        PlayHapticsPreview(static_cast<int>(pointer), strength);
+    };
+    link->stopHaptics = [](std::uint32_t pointer) { StopPenHapticsPreview(static_cast<int>(pointer)); };
     return link;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/App.h"
+#include "app/JournalViewerGopher.h"
 #include "app/MainPage.h"
 #include "app/bridges/FileBridges.h"
 #include "core/system/AppLaunchState.h"
@@ -124,10 +125,12 @@ void App::OnPowerSupplyStatusChanged(bool onBattery) {
 
 void App::OnDataRequested() {
     const AppLaunchState& state = AppLaunchState::Instance();
-    if (state.ColdShareLaunch.load() != 0 || state.GPUReady.load() == 0 || !viewer_) {
+    if (state.ColdShareLaunch.load() != 0 || state.GPUReady.load() == 0) {
         return;
     }
-    viewer_->ShareCurrentItem();
+    if (const std::shared_ptr<JournalViewerGopher> gopher = GetJournalViewerGopher()) {
+        gopher->HandleShareDataRequested();
+    }
 }
 
 void App::OnSuspending() {

@@ -3,6 +3,7 @@
 #include "app/BrushControlEngineLink.h"
 #include "app/JournalViewerGopher.h"
 #include "app/bridges/CommandBridges.h"
+#include "app/bridges/ToolOptionBridges.h"
 #include "engine/JournalViewer.h"
 #include "platform/storage/FilePicker.h"
 #include "tools/BaseBrushTool.h"
@@ -57,15 +58,9 @@ pages::BrushEditorLink MakeBrushEditorEngineLink(std::function<double()> windowH
             NotifyPaperParamsChanged(*page);
         }
     };
-    link.previewStyle = []() -> int {
-        const auto tool = EditedBrushTool();
-        return tool ? tool->StrokePreviewBackgroundMode() : 0;
-    };
-    link.setPreviewStyle = [](int style) {
-        if (const auto tool = EditedBrushTool()) {
-            tool->SetStrokePreviewBackgroundMode(style);
-        }
-    };
+    // The stroke preview's own mode: it keeps it for the tool it shows.
+    link.previewStyle = &GetStrokePreviewMode;
+    link.setPreviewStyle = &SetStrokePreviewMode;
     link.canAddPreset = [] {
         const auto tool = EditedBrushTool();
         return tool && tool->CanAddPreset();

@@ -351,8 +351,14 @@ void JournalViewerGopher::HandleDrop(const std::vector<std::filesystem::path>& f
     });
 }
 
-std::u16string JournalViewerGopher::DragCaption(const std::vector<std::filesystem::path>& files) const {
+std::u16string JournalViewerGopher::HandleDragEnter(const std::vector<std::filesystem::path>& files) const {
     return viewer_ ? viewer_->UpdateDragFeedback(files) : std::u16string();
+}
+
+void JournalViewerGopher::HandleShareDataRequested() {
+    if (viewer_) {
+        viewer_->ShareCurrentItem();
+    }
 }
 
 void JournalViewerGopher::HideColorSwatchOverlay() {

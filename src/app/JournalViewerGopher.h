@@ -128,7 +128,9 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     // (a picture becomes a layer or a page, archives are imported).
     void HandleDrop(const std::vector<std::filesystem::path>& files, double x, double y);
     // What a drag of the files would do (its caption), empty when refused. Interface thread.
-    std::u16string DragCaption(const std::vector<std::filesystem::path>& files) const;
+    std::u16string HandleDragEnter(const std::vector<std::filesystem::path>& files) const;
+    // The desktop asks what to share: the current page (nothing without a viewer).
+    void HandleShareDataRequested();
 
     // ---- The viewer's requests (ViewerShellLink) ----
     void ShowStorageWarningPopup(std::uint64_t freeBytes, bool forNewJournal,
@@ -231,6 +233,8 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     void ToggleTonalFilter();
     // The main page's RecognizeSpeech and its feedback box (nothing without a viewer).
     void SetRecognizeSpeech(bool on);
+    // The dial menus' rings read the viewer's settings again.
+    void RefreshDialMenus();
     void ToggleColorPicker();
     void AdjustTipRadius(float delta);
     void AdjustTipFeather(float delta);

@@ -188,6 +188,11 @@ void JournalViewerGopher::SetRecognizeSpeech(bool on) {
     });
 }
 
+void JournalViewerGopher::RefreshDialMenus() {
+    static const bridges::BridgeRow& row = ForwarderRowOf("RefreshDialMenus");
+    ViewerOr<void>(viewer_, row, [](JournalViewer& v) { v.RefreshDialMenus(); });
+}
+
 void JournalViewerGopher::ToggleColorPicker() {
     static const bridges::BridgeRow& row = ForwarderRowOf("ToggleColorPicker");
     ViewerOr<void>(viewer_, row, [](JournalViewer& v) { JournalViewerMaterialsLink(v).ToggleColorPicker(); });

@@ -325,7 +325,7 @@ QString MainPage::dragCaption(const QList<QUrl>& urls) const {
         return {};
     }
     const std::u16string caption = dragCaptionSource_ ? dragCaptionSource_(files)
-                                   : gopher_          ? gopher_->DragCaption(files)
+                                   : gopher_          ? gopher_->HandleDragEnter(files)
                                                       : std::u16string();
     return QString::fromStdU16String(caption);
 }

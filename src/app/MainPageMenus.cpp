@@ -111,7 +111,7 @@ void RunMenuEngineCommand(int id) {
             ImportImageFile();
             return;
         case 99:
-            HandleImportPaperTexturesCommand();
+            ImportPapersCommand();
             return;
         case 100:
             ImportImageTipsCommand();
@@ -124,7 +124,7 @@ void RunMenuEngineCommand(int id) {
             ExportCurrentItem();
             return;
         case 107:
-            HandleExportPaperTexturesCommand();
+            ExportPapersCommand();
             return;
         case 108:
             ExportImageTipsCommand();
@@ -723,17 +723,23 @@ std::optional<std::string> MainPageTestQuery(std::string_view line) {
         return item == nullptr ? "none" : item->property("checked").toBool() ? "true" : "false";
     }
     // "query combo <objectName>": a shown combo box's chosen entry and whether
-    // its list is open ("2 closed").
-    if (line.starts_with("query combo ")) {
+    // its list is open ("2 closed"); "query selected <objectName>": the entry
+    // a shown list shows chosen alone ("-1": none).
+    const bool combo = line.starts_with("query combo ");
+    if (combo || line.starts_with("query selected ")) {
+        const std::size_t skip = combo ? 12 : 15;
         const QString name =
-            QString::fromUtf8(line.substr(12).data(), static_cast<qsizetype>(line.size() - 12));
+            QString::fromUtf8(line.substr(skip).data(), static_cast<qsizetype>(line.size() - skip));
         const QQuickItem* item = ShownItemNamed(name);
         if (item == nullptr) {
             return std::string("none");
         }
+        const std::string chosen = std::to_string(item->property("currentIndex").toInt());
+        if (!combo) {
+            return chosen;
+        }
         const QObject* list = item->property("popup").value<QObject*>();
-        return std::to_string(item->property("currentIndex").toInt()) +
-               (list != nullptr && list->property("visible").toBool() ? " open" : " closed");
+        return chosen + (list != nullptr && list->property("visible").toBool() ? " open" : " closed");
     }
     // "query rect <objectName>": where a shown item of that name lies in the
     // window ("x y width height", rounded), "none" when none is shown.

@@ -36,12 +36,12 @@ pages::PaperEditorLink MakePaperEditorEngineLink(MainPage& page) {
         }
     };
     link.redraw = &RequestRedraw;
-    link.importPapers = &HandleImportPaperTexturesCommand;
-    link.exportPapers = &HandleExportPaperTexturesCommand;
+    link.importPapers = &ImportPapersCommand;
+    link.exportPapers = &ExportPapersCommand;
     link.confirm = [&page](const QString& question, std::function<void()> yes) {
         page.ConfirmPaperDeletion(question, std::move(yes));
     };
-    link.deletePaper = &HandleDeletePaperTextureCommand;
+    link.deletePaper = &DeletePaperTexture;
     return link;
 }
 

@@ -400,6 +400,10 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
                                  float maximum);
     void StopPenHaptics(std::uint32_t pointerId);
 
+    // Every ring of the dial menus lays itself out again from the viewer's
+    // settings (smoothing, leash, colours), then a frame.
+    void RefreshDialMenus();
+
     // Installs the current view mode's dial menu and removes the other two
     // (any thread; runs on the interface thread, one at a time).
     void InstallRadialMenus();

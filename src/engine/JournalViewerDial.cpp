@@ -111,6 +111,15 @@ void JournalViewer::InstallRadialMenus() {
                      [self = shared_from_this(), installUntilNoneWaits] { installUntilNoneWaits(*self); });
 }
 
+void JournalViewer::RefreshDialMenus() {
+    for (const auto& menu : frames_.DialMenus()) {
+        if (menu) {
+            menu->NotifyRings(&ViewOverlay::Refresh);
+        }
+    }
+    RequestRedraw();
+}
+
 // ---- Pen haptics ----
 
 void JournalViewer::PlayControlsHaptics(std::uint32_t pointerId, float strength) {

@@ -51,6 +51,11 @@ class ViewerStrokePreviewHost final : public StrokePreviewHost {
         const auto tool = Tool();
         return tool ? tool->StrokePreviewBackgroundMode() : 0;
     }
+    void SetBackgroundSetting(int mode) override {
+        if (const auto tool = Tool()) {
+            tool->SetStrokePreviewBackgroundMode(mode);
+        }
+    }
     bool SizeVariationsOff() const override {
         const auto tool = Tool();
         return tool && tool->SizeVariationsOff();

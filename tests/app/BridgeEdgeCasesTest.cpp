@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "app/bridges/DrawingAidBridges.h"
 #include "app/bridges/FileBridges.h"
 #include "app/bridges/LayerBridges.h"
+#include "app/bridges/PaperBridges.h"
 #include "app/bridges/PreferenceBridges.h"
 #include "app/bridges/PresetBridges.h"
 #include "app/bridges/SwatchBridges.h"
@@ -28,12 +30,20 @@
 #include "core/color/ColorConversions.h"
 #include "core/color/ColorPalette.h"
 #include "core/color/ColorWell.h"
+#include "engine/GradientPicture.h"
+#include "engine/RecordingPens.h"
+#include "engine/StrokePreviewLinks.h"
 #include "engine/ViewerPageFixture.h"
 #include "engine/ViewerTransform.h"
+#include "input/StylusHapticsGopher.h"
 #include "io/ColorSwatchPalette.h"
 #include "layers/LayerStack.h"
 #include "modes/transform/TransformTool.h"
+#include "overlays/strokepreview/StrokePreviewPopup.h"
 #include "overlays/transform/TransformModel.h"
+#include "platform/storage/StorageFolders.h"
+#include "support/ScopedEnvironment.h"
+#include "tools/BaseBrushTool.h"
 #include "tools/ToolStateBroker.h"
 
 namespace tamborelle {
@@ -59,6 +69,18 @@ class BridgeEdgeCasesTest : public test::ViewerPageTest {
     void SetUp() override {
         RegisterModeTools();
         UseTransformPaletteStandIn({ViewerOverlayKind::SpeechVisualizer});
+        // The stroke preview as the program makes it (without its row of icons).
+        auto makers = std::make_shared<ViewerOverlayMakers>(*overlayMakers_);
+        makers->Register(ViewerOverlayKind::StrokePreview,
+                         [](const ViewerOverlayMakerContext& context) -> std::shared_ptr<ViewOverlay> {
+                             return context.journalViewer != nullptr
+                                        ? StrokePreviewPopup::Make(
+                                              context.viewer, context.hub,
+                                              MakeViewerStrokePreviewHost(*context.journalViewer))
+                                        : nullptr;
+                         });
+        overlayMakers_ = makers;
+        penHaptics_ = pens_;
         ViewerPageTest::SetUp();
         ASSERT_EQ(viewer_->CurrentViewMode(), ViewMode::PageEditing);
         ASSERT_TRUE(WaitForCurrentPage());
@@ -109,6 +131,9 @@ class BridgeEdgeCasesTest : public test::ViewerPageTest {
         viewer_->Tools().ToolAt(ToolPosition::kTransform)->CreatePointerEventConsumer(contact, consumer);
         return OpenTransformModel(*viewer_);
     }
+
+    // A pen with an actuator for every pointer: what the haptics bridges play.
+    std::shared_ptr<test::RecordingPens> pens_ = std::make_shared<test::RecordingPens>();
 
     static std::vector<SingleColorSwatch> Swatches(int count) {
         std::vector<SingleColorSwatch> swatches;
@@ -485,6 +510,129 @@ TEST_F(BridgeEdgeCasesTest, EachEdgeCaseInEveryColumn) {
              return 10.0 * right + top + (viewer_->EditingBarEdge() == 2 ? 0.0 : 100.0);
          },
          {22, 22, 33}},
+        // The brush's mode (0, automatic), then dark for the brush's own preview; a
+        // number outside 0..3 is automatic again. Read as two digits.
+        {"SetStrokePreviewMode gives the preview and the brush its mode, GetStrokePreviewMode reads it",
+         [&](Column c) {
+             const auto brush =
+                 std::dynamic_pointer_cast<BaseBrushTool>(viewer_->Tools().GetToolOfType(ToolType::Brush));
+             const int before = GetStrokePreviewMode();
+             SetStrokePreviewMode(2);
+             const int dark = GetStrokePreviewMode();
+             const bool brushs = c != kEngine || (brush && brush->StrokePreviewBackgroundMode() == 2);
+             SetStrokePreviewMode(7);
+             return brushs ? 100.0 * before + 10.0 * dark + GetStrokePreviewMode() : -1.0;
+         },
+         {0, 0, 20}},
+        // A tick at strength 2 plays at 1; the same again is not sent while it
+        // runs; after the stop it plays again. The sends are counted.
+        {"PlayHapticsPreview plays kind 10 at the clamped strength, StopPenHapticsPreview ends it",
+         [&](Column) {
+             pens_->pen->sent.clear();
+             PlayHapticsPreview(7, 2.0f);
+             PlayHapticsPreview(7, 2.0f);
+             StopPenHapticsPreview(7);
+             PlayHapticsPreview(7, 2.0f);
+             const std::string tick =
+                 std::to_string(TamborelleHaptics::StylusHapticsGopher::WaveformIds()[10]) + "@100";
+             for (const std::string& sent : pens_->pen->sent) {
+                 if (sent != tick) {
+                     return -1.0;
+                 }
+             }
+             return static_cast<double>(pens_->pen->sent.size());
+         },
+         {0, 0, 2}},
+        {"SetSmoothingSettings stores the settings and the dial's rings redraw",
+         [&](Column) {
+             renderer_->NeedsRedraw().exchange(0);
+             SmoothingSettings settings = viewer_->Preferences().smoothing;
+             settings.DampeningFactor = 0.37f;
+             SetSmoothingSettings(settings);
+             const bool stored = viewer_->Preferences().smoothing.DampeningFactor == 0.37f;
+             return stored && renderer_->NeedsRedraw().load() != 0 ? 1.0 : 0.0;
+         },
+         {0, 0, 1}},
+        {"RefreshDialMenus asks for a frame",
+         [&](Column c) -> std::optional<double> {
+             if (c == kNoGopher) {
+                 return std::nullopt;
+             }
+             renderer_->NeedsRedraw().exchange(0);
+             gopher()->RefreshDialMenus();
+             return renderer_->NeedsRedraw().load() != 0 ? 1.0 : 0.0;
+         },
+         {std::nullopt, 0, 1}},
+        // The import asks for papers or pictures, the export where the archive goes;
+        // each dialog is cancelled. Read as two digits.
+        {"ImportPapersCommand and ExportPapersCommand open their dialogs",
+         [&](Column) {
+             const std::size_t before = filePicker_->Count();
+             ImportPapersCommand();
+             const bool import =
+                 filePicker_->Count() == before + 1 && filePicker_->Last().title == u"Import papers";
+             if (import) {
+                 filePicker_->Cancel();
+             }
+             ExportPapersCommand();
+             const bool exported =
+                 filePicker_->Count() > before && filePicker_->Last().title == u"Export papers";
+             if (exported) {
+                 filePicker_->Cancel();
+             }
+             return 10.0 * import + exported;
+         },
+         {0, 0, 11}},
+        // A picture becomes a new layer, a text file is refused (read as two digits).
+        {"HandleDragEnter labels a picture and refuses a text file",
+         [&](Column c) -> std::optional<double> {
+             if (c == kNoGopher) {
+                 return std::nullopt;
+             }
+             test::Gradient::Write(folder_ / "dragged.bmp");
+             std::ofstream(folder_ / "notes.txt") << "notes";
+             return 1.0 * (gopher()->HandleDragEnter({folder_ / "dragged.bmp"}) == u"Create new Layer") +
+                    10.0 * !gopher()->HandleDragEnter({folder_ / "notes.txt"}).empty();
+         },
+         {std::nullopt, 0, 1}},
+        {"HandleShareDataRequested shares the current page",
+         [&](Column c) -> std::optional<double> {
+             if (c == kNoGopher) {
+                 return std::nullopt;
+             }
+             const std::filesystem::path data = platform::TemporaryFolder() / "bridge-share-data";
+             const test::ScopedEnvironment folder{"TAMBORELLE_DATA_DIR", data.string()};
+             const std::size_t before = shell_->shares.size();
+             if (!PassUntil([&] { return !journal_->HasPendingPageWork(); })) {
+                 return -1.0;
+             }
+             gopher()->HandleShareDataRequested();
+             if (c == kEngine) {
+                 PassUntil([&] { return shell_->shares.size() > before; });
+             }
+             dispatcher_->RunPending();
+             std::error_code ignored;
+             std::filesystem::remove_all(data, ignored);
+             return static_cast<double>(shell_->shares.size() - before);
+         },
+         {std::nullopt, 0, 1}},
+        // Last: the dropped picture becomes a layer of the page.
+        {"HandleDrop imports a dropped picture as a layer",
+         [&](Column c) -> std::optional<double> {
+             if (c == kNoGopher) {
+                 return std::nullopt;
+             }
+             WaitUntilEditable();
+             const std::size_t before = LayerCount();
+             test::Gradient::Write(folder_ / "dropped.bmp");
+             gopher()->HandleDrop({folder_ / "dropped.bmp"}, 10.0, 10.0);
+             if (c == kEngine) {
+                 PassUntil([&] { return LayerCount() > before; });
+             }
+             dispatcher_->RunPending();
+             return static_cast<double>(LayerCount() - before);
+         },
+         {std::nullopt, 0, 1}},
     };
     for (const Row& row : rows) {
         for (const Column column : {kNoGopher, kNoViewer, kEngine}) {

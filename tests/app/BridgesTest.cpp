@@ -101,6 +101,8 @@ const std::map<std::string, Call>& BridgeCalls() {
         {"GetTouchButtonSize", Value(GetTouchButtonSize)},
         {"SetCurrentTool", Void([] { SetCurrentTool(1); })},
         {"GetCurrentPaintToolType", Value(GetCurrentPaintToolType)},
+        {"GetStrokePreviewMode", Value(GetStrokePreviewMode)},
+        {"SetStrokePreviewMode", Void([] { SetStrokePreviewMode(2); })},
         {"GetMagicEraserColorTolerance", Value(GetMagicEraserColorTolerance)},
         {"SetMagicEraserColorTolerance", Void([] { SetMagicEraserColorTolerance(0.3f); })},
         {"GetMagicEraserAlphaTolerance", Value(GetMagicEraserAlphaTolerance)},
@@ -170,6 +172,8 @@ const std::map<std::string, Call>& BridgeCalls() {
         {"RequestAppBarUpdate", Void(RequestAppBarUpdate)},
         {"NotifyPageEdited", Void(NotifyPageEdited)},
         {"DeleteSelectionContents", Void(DeleteSelectionContents)},
+        {"PlayHapticsPreview", Void([] { PlayHapticsPreview(7, 0.5f); })},
+        {"StopPenHapticsPreview", Void([] { StopPenHapticsPreview(7); })},
         {"AddColorSwatch", Value([] { return AddColorSwatch(THSLColor(0.5f, 1.0f, 0.5f)); })},
         {"DeleteColorSwatch", Value([] { return DeleteColorSwatch(0); })},
         {"DeleteAllColorSwatches", Value(DeleteAllColorSwatches)},
@@ -212,9 +216,9 @@ const std::map<std::string, Call>& BridgeCalls() {
              const MainPage page;
              HandleExportBrushPresetsCommand(page, 3);
          })},
-        {"HandleImportPaperTexturesCommand", Void(HandleImportPaperTexturesCommand)},
-        {"HandleExportPaperTexturesCommand", Void(HandleExportPaperTexturesCommand)},
-        {"HandleDeletePaperTextureCommand", Void([] { HandleDeletePaperTextureCommand(kNilUuid); })},
+        {"ImportPapersCommand", Void(ImportPapersCommand)},
+        {"ExportPapersCommand", Void(ExportPapersCommand)},
+        {"DeletePaperTexture", Void([] { DeletePaperTexture(kNilUuid); })},
     };
     return calls;
 }
@@ -313,6 +317,11 @@ const std::map<std::string, ForwarderCall>& ForwarderCalls() {
         {"SetFrisketShape", VoidOn([](G& g) { g.SetFrisketShape(1); })},
         {"IsUserGridVisible", ValueOn([](G& g) { return g.IsUserGridVisible(); })},
         {"SetUserGridVisible", VoidOn([](G& g) { g.SetUserGridVisible(true); })},
+        {"RefreshDialMenus", VoidOn([](G& g) { g.RefreshDialMenus(); })},
+        {"HandleDrop", VoidOn([](G& g) { g.HandleDrop({"picture.png"}, 10.0, 10.0); })},
+        // A caption is an answer: none without a viewer.
+        {"HandleDragEnter", ValueOn([](G& g) { return !g.HandleDragEnter({"picture.png"}).empty(); })},
+        {"HandleShareDataRequested", VoidOn([](G& g) { g.HandleShareDataRequested(); })},
     };
     return calls;
 }

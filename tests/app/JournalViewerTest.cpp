@@ -577,9 +577,9 @@ TEST_F(JournalViewerTest, BridgesReachTheEngine) {
     Uuid builtIn;
     PaperTexture::GetBuiltInPaperId(3, builtIn);
     ASSERT_TRUE(PaperRegistry().Find(builtIn).Texture);
-    HandleDeletePaperTextureCommand(builtIn);
+    DeletePaperTexture(builtIn);
     EXPECT_TRUE(PaperRegistry().Find(builtIn).Texture);
-    HandleDeletePaperTextureCommand(userPaper);
+    DeletePaperTexture(userPaper);
     EXPECT_FALSE(PaperRegistry().Find(userPaper).Texture);
     EXPECT_FALSE(std::filesystem::exists(paperFile));
     for (const ToolType type : painting) {

@@ -130,6 +130,22 @@ TEST_F(UndoSmoothingItems, TheDialTurnsTheSelectedSmoothingAmountAndAClickSwapsT
     EXPECT_FALSE(PageEditingMenuConduit().IsSmoothingRingShowing());
 }
 
+// The smoothing popup stores its amounts in the viewer; the ring shows them
+// once the dial menus are refreshed.
+TEST_F(UndoSmoothingItems, TheSmoothingRingShowsAmountsChangedElsewhereOnceTheMenusRefresh) {
+    viewer_->Preferences().smoothing.DampeningFactor = 0.8f;
+    viewer_->Preferences().smoothing.DampeningSpeedFactor = 0.7f;
+    menu_->SelectItem(JournalEditingDialMenu::kStabilizationItem);
+    const auto& ring = menu_->SmoothingRing();
+    ASSERT_EQ(ring->Label(), u"80.0%\n70.0%");
+    viewer_->Preferences().smoothing.DampeningFactor = 0.5f;
+    viewer_->Preferences().smoothing.DampeningSpeedFactor = 0.25f;
+    renderer_->NeedsRedraw().exchange(0);
+    viewer_->RefreshDialMenus();
+    EXPECT_EQ(ring->Label(), u"50.0%\n25.0%");
+    EXPECT_NE(renderer_->NeedsRedraw().load(), 0);
+}
+
 TEST_F(UndoSmoothingItems, TheUndoRingShowsTheHistoryAndTheConduitHidesIt) {
     menu_->SelectItem(JournalEditingDialMenu::kUndoItem);
     const auto& ring = menu_->UndoRing();

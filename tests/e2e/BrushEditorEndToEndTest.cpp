@@ -3,6 +3,7 @@
 // its diameter slider dragged and the bracket keys widen the next stroke, a
 // paper picked from its list reaches the preset, and Revert brings the
 // saved brush back. The wider brush is kept through a close and the next start.
+// Its preview style list gives the stroke preview another ground, and keeps it.
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 
 #include "support/x/PaintChecks.h"
 #include "support/x/ProgramUnderX.h"
+#include "support/x/SocketQueries.h"
+#include "support/x/TestSocketClient.h"
 
 namespace tamborelle {
 namespace {
@@ -100,6 +103,10 @@ std::optional<PageRect> Band(const Screen& s, int left, int right, int top, int 
 bool PreviewGrey(const std::array<int, 3>& c) {
     return test::Near(c, {224, 224, 224}, 4);
 }
+// The stroke preview's dark ground (mid grey).
+bool PreviewMidGrey(const std::array<int, 3>& c) {
+    return test::Near(c, {128, 128, 128}, 4);
+}
 bool Dark(const std::array<int, 3>& c) {
     return c[0] < 90 && c[1] < 90 && c[2] < 90;
 }
@@ -135,6 +142,7 @@ class BrushEditorEndToEndTest : public ::testing::Test {
     }
     fs::path Home() const { return folder_ / "home"; }
     fs::path Log() const { return folder_ / "stderr.txt"; }
+    fs::path Socket() const { return folder_ / "run" / "input.sock"; }
     fs::path Png(const std::string& name) const { return folder_ / (name + ".png"); }
 
     ProgramOptions Options() const {
@@ -145,6 +153,7 @@ class BrushEditorEndToEndTest : public ::testing::Test {
                        {"XDG_CONFIG_HOME", (Home() / ".config").string()},
                        {"XDG_CACHE_HOME", (Home() / ".cache").string()},
                        {"XDG_RUNTIME_DIR", (folder_ / "run").string()},
+                       {"TAMBORELLE_TEST_INPUT", Socket().string()},
                        {"TAMBORELLE_DEBUG_OUTPUT", "1"}};
         options.stderrFile = Log();
         return options;
@@ -320,6 +329,77 @@ TEST_F(BrushEditorEndToEndTest, TheEditorsDiameterAndKeysWidenTheStrokeAndRevert
     // the stroke's middle.
     const int back = StrokeRows(page, page.top + page.Height() * 5 / 8, "editor-reverted");
     EXPECT_NEAR(back, thin, 4);
+
+    // The preview style "Dark" from the editor's list (below its fold: the
+    // wheel over the editor brings it up): the stroke preview above the icons
+    // turns mid grey. Reopened, the list still shows Dark.
+    test::TestSocketClient socket(Socket());
+    ASSERT_TRUE(socket.Connected());
+    ASSERT_TRUE(OpenEditor(started->window, g, Png("editor-style-open"), problems, halo).has_value())
+        << problems;
+    const auto midGreyAboveIcons = [&](const Screen& s) {
+        int count = 0;
+        for (int y = halo->top - 160; y < halo->top - 4; ++y) {
+            for (int x = halo->left; x < halo->right; x += 2) {
+                count += PreviewMidGrey(s.At(x, y)) ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    // The preview's own controls hold a few such greys.
+    EXPECT_LT(midGreyAboveIcons(test::Screenshot(Png("editor-style-light"))), 1500);
+    // The sections scroll above the preset row.
+    const std::optional<Geometry> presetRow = test::ShownItemRect(socket, g, "PresetRow");
+    ASSERT_TRUE(presetRow.has_value());
+    const int scrollBottom = presetRow->y - 8;
+    std::optional<Geometry> list = test::ShownItemRect(socket, g, "PreviewStyleList");
+    for (int i = 0; i < 40 && list && list->y + list->height > scrollBottom; ++i) {
+        Shell("xdotool mousemove " + std::to_string(popupLeft + 404) + " " +
+              std::to_string(g.y + g.height / 2) + " click --repeat 3 --delay 20 5 2>/dev/null");
+        std::this_thread::sleep_for(100ms);
+        list = test::ShownItemRect(socket, g, "PreviewStyleList");
+    }
+    // The wheel flicks the sections: a press while they move only stops them,
+    // so the list is pressed once it rests (the same place twice running).
+    const auto resting = [&] {
+        std::optional<Geometry> last = test::ShownItemRect(socket, g, "PreviewStyleList");
+        for (int i = 0; i < 50; ++i) {
+            std::this_thread::sleep_for(150ms);
+            const std::optional<Geometry> now = test::ShownItemRect(socket, g, "PreviewStyleList");
+            if (now && last && now->y == last->y) {
+                return now;
+            }
+            last = now;
+        }
+        return last;
+    };
+    list = resting();
+    ASSERT_TRUE(list.has_value());
+    ASSERT_LT(list->y + list->height, scrollBottom);
+    test::Screenshot(Png("editor-style-list"));
+    EXPECT_EQ(socket.Send("query selected PreviewStyleList"), "0");
+    // Its entries: Automatic, Light, Dark, Colour circles. A press the busy
+    // program dropped is pressed again.
+    for (int attempt = 0; attempt < 3 && list && socket.Send("query selected PreviewStyleList") != "2";
+         ++attempt, list = resting()) {
+        Click(list->x + list->width / 2, list->y + list->height / 2);
+        std::this_thread::sleep_for(400ms);
+        Key(started->window, "Down Down Return");
+        test::AskUntil(socket, "query selected PreviewStyleList", "2", std::chrono::seconds{5});
+    }
+    ASSERT_EQ(socket.Send("query selected PreviewStyleList"), "2");
+    EXPECT_EQ(PollScreen(Png("editor-style-dark"),
+                         [&](const Screen& s) {
+                             return midGreyAboveIcons(s) > 6000 ? std::string()
+                                                                : std::string("the preview is not mid grey");
+                         }),
+              "");
+    Key(started->window, "Escape");
+    ASSERT_EQ(test::AskUntil(socket, "query selected PreviewStyleList", "none"), "none");
+    ASSERT_TRUE(OpenEditor(started->window, g, Png("editor-style-reopen"), problems, halo).has_value())
+        << problems;
+    EXPECT_EQ(test::AskUntil(socket, "query selected PreviewStyleList", "2"), "2");
+    EXPECT_GT(midGreyAboveIcons(test::Screenshot(Png("editor-style-kept"))), 6000);
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);

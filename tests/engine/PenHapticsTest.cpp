@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/RecordingPens.h"
 #include "engine/ViewerPageFixture.h"
 #include "input/StylusHapticsGopher.h"
 #include "platform/input/PenHaptics.h"
@@ -77,29 +78,7 @@ TEST(PenHapticsGate, TheRampFollowsTheValuesPlaceInItsRange) {
     }
 }
 
-// A pen whose actuator plays every waveform and records what it is sent.
-class RecordingController final : public platform::HapticsController {
-  public:
-    std::vector<platform::HapticFeedback> SupportedFeedback() const override {
-        std::vector<platform::HapticFeedback> all;
-        for (const auto waveform : platform::kBasicHapticWaveforms) {
-            all.push_back({static_cast<std::uint16_t>(waveform)});
-        }
-        return all;
-    }
-    void SendHapticFeedback(const platform::HapticFeedback& feedback, double intensity) override {
-        sent.push_back(std::to_string(feedback.waveform) + "@" +
-                       std::to_string(static_cast<int>(intensity * 100)));
-    }
-    std::vector<std::string> sent;
-};
-
-class RecordingPens final : public platform::PenHapticsService {
-  public:
-    bool IsSupported() const override { return true; }
-    std::shared_ptr<platform::HapticsController> ControllerForPointer(std::uint32_t) override { return pen; }
-    std::shared_ptr<RecordingController> pen = std::make_shared<RecordingController>();
-};
+using test::RecordingPens;
 
 class ViewerHaptics : public test::ViewerPageTest {};
 

@@ -28,6 +28,7 @@
 #include "journal/Journal.h"
 #include "journal/JournalList.h"
 #include "journal/TamborelleDocument.h"
+#include "platform/input/PenHaptics.h"
 #include "platform/storage/StorageFolders.h"
 #include "platform/threading/LeveledMutex.h"
 #include "platform/threading/Task.h"
@@ -148,6 +149,7 @@ class ViewerPageTest : public GLTest {
         if (preferencesLink_) {
             services.preferences = preferencesLink_;
         }
+        services.penHaptics = penHaptics_;
         viewer_ = JournalViewer::Create(std::move(services));
         viewer_->HandleDeviceCreated(false);
         renderer_->SetComposer(viewer_);
@@ -329,6 +331,8 @@ class ViewerPageTest : public GLTest {
         std::make_shared<platform::ScriptedFilePicker>();
     // The viewer's clipboard; a test sets it before SetUp, else the viewer has none.
     std::shared_ptr<platform::ClipboardService> clipboard_;
+    // The pens' haptics; a test sets it before SetUp, else the system's (none on this platform).
+    std::shared_ptr<platform::PenHapticsService> penHaptics_;
     std::shared_ptr<platform::CameraService> camera_;
     std::shared_ptr<JournalViewer> viewer_;
     std::array<std::uint8_t, 3> savedLaunch_{};

@@ -66,6 +66,8 @@ constexpr std::array kBridgeRows = {
     // Tools and the fill tools' options.
     BridgeRow{"SetCurrentTool", G, 0, 0},
     BridgeRow{"GetCurrentPaintToolType", U, kNoTool, kNoTool, kNoTool},
+    BridgeRow{"GetStrokePreviewMode", G, 0, 0, 0},
+    BridgeRow{"SetStrokePreviewMode", G, 0, 0},
     BridgeRow{"GetMagicEraserColorTolerance", G, 0, 1.0, 1.0},
     BridgeRow{"SetMagicEraserColorTolerance", G, 0, 0},
     BridgeRow{"GetMagicEraserAlphaTolerance", G, 0, 1.0, 1.0},
@@ -112,6 +114,8 @@ constexpr std::array kBridgeRows = {
     BridgeRow{"RequestAppBarUpdate", G, 0, 0},
     BridgeRow{"NotifyPageEdited", G, 0, 0},
     BridgeRow{"DeleteSelectionContents", G, 0, 0},
+    BridgeRow{"PlayHapticsPreview", U, 0, 0},
+    BridgeRow{"StopPenHapticsPreview", U, 0, 0},
     // The swatch list (false: nothing changed). The deletions act on the
     // process's list without a Gopher or a viewer: with the empty list false.
     BridgeRow{"AddColorSwatch", G, 0, 0},
@@ -151,9 +155,9 @@ constexpr std::array kBridgeRows = {
     BridgeRow{"HandleImportBrushPresetsCommand", U, 0, 0},
     BridgeRow{"HandleExportBrushPresetsCommand", U, 0, 0},
     // Papers.
-    BridgeRow{"HandleImportPaperTexturesCommand", G, 0, 0},
-    BridgeRow{"HandleExportPaperTexturesCommand", G, 0, 0},
-    BridgeRow{"HandleDeletePaperTextureCommand", G, 0, 0},
+    BridgeRow{"ImportPapersCommand", G, 0, 0},
+    BridgeRow{"ExportPapersCommand", G, 0, 0},
+    BridgeRow{"DeletePaperTexture", G, 0, 0},
 };
 
 // name, kind (unused), unused, without viewer, without the object read.
@@ -236,6 +240,11 @@ constexpr std::array kForwarderRows = {
     BridgeRow{"SetFrisketShape", G, 0, 0},
     BridgeRow{"IsUserGridVisible", G, 0, 0},
     BridgeRow{"SetUserGridVisible", G, 0, 0},
+    BridgeRow{"RefreshDialMenus", G, 0, 0},
+    // Drag and drop, and share (without a viewer: no caption, nothing imported or shared).
+    BridgeRow{"HandleDrop", G, 0, 0},
+    BridgeRow{"HandleDragEnter", G, 0, 0},
+    BridgeRow{"HandleShareDataRequested", G, 0, 0},
 };
 
 const BridgeRow& Find(std::span<const BridgeRow> rows, std::string_view name) {

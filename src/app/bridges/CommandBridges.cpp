@@ -1,9 +1,13 @@
 #include "app/bridges/CommandBridges.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "app/MainPage.h"
 #include "app/bridges/BridgeCall.h"
 #include "engine/ViewerOverlayLists.h"
 #include "gpu/GPUResources.h"
+#include "input/PointerDeviceManager.h"
 #include "journal/Journal.h"
 #include "journal/TamborelleDocument.h"
 #include "view/ViewOverlay.h"
@@ -97,6 +101,25 @@ void NotifyPageEdited() {
 void DeleteSelectionContents() {
     static const auto& row = BridgeRowOf("DeleteSelectionContents");
     CallBridge<void>(row, [](JournalViewerGopher&, JournalViewer& viewer) { viewer.ClearCurrentLayer(); });
+}
+
+namespace {
+constexpr std::uint16_t kHapticsPreviewKind = 10;
+}  // namespace
+
+void PlayHapticsPreview(int pointerId, float strength) {
+    static const auto& row = BridgeRowOf("PlayHapticsPreview");
+    CallBridge<void>(row, [pointerId, strength](JournalViewerGopher&, JournalViewer& viewer) {
+        viewer.PointerDevices().PlayHaptics(static_cast<std::uint32_t>(pointerId), kHapticsPreviewKind,
+                                            std::clamp(strength, 0.0f, 1.0f));
+    });
+}
+
+void StopPenHapticsPreview(int pointerId) {
+    static const auto& row = BridgeRowOf("StopPenHapticsPreview");
+    CallBridge<void>(row, [pointerId](JournalViewerGopher&, JournalViewer& viewer) {
+        viewer.StopPenHaptics(static_cast<std::uint32_t>(pointerId));
+    });
 }
 
 }  // namespace tamborelle

@@ -33,4 +33,10 @@ void RequestAppBarUpdate();
 void NotifyPageEdited();
 void DeleteSelectionContents();
 
+// The settings' haptics strength sliders: a tick (feedback kind 10) on the
+// pointer's pen at the strength, clamped to [0, 1]; and the pen's feedback
+// ended. Nothing for a pointer whose pen has no actuator.
+void PlayHapticsPreview(int pointerId, float strength);
+void StopPenHapticsPreview(int pointerId);
+
 }  // namespace tamborelle

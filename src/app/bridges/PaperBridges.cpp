@@ -21,20 +21,20 @@ constexpr ToolType kToolsThatForgetPapers[] = {ToolType::Eraser, ToolType::Brush
 
 }  // namespace
 
-void HandleImportPaperTexturesCommand() {
-    static const auto& row = BridgeRowOf("HandleImportPaperTexturesCommand");
+void ImportPapersCommand() {
+    static const auto& row = BridgeRowOf("ImportPapersCommand");
     CallBridge<void>(
         row, [](JournalViewerGopher&, JournalViewer& viewer) { viewer.PickAndImportTipsOrPapers(true); });
 }
 
-void HandleExportPaperTexturesCommand() {
-    static const auto& row = BridgeRowOf("HandleExportPaperTexturesCommand");
+void ExportPapersCommand() {
+    static const auto& row = BridgeRowOf("ExportPapersCommand");
     CallBridge<void>(
         row, [](JournalViewerGopher&, JournalViewer& viewer) { viewer.PickAndExportTipsOrPapers(true); });
 }
 
-void HandleDeletePaperTextureCommand(const Uuid& paper) {
-    static const auto& row = BridgeRowOf("HandleDeletePaperTextureCommand");
+void DeletePaperTexture(const Uuid& paper) {
+    static const auto& row = BridgeRowOf("DeletePaperTexture");
     CallBridge<void>(row, [&paper](JournalViewerGopher& gopher, JournalViewer& viewer) {
         if (!PaperTexture::IsBuiltInPaper(paper)) {
             // The brush tools first, so that no stroke started after this

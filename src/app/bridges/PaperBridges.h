@@ -7,13 +7,13 @@
 
 namespace tamborelle {
 
-void HandleImportPaperTexturesCommand();
-void HandleExportPaperTexturesCommand();
+void ImportPapersCommand();
+void ExportPapersCommand();
 // A paper that came with the package stays. Another is first forgotten by
 // the brush tools (their presets take the default paper), then deleted from
 // the registry and its file; every palette entry that used it goes back to the
 // default paper and the page keeps that. In every case the brush overlays
 // are refreshed.
-void HandleDeletePaperTextureCommand(const Uuid& paper);
+void DeletePaperTexture(const Uuid& paper);
 
 }  // namespace tamborelle

@@ -31,6 +31,16 @@ T ReadPreference(const bridges::BridgeRow& row, T ViewerPreferenceValues::*field
         row, [field](JournalViewerGopher&, JournalViewer& viewer) { return viewer.Preferences().*field; });
 }
 
+// A setting the dial's rings show (the smoothing ring's amounts): stored,
+// then the rings read it again.
+template <class T>
+void StoreDialSetting(const bridges::BridgeRow& row, T ViewerPreferenceValues::*field, T value) {
+    CallBridge<void>(row, [&](JournalViewerGopher& gopher, JournalViewer& viewer) {
+        viewer.Preferences().*field = value;
+        gopher.RefreshDialMenus();
+    });
+}
+
 // Stores into a flag of the viewer's tool state.
 void StoreToolFlag(const bridges::BridgeRow& row, void (ToolStateBroker::*setter)(bool), bool value) {
     CallBridge<void>(row,
@@ -243,7 +253,7 @@ bool JournalViewerHasSelection() {
 
 void SetSmoothingSettings(const SmoothingSettings& settings) {
     static const auto& row = BridgeRowOf("SetSmoothingSettings");
-    StorePreference(row, &ViewerPreferenceValues::smoothing, settings);
+    StoreDialSetting(row, &ViewerPreferenceValues::smoothing, settings);
 }
 
 void TurnStrokeSmoothingOn() {
@@ -254,15 +264,12 @@ void TurnStrokeSmoothingOn() {
 
 void TurnStrokeSmoothingOff() {
     static const auto& row = BridgeRowOf("TurnStrokeSmoothingOff");
-    CallBridge<void>(row, [](JournalViewerGopher&, JournalViewer& viewer) {
-        viewer.Preferences().applyStrokeSmoothing = false;
-        viewer.RequestRedraw();
-    });
+    StoreDialSetting(row, &ViewerPreferenceValues::applyStrokeSmoothing, false);
 }
 
 void SetLeashLength(float millimetres) {
     static const auto& row = BridgeRowOf("SetLeashLength");
-    StorePreference(row, &ViewerPreferenceValues::leashLengthInMM, millimetres);
+    StoreDialSetting(row, &ViewerPreferenceValues::leashLengthInMM, millimetres);
 }
 
 void SetControlsOverlayColor(const TRGBColor& color) {

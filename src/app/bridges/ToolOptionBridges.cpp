@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "app/bridges/BridgeCall.h"
+#include "engine/StrokePreviewLinks.h"
 #include "modes/selection/SelectionTools.h"
+#include "overlays/strokepreview/StrokePreviewPopup.h"
 #include "tools/SeedFillTools.h"
 #include "tools/ToolStateBroker.h"
 
@@ -76,6 +78,23 @@ ToolType GetCurrentPaintToolType() {
     return CallBridge<ToolType>(row, [&](JournalViewerGopher&, JournalViewer& viewer) {
         const auto tool = viewer.Tools().GetCurrentPaintTool();
         return tool ? tool->GetToolType() : static_cast<ToolType>(row.withoutObject);
+    });
+}
+
+int GetStrokePreviewMode() {
+    static const auto& row = BridgeRowOf("GetStrokePreviewMode");
+    return CallBridge<int>(row, [&](JournalViewerGopher&, JournalViewer& viewer) {
+        const StrokePreviewPopup* preview = StrokePreviewOf(viewer);
+        return preview ? preview->GetPreviewMode() : static_cast<int>(row.withoutObject);
+    });
+}
+
+void SetStrokePreviewMode(int mode) {
+    static const auto& row = BridgeRowOf("SetStrokePreviewMode");
+    CallBridge<void>(row, [mode](JournalViewerGopher&, JournalViewer& viewer) {
+        if (StrokePreviewPopup* preview = StrokePreviewOf(viewer)) {
+            preview->SetPreviewMode(mode);
+        }
     });
 }
 

@@ -14,6 +14,12 @@ void SetCurrentTool(int position);
 // None without a viewer.
 ToolType GetCurrentPaintToolType();
 
+// The stroke preview's background mode for the current brush tool (0
+// automatic, 1 light, 2 dark, 3 colour circles; 0 without the preview), and
+// the mode the preview shows from now on (nothing without it).
+int GetStrokePreviewMode();
+void SetStrokePreviewMode(int mode);
+
 float GetMagicEraserColorTolerance();
 void SetMagicEraserColorTolerance(float value);
 float GetMagicEraserAlphaTolerance();

@@ -29,8 +29,10 @@ class StrokePreviewHost {
     virtual std::shared_ptr<PaperTexture> CurrentPaper() const = 0;
     // The colour the tool paints with (white when it ignores colour).
     virtual TRGBColor BrushColor() const = 0;
-    // The tool's preview background setting (0 automatic .. 3 colour circles).
+    // The tool's preview background setting (0 automatic .. 3 colour circles);
+    // the setter stores one of those, any other number as 0.
     virtual int BackgroundSetting() const = 0;
+    virtual void SetBackgroundSetting(int mode) = 0;
     // The tool's switches that keep the pen's pressure from varying size or opacity.
     virtual bool SizeVariationsOff() const = 0;
     virtual bool OpacityVariationsOff() const = 0;

@@ -273,6 +273,18 @@ void StrokePreviewPopup::ReloadCurrentPreset() {
     }
 }
 
+int StrokePreviewPopup::GetPreviewMode() const {
+    return host_ ? host_->BackgroundSetting() : 0;
+}
+
+void StrokePreviewPopup::SetPreviewMode(int mode) {
+    if (busy_ || !host_) {
+        return;
+    }
+    host_->SetBackgroundSetting(mode);
+    Layout();
+}
+
 void StrokePreviewPopup::Layout() {
     if (!Hub() || !host_) {
         return;

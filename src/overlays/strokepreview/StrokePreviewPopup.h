@@ -187,6 +187,13 @@ class StrokePreviewPopup final : public ViewOverlay {
     bool TiltInputOn() const;
     void ToggleTiltInput();
 
+    // The background mode of the current tool's preview (0 automatic, 1
+    // light, 2 dark, 3 colour circles; 0 without a host). Set, it is the
+    // tool's own and the preview lays itself out again; ignored while the
+    // popup is itself changing the tool.
+    int GetPreviewMode() const;
+    void SetPreviewMode(int mode);
+
     // The "StrokePreview" preferences element's text (written, never read).
     void SaveToXml(std::string& isUserPlaced, std::string& left, std::string& top,
                    std::string& isVisible) const;

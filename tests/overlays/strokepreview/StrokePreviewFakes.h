@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -66,7 +67,8 @@ class PreviewHost final : public StrokePreviewHost {
     }
     std::shared_ptr<PaperTexture> CurrentPaper() const override { return paper; }
     TRGBColor BrushColor() const override { return colour; }
-    int BackgroundSetting() const override { return 1; }
+    int BackgroundSetting() const override { return background; }
+    void SetBackgroundSetting(int mode) override { background = mode; }
     bool SizeVariationsOff() const override { return sizeOff; }
     bool OpacityVariationsOff() const override { return opacityOff; }
     void SetSizeVariationsOff(bool off) override { sizeOff = off; }
@@ -88,7 +90,12 @@ class PreviewHost final : public StrokePreviewHost {
             current = std::min(current, presets.size() - 1);
         }
     }
-    void RefreshBrushOverlays() override { ++refreshes; }
+    void RefreshBrushOverlays() override {
+        ++refreshes;
+        if (onRefresh) {
+            onRefresh();
+        }
+    }
     void ShowBrushEditor(double x, double y) override { brushEditorAt.push_back({x, y}); }
     bool LeashInUse() const override { return leashOn; }
     bool StrokeSmoothingOn() const override { return smoothingOn; }
@@ -102,8 +109,11 @@ class PreviewHost final : public StrokePreviewHost {
     std::vector<std::shared_ptr<PaintSpec>> presets;
     ToolType tool = ToolType::Brush;
     std::size_t current = 0;
+    int background = 1;  // light
     std::vector<std::size_t> selects;
     int refreshes = 0;
+    // What the overlays' refresh does besides (the brush editor's reload).
+    std::function<void()> onRefresh;
     // Where each request for the brush editor stood (the frame's right edge and top).
     std::vector<std::pair<double, double>> brushEditorAt;
     bool leashOn = false;

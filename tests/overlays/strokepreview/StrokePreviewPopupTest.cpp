@@ -374,6 +374,34 @@ TEST_F(StrokePreviewPopupTest, TheStrokeIsThePresetsOwnPaintedFromACopyAndTheSam
     EXPECT_EQ(popup->StrokeRenders(), paints + 2);
     EXPECT_EQ(Read(*popup->StrokeTexture()), first);
 
+    // The dark mode, as the brush editor's list gives it: the tool keeps it,
+    // and the stroke is painted again on mid grey. A mode handed back while
+    // the popup itself changes the tool (the refresh it causes) is not taken.
+    const auto midGreyCorners = [&](const std::vector<std::uint8_t>& pixels) {
+        int corners = 0;
+        for (const auto& [x, y] : {std::pair{2u, 2u}, {w - 3, 2u}, {2u, stroke.Height() - 3}}) {
+            const auto p = test::PixelAt(pixels, w, x, y);
+            corners += std::abs(p[0] - 128) <= 1 && p[3] == 255;
+        }
+        return corners;
+    };
+    ASSERT_EQ(popup->GetPreviewMode(), 1);
+    popup->SetPreviewMode(2);
+    EXPECT_EQ(host->background, 2);
+    EXPECT_EQ(popup->GetPreviewMode(), 2);
+    popup->UpdateRenderState();
+    popup->Render(Context());
+    EXPECT_EQ(midGreyCorners(Read(*popup->StrokeTexture())), 3);
+    host->onRefresh = [&popup] { popup->SetPreviewMode(3); };
+    popup->TogglePresetLock();
+    popup->TogglePresetLock();
+    host->onRefresh = nullptr;
+    EXPECT_EQ(host->background, 2);
+    popup->SetPreviewMode(1);
+    popup->UpdateRenderState();
+    popup->Render(Context());
+    EXPECT_EQ(Read(*popup->StrokeTexture()), first);
+
     // The eraser takes its stroke out of mid grey.
     host->tool = ToolType::Eraser;
     popup->CurrentToolDidChange();
