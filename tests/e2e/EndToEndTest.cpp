@@ -4857,6 +4857,14 @@ TEST_F(EndToEndTest, AJournalGoesOutAndBackThroughTheFileDialogsAndPicturesBecom
         EXPECT_LT(toast, log.find("busy screen: hidden (type 1)"));
         EXPECT_EQ(script.Send("query open BusyScreenUserControlHost"), "false");
     }
+    // With no notification server on the desktop the toast is the window's strip at its foot.
+    EXPECT_EQ(PollScreen(Png("files-import-toast"),
+                         [&](const Screen& s) {
+                             return Near(s.At(cx, g.y + g.height - 30), {30, 58, 95}, 6)
+                                        ? std::string()
+                                        : std::string("no notice strip");
+                         }),
+              "");
     const fs::path back = Data() / "Journals" / JournalFolders(Data()).front();
     EXPECT_EQ(SavedPageCount(back), pagesBefore);
     EXPECT_TRUE(fs::exists(exported)) << "the import keeps the user's file";
