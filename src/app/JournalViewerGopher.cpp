@@ -688,6 +688,15 @@ void PublishedGopherLink::ShowBusyScreen(bool show, BusyType type) {
     }
 }
 
+void PublishedGopherLink::ShowToastAndStopBusyScreen(const std::u16string& firstLine,
+                                                     const std::u16string& secondLine, BusyType type) {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowToastAndStopBusyScreen(firstLine, secondLine, type);
+    } else {
+        NullViewerShellLink::ShowToastAndStopBusyScreen(firstLine, secondLine, type);
+    }
+}
+
 void PublishedGopherLink::ShowMainMenuAt(double x, double y) {
     if (const auto g = GetJournalViewerGopher()) {
         g->ShowMainMenuAt(x, y);

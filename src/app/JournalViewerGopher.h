@@ -107,7 +107,7 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     void ShowBrushParameterMenuAt(double x, double y) override;
     // The toast, then the busy screen hidden as an import's (whatever type is given).
     void ShowToastAndStopBusyScreen(const std::u16string& firstLine, const std::u16string& secondLine,
-                                    BusyType type);
+                                    BusyType type) override;
 
     // ---- Dialogs ----
     void ShowDeleteMessageDialog();
@@ -202,6 +202,10 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     void UseDropperTool();
     void UseCanvasRotateTool();
     std::shared_ptr<ImageTool> GetCurrentTool();
+    // With an app bar, a journal and its page ready for editing (the journal
+    // not saving, exporting or importing): the current tool is cancelled (a
+    // current transform tool gives way to the last paint tool) and true.
+    bool CancelCurrentToolIfPageReady();
     void ShowStrokePreviewPopup();
     void SetTransformRotationAngle(double degrees);
     bool CanUndo();
@@ -330,6 +334,8 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void StartToolTipTimer() override;
     void StopToolTipTimer() override;
     void ShowBusyScreen(bool show, BusyType type) override;
+    void ShowToastAndStopBusyScreen(const std::u16string& firstLine, const std::u16string& secondLine,
+                                    BusyType type) override;
     void CompleteShare(const SharedPageImage& shared) override;
     void ShowPalmRejectionMessageDialog() override;
     void ShowMainMenuAt(double x, double y) override;

@@ -5,7 +5,10 @@
 
 #include "app/JournalViewerGopher.h"
 #include "app/bridges/BridgeCall.h"
+#include "engine/ViewerOverlayLists.h"
 #include "gpu/GPUResources.h"
+#include "journal/Journal.h"
+#include "journal/TamborelleDocument.h"
 #include "tools/ToolStateBroker.h"
 #include "view/CanvasView.h"
 #include "view/JournalNavigatorView.h"
@@ -208,6 +211,29 @@ void JournalViewerGopher::UseCanvasRotateTool() {
 
 std::shared_ptr<ImageTool> JournalViewerGopher::GetCurrentTool() {
     return viewer_ ? viewer_->Tools().GetCurrentTool() : nullptr;
+}
+
+bool JournalViewerGopher::CancelCurrentToolIfPageReady() {
+    static const bridges::BridgeRow& row = bridges::ForwarderRowOf("CancelCurrentToolIfPageReady");
+    return Forward<bool>(viewer_, row, [](JournalViewer& v) {
+        const std::shared_ptr<Journal> journal = v.CurrentJournal();
+        const std::shared_ptr<TamborelleDocument> page = v.CurrentPage();
+        if (!v.OverlayOf(ViewerOverlayKind::AppBar) || !journal || !page) {
+            return false;
+        }
+        bool ready = false;
+        {
+            std::lock_guard lock(journal->Mutex());
+            ready = journal->SavingFlag() == 0 && journal->ExportState() == 0 &&
+                    journal->ImportState() == 0 && page->IsReadyForEditing();
+        }
+        if (!ready) {
+            return false;
+        }
+        v.StampActivity();
+        std::lock_guard gpu(v.Hub()->Device().GPUMutex());
+        return v.Tools().CancelCurrentTool();
+    });
 }
 
 void JournalViewerGopher::ShowStrokePreviewPopup() {

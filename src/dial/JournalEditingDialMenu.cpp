@@ -26,6 +26,17 @@ constexpr const char* kIcons[6] = {
     "imageassets/ZD_Icons/ZD_Dial_Undo_White.png",   "imageassets/ZD_Icons/ZD_StrokePreviewStabilization.png",
 };
 
+// The viewer's adjuster of each brush parameter, by kind (the ring's order).
+using BrushAdjuster = void (JournalViewer::*)(float);
+constexpr std::array<BrushAdjuster, kBrushParameterCount> kBrushAdjusters{
+    &JournalViewer::AdjustTipRadius,       &JournalViewer::AdjustTipOpacity,
+    &JournalViewer::AdjustTipRoundness,    &JournalViewer::AdjustTipRotation,
+    &JournalViewer::AdjustTipAccumulation, &JournalViewer::AdjustTipFeather,
+    &JournalViewer::AdjustStrokeOpacity,   &JournalViewer::AdjustTipPenetration,
+    &JournalViewer::AdjustTipSpacing,      &JournalViewer::AdjustTipScattering,
+    &JournalViewer::AdjustTipBleed,        &JournalViewer::AdjustTipResaturation,
+};
+
 }  // namespace
 
 // ---- The brush-preset consumer ----
@@ -134,7 +145,9 @@ bool BrushPresetRadialDialEventConsumer::OnRotationChanged(double delta, bool, p
     // once both hold the new value.
     const FrameRequestHold hold(viewer->Hub());
     const int k = brushRing_->CurrentParameter();
-    viewer->AdjustSpeedDialParameter(static_cast<SpeedDialParameter>(k), StepFor(delta));
+    if (k >= 0 && k < kBrushParameterCount) {
+        (viewer.get()->*kBrushAdjusters[static_cast<std::size_t>(k)])(StepFor(delta));
+    }
     ring_->Refresh();
     ApplySizePreviewRule();
     // Turning the dial brings back a ring that was hidden.

@@ -78,21 +78,33 @@ platform::Task<bool> ReadTextureArchiveAsync(platform::StorageFile file, bool de
     co_return read;
 }
 
+// The busy screen is up while an archive is read; its outcome's toast takes it down.
+ArchiveImportNotices ShellImportNotices(const std::shared_ptr<ViewerShellLink>& shell) {
+    return {[shell] { shell->ShowBusyScreen(true, BusyType::Importing); },
+            [shell](const std::u16string& firstLine, const std::u16string& secondLine) {
+                shell->ShowToastAndStopBusyScreen(firstLine, secondLine, BusyType::Importing);
+            }};
+}
+
 // Imports one journal archive, then lets the viewer settle its journals again.
 platform::Task<void> ImportJournalArchiveThenSettleAsync(std::weak_ptr<JournalViewer> viewer,
                                                          platform::StorageFile file, bool deleteSource,
                                                          std::shared_ptr<GPUResources> hub, JournalList* list,
                                                          std::shared_ptr<ViewerShellLink> shell) {
-    // The busy screen is up while the archive is read.
-    shell->ShowBusyScreen(true, BusyType::Importing);
-    co_await Journal::ImportArchiveAsync(std::move(file), deleteSource, std::move(hub), *list);
-    shell->ShowBusyScreen(false, BusyType::Importing);
+    co_await Journal::ImportArchiveAsync(std::move(file), deleteSource, std::move(hub), *list,
+                                         ShellImportNotices(shell));
     if (const auto v = viewer.lock()) {
         v->ThreadSafeUpdateSelectJournal();
     }
 }
 
 }  // namespace viewerimports
+
+void ViewerShellLink::ShowToastAndStopBusyScreen(const std::u16string& firstLine,
+                                                 const std::u16string& secondLine, BusyType) {
+    PostJournalToast(firstLine, secondLine);
+    ShowBusyScreen(false, BusyType::Importing);
+}
 
 // Reads a preset archive on the pool; the presets it queued are applied on
 // the interface thread.
@@ -353,7 +365,7 @@ void JournalViewer::DrainDeferredImports() {
         return;
     }
     if (JournalArchiveQueue::Instance().PendingCount() != 0) {
-        Journal::ImportPendingArchivesFireForget(hub_, *journals_);
+        Journal::ImportPendingArchivesFireForget(hub_, *journals_, viewerimports::ShellImportNotices(shell_));
     }
     if (DeferredImageImportCount() != 0) {
         ImportDeferredImageFiles();

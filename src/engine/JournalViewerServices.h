@@ -168,6 +168,11 @@ class ViewerShellLink {
         (void)show;
         (void)type;
     }
+    // An import's closing notice: the two-line toast, then the busy screen
+    // hidden as an import's (whatever type is given); any thread. Here: the
+    // toast through the journals' poster, then ShowBusyScreen.
+    virtual void ShowToastAndStopBusyScreen(const std::u16string& firstLine, const std::u16string& secondLine,
+                                            BusyType type);
     // The main page's main menu, or its brush-parameter menu, at a point of the window (DIPs).
     virtual void ShowMainMenuAt(double x, double y) {
         (void)x;

@@ -70,6 +70,15 @@ class SelectionMask;
 class VirtualCPUGPUImage;
 class TRGBColor;
 
+// What a journal archive import shows the user around its work: started when
+// it begins (the busy screen), ended with the two lines of its outcome (the
+// toast, and the busy screen goes). Without ended the lines are posted with
+// PostJournalToast; without started nothing shows.
+struct ArchiveImportNotices {
+    std::function<void()> started;
+    std::function<void(const std::u16string& firstLine, const std::u16string& secondLine)> ended;
+};
+
 class Journal : public std::enable_shared_from_this<Journal> {
     struct Passkey {};
 
@@ -413,18 +422,20 @@ class Journal : public std::enable_shared_from_this<Journal> {
     // and checked, then renamed to the bare name and read back from there.
     // Nothing existing is touched; a failed import leaves no folder and keeps
     // the source (deleteSourceWhenDone deletes it only after success). The new
-    // journal (already listed), or null; reported by toast.
+    // journal (already listed), or null; told through notices.
     static platform::Task<std::shared_ptr<Journal>> ImportArchiveAsync(
         platform::StorageFile archive, bool deleteSourceWhenDone, std::shared_ptr<GPUResources> gpuResources,
-        JournalList& list);
+        JournalList& list, ArchiveImportNotices notices = {});
     // Imports the archives queued before the journals were ready
     // (JournalArchiveQueue) one after another (a failing one does not
-    // stop the others); the queue is empty afterwards. Nothing waits for it.
-    static void ImportPendingArchivesFireForget(std::shared_ptr<GPUResources> gpuResources,
-                                                JournalList& list);
+    // stop the others), each told through notices; the queue is empty
+    // afterwards. Nothing waits for it.
+    static void ImportPendingArchivesFireForget(std::shared_ptr<GPUResources> gpuResources, JournalList& list,
+                                                ArchiveImportNotices notices = {});
     // The same, awaitable.
     static platform::Task<void> ImportPendingArchivesAsync(std::shared_ptr<GPUResources> gpuResources,
-                                                           JournalList& list);
+                                                           JournalList& list,
+                                                           ArchiveImportNotices notices = {});
 
     // The archive files being imported and exported (JournalArchiveQueue).
     static bool IsArchiveImportPending(const platform::StorageFile& archive);

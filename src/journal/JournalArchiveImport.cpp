@@ -60,12 +60,15 @@ void RemoveFolder(const fs::path& folder) {
 
 platform::Task<std::shared_ptr<Journal>> Journal::ImportArchiveAsync(
     platform::StorageFile archive, bool deleteSourceWhenDone, std::shared_ptr<GPUResources> gpuResources,
-    JournalList& list) {
+    JournalList& list, ArchiveImportNotices notices) {
     const std::u16string name = UTF8ToUTF16(archive.filename().string());
     if (IsArchiveImportPending(archive)) {
         PostJournalToast(ArchiveToastText(u"Warning_Cpp"), u"Journal " + name + u" is currently importing");
     }
     JournalArchiveQueue::Instance().AddImport(archive);
+    if (notices.started) {
+        notices.started();
+    }
     std::shared_ptr<FileIOCleanerUpper> operation = FileIOCleanerUpper::Create();
     operation->SetMaxPageDimension(gpuResources ? gpuResources->Capabilities().MaxPageDimension() : 0);
     operation->SetDeleteSourceWhenDone(deleteSourceWhenDone);
@@ -166,8 +169,15 @@ platform::Task<std::shared_ptr<Journal>> Journal::ImportArchiveAsync(
         operation->SetJournal(nullptr);
     }
     RemoveFolder(ownFolder);
-    PostJournalToast(imported ? operation->Text(3) : operation->Text(4),
-                     secondLine.empty() ? operation->Text(6) : secondLine);
+    const std::u16string firstLine = imported ? operation->Text(3) : operation->Text(4);
+    if (secondLine.empty()) {
+        secondLine = operation->Text(6);
+    }
+    if (notices.ended) {
+        notices.ended(firstLine, secondLine);
+    } else {
+        PostJournalToast(firstLine, secondLine);
+    }
     if (imported) {
         FileIOCleanerUpper::CleanUpFinishedImportFireForget(operation);
         if (gpuResources) {
@@ -181,13 +191,14 @@ platform::Task<std::shared_ptr<Journal>> Journal::ImportArchiveAsync(
 }
 
 platform::Task<void> Journal::ImportPendingArchivesAsync(std::shared_ptr<GPUResources> gpuResources,
-                                                         JournalList& list) {
+                                                         JournalList& list, ArchiveImportNotices notices) {
     for (const JournalArchiveQueue::PendingArchive& pending : JournalArchiveQueue::Instance().TakePending()) {
         if (pending.file.empty()) {
             continue;
         }
         try {
-            co_await ImportArchiveAsync(pending.file, pending.deleteSourceWhenDone, gpuResources, list);
+            co_await ImportArchiveAsync(pending.file, pending.deleteSourceWhenDone, gpuResources, list,
+                                        notices);
         } catch (const std::exception& e) {
             // One archive that fails does not keep the others out.
             platform::DebugOutput::Write(std::string("A queued archive was not imported: ") + e.what() +
@@ -196,8 +207,10 @@ platform::Task<void> Journal::ImportPendingArchivesAsync(std::shared_ptr<GPUReso
     }
 }
 
-void Journal::ImportPendingArchivesFireForget(std::shared_ptr<GPUResources> gpuResources, JournalList& list) {
-    platform::FireForget(ImportPendingArchivesAsync(std::move(gpuResources), list), "ImportPendingArchives");
+void Journal::ImportPendingArchivesFireForget(std::shared_ptr<GPUResources> gpuResources, JournalList& list,
+                                              ArchiveImportNotices notices) {
+    platform::FireForget(ImportPendingArchivesAsync(std::move(gpuResources), list, std::move(notices)),
+                         "ImportPendingArchives");
 }
 
 }  // namespace tamborelle

@@ -80,6 +80,7 @@ class BridgeEdgeCasesTest : public test::ViewerPageTest {
                                         : nullptr;
                          });
         overlayMakers_ = makers;
+        UseAppBarStandIn();
         penHaptics_ = pens_;
         ViewerPageTest::SetUp();
         ASSERT_EQ(viewer_->CurrentViewMode(), ViewMode::PageEditing);
@@ -218,6 +219,31 @@ TEST_F(BridgeEdgeCasesTest, EachEdgeCaseInEveryColumn) {
                         : 0.0;
          },
          {0, 0, 1}},
+        // Ready: 100 answered true, 10 the brush back in place of the transform.
+        // Not ready (the journal exporting): 1 refused with the transform kept.
+        {"CancelCurrentToolIfPageReady ends the transform on a ready page, refuses on a busy one",
+         [&](Column c) -> std::optional<double> {
+             if (c == kNoGopher) {
+                 return std::nullopt;
+             }
+             if (c != kEngine) {
+                 return gopher()->CancelCurrentToolIfPageReady() ? 1.0 : 0.0;
+             }
+             if (!OpenTransform()) {
+                 return -1.0;
+             }
+             const bool answered = gopher()->CancelCurrentToolIfPageReady();
+             const bool brushBack =
+                 viewer_->Tools().GetCurrentToolType() == ToolType::Brush && !OpenTransformModel(*viewer_);
+             viewer_->Tools().SetCurrentTool(ToolPosition::kTransform, true, true);
+             journal_->SetExportState(2);
+             const bool refused = !gopher()->CancelCurrentToolIfPageReady() &&
+                                  viewer_->Tools().CurrentPosition() == ToolPosition::kTransform;
+             journal_->SetExportState(0);
+             viewer_->Tools().SetCurrentTool(ToolPosition::kBrush, true, true);
+             return (answered ? 100.0 : 0.0) + (brushBack ? 10.0 : 0.0) + (refused ? 1.0 : 0.0);
+         },
+         {std::nullopt, 0, 111}},
         {"IsLeftHanded: false without a Gopher, true without a viewer, the desktop's with the engine",
          [&](Column c) {
              shell_->leftHanded = true;

@@ -269,6 +269,7 @@ const std::map<std::string, ForwarderCall>& ForwarderCalls() {
         {"UseDropperTool", VoidOn([](G& g) { g.UseDropperTool(); })},
         {"UseCanvasRotateTool", VoidOn([](G& g) { g.UseCanvasRotateTool(); })},
         {"GetCurrentTool", ValueOn([](G& g) { return g.GetCurrentTool() != nullptr; })},
+        {"CancelCurrentToolIfPageReady", ValueOn([](G& g) { return g.CancelCurrentToolIfPageReady(); })},
         {"ShowStrokePreviewPopup", VoidOn([](G& g) { g.ShowStrokePreviewPopup(); })},
         {"SetTransformRotationAngle", VoidOn([](G& g) { g.SetTransformRotationAngle(30.0); })},
         {"CanUndo", ValueOn([](G& g) { return g.CanUndo(); })},

@@ -23,6 +23,7 @@
 #include "dial/OneItemDialMenus.h"
 #include "dial/RadialPageEditingMenuConduit.h"
 #include "dial/UberRadialMenuNavigatorOverlay.h"
+#include "engine/SpeedDialAdjusters.h"
 #include "engine/TamborelleRenderer.h"
 #include "engine/ViewerPageFixture.h"
 #include "gpu/GPUResources.h"
@@ -203,6 +204,56 @@ TEST_F(EditingDialMenu, EachRotationEventIsOneStepWhateverItsSize) {
     // The readout follows the preset: the flow reads as a percentage.
     menu_->SelectBrushRingItem(kBrushFlow);
     EXPECT_EQ(ring_->ReadoutLine(), u"Flow: 50.0%");
+}
+
+// With an app bar (a stand-in) every parameter may be stepped.
+class EditingDialMenuWithAppBar : public EditingDialMenu {
+  protected:
+    void SetUp() override {
+        UseAppBarStandIn();
+        EditingDialMenu::SetUp();
+    }
+};
+
+// Each of the twelve parameters the ring offers moves its own value of the
+// preset, and nothing else, one step back (the tip angle forward).
+TEST_F(EditingDialMenuWithAppBar, EachBrushParameterTurnsItsOwnValueOnly) {
+    ChooseBrushByDial();
+    ASSERT_NE(viewer_->OverlayOf(ViewerOverlayKind::AppBar), nullptr);
+    // With its paper, so that the penetration is offered too.
+    preset()->UpdateParams([](PaintSpecParameters& q) { q.ApplyPaperTexture = true; });
+    const auto values = [&] {
+        std::array<float, kBrushParameterCount> v{};
+        for (int k = 0; k < kBrushParameterCount; ++k) {
+            v[static_cast<std::size_t>(k)] = SpeedDialValue(*preset(), static_cast<SpeedDialParameter>(k));
+        }
+        return v;
+    };
+    // Every value inside its range, away from both ends.
+    const std::array<float, kBrushParameterCount> middle{10.0f, 0.5f, 0.5f, 90.0f, 0.5f, 0.5f,
+                                                         0.5f,  0.5f, 0.5f, 0.5f,  0.5f, 0.5f};
+    for (int k = 0; k < kBrushParameterCount; ++k) {
+        const auto p = static_cast<SpeedDialParameter>(k);
+        ASSERT_TRUE(StepSpeedDialParameter(
+            *preset(), p, middle[static_cast<std::size_t>(k)] - SpeedDialValue(*preset(), p)));
+    }
+    for (int k = 0; k < kBrushParameterCount; ++k) {
+        SCOPED_TRACE(BrushParameterName(k));
+        menu_->SelectBrushRingItem(k);
+        ASSERT_EQ(ring_->CurrentParameter(), k);
+        const std::array<float, kBrushParameterCount> before = values();
+        dial_.Rotate(-1.0);
+        const std::array<float, kBrushParameterCount> after = values();
+        for (int other = 0; other < kBrushParameterCount; ++other) {
+            const auto o = static_cast<std::size_t>(other);
+            if (other == k) {
+                EXPECT_TRUE(k == kBrushTipAngle ? after[o] > before[o] : after[o] < before[o])
+                    << before[o] << " -> " << after[o];
+            } else {
+                EXPECT_EQ(after[o], before[o]) << BrushParameterName(other) << " moved too";
+            }
+        }
+    }
 }
 
 // Told of every change of the papers palette; a hook may act while it is told.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -171,6 +172,66 @@ TEST_F(DialRingEndToEndTest, TheBrushRingChangesTheBrushMovesHidesForAStrokeAndF
     const std::optional<std::size_t> next = WaitForLog(program, "BrushRing: Tip Opacity: ", beforeClick);
     EXPECT_TRUE(next.has_value()) << test::ReadWholeFile(Log());
     test::SettledScreenshot(Png("ring-tip-opacity"), page);
+
+    // Clicked on to the stroke's opacity (a click at a time until its readout
+    // shows), then ninety notches back: the next stroke is as much paler than
+    // the first as the readout says.
+    const auto clickOnTo = [&](const std::string& name) {
+        std::optional<std::size_t> at;
+        for (int i = 0; i < 14 && !at; ++i) {
+            const std::size_t from = test::ReadWholeFile(Log()).size();
+            dial("keydown alt click 2 keyup alt");
+            at = WaitForLog(program, "BrushRing: " + name + ": ", from, 3s);
+        }
+        return at;
+    };
+    // The readout's last value of that parameter once the notches have landed.
+    const auto turnAndRead = [&](const std::string& name, int count, int button) {
+        std::string turn = "keydown alt";
+        for (int i = 0; i < count; ++i) {
+            turn += " click " + std::to_string(button) + " sleep 0.02";
+        }
+        dial(turn + " keyup alt");
+        std::size_t size = 0;
+        for (int i = 0; i < 60 && test::ReadWholeFile(Log()).size() != size; ++i) {
+            size = test::ReadWholeFile(Log()).size();
+            std::this_thread::sleep_for(1s);
+        }
+        const std::string log = test::ReadWholeFile(Log());
+        const std::string line = "BrushRing: " + name + ": ";
+        const std::size_t at = log.rfind(line);
+        return at == std::string::npos ? -1.0 : std::atof(log.c_str() + at + line.size());
+    };
+    const std::optional<std::size_t> opacityShown = clickOnTo("Stroke Opacity");
+    ASSERT_TRUE(opacityShown.has_value()) << test::ReadWholeFile(Log());
+    const double opacityBefore = NumberAt(*opacityShown);
+    const double opacity = turnAndRead("Stroke Opacity", 90, 5);
+    EXPECT_LT(opacity, opacityBefore - 30.0) << test::ReadWholeFile(Log());
+    // Above the first stroke, clear of the ring and its readout.
+    const int paleY = firstY - 90;
+    Stroke(strokeX0, strokeX1, paleY);
+    const Screen pale = test::SettledScreenshot(Png("ring-paler-stroke"), page);
+    // The darkest pixel of the stroke across the column, as darkness 0..255.
+    const auto darkness = [](const Screen& shot, int x, int y) {
+        int most = 0;
+        for (int dy = -40; dy <= 40; ++dy) {
+            const std::array<int, 3> c = shot.At(x, y + dy);
+            most = std::max(most, 255 - (c[0] + c[1] + c[2]) / 3);
+        }
+        return most;
+    };
+    const int firstDark = darkness(first, midX, firstY);
+    const int paleDark = darkness(pale, midX, paleY);
+    ASSERT_GT(firstDark, 60) << "the first stroke is too light to compare";
+    EXPECT_NEAR(static_cast<double>(paleDark) / firstDark, opacity / opacityBefore, 0.12)
+        << "darkness " << firstDark << " -> " << paleDark << ", opacity " << opacityBefore << "% -> "
+        << opacity << "%";
+
+    // The brush's bleed: twenty notches forward raise it.
+    const std::optional<std::size_t> bleedShown = clickOnTo("Bleed");
+    ASSERT_TRUE(bleedShown.has_value()) << test::ReadWholeFile(Log());
+    const double bleedBefore = NumberAt(*bleedShown);
+    EXPECT_GT(turnAndRead("Bleed", 20, 4), bleedBefore + 1.0) << test::ReadWholeFile(Log());
 
     // Dragged by its middle 240 to the right and 120 down: the ring follows.
     const int dx = 240, dy = 120;

@@ -4926,6 +4926,27 @@ TEST_F(EndToEndTest, AJournalGoesOutAndBackThroughTheFileDialogsAndPicturesBecom
         std::this_thread::sleep_for(250ms);
     }
     ASSERT_TRUE(importedWhole()) << ReadFile(Log());
+    // The busy screen was up while the archive was read; the import's toast
+    // tells the outcome, and the busy screen is gone with it.
+    EXPECT_TRUE(waitForLogCount("busy screen: hidden (type 1)", 1)) << ReadFile(Log());
+    {
+        const std::string log = ReadFile(Log());
+        const std::size_t shown = log.find("busy screen: shown (type 1)");
+        const std::size_t toast = log.find("tamborelle: Success: The journal was imported");
+        ASSERT_NE(shown, std::string::npos) << log;
+        ASSERT_NE(toast, std::string::npos) << log;
+        EXPECT_LT(shown, toast);
+        EXPECT_LT(toast, log.find("busy screen: hidden (type 1)"));
+        EXPECT_EQ(script.Send("query open BusyScreenUserControlHost"), "false");
+    }
+    // With no notification server on the desktop the toast is the window's strip at its foot.
+    EXPECT_EQ(PollScreen(Png("files-import-toast"),
+                         [&](const Screen& s) {
+                             return Near(s.At(cx, g.y + g.height - 30), {30, 58, 95}, 6)
+                                        ? std::string()
+                                        : std::string("no notice strip");
+                         }),
+              "");
     const fs::path back = Data() / "Journals" / JournalFolders(Data()).front();
     EXPECT_EQ(SavedPageCount(back), pagesBefore);
     EXPECT_TRUE(fs::exists(exported)) << "the import keeps the user's file";

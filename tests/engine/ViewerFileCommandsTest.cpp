@@ -106,7 +106,8 @@ TEST_F(ViewerFileCommands, AJournalGoesOutToTheNamedFileAndComesBackWithItsPages
     // The toast is told after the transfer has let the journal go.
     EXPECT_TRUE(PassUntil([&] { return ToastSaying(u"Success|The journal was imported"); }));
     EXPECT_TRUE(PassUntil([&] {
-        return shell_->BusyLog() == "(busy on export)(busy off export)(busy on import)(busy off import)";
+        return shell_->BusyLog() ==
+               "(busy on export)(busy off export)(busy on import)(toast, busy off import)";
     })) << shell_->BusyLog();
 }
 

@@ -60,6 +60,13 @@ class RecordingShell final : public NullViewerShellLink {
         busyLog += std::string("(busy ") + (show ? "on " : "off ") +
                    (type == BusyType::Exporting ? "export)" : "import)");
     }
+    // An import's end: its toast posted, then the busy screen down in the same call.
+    void ShowToastAndStopBusyScreen(const std::u16string& firstLine, const std::u16string& secondLine,
+                                    BusyType) override {
+        PostJournalToast(firstLine, secondLine);
+        std::lock_guard lock(busyMutex);
+        busyLog += "(toast, busy off import)";
+    }
     std::string BusyLog() {
         std::lock_guard lock(busyMutex);
         return busyLog;
@@ -256,6 +263,17 @@ class ViewerPageTest : public GLTest {
             });
         }
         makers->Register(ViewerOverlayKind::TransformControls, [](const ViewerOverlayMakerContext&) {
+            return std::make_shared<ViewOverlay>(nullptr);
+        });
+        overlayMakers_ = makers;
+    }
+
+    // A stand-in for the app bar (what the speed-dial adjusters and the tool
+    // forwarders ask for), beside the makers set so far. Before SetUp.
+    void UseAppBarStandIn() {
+        auto makers = overlayMakers_ ? std::make_shared<ViewerOverlayMakers>(*overlayMakers_)
+                                     : std::make_shared<ViewerOverlayMakers>();
+        makers->Register(ViewerOverlayKind::AppBar, [](const ViewerOverlayMakerContext&) {
             return std::make_shared<ViewOverlay>(nullptr);
         });
         overlayMakers_ = makers;

@@ -598,9 +598,19 @@ TEST_F(JournalArchiveTest, QueuedArchivesAreImportedInTurnPastAFailure) {
     JournalArchiveQueue::Instance().QueuePending(crafted, false);
     JournalArchiveQueue::Instance().QueuePending(broken, true);
     JournalArchiveQueue::Instance().QueuePending(crafted, false);
-    platform::SyncWait(Journal::ImportPendingArchivesAsync(HubReference(), *list_));
+    // Each import is told once, begun and ended, its outcome's two lines at
+    // the end in place of a toast of its own.
+    std::string told;
+    ArchiveImportNotices notices{[&told] { told += "(started)"; },
+                                 [&told](const std::u16string& first, const std::u16string&) {
+                                     told += "(" + UTF16ToUTF8(first) + ")";
+                                 }};
+    const std::size_t toastsBefore = toasts_->Lines().size();
+    platform::SyncWait(Journal::ImportPendingArchivesAsync(HubReference(), *list_, notices));
     EXPECT_EQ(list_->CountJournals(), 2u);
     EXPECT_TRUE(fs::exists(broken));
+    EXPECT_EQ(told, "(started)(Success)(started)(Warning)(started)(Success)");
+    EXPECT_EQ(toasts_->Lines().size(), toastsBefore);
     // The queue is empty afterwards.
     platform::SyncWait(Journal::ImportPendingArchivesAsync(HubReference(), *list_));
     EXPECT_EQ(list_->CountJournals(), 2u);

@@ -190,6 +190,7 @@ constexpr std::array kForwarderRows = {
     BridgeRow{"UseDropperTool", G, 0, 0},
     BridgeRow{"UseCanvasRotateTool", G, 0, 0},
     BridgeRow{"GetCurrentTool", G, 0, 0},
+    BridgeRow{"CancelCurrentToolIfPageReady", G, 0, 0},
     BridgeRow{"ShowStrokePreviewPopup", G, 0, 0},
     BridgeRow{"SetTransformRotationAngle", G, 0, 0},
     BridgeRow{"CanUndo", G, 0, 0},
