@@ -27,6 +27,7 @@
 #include "journal/Journal.h"
 #include "journal/JournalList.h"
 #include "journal/TamborelleDocument.h"
+#include "platform/input/PlatformPointer.h"
 #include "platform/storage/StorageFolders.h"
 #include "platform/threading/LeveledMutex.h"
 #include "platform/threading/Task.h"
@@ -144,6 +145,7 @@ class ViewerPageTest : public GLTest {
         services.filePicker = filePicker_;
         services.clipboard = clipboard_;
         services.camera = camera_;
+        services.pointerDevices = pointerDevices_;
         viewer_ = JournalViewer::Create(std::move(services));
         viewer_->HandleDeviceCreated(false);
         renderer_->SetComposer(viewer_);
@@ -319,6 +321,8 @@ class ViewerPageTest : public GLTest {
     // The viewer's clipboard; a test sets it before SetUp, else the viewer has none.
     std::shared_ptr<platform::ClipboardService> clipboard_;
     std::shared_ptr<platform::CameraService> camera_;
+    // The system's pointer devices; a test sets them before SetUp, else none are surveyed.
+    std::shared_ptr<const platform::PlatformPointerDeviceSource> pointerDevices_;
     std::shared_ptr<JournalViewer> viewer_;
     std::array<std::uint8_t, 3> savedLaunch_{};
 };
