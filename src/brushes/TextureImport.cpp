@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "brushes/BaseBrushShape.h"
+#include "brushes/PaperTexture.h"
 #include "brushes/TextureBuilder.h"
 #include "core/files/UTF16Text.h"
 #include "core/system/Uuid.h"
@@ -202,10 +204,10 @@ Outcome ImportImage(TextureKind kind, const std::u16string& displayName, const f
     try {
         if (tip) {
             auto texture = TextureBuilder::MakeTip(channel, w, h, displayName, id);
-            stored = TextureFiles::WriteTextureFile(kind, RegisteredTexture::Of(texture));
+            stored = BaseBrushShape::WriteTipImageFile(texture);
         } else {
             auto texture = TextureBuilder::MakePaper(std::move(channel), w, h, displayName, id);
-            stored = TextureFiles::WriteTextureFile(kind, TextureFiles::WithPaperCopies(texture), freeBytes);
+            stored = PaperTexture::WritePaperImageFile(texture, freeBytes);
         }
     } catch (...) {
         stored = false;

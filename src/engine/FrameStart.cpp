@@ -21,7 +21,11 @@ bool BeginFrame(GPUResources& hub, const TRGBColor& background, bool& drawAgain)
         context->SetRenderTargetAndClear(target, width, height, TARGBColor(1.0f, 1.0f, 1.0f, 1.0f));
         return false;
     }
-    hub.LoadDeferredShadersFireForget();
+    // A launch that only takes a share from another program draws no page:
+    // the rest of the shaders are loaded for a full launch only.
+    if (hub.IsFullLaunch()) {
+        hub.LoadDeferredShadersFireForget();
+    }
     if (!GPUCapable(hub) || !hub.Readiness().Is(GPUReadyFlag::CompositingShadersReady)) {
         context->SetRenderTargetAndClear(
             target, width, height,

@@ -1,6 +1,7 @@
 // The start of every frame the engine draws: nothing without a back buffer;
 // white before the first shader group is loaded; dark red (and the next frame
-// wanted) until the compositing shaders are loaded, which it starts loading;
+// wanted) until the compositing shaders are loaded, which it starts loading
+// on a full launch (not on one that only takes a share);
 // otherwise the back buffer cleared to the canvas colour with its viewport and
 // the default vertex constants bound anew (a resize clears the device state).
 #pragma once

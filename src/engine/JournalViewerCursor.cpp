@@ -153,8 +153,10 @@ DoublePoint JournalViewer::GetDialTransformOrigin() {
     if (!prefs_.focusOnPen || !mainView_ || !session_.CurrentJournal() || !session_.CurrentPage()) {
         return origin;
     }
+    // The pen's last place, else a pressed mouse's, else where the pointer last hovered.
     DoublePoint at = lastHoverPosition_;
-    if (!pointerDevices_ || !pointerDevices_->GetLastPenPosition(at)) {
+    if (!pointerDevices_ ||
+        (!pointerDevices_->GetLastPenPosition(at) && !pointerDevices_->GetPressedMousePosition(at))) {
         at = lastHoverPosition_;
     }
     const ViewTransform& transform = mainView_->Transform();

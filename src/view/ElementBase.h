@@ -25,8 +25,6 @@ class ElementBase {
     ElementBase& operator=(const ElementBase&) = delete;
 
     virtual void SetGPUResources(const std::shared_ptr<GPUResources>& hub) { gpu_ = hub; }
-    // time: the frame clock's seconds; delta: seconds since the previous frame.
-    virtual void Advance(float time, float delta) = 0;
     // Draws into the bound render target of targetSize pixels, the bounds mapped by
     // transform (DIPs to target pixels); premultiplied over what is there.
     virtual void Draw(GPUContext& context, const AffineMatrix& transform,

@@ -140,27 +140,6 @@ float TextElement::Measure() {
     return measuredHeight_;
 }
 
-void TextElement::StartFade(float startOpacity, float duration) {
-    fading_ = true;
-    startOpacity_ = startOpacity;
-    fadeDuration_ = duration;
-    fadeElapsed_ = 0.0f;
-    SetOpacity(startOpacity);
-}
-
-void TextElement::Advance(float /*time*/, float delta) {
-    if (!fading_) {
-        return;
-    }
-    fadeElapsed_ += delta;
-    const float t = fadeDuration_ > 0.0f ? std::min(fadeElapsed_ / fadeDuration_, 1.0f) : 1.0f;
-    SetOpacity((1.0f - t) * startOpacity_);
-    if (fadeElapsed_ >= fadeDuration_) {
-        fading_ = false;
-        SetShown(false);
-    }
-}
-
 void TextElement::Draw(GPUContext& context, const AffineMatrix& transform,
                        const GPUTexture2D::Size& targetSize) {
     if (!gpu_ || bounds_.IsEmpty()) {

@@ -1,5 +1,5 @@
 // TextElement: one on-screen text item (text, style, colour, opacity, alignment
-// in its bounds, shown or not, an optional fade-out). It lays itself out on
+// in its bounds, shown or not). It lays itself out on
 // demand at its bounds' width, keeps the layout until the text, the style or the
 // bounds' size change, measures the text's rectangle and draws through a texture
 // it renders on the CPU and keeps until the layout, colour, opacity or drawing
@@ -37,7 +37,6 @@ class TextElement final : public ElementBase {
   public:
     static constexpr float kDefaultSize = TextStyle::kDefaultSize;
     static constexpr int kDefaultWeight = TextStyle::kDefaultWeight;
-    static constexpr float kDefaultFadeDuration = 0.5f;
 
     TextElement();
     ~TextElement() override;
@@ -70,13 +69,6 @@ class TextElement final : public ElementBase {
     // True while the layout of the current text, style and bounds' size is kept.
     bool HasLayout() const;
 
-    // Starts fading out from startOpacity over duration seconds of Advance.
-    void StartFade(float startOpacity = 1.0f, float duration = kDefaultFadeDuration);
-    bool Fading() const { return fading_; }
-    // The fade step: the opacity falls linearly; once the elapsed time reaches the
-    // duration the element stops fading and is no longer shown.
-    void Advance(float time, float delta) override;
-
     void Draw(GPUContext& context, const AffineMatrix& transform,
               const GPUTexture2D::Size& targetSize) override;
     void ReleaseDeviceResources();
@@ -88,10 +80,6 @@ class TextElement final : public ElementBase {
     std::u16string text_;
     DoubleRect inkRect_;
     TextStyle style_;
-    bool fading_ = false;
-    float startOpacity_ = 1.0f;
-    float fadeDuration_ = kDefaultFadeDuration;
-    float fadeElapsed_ = 0.0f;
     TRGBColor color_{0.0f, 0.0f, 0.0f};
     float opacity_ = 1.0f;
 

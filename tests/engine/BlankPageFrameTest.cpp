@@ -1,6 +1,7 @@
 // The page frame on the headless device: the page's paper where the canvas
 // view's placement puts it, the canvas colour around it, also after the window
-// changed size (which rebuilds the back buffer and clears the device state).
+// changed size (which rebuilds the back buffer and clears the device state);
+// and the frame start's background shader load, on a full launch only.
 #include "engine/BlankPageFrame.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/FrameStart.h"
 #include "engine/TamborelleRenderer.h"
 #include "gpu/GPUResources.h"
 #include "platform/gl/GLDevice.h"
@@ -24,19 +26,14 @@
 namespace tamborelle {
 namespace {
 
-class BlankPageFrameTest : public test::GLTest {
+// A renderer over the headless device, closed once the background shader
+// load that a frame starts has ended and let go of the hub.
+class FrameRendererTest : public test::GLTest {
   protected:
     void SetUp() override {
         GLTest::SetUp();
         renderer_ = TamborelleRenderer::Create([] { return test::HeadlessGLDevice(); });
         renderer_->Initialize({0, 0, 320, 240}, 96.0f);
-        platform::SyncWait(renderer_->Resources()->LoadDeferredShadersAsync());
-        settings_.width = 200;
-        settings_.height = 100;
-        settings_.paper = TRGBColor(0.8f, 0.6f, 0.4f);
-        settings_.background = TRGBColor(0.2f, 0.3f, 0.1f);
-        page_ = std::make_shared<BlankPageFrame>(renderer_->Resources(), settings_);
-        renderer_->SetComposer(page_);
     }
     void TearDown() override {
         // A frame starts the background shader load; it must not outlive the device.
@@ -50,7 +47,7 @@ class BlankPageFrameTest : public test::GLTest {
         // the device is checked and the next test uses it.
         const std::weak_ptr<GPUResources> hub = renderer_->Resources();
         renderer_->SetComposer(nullptr);
-        page_.reset();
+        ReleaseComposer();
         renderer_->Close();
         renderer_.reset();
         const auto released = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -60,6 +57,24 @@ class BlankPageFrameTest : public test::GLTest {
         EXPECT_TRUE(hub.expired()) << "something still holds the test's GPU hub";
         GLTest::TearDown();
     }
+    virtual void ReleaseComposer() {}
+
+    std::shared_ptr<TamborelleRenderer> renderer_;
+};
+
+class BlankPageFrameTest : public FrameRendererTest {
+  protected:
+    void SetUp() override {
+        FrameRendererTest::SetUp();
+        platform::SyncWait(renderer_->Resources()->LoadDeferredShadersAsync());
+        settings_.width = 200;
+        settings_.height = 100;
+        settings_.paper = TRGBColor(0.8f, 0.6f, 0.4f);
+        settings_.background = TRGBColor(0.2f, 0.3f, 0.1f);
+        page_ = std::make_shared<BlankPageFrame>(renderer_->Resources(), settings_);
+        renderer_->SetComposer(page_);
+    }
+    void ReleaseComposer() override { page_.reset(); }
 
     // Draws one frame as a pass of the loop does and reads it back.
     std::vector<std::uint8_t> DrawFrame() {
@@ -113,7 +128,6 @@ class BlankPageFrameTest : public test::GLTest {
         EXPECT_EQ(wrong, 0);
     }
 
-    std::shared_ptr<TamborelleRenderer> renderer_;
     BlankPageSettings settings_;
     std::shared_ptr<BlankPageFrame> page_;
 };
@@ -123,6 +137,36 @@ TEST_F(BlankPageFrameTest, PageLiesWhereThePlacementPutsItBeforeAndAfterAResize)
     EXPECT_TRUE(page_->FirstFrameDrawn());
     renderer_->UpdateForWindowSizeChange({0, 0, 150, 90});
     ExpectPageAt(DrawFrame(), 150, 90);
+}
+
+// The frame start begins the background shader load on a full launch only; a
+// launch that only takes a share keeps drawing the loading frame.
+class FrameStartTest : public FrameRendererTest {
+  protected:
+    // One frame start as the loop makes it; whether the background load began.
+    bool StartFrameAndSeeTheLoadBegin() {
+        GPUResources& hub = *renderer_->Resources();
+        bool drawAgain = false;
+        {
+            platform::TwoLock locks(renderer_->RendererMutex(), hub.Device().GPUMutex());
+            EXPECT_FALSE(BeginFrame(hub, TRGBColor(0.2f, 0.3f, 0.1f), drawAgain))
+                << "no compositing shaders yet";
+        }
+        EXPECT_TRUE(drawAgain) << "the loading frame asks for the next one";
+        return hub.Readiness().Is(GPUReadyFlag::DeferredStartInProgress) ||
+               hub.Readiness().Is(GPUReadyFlag::DeferredStartDone);
+    }
+};
+
+TEST_F(FrameStartTest, TheBackgroundShaderLoadStartsOnAFullLaunchOnly) {
+    GPUResources& hub = *renderer_->Resources();
+    ASSERT_TRUE(hub.Readiness().Is(GPUReadyFlag::BasicShadersReady));
+    ASSERT_TRUE(hub.IsFullLaunch()) << "a start of its own is a full launch";
+    hub.SetIsFullLaunch(false);
+    EXPECT_FALSE(StartFrameAndSeeTheLoadBegin());
+    EXPECT_FALSE(StartFrameAndSeeTheLoadBegin()) << "nor at the next frame";
+    hub.SetIsFullLaunch(true);
+    EXPECT_TRUE(StartFrameAndSeeTheLoadBegin());
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 // The viewer's side of the renderer's dial and wheel handlers: dial events to
 // the menu of the view mode with every menu told the contact state, the gates
-// of each event, and the wheel's way to the canvas view.
+// of each event, the wheel's way to the canvas view, and the point the dial
+// zooms and turns about when the focus is on the pen.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/ViewerDialMenu.h"
 #include "engine/ViewerPageFixture.h"
+#include "input/InputTestSupport.h"
+#include "input/PointerDeviceManager.h"
 #include "platform/input/PlatformPointer.h"
 #include "view/CanvasView.h"
 
@@ -141,6 +146,69 @@ TEST_F(ViewerDial, AWheelStepInPageEditingReachesTheCanvasView) {
     viewer_->HandlePointerWheelChanged(wheel);
     viewer_->TickViewGestures();
     EXPECT_GT(view->CanvasZoom(), zoom * 1.05f);
+}
+
+// The screen's own pen digitizer and a mouse of its own, each over the whole screen.
+class PenAndMouse final : public platform::PlatformPointerDeviceSource {
+  public:
+    std::vector<platform::PlatformPointerDevice> GetPointerDevices() const override {
+        std::vector<platform::PlatformPointerDevice> devices(2);
+        devices[0].type = platform::PointerDeviceType::Pen;
+        devices[0].isIntegrated = true;
+        devices[1].type = platform::PointerDeviceType::Mouse;
+        for (auto& d : devices) {
+            d.screenRect = {0, 0, 4096, 4096};
+            d.physicalRect = {0, 0, 300, 300};
+        }
+        return devices;
+    }
+    bool KeyboardPresent() const override { return true; }
+};
+
+class ViewerDialOrigin : public test::ViewerPageTest {
+  protected:
+    void SetUp() override {
+        pointerDevices_ = std::make_shared<PenAndMouse>();
+        ViewerPageTest::SetUp();
+    }
+};
+
+// With the focus on the pen, the dial zooms about the pen's last place, else
+// about a pressed mouse's; a released mouse no longer counts (points on the 96 x 64 page).
+TEST_F(ViewerDialOrigin, ThePenElseAPressedMouseGivesThePoint) {
+    ASSERT_EQ(viewer_->CurrentViewMode(), ViewMode::PageEditing);
+    ASSERT_TRUE(WaitForCurrentPage());
+    viewer_->Preferences().focusOnPen = true;
+    viewer_->SurveyPointerDevices();
+    PointerDeviceManager& devices = viewer_->PointerDevices();
+    ASSERT_TRUE(devices.HasExternalMouse());
+    const ViewTransform& transform = viewer_->MainCanvasView()->Transform();
+    const auto near = [](const DoublePoint& a, const DoublePoint& b) {
+        return std::abs(a.x - b.x) < 1e-6 && std::abs(a.y - b.y) < 1e-6;
+    };
+    const DoublePoint pressed = transform.PageToViewPoint({20, 10});
+    const DoublePoint dragged = transform.PageToViewPoint({70, 40});
+    const DoublePoint pen = transform.PageToViewPoint({30, 50});
+    const auto mouse = test::MouseDevice();
+    PointerSampleData data;
+    std::uint64_t time = 1'000'000;
+    devices.UpdateSampleFromPointerPoint(test::Point(mouse, 1, time, pressed.x, pressed.y), data,
+                                         PointerEventKind::Pressed);
+    devices.UpdateSampleFromPointerPoint(test::Point(mouse, 1, time += 8000, dragged.x, dragged.y), data,
+                                         PointerEventKind::ContactMove);
+    EXPECT_TRUE(near(viewer_->GetDialTransformOrigin(), {70, 40})) << "the pressed mouse, where it is now";
+
+    devices.UpdateSampleFromPointerPoint(
+        test::Point(test::PenDevice(), 7, time += 8000, pen.x, pen.y, 0.0f, false), data,
+        PointerEventKind::HoverMove);
+    EXPECT_TRUE(near(viewer_->GetDialTransformOrigin(), {30, 50})) << "the pen comes first";
+
+    devices.ForgetPointer(7);  // the pen gone: the mouse again
+    EXPECT_TRUE(near(viewer_->GetDialTransformOrigin(), {70, 40}));
+    devices.UpdateSampleFromPointerPoint(
+        test::Point(mouse, 1, time += 8000, dragged.x, dragged.y, 0.5f, false), data,
+        PointerEventKind::Released);
+    EXPECT_FALSE(near(viewer_->GetDialTransformOrigin(), {70, 40})) << "a released mouse gives no point";
 }
 
 }  // namespace

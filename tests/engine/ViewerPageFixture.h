@@ -29,6 +29,7 @@
 #include "journal/JournalList.h"
 #include "journal/TamborelleDocument.h"
 #include "platform/input/PenHaptics.h"
+#include "platform/input/PlatformPointer.h"
 #include "platform/storage/StorageFolders.h"
 #include "platform/threading/LeveledMutex.h"
 #include "platform/threading/Task.h"
@@ -157,6 +158,7 @@ class ViewerPageTest : public GLTest {
             services.preferences = preferencesLink_;
         }
         services.penHaptics = penHaptics_;
+        services.pointerDevices = pointerDevices_;
         viewer_ = JournalViewer::Create(std::move(services));
         viewer_->HandleDeviceCreated(false);
         renderer_->SetComposer(viewer_);
@@ -352,6 +354,8 @@ class ViewerPageTest : public GLTest {
     // The pens' haptics; a test sets it before SetUp, else the system's (none on this platform).
     std::shared_ptr<platform::PenHapticsService> penHaptics_;
     std::shared_ptr<platform::CameraService> camera_;
+    // The system's pointer devices; a test sets them before SetUp, else none are surveyed.
+    std::shared_ptr<const platform::PlatformPointerDeviceSource> pointerDevices_;
     std::shared_ptr<JournalViewer> viewer_;
     std::array<std::uint8_t, 3> savedLaunch_{};
 };

@@ -25,8 +25,6 @@ TEST(DecimalFormatterTest, RoundsToTheHundredthThenWritesTwoDigitsInTheLocale) {
     for (const FormatCase& c : cases) {
         EXPECT_EQ(english.Format(c.value), QString::fromLatin1(c.english)) << c.value;
         EXPECT_EQ(german.Format(c.value), QString::fromLatin1(c.german)) << c.value;
-        // Files keep the C locale whatever the interface's.
-        EXPECT_EQ(german.FormatForFile(c.value), QString::fromLatin1(c.english)) << c.value;
     }
     EXPECT_EQ(english.Format(std::nan("")), QString());
 }

@@ -12,6 +12,7 @@
 
 #include "markup/ElementStates.h"
 #include "markup/Texts.h"
+#include "markup/controls/DecimalFormatter.h"
 #include "pages/PagesTestApp.h"
 #include "pages/journal/AddJournalPopup.h"
 #include "pages/journal/CoverTable.h"
@@ -352,6 +353,10 @@ TEST_F(JournalPagesTest, TheJournalInformationShowsTheJournalAndRenamesAsTyped) 
     EXPECT_EQ(created.count(QLatin1Char('\n')), 2);
     EXPECT_TRUE(created.endsWith(QLatin1Char('\n')));
     EXPECT_EQ(created, DateTimeText(1'600'000'000));
+    // 1,600,000,000 s is 13 September 2020 in every time zone from UTC-12 to UTC+11,
+    // in the locale's short date form.
+    EXPECT_TRUE(created.startsWith(markup::ShortDate(QDate(2020, 9, 13)) + QLatin1Char('\n')))
+        << created.toStdString();
     EXPECT_NE(info.ModifiedTextBlock()->text(), created);
     EXPECT_TRUE(info.CreatedRow()->visible());
     EXPECT_TRUE(info.ModifiedRow()->visible());

@@ -1,5 +1,5 @@
-// A text element's placement in its bounds, its layout cache and its fade, with
-// the text laid out in DejaVu Sans; time is given by the test.
+// A text element's placement in its bounds and its layout cache, with
+// the text laid out in DejaVu Sans.
 #include "view/TextElement.h"
 
 #include <gtest/gtest.h>
@@ -102,34 +102,6 @@ TEST(TextElementTest, KeepsItsLayoutUntilTheTextTheStyleOrTheWidthChange) {
     EXPECT_FALSE(e.HasLayout());
     e.Measure();
     EXPECT_GT(e.MeasuredWidth(), width * 1.5f);
-}
-
-TEST(TextElementTest, FadesOutOverItsDurationAndThenHides) {
-    TextElement e;
-    e.SetVisible(true);
-    e.SetOpacity(0.7f);
-    e.Advance(1.0f, 0.25f);
-    EXPECT_FLOAT_EQ(e.Opacity(), 0.7f) << "not fading: nothing changes";
-    EXPECT_TRUE(e.Shown());
-
-    e.StartFade(0.8f, 0.5f);
-    struct Step {
-        float delta;
-        float opacity;
-        bool shown;
-    };
-    const Step steps[] = {{0.125f, 0.6f, true}, {0.25f, 0.2f, true}, {0.125f, 0.0f, false}};
-    float time = 2.0f;
-    for (const Step& s : steps) {
-        time += s.delta;
-        e.Advance(time, s.delta);
-        EXPECT_FLOAT_EQ(e.Opacity(), s.opacity);
-        EXPECT_EQ(e.Shown(), s.shown);
-    }
-    EXPECT_FALSE(e.Fading());
-    e.SetVisible(true);
-    e.Advance(time + 0.1f, 0.1f);
-    EXPECT_TRUE(e.Shown()) << "a finished fade does not run again";
 }
 
 }  // namespace

@@ -27,13 +27,6 @@ QString DecimalFormatter::Format(double value) const {
     return locale_.toString(Round(value), 'f', digits_);
 }
 
-QString DecimalFormatter::FormatForFile(double value) const {
-    if (std::isnan(value)) {
-        return {};
-    }
-    return QString::number(Round(value), 'f', digits_);
-}
-
 double DecimalFormatter::Parse(const QString& text) const {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) {

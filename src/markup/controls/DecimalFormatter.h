@@ -1,7 +1,6 @@
-// Numbers as the pages show them and as files keep them: rounded to an
-// increment (0.01 by default, halves away from zero), then written with a
-// fixed count of fraction digits, in the interface's locale for the screen and
-// in the C locale for files. Dates and times in the locale's short forms.
+// Numbers as the pages show them: rounded to an increment (0.01 by default,
+// halves away from zero), then written with a fixed count of fraction digits
+// in the interface's locale. Dates and times in the locale's short forms.
 #pragma once
 
 #include <QDate>
@@ -18,8 +17,6 @@ class DecimalFormatter {
     double Round(double value) const;
     // NaN gives an empty text.
     QString Format(double value) const;
-    // The same digits with '.' and no grouping, whatever the locale.
-    QString FormatForFile(double value) const;
     // The number in the text, in this locale (or, failing that, the C locale);
     // NaN for an empty or unreadable text.
     double Parse(const QString& text) const;

@@ -1,10 +1,10 @@
 #include "pages/journal/JournalPageTexts.h"
 
 #include <QDateTime>
-#include <QLocale>
 
 #include "markup/ElementStates.h"
 #include "markup/Texts.h"
+#include "markup/controls/DecimalFormatter.h"
 
 namespace tamborelle::pages {
 
@@ -76,9 +76,8 @@ const std::array<NewJournalSize, kNewJournalSizeCount> kNewJournalSizes = {{
 
 QString DateTimeText(std::int64_t secondsSince1970) {
     const QDateTime when = QDateTime::fromSecsSinceEpoch(secondsSince1970).toLocalTime();
-    const QLocale locale;
-    return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char('\n') +
-           locale.toString(when.time(), QLocale::ShortFormat) + QLatin1Char('\n');
+    return markup::ShortDate(when.date()) + QLatin1Char('\n') + markup::ShortTime(when.time()) +
+           QLatin1Char('\n');
 }
 
 void ShowTimeRow(markup::TextState& text, markup::ElementState& row, std::int64_t secondsSince1970) {

@@ -1,19 +1,15 @@
 #include "pages/layers/BlendModeList.h"
 
-#include <algorithm>
+#include "layers/BlendMode.h"
 
 namespace tamborelle::pages {
 
 int BlendModeListPosition(std::uint32_t blendMode) {
-    const auto* found = std::find(BlendModeListOrder.begin(), BlendModeListOrder.end(), blendMode);
-    return found == BlendModeListOrder.end() ? 0 : static_cast<int>(found - BlendModeListOrder.begin());
+    return ListPositionOfBlendMode(blendMode).value_or(0);
 }
 
 std::uint32_t BlendModeAtListPosition(int position) {
-    if (position < 0 || position >= static_cast<int>(BlendModeListOrder.size())) {
-        return 0;
-    }
-    return BlendModeListOrder[static_cast<std::size_t>(position)];
+    return BlendModeForListPosition(position);
 }
 
 QStringList BlendModeCaptions() {

@@ -462,7 +462,7 @@ void LayersEditorPopup::UpdateCommandStates() {
     }
     const bool canAdd = CanAddLayer();
     const bool canDelete = CanDeleteLayer();
-    const bool canMergeVisible = CountVisibleLayers() > 1;
+    const bool canMergeVisible = CanMergeVisibleLayers();
     if (expanded_) {
         AddLayerButton()->setEnabled(canAdd);
         DuplicateLayerButton()->setEnabled(canAdd);
@@ -481,7 +481,7 @@ void LayersEditorPopup::OnLayerMenuOpening() {
     const bool canAdd = CanAddLayer();
     const int first = (expanded_ ? kExpandedLayerMenu : kCompactLayerMenu) + 1;
     const bool states[] = {
-        canAdd, canAdd, CanMergeLayerUp(), CanMergeLayerDown(), CountVisibleLayers() > 1, CanDeleteLayer()};
+        canAdd, canAdd, CanMergeLayerUp(), CanMergeLayerDown(), CanMergeVisibleLayers(), CanDeleteLayer()};
     for (int i = 0; i < 6; ++i) {
         Named<markup::MenuItemState>(first + i)->setEnabled(states[i]);
     }
@@ -492,7 +492,7 @@ void LayersEditorPopup::OnMergeMenuButtonClick() {
         return;
     }
     // The merge menu hides what cannot be done; the layer menus disable it.
-    MergeVisibleMenuItem()->setVisible(CountVisibleLayers() >= 2);
+    MergeVisibleMenuItem()->setVisible(CanMergeVisibleLayers());
     MergeUpMenuItem()->setVisible(CanMergeLayerUp());
     MergeDownMenuItem()->setVisible(CanMergeLayerDown());
     MergeMenuFlyout()->setIsOpen(true);
@@ -613,7 +613,7 @@ void LayersEditorPopup::HandleKeyDown(const LayersEditorKeyEvent& key) {
                 MergeLayerUp();
             } else if (key.CtrlOnly() && CanMergeLayerDown()) {
                 MergeLayerDown();
-            } else if (key.ctrl && key.shift && !key.alt && CountVisibleLayers() > 1) {
+            } else if (key.ctrl && key.shift && !key.alt && CanMergeVisibleLayers()) {
                 MergeVisibleLayers();
             }
             break;
