@@ -129,6 +129,8 @@ const std::map<std::string, Call>& BridgeCalls() {
         {"ReorderLayers", Value([] {
              return ReorderLayers({2, 1}, nullptr, nullptr);
          })},
+        {"SetLayerOpacityWithUndo", Void([] { SetLayerOpacityWithUndo(1, 1.0f, 0.4f, nullptr, nullptr); })},
+        {"SetLayerVisibilityWithUndo", Void([] { SetLayerVisibilityWithUndo(1, false, nullptr, nullptr); })},
         {"SelectLayer", Void([] { SelectLayer(nullptr, nullptr, 1); })},
         {"SetCurrentColorHSL", Void([] { SetCurrentColorHSL(THSLColor(0.0f, 1.0f, 0.5f)); })},
         {"IsGPUReady", Value(IsGPUReady)},
@@ -142,6 +144,8 @@ const std::map<std::string, Call>& BridgeCalls() {
         {"RequestHideColorSwatchOverlay", Void(RequestHideColorSwatchOverlay)},
         {"RequestAppBarUpdate", Void(RequestAppBarUpdate)},
         {"NotifyPageEdited", Void(NotifyPageEdited)},
+        {"NotifyOverlaysOfLayerChange", Void(NotifyOverlaysOfLayerChange)},
+        {"RefreshIconPaletteState", Void(RefreshIconPaletteState)},
         {"DeleteSelectionContents", Void(DeleteSelectionContents)},
         {"AddColorSwatch", Value([] { return AddColorSwatch(THSLColor(0.5f, 1.0f, 0.5f)); })},
         {"DeleteColorSwatch", Value([] { return DeleteColorSwatch(0); })},
@@ -286,6 +290,9 @@ const std::map<std::string, ForwarderCall>& ForwarderCalls() {
         {"SetFrisketShape", VoidOn([](G& g) { g.SetFrisketShape(1); })},
         {"IsUserGridVisible", ValueOn([](G& g) { return g.IsUserGridVisible(); })},
         {"SetUserGridVisible", VoidOn([](G& g) { g.SetUserGridVisible(true); })},
+        {"IsLayersEditorPopupOpen", ValueOn([](G& g) { return g.IsLayersEditorPopupOpen(); })},
+        {"IsSelectionControlsPopupOpen", ValueOn([](G& g) { return g.IsSelectionControlsPopupOpen(); })},
+        {"RefreshSelectionControlsPopup", VoidOn([](G& g) { g.RefreshSelectionControlsPopup(); })},
     };
     return calls;
 }
