@@ -404,7 +404,7 @@ bool JournalViewerGopher::IsPageAddBlockingPopupOpen() const {
     return page != nullptr && page->PageStripOpen();
 }
 
-bool JournalViewerGopher::LayersPageOpen() const {
+bool JournalViewerGopher::IsLayersEditorPopupOpen() const {
     // An atomic flag of the page: safe to read from the engine's threads.
     const MainPage* page = MainPage::Current();
     return page != nullptr && page->LayersPageOpened();
@@ -599,8 +599,8 @@ bool PublishedGopherLink::IsPageAddBlockingPopupOpen() const {
     return WithGopher([](JournalViewerGopher& g) { return g.IsPageAddBlockingPopupOpen(); }, false);
 }
 
-bool PublishedGopherLink::LayersPageOpen() const {
-    return WithGopher([](JournalViewerGopher& g) { return g.LayersPageOpen(); }, false);
+bool PublishedGopherLink::IsLayersEditorPopupOpen() const {
+    return WithGopher([](JournalViewerGopher& g) { return g.IsLayersEditorPopupOpen(); }, false);
 }
 
 void PublishedGopherLink::StartToolTipTimer() {

@@ -139,7 +139,7 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     void ShowDeleteJournalDialog(const std::u16string& journalFolder) override;
     void ShowDeletePageDialog(std::uint32_t pageId) override;
     bool IsPageAddBlockingPopupOpen() const override;
-    bool LayersPageOpen() const override;
+    bool IsLayersEditorPopupOpen() const override;
     // FocusOnBackgroundSwapPanel: returns at once, posting nothing, unless the
     // hub and the main page exist.
     void FocusOnCanvas() override;
@@ -322,7 +322,7 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void ShowDeleteJournalDialog(const std::u16string& journalFolder) override;
     void ShowDeletePageDialog(std::uint32_t pageId) override;
     bool IsPageAddBlockingPopupOpen() const override;
-    bool LayersPageOpen() const override;
+    bool IsLayersEditorPopupOpen() const override;
     void FocusOnCanvas() override;
     void SetSystemCursor(SystemCursor cursor) override;
     std::optional<bool> LeftHandedPreference() const override;

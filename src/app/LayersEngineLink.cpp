@@ -143,8 +143,8 @@ class PageSession final : public pages::LayerPageSession {
         }
     }
     void RecordLayerOpacityChange(std::uint64_t layerId, float from, float to) override {
-        if (HasPage() && from != to) {
-            journal_->SetLayerOpacityCaptureUndo(layerId, from, to, page_);
+        if (from != to) {
+            tamborelle::SetLayerOpacityWithUndo(layerId, from, to, journal_, page_);
         }
     }
     void SetLayerBlendMode(std::uint64_t layerId, std::uint32_t blendMode) override {
@@ -153,9 +153,7 @@ class PageSession final : public pages::LayerPageSession {
         }
     }
     void ChangeLayerVisibility(std::uint64_t layerId, bool visible) override {
-        if (HasPage()) {
-            journal_->SetLayerVisibility(layerId, visible, page_);
-        }
+        tamborelle::SetLayerVisibilityWithUndo(layerId, visible, journal_, page_);
     }
     void RenameLayer(std::uint64_t layerId, const std::u16string& name) override {
         if (!HasPage()) {
@@ -250,10 +248,9 @@ void LayersEngineLink::NotifyPageEdited() {
 }
 
 void LayersEngineLink::NotifyOverlaysOfLayerChange() {
-    // The overlays that show layer states read them from the palette's icons.
-    if (const auto viewer = ViewerNow()) {
-        viewer->UpdatePaletteIconStates();
-    }
+    tamborelle::NotifyOverlaysOfLayerChange();
+    // A layer change is an undo step (a selection among them): the undo icon shows it.
+    RefreshIconPaletteState();
     tamborelle::RequestRedraw();
 }
 

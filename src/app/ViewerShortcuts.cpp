@@ -287,6 +287,14 @@ PopupKeyRoute RoutePopupKey(MainPage& page, const AcceleratorKeyRecord& key) {
         page.CloseAllPopups();
         return PopupKeyRoute::Handled;
     }
+    const bool undoOrRedo = key.virtualKey == platform::VirtualKey::Letter('Z') && key.control && !key.alt;
+    if (undoOrRedo && page.HostState(Host::LayersEditor).isOpen()) {
+        // The editor's rows would go on showing the layers as they were: it
+        // closes, as for the spoken undo, the canvas takes the focus from
+        // whatever box of the editor held it, and the key goes on.
+        page.HostState(Host::LayersEditor).setIsOpen(false);
+        page.FocusOnCanvas();
+    }
     if (page.IsKeyPopupOpen()) {
         page.RouteKeyToPopups(key);
         return PopupKeyRoute::Unhandled;

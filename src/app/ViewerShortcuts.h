@@ -122,7 +122,8 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
 class MainPage;
 
 // What the window's key handling does with a key while the main page's popups
-// are open: Escape with any open closes them all (handled); with a popup that
+// are open: Escape with any open closes them all (handled); Ctrl+Z and
+// Ctrl+Shift+Z close the layers editor first and go on; with a popup that
 // takes keys open the key goes to it (left unhandled); with any other popup
 // open nothing happens (unhandled); otherwise the engine's shortcuts have it.
 enum class PopupKeyRoute { Handled, Unhandled, ToEngine };

@@ -299,6 +299,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     LongRect SelectionBounds() const { return session_.CurrentSelection().bounds; }
     void InvertSelection();
     void UpdatePaletteIconStates();
+    // Every overlay (and the dial's rings) hears that the page's layers changed.
+    void NotifyOverlaysOfLayerChange();
 
     // ---- Imports, journal and page requests, and saves ----
     // The import ready test: journals settled, first frame drawn, start-up

@@ -164,6 +164,10 @@ void JournalViewer::UpdatePaletteIconStates() {
     }
 }
 
+void JournalViewer::NotifyOverlaysOfLayerChange() {
+    NotifyOverlays(&ViewOverlay::LayersDidChange, false);
+}
+
 bool JournalViewer::IsCurrentPageEditable() {
     // Until the start-up loads have settled the painting shaders, papers, tips
     // or presets an edit would use may be missing: no edit rather than a wrong one.
@@ -316,7 +320,7 @@ void JournalViewer::SaveJournalsBeforeEditing() {
 
 void JournalViewer::AutoSaveJournals() {
     if (!GPUCapable() || journalsPending_.load() != 0 || !frames_.FirstFrameDrawn() || IsToolBusy() ||
-        TransformOrPolyLassoPending() || shell_->LayersPageOpen()) {
+        TransformOrPolyLassoPending() || shell_->IsLayersEditorPopupOpen()) {
         return;
     }
     const auto mode = static_cast<std::int32_t>(CurrentViewMode());

@@ -143,7 +143,7 @@ class ViewerShellLink {
     virtual void ShowDeletePageDialog(std::uint32_t pageId) = 0;
     virtual bool IsPageAddBlockingPopupOpen() const = 0;
     // The main page's layers page is open (it holds back the periodic save).
-    virtual bool LayersPageOpen() const = 0;
+    virtual bool IsLayersEditorPopupOpen() const = 0;
     virtual void FocusOnCanvas() = 0;
     // The window's cursor.
     virtual void SetSystemCursor(SystemCursor cursor) = 0;
@@ -288,7 +288,7 @@ class NullViewerShellLink : public ViewerShellLink {
     void ShowDeleteJournalDialog(const std::u16string&) override {}
     void ShowDeletePageDialog(std::uint32_t) override {}
     bool IsPageAddBlockingPopupOpen() const override { return false; }
-    bool LayersPageOpen() const override { return false; }
+    bool IsLayersEditorPopupOpen() const override { return false; }
     void FocusOnCanvas() override {}
     void SetSystemCursor(SystemCursor) override {}
     std::optional<bool> LeftHandedPreference() const override { return false; }

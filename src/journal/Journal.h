@@ -356,10 +356,15 @@ class Journal : public std::enable_shared_from_this<Journal> {
                         std::shared_ptr<const LayerThumbnail>* thumbnailOut = nullptr) {
         return MergeLayers(Merge::Down, page, layerIdInOut, positionOut, context, thumbnailOut);
     }
-    void SetLayerVisibility(std::uint64_t layerId, bool visible, const PagePtr& page);
+    // No undo step: the live values of an opacity drag.
     void SetLayerOpacity(std::uint64_t layerId, float opacity, const PagePtr& page);
-    void SetLayerOpacityCaptureUndo(std::uint64_t layerId, float fromOpacity, float toOpacity,
-                                    const PagePtr& page);
+    // The layers editor's eye and the end of its opacity drag (back to
+    // fromOpacity on undo): through the layer stack with one undo step (an
+    // opacity change right after one of the same layer joins its step), the
+    // journal marked modified; nothing on a busy or unready page.
+    void SetLayerVisibilityWithUndo(std::uint64_t layerId, bool visible, const PagePtr& page);
+    void SetLayerOpacityWithUndo(std::uint64_t layerId, float fromOpacity, float toOpacity,
+                                 const PagePtr& page);
     void SetLayerBlendMode(std::uint64_t layerId, std::uint32_t mode, const PagePtr& page);
     void SetLayerBlendModeCaptureUndo(std::uint64_t layerId, std::uint32_t mode, const PagePtr& page);
     bool ReorderLayers(const std::vector<std::uint64_t>& layerIds, const PagePtr& page);

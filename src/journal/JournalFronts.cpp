@@ -269,17 +269,17 @@ bool Journal::MergeLayers(Merge merge, const PagePtr& page, std::uint64_t& layer
     return pageEditor_.MergeLayers(merge, page, layerIdInOut, positionOut, context, thumbnailOut);
 }
 
-void Journal::SetLayerVisibility(std::uint64_t layerId, bool visible, const PagePtr& page) {
-    pageEditor_.SetLayerVisibility(layerId, visible, page);
+void Journal::SetLayerVisibilityWithUndo(std::uint64_t layerId, bool visible, const PagePtr& page) {
+    pageEditor_.SetLayerVisibilityWithUndo(layerId, visible, page);
 }
 
 void Journal::SetLayerOpacity(std::uint64_t layerId, float opacity, const PagePtr& page) {
     pageEditor_.SetLayerOpacity(layerId, opacity, page);
 }
 
-void Journal::SetLayerOpacityCaptureUndo(std::uint64_t layerId, float fromOpacity, float toOpacity,
-                                         const PagePtr& page) {
-    pageEditor_.SetLayerOpacityCaptureUndo(layerId, fromOpacity, toOpacity, page);
+void Journal::SetLayerOpacityWithUndo(std::uint64_t layerId, float fromOpacity, float toOpacity,
+                                      const PagePtr& page) {
+    pageEditor_.SetLayerOpacityWithUndo(layerId, fromOpacity, toOpacity, page);
 }
 
 void Journal::SetLayerBlendMode(std::uint64_t layerId, std::uint32_t mode, const PagePtr& page) {

@@ -383,7 +383,7 @@ void ChangeLayer(Journal& journal, const Journal::PagePtr& page, bool redraw, bo
 
 }  // namespace
 
-void JournalPageEditor::SetLayerVisibility(std::uint64_t layerId, bool visible, const PagePtr& page) {
+void JournalPageEditor::SetLayerVisibilityWithUndo(std::uint64_t layerId, bool visible, const PagePtr& page) {
     ChangeLayer(journal_, page, true, true, [&](LayerStack& stack, const auto& undo, std::uint64_t time) {
         stack.SetVisible_CaptureUndo(layerId, visible, undo, time);
     });
@@ -397,8 +397,8 @@ void JournalPageEditor::SetLayerOpacity(std::uint64_t layerId, float opacity, co
     });
 }
 
-void JournalPageEditor::SetLayerOpacityCaptureUndo(std::uint64_t layerId, float fromOpacity, float toOpacity,
-                                                   const PagePtr& page) {
+void JournalPageEditor::SetLayerOpacityWithUndo(std::uint64_t layerId, float fromOpacity, float toOpacity,
+                                                const PagePtr& page) {
     ChangeLayer(journal_, page, true, true, [&](LayerStack& stack, const auto& undo, std::uint64_t time) {
         stack.SetOpacity_CaptureUndo(layerId, fromOpacity, std::clamp(toOpacity, 0.0f, 1.0f), undo, time);
     });

@@ -139,10 +139,10 @@ class JournalPageEditor {
     bool MergeLayers(LayerMerge merge, const PagePtr& page, std::uint64_t& layerIdInOut,
                      std::uint64_t& positionOut, const std::shared_ptr<GPUContext>& context,
                      std::shared_ptr<const LayerThumbnail>* thumbnailOut = nullptr);
-    void SetLayerVisibility(std::uint64_t layerId, bool visible, const PagePtr& page);
+    void SetLayerVisibilityWithUndo(std::uint64_t layerId, bool visible, const PagePtr& page);
     void SetLayerOpacity(std::uint64_t layerId, float opacity, const PagePtr& page);
-    void SetLayerOpacityCaptureUndo(std::uint64_t layerId, float fromOpacity, float toOpacity,
-                                    const PagePtr& page);
+    void SetLayerOpacityWithUndo(std::uint64_t layerId, float fromOpacity, float toOpacity,
+                                 const PagePtr& page);
     void SetLayerBlendMode(std::uint64_t layerId, std::uint32_t mode, const PagePtr& page);
     void SetLayerBlendModeCaptureUndo(std::uint64_t layerId, std::uint32_t mode, const PagePtr& page);
     bool ReorderLayers(const std::vector<std::uint64_t>& layerIds, const PagePtr& page);

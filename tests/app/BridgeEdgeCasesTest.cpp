@@ -38,6 +38,7 @@
 #include "input/StylusHapticsGopher.h"
 #include "io/ColorSwatchPalette.h"
 #include "layers/LayerStack.h"
+#include "layers/PixelLayer.h"
 #include "modes/transform/TransformTool.h"
 #include "overlays/strokepreview/StrokePreviewPopup.h"
 #include "overlays/transform/TransformModel.h"
@@ -45,6 +46,8 @@
 #include "support/ScopedEnvironment.h"
 #include "tools/BaseBrushTool.h"
 #include "tools/ToolStateBroker.h"
+#include "undo/UndoSupervisor.h"
+#include "view/ViewOverlay.h"
 
 namespace tamborelle {
 namespace {
@@ -62,6 +65,16 @@ struct Row {
     // The row's measure in that column; nothing where it is not asked.
     std::function<std::optional<double>(Column)> run;
     Answers expected;
+};
+
+// Counts the engine's notices it hears.
+class NoticeCounter final : public ViewOverlay {
+  public:
+    NoticeCounter() : ViewOverlay(nullptr) {}
+    void LayersDidChange() override { ++layers; }
+    void IconStatesDidChange() override { ++icons; }
+    int layers = 0;
+    int icons = 0;
 };
 
 class BridgeEdgeCasesTest : public test::ViewerPageTest {
@@ -135,6 +148,49 @@ class BridgeEdgeCasesTest : public test::ViewerPageTest {
 
     // A pen with an actuator for every pointer: what the haptics bridges play.
     std::shared_ptr<test::RecordingPens> pens_ = std::make_shared<test::RecordingPens>();
+    // The current page's current layer, with the page's undo steps and the journal's change count.
+    struct LayerState {
+        std::uint64_t id = 0;
+        double opacity = 0;
+        bool visible = false;
+        std::uint64_t steps = 0;
+        std::uint64_t changes = 0;
+    };
+    LayerState CurrentLayer() {
+        const auto page = viewer_->CurrentPage();
+        LayerState state;
+        state.id = static_cast<std::uint64_t>(page->GetCurrentLayerId());
+        state.opacity = static_cast<double>(journal_->GetLayerOpacity(state.id, page));
+        {
+            std::lock_guard lock(page->GetLayerStack()->Mutex());
+            for (const auto& layer : page->GetLayerStack()->Layers()) {
+                state.visible = state.visible || (layer->LayerId == state.id && layer->IsVisible());
+            }
+        }
+        state.steps = page->GetUndoSupervisor()->RecordCount() - page->GetUndoSupervisor()->UndoneCount();
+        state.changes = journal_->ChangeCount();
+        return state;
+    }
+
+    // A layer change through its bridge on the current layer, then, with the
+    // engine, the viewer's undo: read after the change, tenfold, plus read
+    // after the undo. -1 when the engine's change was not one undo step that
+    // marked the journal changed, or when a change without it altered anything.
+    double ChangeThenUndo(Column c, const std::function<void(std::uint64_t layerId)>& change,
+                          double (*read)(const LayerState&)) {
+        WaitUntilEditable();
+        const LayerState before = CurrentLayer();
+        change(before.id);
+        const LayerState after = CurrentLayer();
+        if (c != kEngine) {
+            return after.steps == before.steps && after.changes == before.changes ? 10.0 * read(after) : -1.0;
+        }
+        if (after.steps != before.steps + 1 || after.changes == before.changes) {
+            return -1.0;
+        }
+        viewer_->Undo();
+        return 10.0 * read(after) + read(CurrentLayer());
+    }
 
     static std::vector<SingleColorSwatch> Swatches(int count) {
         std::vector<SingleColorSwatch> swatches;
@@ -659,6 +715,63 @@ TEST_F(BridgeEdgeCasesTest, EachEdgeCaseInEveryColumn) {
              return static_cast<double>(LayerCount() - before);
          },
          {std::nullopt, 0, 1}},
+        // The layers editor's opacity drag from 1 to 0.4, then Ctrl+Z.
+        {"SetLayerOpacityWithUndo 1 to 0.4 is one undo step back to 1",
+         [&](Column c) {
+             return ChangeThenUndo(
+                 c,
+                 [&](std::uint64_t id) {
+                     SetLayerOpacityWithUndo(id, 1.0f, 0.4f, journal_, viewer_->CurrentPage());
+                 },
+                 [](const LayerState& s) { return s.opacity; });
+         },
+         {10, 10, 5}},
+        // The eye, then Ctrl+Z.
+        {"SetLayerVisibilityWithUndo hides the layer in one undo step, Undo shows it",
+         [&](Column c) {
+             return ChangeThenUndo(
+                 c,
+                 [&](std::uint64_t id) {
+                     SetLayerVisibilityWithUndo(id, false, journal_, viewer_->CurrentPage());
+                 },
+                 [](const LayerState& s) { return s.visible ? 1.0 : 0.0; });
+         },
+         {10, 10, 1}},
+        {"SetLayerOpacityWithUndo and SetLayerVisibilityWithUndo change nothing on a busy page",
+         [&](Column) {
+             WaitUntilEditable();
+             const auto page = viewer_->CurrentPage();
+             const LayerState before = CurrentLayer();
+             const auto busy = [&](bool on) {
+                 std::lock_guard lock(page->GetLayerStack()->Mutex());
+                 page->GetLayerStack()->Layers().front()->SetIsReady(!on);
+             };
+             busy(true);
+             SetLayerOpacityWithUndo(before.id, 1.0f, 0.4f, journal_, page);
+             SetLayerVisibilityWithUndo(before.id, false, journal_, page);
+             busy(false);
+             const LayerState after = CurrentLayer();
+             return after.opacity == 1.0 && after.visible && after.steps == before.steps &&
+                            after.changes == before.changes
+                        ? 1.0
+                        : 0.0;
+         },
+         {1, 1, 1}},
+        // An overlay over the canvas (not chrome) and the chrome's tab, each
+        // counting: layer notices of both, tens and hundreds, then the tab's icon notices.
+        {"NotifyOverlaysOfLayerChange reaches every overlay, RefreshIconPaletteState the chrome",
+         [&](Column) {
+             const auto canvas = std::make_shared<NoticeCounter>();
+             const auto chrome = std::make_shared<NoticeCounter>();
+             viewer_->SetEditingOverlay(EditingOverlay::SymmetryControls, canvas);
+             viewer_->SetEditingOverlay(EditingOverlay::ChromeTab, chrome);
+             NotifyOverlaysOfLayerChange();
+             RefreshIconPaletteState();
+             viewer_->SetEditingOverlay(EditingOverlay::SymmetryControls, nullptr);
+             viewer_->SetEditingOverlay(EditingOverlay::ChromeTab, nullptr);
+             return 100.0 * canvas->layers + 10.0 * chrome->layers + chrome->icons;
+         },
+         {0, 0, 111}},
     };
     for (const Row& row : rows) {
         for (const Column column : {kNoGopher, kNoViewer, kEngine}) {

@@ -152,6 +152,8 @@ const std::map<std::string, Call>& BridgeCalls() {
         {"ReorderLayers", Value([] {
              return ReorderLayers({2, 1}, nullptr, nullptr);
          })},
+        {"SetLayerOpacityWithUndo", Void([] { SetLayerOpacityWithUndo(1, 1.0f, 0.4f, nullptr, nullptr); })},
+        {"SetLayerVisibilityWithUndo", Void([] { SetLayerVisibilityWithUndo(1, false, nullptr, nullptr); })},
         {"SelectLayer", Void([] { SelectLayer(nullptr, nullptr, 1); })},
         {"SetCurrentColorHSL", Void([] { SetCurrentColorHSL(THSLColor(0.0f, 1.0f, 0.5f)); })},
         // Nothing is written into the colour without a viewer.
@@ -171,6 +173,8 @@ const std::map<std::string, Call>& BridgeCalls() {
         {"RequestHideColorSwatchOverlay", Void(RequestHideColorSwatchOverlay)},
         {"RequestAppBarUpdate", Void(RequestAppBarUpdate)},
         {"NotifyPageEdited", Void(NotifyPageEdited)},
+        {"NotifyOverlaysOfLayerChange", Void(NotifyOverlaysOfLayerChange)},
+        {"RefreshIconPaletteState", Void(RefreshIconPaletteState)},
         {"DeleteSelectionContents", Void(DeleteSelectionContents)},
         {"PlayHapticsPreview", Void([] { PlayHapticsPreview(7, 0.5f); })},
         {"StopPenHapticsPreview", Void([] { StopPenHapticsPreview(7); })},
@@ -323,6 +327,9 @@ const std::map<std::string, ForwarderCall>& ForwarderCalls() {
         // A caption is an answer: none without a viewer.
         {"HandleDragEnter", ValueOn([](G& g) { return !g.HandleDragEnter({"picture.png"}).empty(); })},
         {"HandleShareDataRequested", VoidOn([](G& g) { g.HandleShareDataRequested(); })},
+        {"IsLayersEditorPopupOpen", ValueOn([](G& g) { return g.IsLayersEditorPopupOpen(); })},
+        {"IsSelectionControlsPopupOpen", ValueOn([](G& g) { return g.IsSelectionControlsPopupOpen(); })},
+        {"RefreshSelectionControlsPopup", VoidOn([](G& g) { g.RefreshSelectionControlsPopup(); })},
     };
     return calls;
 }

@@ -371,6 +371,41 @@ TEST_F(MainPageTest, KeysAreRoutedToTheOpenPopups) {
     }
 }
 
+// Undo and redo with the layers editor open: the editor closes (its rows
+// would show the layers as they were) and the key goes on, to the engine or
+// to the brush editor still open; a plain Z is the layers editor's.
+TEST_F(MainPageTest, UndoAndRedoCloseTheLayersEditorAndGoOn) {
+    struct Case {
+        const char* name;
+        bool control, shift, brushEditorOpen;
+        PopupKeyRoute route;
+        std::vector<std::uint32_t> layersKeys, brushKeys;
+        bool layersOpenAfter;
+    };
+    constexpr std::uint32_t kZ = 90;
+    const Case cases[] = {
+        {"Ctrl+Z", true, false, false, PopupKeyRoute::ToEngine, {}, {}, false},
+        {"Ctrl+Shift+Z", true, true, false, PopupKeyRoute::ToEngine, {}, {}, false},
+        {"Ctrl+Z with the brush editor open", true, false, true, PopupKeyRoute::Unhandled, {}, {kZ}, false},
+        {"Z", false, false, false, PopupKeyRoute::Unhandled, {kZ}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        page.CloseAllPopups();
+        PageIn(Host::LayersEditor).keys.clear();
+        PageIn(Host::BrushEditor).keys.clear();
+        H(Host::LayersEditor).setIsOpen(true);
+        H(Host::BrushEditor).setIsOpen(c.brushEditorOpen);
+        AcceleratorKeyRecord key = Key(kZ);
+        key.control = c.control;
+        key.shift = c.shift;
+        EXPECT_EQ(RoutePopupKey(page, key), c.route);
+        EXPECT_EQ(PageIn(Host::LayersEditor).keys, c.layersKeys);
+        EXPECT_EQ(PageIn(Host::BrushEditor).keys, c.brushKeys);
+        EXPECT_EQ(H(Host::LayersEditor).isOpen(), c.layersOpenAfter);
+    }
+}
+
 // The layers editor lays itself out before it is placed: narrow, 120 wide and
 // 0.7 of the window high, centred at the right edge; wide, 280 wide from the
 // top, the window's height less the icon palette's. While it is shown the

@@ -2596,7 +2596,8 @@ TEST_F(EndToEndTest, APoolThreadsPopupFollowsTheWindowAndEscape) {
 // The layers editor in the running program: asked for from a pool thread (as
 // the layers icon will), it opens narrow at the window's right edge over the
 // one layer of a new journal; its add button adds a layer, a stroke lands on
-// it, its row's eye hides the stroke and shows it again, Ctrl+E merges it
+// it, its row's eye hides the stroke, Ctrl+Z shows it again (closing the
+// editor), the eye hides it and shows it again, Ctrl+E merges it
 // down into one layer, F7 closes the editor and Ctrl+Z takes the merge back;
 // opened again, and again, its rows work each time.
 TEST_F(EndToEndTest, TheLayersEditorAddsHidesAndMergesDownALayer) {
@@ -2653,9 +2654,72 @@ TEST_F(EndToEndTest, TheLayersEditorAddsHidesAndMergesDownALayer) {
     ASSERT_TRUE(idle());
     click(eyeX, eyeY);
     EXPECT_EQ(PollScreen(Png("layers-hidden"), strokeGone), "");
+    // Ctrl+Z takes the hiding back: the editor closes, the stroke shows, and
+    // the editor opened again shows the layer visible (its eye hides it anew).
+    ASSERT_TRUE(idle());
+    Key(started->window, "ctrl+z");
+    EXPECT_EQ(PollScreen(Png("layers-hiding-undone"),
+                         [&](const Screen& s) {
+                             const std::string shown = strokeShown(s);
+                             return !shown.empty()         ? shown
+                                    : paneAt(s, left + 60) ? std::string("the editor is still open")
+                                                           : std::string();
+                         }),
+              "");
+    EXPECT_EQ(layerCount(), "2");
+    ASSERT_TRUE(idle());
+    Key(started->window, "F7");
+    ASSERT_EQ(PollScreen(Png("layers-after-undo"), editorShown), "") << ReadFile(Log());
+    ASSERT_TRUE(idle());
+    click(eyeX, eyeY);
+    EXPECT_EQ(PollScreen(Png("layers-hidden-again"), strokeGone), "");
     ASSERT_TRUE(idle());
     click(eyeX, eyeY);
     EXPECT_EQ(PollScreen(Png("layers-shown-again"), strokeShown), "");
+
+    // The row's options: its opacity slider pressed and let go leaves the
+    // stroke paler, Ctrl+Z (closing the editor) makes it whole again.
+    // How dark the stroke is: the mean over its length of each column's
+    // darkest pixel, as the distance from the paper.
+    const auto depth = [&](const Screen& s) {
+        int sum = 0, columns = 0;
+        for (int x = x0 + 20; x <= x1 - 20; x += 15, ++columns) {
+            int most = 0;
+            for (int dy = -3; dy <= 3; ++dy) {
+                const std::array<int, 3> c = s.At(x, strokeY + dy);
+                most = std::max(most, (3 * 255 - c[0] - c[1] - c[2]) / 3);
+            }
+            sum += most;
+        }
+        return columns > 0 ? sum / columns : 0;
+    };
+    const int whole = depth(SettledScreenshot(Png("layers-opacity-before"), page));
+    ASSERT_GT(whole, 100) << "the stroke is too pale to see its opacity";
+    const auto depthWithin = [&](double low, double high) {
+        return [&, low, high](const Screen& s) {
+            const int d = depth(s);
+            return d >= low * whole && d <= high * whole
+                       ? std::string()
+                       : "the stroke's depth is " + std::to_string(d) + " of " + std::to_string(whole);
+        };
+    };
+    ASSERT_TRUE(idle());
+    const std::optional<Geometry> options = test::ShownItemRect(script, g, "OptionsButton");
+    ASSERT_TRUE(options.has_value());
+    click(options->x + options->width / 2, options->y + options->height / 2);
+    const std::optional<Geometry> slider = test::ShownItemRect(script, g, "FlyoutOpacitySlider");
+    ASSERT_TRUE(slider.has_value()) << "the row's options did not open";
+    // The flyout opens rightwards from the narrow row and the window's edge
+    // cuts it: the press lands at 40% or, short of it, just inside the edge.
+    click(std::min(slider->x + slider->width * 2 / 5, g.x + g.width - 8), slider->y + slider->height / 2);
+    EXPECT_EQ(PollScreen(Png("layers-opacity-lowered"), depthWithin(0.0, 0.75)), "");
+    ASSERT_TRUE(idle());
+    Key(started->window, "ctrl+z");
+    EXPECT_EQ(test::AskUntil(script, "query open LayersEditorPopupHost", "false"), "false");
+    EXPECT_EQ(PollScreen(Png("layers-opacity-undone"), depthWithin(0.9, 1.1)), "");
+    ASSERT_TRUE(idle());
+    Key(started->window, "F7");
+    ASSERT_EQ(PollScreen(Png("layers-after-opacity"), editorShown), "") << ReadFile(Log());
 
     ASSERT_TRUE(idle());
     Key(started->window, "ctrl+e");

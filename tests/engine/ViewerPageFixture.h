@@ -84,7 +84,7 @@ class RecordingShell final : public NullViewerShellLink {
         deleteJournalAsked = journalFolder;
     }
     void ShowDeletePageDialog(std::uint32_t pageId) override { deletePageAsked = pageId; }
-    bool LayersPageOpen() const override { return layersPageOpen; }
+    bool IsLayersEditorPopupOpen() const override { return layersPageOpen; }
     // The colour pages' popups, apart from the log of reports.
     void ToggleColorSwatchPopup() override { colourPopups += "(swatches)"; }
     void CloseColorSwatchPopup() override { colourPopups += "(swatches closed)"; }

@@ -179,7 +179,7 @@ class JournalArchiveTest : public test::JournalTest {
         source_->FillCurrentLayer(TRGBColor(0.3f, 0.5f, 0.1f), 0.25f, page, Ctx());
         source_->SetLayerOpacity(layerId, 0.375f, page);
         source_->SetLayerBlendMode(layerId, static_cast<std::uint32_t>(BlendMode::Overlay), page);
-        source_->SetLayerVisibility(layerId, false, page);
+        source_->SetLayerVisibilityWithUndo(layerId, false, page);
 
         StateModification marquee;
         marquee.kind = StateModification::kMarquee;

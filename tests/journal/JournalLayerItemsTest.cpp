@@ -137,7 +137,7 @@ TEST_F(JournalLayerItemsTest, APagesPictureIsItsCompositeFittedOverThePageColour
     journal_->SetLayerOpacity(base, 0.5f, page);
     // Half the blue over the orange (the composite blends in sRGB bytes: 127.5 and 64).
     ExpectAllPixels(*journal_->MakePageThumbnail(page, Ctx()), Rgb{128, 64, 128}, "half-opaque blue");
-    journal_->SetLayerVisibility(base, false, page);
+    journal_->SetLayerVisibilityWithUndo(base, false, page);
     ExpectAllPixels(*journal_->MakePageThumbnail(page, Ctx()), Rgb{255, 128, 0}, "hidden layer");
     EXPECT_EQ(journal_->MakePageThumbnail(nullptr, Ctx()), nullptr);
 }
@@ -233,7 +233,7 @@ TEST_F(JournalLayerItemsTest, APagesPictureIsKeptUntilTheJournalOrThePageColourC
     page->SetPageColor(TRGB24Color{0, 255, 0}, false);
     EXPECT_NE(journal_->MakePageThumbnail(page, Ctx()), filled);
     const auto base = static_cast<std::uint64_t>(journal_->GetCurrentLayerId(page));
-    journal_->SetLayerVisibility(base, false, page);
+    journal_->SetLayerVisibilityWithUndo(base, false, page);
     ExpectAllPixels(*journal_->MakePageThumbnail(page, Ctx()), Rgb{0, 255, 0}, "layer hidden, page green");
 
     // A change the journal only counts (as an undo replay does) is enough.
@@ -252,7 +252,7 @@ TEST_F(JournalLayerItemsTest, LayerItemsListTheLayersTopFirst) {
     std::uint64_t position = 0;
     ASSERT_TRUE(journal_->AddLayer(page, second, u"second", position));
     ASSERT_TRUE(journal_->AddLayer(page, third, u"third", position));
-    journal_->SetLayerVisibility(second, false, page);
+    journal_->SetLayerVisibilityWithUndo(second, false, page);
     journal_->SetLayerOpacity(first, 0.25f, page);
     {
         std::lock_guard stackLock(page->GetLayerStack()->Mutex());

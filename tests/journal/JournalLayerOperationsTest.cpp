@@ -102,7 +102,7 @@ TEST_F(JournalLayerOperationsTest, LayerListEditsRecordOneStepEach) {
     EXPECT_EQ(Records(page), 3u);
     EXPECT_EQ(page->GetLayerStack()->GetLayerIdAt(0), static_cast<std::int64_t>(third));
 
-    journal_->SetLayerVisibility(second, false, page);
+    journal_->SetLayerVisibilityWithUndo(second, false, page);
     EXPECT_EQ(Records(page), 4u);
     LayerRecord record(0, 0);
     page->GetLayerRecordAt(2, record);
@@ -143,7 +143,7 @@ TEST_F(JournalLayerOperationsTest, ChangesRefuseWhileThePageIsBusy) {
     std::uint64_t position = 0;
     const std::uint64_t changes = journal_->ChangeCount();
     EXPECT_FALSE(journal_->AddLayer(page, id, u"new", position));
-    journal_->SetLayerVisibility(static_cast<std::uint64_t>(page->GetCurrentLayerId()), false, page);
+    journal_->SetLayerVisibilityWithUndo(static_cast<std::uint64_t>(page->GetCurrentLayerId()), false, page);
     EXPECT_EQ(LayerCount(page), 1u);
     EXPECT_EQ(Records(page), 0u);
     EXPECT_EQ(journal_->ChangeCount(), changes);

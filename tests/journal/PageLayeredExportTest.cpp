@@ -126,7 +126,7 @@ class PageLayeredExportTest : public test::JournalTest {
                 layer.alpha / 255.0f, page, Ctx());
             journal_->SetLayerOpacity(layerId, layer.opacity, page);
             journal_->SetLayerBlendMode(layerId, layer.mode, page);
-            journal_->SetLayerVisibility(layerId, layer.visible, page);
+            journal_->SetLayerVisibilityWithUndo(layerId, layer.visible, page);
         }
         {
             std::lock_guard journalLock(journal_->Mutex());

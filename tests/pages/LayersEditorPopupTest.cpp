@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "LayersEditorFixture.h"
+#include "pages/layers/LayerItemViewer.h"
 
 namespace tamborelle::pages::test {
 namespace {
@@ -270,6 +271,25 @@ TEST(LayersEditorPopupTest, OpeningRebuildsTheListAndTellsTheProgramWhileShown) 
     EXPECT_NE(e.popup.DefaultLayersViewModel(), first);
     EXPECT_EQ(e.Listed(), e.page->IdsTopFirst());
     EXPECT_TRUE(e.engine.shown_);
+}
+
+// A row's options open as the editor closes close with it (they would stay
+// over the canvas), ending a drag in them with its step.
+TEST(LayersEditorPopupTest, ClosingTheEditorClosesARowsOptions) {
+    Editor e(Layers({1, 2}));
+    QObject* shown = e.popup.LayersListView()->acquireRow();
+    e.popup.LayersListView()->showRow(shown, 0);
+    LayerItemViewer* row = e.popup.RowAt(0);
+    ASSERT_NE(row, nullptr);
+    row->NotifyLoaded();
+    row->OptionsButton()->userClick();
+    ASSERT_TRUE(row->LayerOptionsFlyout()->isOpen());
+    row->FlyoutOpacitySlider()->userManipulationStarting();
+    row->FlyoutOpacitySlider()->userSetValue(30.0);
+    e.popup.NotifyUnloaded();
+    EXPECT_FALSE(row->LayerOptionsFlyout()->isOpen());
+    ASSERT_EQ(e.page->undo_.size(), 1u);
+    EXPECT_FLOAT_EQ(e.page->undo_[0].to, 0.3f);
 }
 
 TEST(LayersEditorPopupTest, APageBusyAtOpeningFillsTheListWhenReady) {

@@ -101,6 +101,8 @@ constexpr std::array kBridgeRows = {
     BridgeRow{"DeleteLayer", G, 0, 0, 0},
     BridgeRow{"DuplicateLayer", G, 0, 0, 0},
     BridgeRow{"ReorderLayers", G, 0, 0, 0},
+    BridgeRow{"SetLayerOpacityWithUndo", G, 0, 0},
+    BridgeRow{"SetLayerVisibilityWithUndo", G, 0, 0},
     BridgeRow{"SelectLayer", U, 0, 0},
     // Queries and commands.
     BridgeRow{"SetCurrentColorHSL", G, 0, 0},
@@ -113,6 +115,8 @@ constexpr std::array kBridgeRows = {
     BridgeRow{"RequestHideColorSwatchOverlay", G, 0, 0},
     BridgeRow{"RequestAppBarUpdate", G, 0, 0},
     BridgeRow{"NotifyPageEdited", G, 0, 0},
+    BridgeRow{"NotifyOverlaysOfLayerChange", G, 0, 0},
+    BridgeRow{"RefreshIconPaletteState", U, 0, 0},
     BridgeRow{"DeleteSelectionContents", G, 0, 0},
     BridgeRow{"PlayHapticsPreview", U, 0, 0},
     BridgeRow{"StopPenHapticsPreview", U, 0, 0},
@@ -246,6 +250,10 @@ constexpr std::array kForwarderRows = {
     BridgeRow{"HandleDrop", G, 0, 0},
     BridgeRow{"HandleDragEnter", G, 0, 0},
     BridgeRow{"HandleShareDataRequested", G, 0, 0},
+    // The main page's popups (read from the main page; closed without one).
+    BridgeRow{"IsLayersEditorPopupOpen", G, 0, 0},
+    BridgeRow{"IsSelectionControlsPopupOpen", G, 0, 0},
+    BridgeRow{"RefreshSelectionControlsPopup", G, 0, 0},
 };
 
 const BridgeRow& Find(std::span<const BridgeRow> rows, std::string_view name) {

@@ -16,6 +16,7 @@ namespace tamborelle {
 
 using bridges::BridgeRowOf;
 using bridges::CallBridge;
+using bridges::CallOnViewer;
 
 void SetCurrentColorHSL(const THSLColor& color) {
     static const auto& row = BridgeRowOf("SetCurrentColorHSL");
@@ -96,6 +97,16 @@ void NotifyPageEdited() {
     static const auto& row = BridgeRowOf("NotifyPageEdited");
     CallBridge<void>(
         row, [](JournalViewerGopher&, JournalViewer& viewer) { viewer.MarkCurrentJournalModified(); });
+}
+
+void NotifyOverlaysOfLayerChange() {
+    static const auto& row = BridgeRowOf("NotifyOverlaysOfLayerChange");
+    CallOnViewer(row, [](JournalViewer& viewer) { viewer.NotifyOverlaysOfLayerChange(); });
+}
+
+void RefreshIconPaletteState() {
+    static const auto& row = BridgeRowOf("RefreshIconPaletteState");
+    CallOnViewer(row, [](JournalViewer& viewer) { viewer.UpdatePaletteIconStates(); });
 }
 
 void DeleteSelectionContents() {

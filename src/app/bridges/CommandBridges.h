@@ -31,6 +31,12 @@ void RequestHideColorSwatchOverlay();
 void RequestAppBarUpdate();
 // The current journal is saved at the next save.
 void NotifyPageEdited();
+// Every overlay of the viewer hears that the page's layers changed (the
+// x-ray icon, say, greys out without a visible layer above the current one).
+void NotifyOverlaysOfLayerChange();
+// The editing bar's and the chrome's icons show the engine's states again
+// (undo and redo among them).
+void RefreshIconPaletteState();
 void DeleteSelectionContents();
 
 // The settings' haptics strength sliders: a tick (feedback kind 10) on the

@@ -79,6 +79,36 @@ bool ReorderLayers(const std::vector<std::uint64_t>& layerIds, const std::shared
     });
 }
 
+namespace {
+
+// body(Journal&) with the given journal and a page; nothing otherwise.
+template <class Body>
+void OnJournalPage(const bridges::BridgeRow& row, const std::shared_ptr<Journal>& journal,
+                   const std::shared_ptr<TamborelleDocument>& page, Body&& body) {
+    CallBridge<void>(row, [&](JournalViewerGopher&, JournalViewer&) {
+        if (journal && page) {
+            body(*journal);
+        }
+    });
+}
+
+}  // namespace
+
+void SetLayerOpacityWithUndo(std::uint64_t layerId, float from, float to,
+                             const std::shared_ptr<Journal>& journal,
+                             const std::shared_ptr<TamborelleDocument>& page) {
+    static const auto& row = BridgeRowOf("SetLayerOpacityWithUndo");
+    OnJournalPage(row, journal, page,
+                  [&](Journal& j) { j.SetLayerOpacityWithUndo(layerId, from, to, page); });
+}
+
+void SetLayerVisibilityWithUndo(std::uint64_t layerId, bool visible, const std::shared_ptr<Journal>& journal,
+                                const std::shared_ptr<TamborelleDocument>& page) {
+    static const auto& row = BridgeRowOf("SetLayerVisibilityWithUndo");
+    OnJournalPage(row, journal, page,
+                  [&](Journal& j) { j.SetLayerVisibilityWithUndo(layerId, visible, page); });
+}
+
 bool MergeCurrentLayerDown() {
     const auto gopher = GetJournalViewerGopher();
     const auto viewer = gopher ? gopher->Viewer() : nullptr;

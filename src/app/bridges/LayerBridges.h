@@ -29,6 +29,15 @@ bool DuplicateLayer(const std::shared_ptr<Journal>& journal, const std::shared_p
                     std::uint64_t& layerIdInOut, std::uint64_t& positionOut);
 bool ReorderLayers(const std::vector<std::uint64_t>& layerIds, const std::shared_ptr<Journal>& journal,
                    const std::shared_ptr<TamborelleDocument>& page);
+// The layers editor's eye and the end of its opacity drag on that page: one
+// undo step each (back to `from` for the opacity), the journal marked
+// modified; nothing without a Gopher, a viewer or a journal, nor on a busy
+// page. A running tool is left as it is.
+void SetLayerOpacityWithUndo(std::uint64_t layerId, float from, float to,
+                             const std::shared_ptr<Journal>& journal,
+                             const std::shared_ptr<TamborelleDocument>& page);
+void SetLayerVisibilityWithUndo(std::uint64_t layerId, bool visible, const std::shared_ptr<Journal>& journal,
+                                const std::shared_ptr<TamborelleDocument>& page);
 // The current page's current layer merged into the one below it, then the
 // journal marked edited and the page drawn again; what the layers editor's
 // merge-down does with its own selection.

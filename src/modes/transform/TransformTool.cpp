@@ -252,7 +252,7 @@ void TransformTool::SetLayerOpacityFromDigit(int digit) {
     const auto id = static_cast<std::uint64_t>(layer);
     const float before = journal_->GetLayerOpacity(id, page_);
     const float after = digits_.Next(digit, viewer->Hub()->Clock().NowSeconds(), before);
-    journal_->SetLayerOpacityCaptureUndo(id, before, after, page_);
+    journal_->SetLayerOpacityWithUndo(id, before, after, page_);
     RequestRedraw();
 }
 

@@ -188,6 +188,10 @@ void LayersEditorPopup::OnLoaded() {
 
 void LayersEditorPopup::OnUnloaded() {
     refill_.stop();
+    // A row's options would stay over the canvas; a drag in one ends, its step recorded.
+    for (const auto& row : rows_) {
+        row->LayerOptionsFlyout()->setIsOpen(false);
+    }
     ready_ = false;
     engine_.SetEditorShown(false);
 }
