@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1742,16 +1741,19 @@ const std::map<std::string, EngineRow>& BridgesEngineTest::ForwarderEngineRows()
         {"ShowJournalPicking",
          {kJournals,
           [](E& e) {
-              // Zoomed in, the journals view zooms back out to its picking zoom.
+              // Zoomed in a little (between journals and pages), the journals view
+              // zooms back out to its picking zoom.
               const auto navigator = e.viewer_->Navigator();
               ASSERT_NE(navigator, nullptr);
               const float picking = navigator->State().levels.pickingZoom;
-              navigator->SetZoomAboutPoint(picking * 2.0f, {160.0, 120.0});
+              const float turning = navigator->State().levels.turningZoom;
+              navigator->SetZoomAboutPoint(picking + (turning - picking) * 0.1f, {160.0, 120.0});
               ASSERT_NE(navigator->State().zoom, picking);
               EXPECT_TRUE(e.AsksForAFrame([&] { e.gopher_->ShowJournalPicking(); }));
               EXPECT_TRUE(e.PassUntil([&] {
                   e.DrawFrame();
-                  return std::abs(navigator->State().zoom - picking) < 1e-5f;
+                  return navigator->State().zoom == picking &&
+                         e.viewer_->CurrentViewMode() == ViewMode::Journals;
               }));
           }}},
         {"EnterPageEditing",
@@ -2328,6 +2330,7 @@ const std::map<std::string, EngineRow>& BridgesEngineTest::ForwarderEngineRows()
               e.viewer_->ShowSymmetryOverlay(true);
               EXPECT_EQ(e.gopher_->IsSymmetryOverlayVisible(),
                         e.MainViewOverlayShown(CanvasOverlayRole::Symmetry));
+              EXPECT_TRUE(e.gopher_->IsSymmetryOverlayVisible());
               e.viewer_->ShowSymmetryOverlay(false);
               EXPECT_FALSE(e.gopher_->IsSymmetryOverlayVisible());
           }}},
@@ -2337,6 +2340,7 @@ const std::map<std::string, EngineRow>& BridgesEngineTest::ForwarderEngineRows()
               e.viewer_->ShowStencil(true);
               EXPECT_EQ(e.gopher_->IsStencilOverlayVisible(),
                         e.MainViewOverlayShown(CanvasOverlayRole::Stencil));
+              EXPECT_TRUE(e.gopher_->IsStencilOverlayVisible());
               e.viewer_->ShowStencil(false);
               EXPECT_FALSE(e.gopher_->IsStencilOverlayVisible());
           }}},
