@@ -416,7 +416,8 @@ TEST(PageStateSave, PageImagesStayInMemoryUpToSixBillionBytes) {
 // A row is one entry of BridgeEngineRows() or ForwarderEngineRows(): the state
 // it starts from and its check. It leaves that state as it found it (checked
 // after each row), and the rows run in an order shuffled by the test
-// program's seed, so none may lean on another.
+// program's seed, so none may lean on another. An edge case of a bridge is an
+// entry of its own, named "<bridge>: <case>".
 namespace bridge_engine_column {
 
 // Counts what the viewer asks of a palette it has no real one of.
@@ -2421,7 +2422,8 @@ const std::map<std::string, EngineRow>& BridgesEngineTest::ForwarderEngineRows()
     return rows;
 }
 
-// Every row of the bridge table has its engine check, and no check names a row that is not there.
+// Every row of the bridge table has its engine check, and no check (nor edge
+// case, "<bridge>: <case>") names a row that is not there.
 TEST(BridgeEngineColumn, EveryRowOfTheTableHasAnEngineCheck) {
     const auto complete = [](std::span<const BridgeRow> table,
                              const std::map<std::string, EngineRow>& checks) {
@@ -2431,7 +2433,8 @@ TEST(BridgeEngineColumn, EveryRowOfTheTableHasAnEngineCheck) {
             EXPECT_TRUE(checks.count(std::string(row.name))) << row.name << " has no engine check";
         }
         for (const auto& [name, check] : checks) {
-            EXPECT_TRUE(names.count(name)) << name << " is checked but is no row of the table";
+            const std::string row = name.substr(0, name.find(": "));
+            EXPECT_TRUE(names.count(row)) << name << " is checked but " << row << " is no row of the table";
         }
     };
     complete(bridges::BridgeRows(), BridgesEngineTest::BridgeEngineRows());
