@@ -1916,8 +1916,9 @@ const std::map<std::string, EngineRow>& BridgesEngineTest::ForwarderEngineRows()
               EXPECT_FALSE(e.viewer_->ChromeShown());
               e.gopher_->ShowChrome();
           }}},
-        // The viewer keeps no transient element of its own (the popups are the
-        // main page's): the page, its tools and the chrome stay, no frame is asked for.
+        // The viewer closes nothing yet (the main page's popups and a stroke
+        // preview the program opened stay): the page, its tools and the chrome
+        // stay as they are, and no frame is asked for.
         {"DismissTransientUI",
          {kPage, [](E& e) { EXPECT_FALSE(e.AsksForAFrame([&] { e.gopher_->DismissTransientUI(); })); }}},
         {"ZoomCanvasBy",
