@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "TransformPress.h"
 #include "app/JournalViewerGopher.h"
 #include "app/MainPage.h"
 #include "app/bridges/CommandBridges.h"
@@ -131,19 +132,7 @@ class BridgeEdgeCasesTest : public test::ViewerPageTest {
         viewer_->FillCurrentLayer(TRGBColor{0.2f, 0.6f, 0.3f}, 1.0f);
         DrawPageFrame();
         WaitUntilEditable();
-        viewer_->Tools().SetCurrentTool(ToolPosition::kTransform, true, true);
-        PointerSample press;
-        press.Data.Position = {20, 20};
-        press.Data.PointerId = 1;
-        press.Data.DeviceKind = PointerDeviceKind::Mouse;
-        press.Data.EventKind = PointerEventKind::Pressed;
-        press.Data.IsInContact = true;
-        press.Data.IsLeftButtonPressed = true;
-        ToolContact contact;
-        contact.sample = press;
-        PointerEventConsumerRef consumer;
-        viewer_->Tools().ToolAt(ToolPosition::kTransform)->CreatePointerEventConsumer(contact, consumer);
-        return OpenTransformModel(*viewer_);
+        return test::PressWithTheTransformTool(*viewer_);
     }
 
     // A pen with an actuator for every pointer: what the haptics bridges play.

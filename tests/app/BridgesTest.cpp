@@ -1,18 +1,30 @@
-// Every bridge and every Gopher forwarder without a Gopher and with a Gopher
-// that has no viewer: each answers its row of the bridge table (or does
-// nothing, dereferencing nothing). The engine's column is in
-// JournalViewerTest (BridgesReachTheEngine).
+// Every bridge and every Gopher forwarder in three columns: without a Gopher
+// and with a Gopher that has no viewer, each answers its row of the bridge
+// table (or does nothing, dereferencing nothing); with the engine (below),
+// each reaches the viewer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
+#include <set>
+#include <span>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "TransformPress.h"
 #include "app/JournalViewerGopher.h"
 #include "app/MainPage.h"
+#include "app/ViewerOverlayMakers.h"
 #include "app/bridges/BridgeTable.h"
 #include "app/bridges/CommandBridges.h"
 #include "app/bridges/DrawingAidBridges.h"
@@ -24,10 +36,40 @@
 #include "app/bridges/SwatchBridges.h"
 #include "app/bridges/ToolOptionBridges.h"
 #include "app/bridges/TransformBridges.h"
+#include "brushes/BaseBrushShape.h"
+#include "brushes/PaintSpec.h"
+#include "brushes/PaperTexture.h"
+#include "brushes/TextureBuilder.h"
+#include "brushes/TextureFiles.h"
+#include "brushes/TexturePalette.h"
+#include "brushes/TextureRegistry.h"
+#include "core/SymmetryParams.h"
+#include "core/color/ColorConversions.h"
 #include "core/color/THSLColor.h"
+#include "engine/UserPreferences.h"
+#include "engine/ViewerOverlayLists.h"
+#include "engine/ViewerPageFixture.h"
+#include "engine/ViewerTransform.h"
 #include "gpu/GPUResources.h"
 #include "io/ColorSwatchPalette.h"
+#include "journal/Journal.h"
+#include "journal/JournalList.h"
+#include "layers/LayerStack.h"
+#include "layers/PixelLayer.h"
+#include "layers/SelectionMask.h"
+#include "modes/selection/SelectionTools.h"
+#include "modes/transform/TransformTool.h"
+#include "overlays/transform/TransformModel.h"
+#include "platform/storage/StorageFaults.h"
 #include "platform/threading/TestDispatcher.h"
+#include "support/ScriptedClipboard.h"
+#include "tools/ImageTool.h"
+#include "tools/SeedFillTools.h"
+#include "tools/ToolStateBroker.h"
+#include "view/CanvasOverlaySlots.h"
+#include "view/CanvasView.h"
+#include "view/JournalNavigatorView.h"
+#include "view/ViewOverlay.h"
 
 namespace tamborelle {
 namespace {
@@ -404,5 +446,2054 @@ TEST(PageStateSave, PageImagesStayInMemoryUpToSixBillionBytes) {
     EXPECT_FALSE(JournalViewerGopher::KeepsPageImages(6'000'000'001ULL));
 }
 
+// ---- The engine column ----
+//
+// Every bridge and forwarder again, now with the Gopher the program publishes
+// over a viewer as the program makes it, on the headless device, with the
+// program's tools: each row calls it and checks what it did to the engine (the
+// value read back, the operation's result, a frame asked for, the page or
+// view changed). Where the collaborator is an interface element the viewer
+// does not build here (the palettes, the app bar, the colour picker), a
+// recording overlay stands in and counts what it was asked.
+//
+// A row is one entry of BridgeEngineRows() or ForwarderEngineRows(): the state
+// it starts from and its check. It leaves that state as it found it (checked
+// after each row), and the rows run in an order shuffled by the test
+// program's seed, so none may lean on another. An edge case of a bridge is an
+// entry of its own, named "<bridge>: <case>".
+namespace bridge_engine_column {
+
+// Counts what the viewer asks of a palette it has no real one of.
+class RecordingPalette final : public ViewOverlay {
+  public:
+    RecordingPalette() : ViewOverlay(nullptr) {}
+    void Layout() override { ++layouts; }
+    void IconStatesDidChange() override { ++iconRefreshes; }
+    void RefreshToolIcons() override { ++toolIconRefreshes; }
+    int layouts = 0;
+    int iconRefreshes = 0;
+    int toolIconRefreshes = 0;
+};
+
+constexpr ViewerOverlayKind kRecordedKinds[] = {
+    ViewerOverlayKind::AppBar,
+    ViewerOverlayKind::EditingBar,
+    ViewerOverlayKind::ColorPicker,
+    ViewerOverlayKind::CanvasFilters,
+    ViewerOverlayKind::TransformControls,
+    ViewerOverlayKind::StencilControls,
+    ViewerOverlayKind::SymmetryControls,
+    ViewerOverlayKind::UserGridControls,
+};
+
+// The state a row starts from and leaves: editing the first page, or the
+// journals view over two journals.
+enum class Start { PageEditing, JournalsView };
+
+class BridgesEngineTest;
+struct EngineRow {
+    Start start;
+    std::function<void(BridgesEngineTest&)> check;
+};
+
+class BridgesEngineTest : public test::ViewerPageTest {
+  public:
+    static const std::map<std::string, EngineRow>& BridgeEngineRows();
+    static const std::map<std::string, EngineRow>& ForwarderEngineRows();
+
+  protected:
+    void SetUp() override {
+        RegisterModeTools();
+        // As the program's start does when its deferred start begins.
+        PaperTexture::FillBuiltInPaperList();
+        auto makers = std::make_shared<ViewerOverlayMakers>();
+        for (const ViewerOverlayKind kind : kRecordedKinds) {
+            makers->Register(kind, [this, kind](const ViewerOverlayMakerContext&) {
+                auto palette = std::make_shared<RecordingPalette>();
+                palettes_[kind] = palette;
+                return palette;
+            });
+        }
+        // The program's own stroke preview: it needs nothing the test lacks.
+        makers->Register(ViewerOverlayKind::StrokePreview,
+                         ProgramViewerOverlayMakers()->For(ViewerOverlayKind::StrokePreview));
+        overlayMakers_ = makers;
+        clipboard_ = recordedClipboard_;
+        ViewerPageTest::SetUp();
+        ASSERT_EQ(viewer_->CurrentViewMode(), ViewMode::PageEditing);
+        ASSERT_TRUE(WaitForCurrentPage());
+        DrawPageFrame();
+        WaitUntilEditable();
+        page_ = std::make_unique<MainPage>();
+        gopher_ = JournalViewerGopher::Create(viewer_, renderer_, HubReference(), dispatcher_, false);
+        SetJournalViewerGopher(gopher_);
+    }
+    void TearDown() override {
+        SetJournalViewerGopher(nullptr);
+        gopher_.reset();
+        page_.reset();
+        ColorSwatchPalette::ClearSwatches();
+        ViewerPageTest::TearDown();
+        ToolStateBroker::RegisterToolMaker({});
+    }
+
+    // What every row must leave as it found it.
+    struct State {
+        ViewMode mode;
+        std::shared_ptr<Journal> journal;
+        std::shared_ptr<TamborelleDocument> page;
+        std::size_t layers;
+        ToolType tool;
+        bool transformOpen;
+        bool temporaryTool;
+        bool chrome;
+        bool published;
+        bool operator==(const State&) const = default;
+        std::string Describe() const {
+            return "mode " + std::to_string(static_cast<int>(mode)) + ", journal " +
+                   (journal ? UTF16ToUTF8(journal->Name()) : "none") + ", page " +
+                   std::to_string(page ? page->PageId() : 0) + ", layers " + std::to_string(layers) +
+                   ", tool " + std::to_string(static_cast<int>(tool)) + (transformOpen ? ", transform" : "") +
+                   (temporaryTool ? ", temporary tool" : "") + (chrome ? ", chrome" : "") +
+                   (published ? ", published" : "");
+        }
+    };
+    State Now() {
+        return {viewer_->CurrentViewMode(),
+                viewer_->CurrentJournal(),
+                viewer_->CurrentPage(),
+                LayerCount(),
+                viewer_->Tools().GetCurrentToolType(),
+                OpenTransformModel(*viewer_) != nullptr,
+                viewer_->Tools().TemporaryTool() != nullptr,
+                viewer_->ChromeShown(),
+                GetJournalViewerGopher() == gopher_};
+    }
+
+    // Every row of both tables that starts from `start`, in the program's shuffled order.
+    void RunRows(Start start) {
+        std::vector<std::pair<std::string, const EngineRow*>> rows;
+        for (const auto& [name, row] : BridgeEngineRows()) {
+            if (row.start == start) {
+                rows.emplace_back("bridge " + name, &row);
+            }
+        }
+        for (const auto& [name, row] : ForwarderEngineRows()) {
+            if (row.start == start) {
+                rows.emplace_back("forwarder " + name, &row);
+            }
+        }
+        const unsigned seed = static_cast<unsigned>(::testing::UnitTest::GetInstance()->random_seed());
+        std::shuffle(rows.begin(), rows.end(), std::mt19937(seed));
+        SCOPED_TRACE("rows shuffled by seed " + std::to_string(seed));
+        for (const auto& [name, row] : rows) {
+            SCOPED_TRACE(name);
+            WaitUntilEditableOrIdle();
+            const State before = Now();
+            row->check(*this);
+            dispatcher_->RunPending();
+            const State after = Now();
+            EXPECT_TRUE(after == before)
+                << "the row did not leave the viewer as it found it: " << after.Describe() << " after "
+                << before.Describe();
+        }
+    }
+
+    // Page editing: until the page may be edited; elsewhere until the journal is idle.
+    void WaitUntilEditableOrIdle() {
+        if (viewer_->CurrentViewMode() == ViewMode::PageEditing) {
+            WaitUntilEditable();
+        } else {
+            ASSERT_TRUE(
+                PassUntil([&] { return !journal_->HasPendingPageWork() && journal_->SavingFlag() == 0; }));
+        }
+    }
+
+    RecordingPalette& Palette(ViewerOverlayKind kind) {
+        const auto found = palettes_.find(kind);
+        EXPECT_NE(found, palettes_.end()) << "the viewer made no recording palette of that kind";
+        static RecordingPalette none;
+        return found == palettes_.end() ? none : *found->second;
+    }
+
+    // Whether the call asked for a frame.
+    bool AsksForAFrame(const std::function<void()>& call) {
+        renderer_->NeedsRedraw().exchange(0);
+        call();
+        return renderer_->NeedsRedraw().load() != 0;
+    }
+
+    // The palette's icon refreshes (kind) during the call, and that a frame was asked for.
+    void ExpectIconRefreshAndFrame(ViewerOverlayKind kind, const std::function<void()>& call) {
+        const int before = Palette(kind).iconRefreshes;
+        EXPECT_TRUE(AsksForAFrame(call));
+        EXPECT_GT(Palette(kind).iconRefreshes, before);
+    }
+
+    // Sets `changed` through the bridge, reads it back from the engine, and
+    // sets what was there before again.
+    template <class Value, class Read>
+    static void ExpectReaches(void (*set)(Value), Read read, Value changed) {
+        const auto before = read();
+        ASSERT_NE(before, static_cast<decltype(before)>(changed))
+            << "the row's value is the engine's already";
+        set(changed);
+        EXPECT_EQ(read(), static_cast<decltype(before)>(changed));
+        set(static_cast<Value>(before));
+        EXPECT_EQ(read(), before);
+    }
+
+    std::size_t LayerCount() {
+        const auto page = viewer_->CurrentPage();
+        if (!page || !page->GetLayerStack()) {
+            return 0;
+        }
+        std::lock_guard lock(page->GetLayerStack()->Mutex());
+        return page->GetLayerStack()->Layers().size();
+    }
+    std::vector<std::uint64_t> LayerIds() {
+        std::vector<std::uint64_t> ids;
+        const auto page = viewer_->CurrentPage();
+        std::lock_guard lock(page->GetLayerStack()->Mutex());
+        for (const auto& layer : page->GetLayerStack()->Layers()) {
+            ids.push_back(layer->LayerId);
+        }
+        return ids;
+    }
+    // A second layer over the first; it becomes the current one.
+    std::uint64_t AddLayer() {
+        std::uint64_t added = 0;
+        EXPECT_TRUE(viewer_->AddNamedLayer(viewer_->CurrentJournal(), viewer_->CurrentPage(), added,
+                                           u"Second", false, false));
+        WaitUntilEditable();
+        return added;
+    }
+    void DeleteAddedLayer(std::uint64_t id) {
+        WaitUntilEditable();
+        std::uint64_t position = 0;
+        EXPECT_TRUE(viewer_->CurrentJournal()->DeleteLayer(id, viewer_->CurrentPage(), position,
+                                                           Hub().Device().ImmediateContext()));
+    }
+    // A frame drawn (the page's edits are applied in frames), then until the page may be edited.
+    void Settle() {
+        DrawFrame();
+        WaitUntilEditable();
+    }
+    // The frame's pixel at the view's centre, on the page, as red, green, blue
+    // (the back buffer holds blue, green, red, alpha).
+    std::array<int, 3> CentrePixel() {
+        const std::vector<std::uint8_t> pixels = DrawFrame();
+        const std::size_t stride = pixels.size() / (std::size_t{kOutputWidth} * kOutputHeight);
+        const std::size_t at =
+            (std::size_t{kOutputHeight / 2} * kOutputWidth + std::size_t{kOutputWidth / 2}) * stride;
+        return {pixels[at + 2], pixels[at + 1], pixels[at]};
+    }
+    // The current layer painted over, then cleared by the call: the page shows as it did blank.
+    void ExpectTheLayerCleared(const std::function<void()>& clear) {
+        viewer_->ClearCurrentLayer();
+        Settle();
+        const std::array<int, 3> blank = CentrePixel();
+        viewer_->FillCurrentLayer(TRGBColor{0.9f, 0.1f, 0.1f}, 1.0f);
+        Settle();
+        ASSERT_NE(CentrePixel(), blank) << "the paint does not show";
+        clear();
+        Settle();
+        const std::array<int, 3> cleared = CentrePixel();
+        for (std::size_t c = 0; c < 3; ++c) {
+            EXPECT_NEAR(cleared[c], blank[c], 2) << "channel " << c;
+        }
+    }
+    std::uint32_t UndoCount() {
+        std::uint32_t undoable = 0;
+        std::uint32_t redoable = 0;
+        EXPECT_TRUE(viewer_->GetUndoRedoCounts(undoable, redoable));
+        return undoable;
+    }
+
+    // The current layer painted, the transform tool made current and a press
+    // on the paint: the transform opens over it.
+    std::shared_ptr<TransformModel> OpenTransform() {
+        viewer_->FillCurrentLayer(TRGBColor{0.2f, 0.6f, 0.3f}, 1.0f);
+        DrawPageFrame();
+        WaitUntilEditable();
+        const std::shared_ptr<TransformModel> model = test::PressWithTheTransformTool(*viewer_);
+        EXPECT_NE(model, nullptr) << "no transform opened";
+        return model;
+    }
+    // The brush lays the open transform down.
+    void LayDownTransform() {
+        viewer_->Tools().SetCurrentTool(ToolPosition::kBrush, true, true);
+        WaitUntilEditable();
+    }
+
+    // Back to editing the first page, from any view.
+    void EditFirstPage() {
+        if (viewer_->CurrentViewMode() != ViewMode::PageEditing) {
+            viewer_->EnterPageEditing();
+        }
+        if (viewer_->CurrentPageId() != Page(0)->PageId()) {
+            viewer_->JumpToPage(1);
+        }
+        ASSERT_TRUE(PassUntil([&] {
+            return viewer_->CurrentViewMode() == ViewMode::PageEditing &&
+                   viewer_->CurrentPageId() == Page(0)->PageId() && viewer_->IsCurrentPageEditable();
+        }));
+    }
+
+    // The journals view over the test's journal and a second one after it.
+    void ShowJournalsOfTwo() {
+        std::filesystem::create_directories(folder_ / "other");
+        other_ = Journal::Create(u"other journal", kPageWidth, kPageHeight, 1'700'000'000, folder_ / "other",
+                                 HubReference());
+        other_->AddPage();
+        list_->AppendJournal(other_);
+        viewer_->ShowJournalsView();
+        ASSERT_EQ(viewer_->CurrentViewMode(), ViewMode::Journals);
+        ASSERT_TRUE(viewer_->CurrentJournal() == journal_);
+    }
+
+    // The file picker opened by the call (at once or from the pool), then cancelled.
+    void ExpectAPickerOpens(const std::function<void()>& call) {
+        const std::size_t before = filePicker_->Count();
+        call();
+        ASSERT_TRUE(PassUntil([&] { return filePicker_->Count() == before + 1; }))
+            << "no file picker was shown";
+        filePicker_->Cancel();
+        dispatcher_->RunPending();
+    }
+
+    std::shared_ptr<SeedFillTool> Fill(ToolType type) {
+        auto tool = std::dynamic_pointer_cast<SeedFillTool>(viewer_->Tools().GetToolOfType(type));
+        EXPECT_NE(tool, nullptr) << "the viewer has no fill tool of that type";
+        return tool;
+    }
+    std::shared_ptr<MagicWandTool> Wand() {
+        auto tool =
+            std::dynamic_pointer_cast<MagicWandTool>(viewer_->Tools().GetToolOfType(ToolType::MagicWand));
+        EXPECT_NE(tool, nullptr) << "the viewer has no magic wand";
+        return tool;
+    }
+    // The fill tool's option, set on the tool, is what the bridge reads.
+    void ExpectFillOptionRead(ToolType type, float (*get)(), void (SeedFillTool::*set)(float)) {
+        const std::shared_ptr<SeedFillTool> tool = Fill(type);
+        ASSERT_NE(tool, nullptr);
+        const float before = get();
+        ((*tool).*set)(0.42f);
+        EXPECT_FLOAT_EQ(get(), 0.42f);
+        ((*tool).*set)(before);
+        EXPECT_FLOAT_EQ(get(), before);
+    }
+    void ExpectFillFlagRead(ToolType type, bool (*get)(), bool (SeedFillTool::*read)() const,
+                            void (SeedFillTool::*set)(bool)) {
+        const std::shared_ptr<SeedFillTool> tool = Fill(type);
+        ASSERT_NE(tool, nullptr);
+        const bool before = ((*tool).*read)();
+        ((*tool).*set)(!before);
+        EXPECT_EQ(get(), !before);
+        ((*tool).*set)(before);
+        EXPECT_EQ(get(), before);
+    }
+
+    // The temporary tool of that type, its icons refreshed; then none again.
+    void ExpectTemporaryTool(void (JournalViewerGopher::*use)(), ToolType type) {
+        const int icons = Palette(ViewerOverlayKind::EditingBar).toolIconRefreshes;
+        ((*gopher_).*use)();
+        ASSERT_NE(viewer_->Tools().TemporaryTool(), nullptr);
+        EXPECT_EQ(viewer_->Tools().TemporaryTool()->GetToolType(), type);
+        EXPECT_GT(Palette(ViewerOverlayKind::EditingBar).toolIconRefreshes, icons);
+        viewer_->Tools().ClearTemporaryTool();
+    }
+
+    // The open transform moves by (dx, dy) with the transform tool current, and not with the brush.
+    void ExpectTransformMove(void (JournalViewerGopher::*move)(float), double dx, double dy) {
+        const std::shared_ptr<TransformModel> model = OpenTransform();
+        ASSERT_NE(model, nullptr);
+        const TransformParameters before = model->Composed();
+        ((*gopher_).*move)(10.0f);
+        EXPECT_DOUBLE_EQ(model->Composed().centreX - before.centreX, dx);
+        EXPECT_DOUBLE_EQ(model->Composed().centreY - before.centreY, dy);
+        LayDownTransform();
+        const TransformParameters laid = model->Composed();
+        ((*gopher_).*move)(10.0f);
+        EXPECT_EQ(model->Composed().centreX, laid.centreX);
+        EXPECT_EQ(model->Composed().centreY, laid.centreY);
+    }
+
+    const BrushShapeParameters& BrushShape() {
+        const std::shared_ptr<ImageTool> tool = viewer_->Tools().GetCurrentPaintTool();
+        return tool->GetPreset(tool->GetCurrentPresetIndex())->Shape()->Params();
+    }
+
+    bool MainViewOverlayShown(CanvasOverlayRole role) {
+        const std::shared_ptr<ViewOverlay> overlay = viewer_->MainCanvasView()->OverlayIn(role);
+        return overlay && overlay->Visible();
+    }
+
+    // A user's paper that the brush and the eraser paint with: deleting it
+    // moves both tools to the default paper before the registry drops it and
+    // its file. A paper of the package is never deleted.
+    void ExpectPaperDeletion() {
+        Uuid userPaper = kNilUuid;
+        userPaper.data[0] = 0xe7;
+        userPaper.data[15] = 0x11;
+        RegisteredTexture entry = TextureFiles::WithPaperCopies(
+            TextureBuilder::MakePaper(std::vector<std::uint8_t>(16 * 16, 90), 16, 16, u"Mine", userPaper));
+        entry.Path = folder_ / "mine-paper.raw";
+        std::ofstream(entry.Path) << "paper";
+        const std::filesystem::path paperFile = entry.Path;
+        ASSERT_TRUE(PaperRegistry().Insert(userPaper, entry));
+        PaperParams mine;
+        PaperParams::InitDefault(mine);
+        const Uuid defaultPaper = mine.PaperId;
+        mine.PaperId = userPaper;
+        ToolStateBroker& tools = viewer_->Tools();
+        const ToolType painting[] = {ToolType::Brush, ToolType::Eraser};
+        for (const ToolType type : painting) {
+            tools.GetToolOfType(type)->SetPaperParams(mine);
+        }
+        Uuid builtIn;
+        PaperTexture::GetBuiltInPaperId(3, builtIn);
+        // The package's paper, as the start-up installs it when the test's start-up did not.
+        const bool installed = PaperRegistry().Find(builtIn).Texture == nullptr;
+        if (installed) {
+            ASSERT_TRUE(PaperRegistry().Insert(
+                builtIn, TextureFiles::WithPaperCopies(TextureBuilder::MakePaper(
+                             std::vector<std::uint8_t>(16 * 16, 120), 16, 16, u"Package", builtIn))));
+        }
+        DeletePaperTexture(builtIn);
+        EXPECT_TRUE(PaperRegistry().Find(builtIn).Texture);
+        if (installed) {
+            PaperRegistry().Remove(builtIn);
+        }
+        DeletePaperTexture(userPaper);
+        dispatcher_->RunPending();
+        EXPECT_FALSE(PaperRegistry().Find(userPaper).Texture);
+        EXPECT_FALSE(std::filesystem::exists(paperFile));
+        for (const ToolType type : painting) {
+            SCOPED_TRACE(static_cast<int>(type));
+            const auto tool = tools.GetToolOfType(type);
+            EXPECT_EQ(tool->GetPaintSpec()->Paper()->GetPaperId(), defaultPaper);
+            const std::size_t index = tool->GetCurrentPresetIndex();
+            EXPECT_EQ(tool->GetPreset(index)->Paper()->GetPaperId(), defaultPaper);
+        }
+    }
+
+    std::shared_ptr<test::ScriptedClipboard> recordedClipboard_ = std::make_shared<test::ScriptedClipboard>();
+    std::map<ViewerOverlayKind, std::shared_ptr<RecordingPalette>> palettes_;
+    std::unique_ptr<MainPage> page_;
+    std::shared_ptr<JournalViewerGopher> gopher_;
+    std::shared_ptr<Journal> other_;
+};
+
+using E = BridgesEngineTest;
+constexpr Start kPage = Start::PageEditing;
+constexpr Start kJournals = Start::JournalsView;
+
+std::vector<SingleColorSwatch> Swatches(int count) {
+    std::vector<SingleColorSwatch> swatches;
+    for (int i = 0; i < count; ++i) {
+        swatches.emplace_back(TRGBColor(0.2f * static_cast<float>(i), 0.0f, 0.0f), u"s");
+    }
+    return swatches;
+}
+
+const std::map<std::string, EngineRow>& BridgesEngineTest::BridgeEngineRows() {
+    using P = ViewerPreferenceValues;
+    const auto prefs = [](E& e) -> P& { return e.viewer_->Preferences(); };
+    static const std::map<std::string, EngineRow> rows = {
+        {"IsLeftHanded",
+         {kPage,
+          [](E& e) {
+              e.shell_->leftHanded = true;
+              RefreshHandPreference();
+              EXPECT_TRUE(IsLeftHanded());
+              EXPECT_TRUE(e.viewer_->LeftHanded());
+              e.shell_->leftHanded = false;
+              RefreshHandPreference();
+              EXPECT_FALSE(IsLeftHanded());
+          }}},
+        {"GetTouchCanPaintSetting",
+         {kPage,
+          [](E& e) {
+              ToolStateBroker& tools = e.viewer_->Tools();
+              const bool before = tools.TouchCanPaint();
+              tools.SetTouchCanPaint(!before);
+              EXPECT_EQ(GetTouchCanPaintSetting(), !before);
+              tools.SetTouchCanPaint(before);
+              EXPECT_EQ(GetTouchCanPaintSetting(), before);
+          }}},
+        {"GetStylusCanPaintSetting",
+         {kPage,
+          [](E& e) {
+              ToolStateBroker& tools = e.viewer_->Tools();
+              const bool before = tools.StylusCanPaint();
+              tools.SetStylusCanPaint(!before);
+              EXPECT_EQ(GetStylusCanPaintSetting(), !before);
+              tools.SetStylusCanPaint(before);
+              EXPECT_EQ(GetStylusCanPaintSetting(), before);
+          }}},
+        {"SetTouchCanPaintSetting",
+         {kPage,
+          [](E& e) {
+              // The app bar is laid out again for the touch icon.
+              const int layouts = e.Palette(ViewerOverlayKind::AppBar).layouts;
+              ExpectReaches(
+                  SetTouchCanPaintSetting, [&] { return e.viewer_->Tools().TouchCanPaint(); }, false);
+              EXPECT_FALSE(GetTouchCanPaintSetting() != e.viewer_->Tools().TouchCanPaint());
+              EXPECT_GE(e.Palette(ViewerOverlayKind::AppBar).layouts, layouts + 2);
+          }}},
+        {"EnableStylusPainting",
+         {kPage,
+          [](E& e) {
+              ToolStateBroker& tools = e.viewer_->Tools();
+              const bool before = tools.StylusCanPaint();
+              tools.SetStylusCanPaint(false);
+              const int layouts = e.Palette(ViewerOverlayKind::AppBar).layouts;
+              EnableStylusPainting();
+              EXPECT_TRUE(tools.StylusCanPaint());
+              EXPECT_GT(e.Palette(ViewerOverlayKind::AppBar).layouts, layouts);
+              tools.SetStylusCanPaint(before);
+          }}},
+        {"SetRightClickEyeDropperSetting",
+         {kPage,
+          [](E& e) {
+              ExpectReaches(
+                  SetRightClickEyeDropperSetting, [&] { return e.viewer_->Tools().RightClickEyeDropper(); },
+                  !e.viewer_->Tools().RightClickEyeDropper());
+          }}},
+        {"SetSingleFingerPanningSetting",
+         {kPage,
+          [](E& e) {
+              ExpectReaches(
+                  SetSingleFingerPanningSetting, [&] { return e.viewer_->Tools().SingleFingerPanning(); },
+                  !e.viewer_->Tools().SingleFingerPanning());
+          }}},
+        {"SetDisplayToolTipsSetting",
+         {kPage,
+          [prefs](E& e) {
+              ExpectReaches(
+                  SetDisplayToolTipsSetting, [&] { return prefs(e).displayToolTips; },
+                  !prefs(e).displayToolTips);
+          }}},
+        {"SetBrushCursorVisibleSetting",
+         {kPage,
+          [prefs](E& e) {
+              ExpectReaches(
+                  SetBrushCursorVisibleSetting, [&] { return prefs(e).brushCursorVisible; },
+                  !prefs(e).brushCursorVisible);
+          }}},
+        {"SetBrushCursorVisibleWhilePaintingSetting",
+         {kPage,
+          [prefs](E& e) {
+              ExpectReaches(
+                  SetBrushCursorVisibleWhilePaintingSetting,
+                  [&] { return prefs(e).brushCursorVisibleWhilePainting; },
+                  !prefs(e).brushCursorVisibleWhilePainting);
+          }}},
+        {"SetBrushCursorVisibleForIntegratedStylusSetting",
+         {kPage,
+          [prefs](E& e) {
+              ExpectReaches(
+                  SetBrushCursorVisibleForIntegratedStylusSetting,
+                  [&] { return prefs(e).brushCursorVisibleForIntegratedStylus; },
+                  !prefs(e).brushCursorVisibleForIntegratedStylus);
+          }}},
+        {"SetStrokeProximityHidesUiSetting",
+         {kPage,
+          [prefs](E& e) {
+              ExpectReaches(
+                  SetStrokeProximityHidesUiSetting, [&] { return prefs(e).strokeProximityHidesUi; },
+                  !prefs(e).strokeProximityHidesUi);
+          }}},
+        {"SetCanvasRotationSnappingAngleSetting",
+         {kPage,
+          [prefs](E& e) {
+              ExpectReaches(
+                  SetCanvasRotationSnappingAngleSetting,
+                  [&] { return static_cast<double>(prefs(e).canvasRotationSnappingAngle); }, 22.5);
+          }}},
+        {"GetRGBZeroToTwoFiftyFiveSetting",
+         {kPage,
+          [prefs](E& e) {
+              const bool before = prefs(e).rgbZeroToTwoFiftyFive;
+              prefs(e).rgbZeroToTwoFiftyFive = !before;
+              EXPECT_EQ(GetRGBZeroToTwoFiftyFiveSetting(), !before);
+              prefs(e).rgbZeroToTwoFiftyFive = before;
+              EXPECT_EQ(GetRGBZeroToTwoFiftyFiveSetting(), before);
+          }}},
+        {"SetRGBZeroToTwoFiftyFiveSetting",
+         {kPage,
+          [prefs](E& e) {
+              ExpectReaches(
+                  SetRGBZeroToTwoFiftyFiveSetting, [&] { return prefs(e).rgbZeroToTwoFiftyFive; },
+                  !prefs(e).rgbZeroToTwoFiftyFive);
+          }}},
+        {"SetHapticsActiveTypeSetting",
+         {kPage,
+          [prefs](E& e) {
+              ExpectReaches(
+                  SetHapticsActiveTypeSetting, [&] { return prefs(e).haptics.activeType; },
+                  prefs(e).haptics.activeType == 3 ? 2 : 3);
+          }}},
+        {"SetSelectionOperation",
+         {kPage,
+          [](E& e) {
+              ExpectReaches(
+                  SetSelectionOperation, [&] { return e.viewer_->SelectionOperation(); },
+                  e.viewer_->SelectionOperation() == 5 ? 4 : 5);
+          }}},
+        {"JournalViewerHasSelection",
+         {kPage,
+          [](E& e) {
+              e.viewer_->SelectAll();
+              e.DrawFrame();
+              EXPECT_TRUE(JournalViewerHasSelection());
+              e.viewer_->Deselect();
+              e.DrawFrame();
+              EXPECT_FALSE(JournalViewerHasSelection());
+          }}},
+        {"SetSmoothingSettings",
+         {kPage,
+          [prefs](E& e) {
+              const SmoothingSettings before = prefs(e).smoothing;
+              SmoothingSettings changed = before;
+              changed.SmoothPressure = before.SmoothPressure == 0 ? 1 : 0;
+              changed.DampeningFactor = 0.25f;
+              SetSmoothingSettings(changed);
+              EXPECT_EQ(prefs(e).smoothing.SmoothPressure, changed.SmoothPressure);
+              EXPECT_EQ(prefs(e).smoothing.DampeningFactor, 0.25f);
+              SetSmoothingSettings(before);
+              EXPECT_EQ(prefs(e).smoothing.DampeningFactor, before.DampeningFactor);
+          }}},
+        {"TurnStrokeSmoothingOn",
+         {kPage,
+          [prefs](E& e) {
+              const bool before = prefs(e).applyStrokeSmoothing;
+              prefs(e).applyStrokeSmoothing = false;
+              TurnStrokeSmoothingOn();
+              EXPECT_TRUE(prefs(e).applyStrokeSmoothing);
+              prefs(e).applyStrokeSmoothing = before;
+          }}},
+        {"TurnStrokeSmoothingOff",
+         {kPage,
+          [prefs](E& e) {
+              const bool before = prefs(e).applyStrokeSmoothing;
+              prefs(e).applyStrokeSmoothing = true;
+              EXPECT_TRUE(e.AsksForAFrame(TurnStrokeSmoothingOff));
+              EXPECT_FALSE(prefs(e).applyStrokeSmoothing);
+              prefs(e).applyStrokeSmoothing = before;
+          }}},
+        {"SetLeashLength",
+         {kPage,
+          [prefs](E& e) {
+              ExpectReaches(
+                  SetLeashLength, [&] { return prefs(e).leashLengthInMM; }, 12.0f);
+          }}},
+        {"SetControlsOverlayColor",
+         {kPage,
+          [](E& e) {
+              const auto colour = [&] {
+                  std::lock_guard gpu(e.Hub().Device().GPUMutex());
+                  return e.Hub().Interface().InterfaceColor();
+              };
+              const TRGBColor before = colour();
+              const int layouts = e.Palette(ViewerOverlayKind::EditingBar).layouts;
+              EXPECT_TRUE(e.AsksForAFrame([] { SetControlsOverlayColor(TRGBColor(0.25f, 0.5f, 0.75f)); }));
+              EXPECT_EQ(colour(), TRGBColor(0.25f, 0.5f, 0.75f));
+              EXPECT_GT(e.Palette(ViewerOverlayKind::EditingBar).layouts, layouts)
+                  << "the overlays lay out again";
+              SetControlsOverlayColor(before);
+              EXPECT_EQ(colour(), before);
+          }}},
+        {"SetTouchButtonSize",
+         {kPage,
+          [](E& e) {
+              const double before = e.Hub().Interface().TouchButtonSize();
+              const int layouts = e.Palette(ViewerOverlayKind::EditingBar).layouts;
+              EXPECT_TRUE(e.AsksForAFrame([] { SetTouchButtonSize(1.75f); }));
+              EXPECT_EQ(e.Hub().Interface().TouchButtonSize(), 1.75);
+              EXPECT_GT(e.Palette(ViewerOverlayKind::EditingBar).layouts, layouts);
+              // The same size again changes nothing and lays nothing out.
+              const int after = e.Palette(ViewerOverlayKind::EditingBar).layouts;
+              SetTouchButtonSize(1.75f);
+              EXPECT_EQ(e.Palette(ViewerOverlayKind::EditingBar).layouts, after);
+              SetTouchButtonSize(static_cast<float>(before));
+              EXPECT_EQ(e.Hub().Interface().TouchButtonSize(), before);
+          }}},
+        {"SetCurrentTool",
+         {kPage,
+          [](E& e) {
+              SetCurrentTool(static_cast<int>(ToolPosition::kEraser));
+              EXPECT_EQ(e.viewer_->Tools().GetCurrentToolType(), ToolType::Eraser);
+              SetCurrentTool(-1);
+              EXPECT_EQ(e.viewer_->Tools().GetCurrentToolType(), ToolType::Eraser)
+                  << "no position: no change";
+              SetCurrentTool(static_cast<int>(ToolPosition::kBrush));
+              EXPECT_EQ(GetCurrentPaintToolType(), ToolType::Brush);
+          }}},
+        {"GetCurrentPaintToolType",
+         {kPage,
+          [](E& e) {
+              EXPECT_EQ(GetCurrentPaintToolType(), e.viewer_->Tools().GetCurrentPaintTool()->GetToolType());
+              e.viewer_->Tools().SetCurrentTool(ToolPosition::kEraser, true, true);
+              EXPECT_EQ(GetCurrentPaintToolType(), ToolType::Eraser);
+              e.viewer_->Tools().SetCurrentTool(ToolPosition::kBrush, true, true);
+          }}},
+        {"GetMagicEraserColorTolerance",
+         {kPage,
+          [](E& e) {
+              e.ExpectFillOptionRead(ToolType::MagicEraser, GetMagicEraserColorTolerance,
+                                     &SeedFillTool::SetColorTolerance);
+          }}},
+        {"SetMagicEraserColorTolerance",
+         {kPage,
+          [](E& e) {
+              ExpectReaches(
+                  SetMagicEraserColorTolerance,
+                  [&] { return e.Fill(ToolType::MagicEraser)->colorTolerance(); }, 0.35f);
+          }}},
+        {"GetMagicEraserAlphaTolerance",
+         {kPage,
+          [](E& e) {
+              e.ExpectFillOptionRead(ToolType::MagicEraser, GetMagicEraserAlphaTolerance,
+                                     &SeedFillTool::SetAlphaTolerance);
+          }}},
+        {"SetMagicEraserAlphaTolerance",
+         {kPage,
+          [](E& e) {
+              ExpectReaches(
+                  SetMagicEraserAlphaTolerance,
+                  [&] { return e.Fill(ToolType::MagicEraser)->alphaTolerance(); }, 0.35f);
+          }}},
+        {"GetMagicEraserFillAmount",
+         {kPage,
+          [](E& e) {
+              e.ExpectFillOptionRead(ToolType::MagicEraser, GetMagicEraserFillAmount,
+                                     &SeedFillTool::SetOpacity);
+          }}},
+        {"SetMagicEraserFillAmount",
+         {kPage,
+          [](E& e) {
+              ExpectReaches(
+                  SetMagicEraserFillAmount, [&] { return e.Fill(ToolType::MagicEraser)->opacity(); }, 0.4f);
+              SetMagicEraserFillAmount(0.4f);
+              EXPECT_EQ(GetMagicEraserFillAmount(), 0.4f);
+              SetMagicEraserFillAmount(1.0f);
+          }}},
+        {"GetMagicEraserSmoothEdges",
+         {kPage,
+          [](E& e) {
+              e.ExpectFillFlagRead(ToolType::MagicEraser, GetMagicEraserSmoothEdges,
+                                   &SeedFillTool::smoothEdges, &SeedFillTool::SetSmoothEdges);
+          }}},
+        {"SetMagicEraserSmoothEdges",
+         {kPage,
+          [](E& e) {
+              ExpectReaches(
+                  SetMagicEraserSmoothEdges, [&] { return e.Fill(ToolType::MagicEraser)->smoothEdges(); },
+                  !e.Fill(ToolType::MagicEraser)->smoothEdges());
+          }}},
+        {"GetMagicEraserSampleAllLayers",
+         {kPage,
+          [](E& e) {
+              e.ExpectFillFlagRead(ToolType::MagicEraser, GetMagicEraserSampleAllLayers,
+                                   &SeedFillTool::sampleAllLayers, &SeedFillTool::SetSampleAllLayers);
+          }}},
+        {"SetMagicEraserSampleAllLayers",
+         {kPage,
+          [](E& e) {
+              ExpectReaches(
+                  SetMagicEraserSampleAllLayers,
+                  [&] { return e.Fill(ToolType::MagicEraser)->sampleAllLayers(); },
+                  !e.Fill(ToolType::MagicEraser)->sampleAllLayers());
+          }}},
+        {"GetMagicWandColorTolerance",
+         {kPage,
+          [](E& e) {
+              const auto wand = e.Wand();
+              const float before = wand->colorTolerance();
+              wand->SetColorTolerance(0.42f);
+              EXPECT_FLOAT_EQ(GetMagicWandColorTolerance(), 0.42f);
+              wand->SetColorTolerance(before);
+          }}},
+        {"SetMagicWandColorTolerance",
+         {kPage,
+          [](E& e) {
+              ExpectReaches(
+                  SetMagicWandColorTolerance, [&] { return e.Wand()->colorTolerance(); }, 0.35f);
+          }}},
+        {"GetMagicWandAlphaTolerance",
+         {kPage,
+          [](E& e) {
+              const auto wand = e.Wand();
+              const float before = wand->alphaTolerance();
+              wand->SetAlphaTolerance(0.42f);
+              EXPECT_FLOAT_EQ(GetMagicWandAlphaTolerance(), 0.42f);
+              wand->SetAlphaTolerance(before);
+          }}},
+        {"SetMagicWandAlphaTolerance",
+         {kPage,
+          [](E& e) {
+              ExpectReaches(
+                  SetMagicWandAlphaTolerance, [&] { return e.Wand()->alphaTolerance(); }, 0.35f);
+          }}},
+        {"GetMagicWandSmoothEdges",
+         {kPage,
+          [](E& e) {
+              const auto wand = e.Wand();
+              const bool before = wand->smoothEdges();
+              wand->SetSmoothEdges(!before);
+              EXPECT_EQ(GetMagicWandSmoothEdges(), !before);
+              wand->SetSmoothEdges(before);
+          }}},
+        {"SetMagicWandSmoothEdges",
+         {kPage,
+          [](E& e) {
+              ExpectReaches(
+                  SetMagicWandSmoothEdges, [&] { return e.Wand()->smoothEdges(); }, !e.Wand()->smoothEdges());
+          }}},
+        {"GetMagicWandSampleAllLayers",
+         {kPage,
+          [](E& e) {
+              const auto wand = e.Wand();
+              const bool before = wand->sampleAllLayers();
+              wand->SetSampleAllLayers(!before);
+              EXPECT_EQ(GetMagicWandSampleAllLayers(), !before);
+              wand->SetSampleAllLayers(before);
+          }}},
+        {"SetMagicWandSampleAllLayers",
+         {kPage,
+          [](E& e) {
+              ExpectReaches(
+                  SetMagicWandSampleAllLayers, [&] { return e.Wand()->sampleAllLayers(); },
+                  !e.Wand()->sampleAllLayers());
+          }}},
+        {"GetBucketColorTolerance",
+         {kPage,
+          [](E& e) {
+              e.ExpectFillOptionRead(ToolType::Bucket, GetBucketColorTolerance,
+                                     &SeedFillTool::SetColorTolerance);
+          }}},
+        {"SetBucketColorTolerance",
+         {kPage,
+          [](E& e) {
+              ExpectReaches(
+                  SetBucketColorTolerance, [&] { return e.Fill(ToolType::Bucket)->colorTolerance(); }, 0.35f);
+              SetBucketColorTolerance(0.35f);
+              EXPECT_EQ(GetBucketColorTolerance(), 0.35f);
+              SetBucketColorTolerance(0.2f);
+          }}},
+        {"GetBucketAlphaTolerance",
+         {kPage,
+          [](E& e) {
+              e.ExpectFillOptionRead(ToolType::Bucket, GetBucketAlphaTolerance,
+                                     &SeedFillTool::SetAlphaTolerance);
+          }}},
+        {"SetBucketAlphaTolerance",
+         {kPage,
+          [](E& e) {
+              ExpectReaches(
+                  SetBucketAlphaTolerance, [&] { return e.Fill(ToolType::Bucket)->alphaTolerance(); }, 0.35f);
+          }}},
+        {"GetBucketFillAmount",
+         {kPage,
+          [](E& e) {
+              e.ExpectFillOptionRead(ToolType::Bucket, GetBucketFillAmount, &SeedFillTool::SetOpacity);
+          }}},
+        {"SetBucketFillAmount",
+         {kPage,
+          [](E& e) {
+              ExpectReaches(
+                  SetBucketFillAmount, [&] { return e.Fill(ToolType::Bucket)->opacity(); }, 0.35f);
+          }}},
+        {"SetBucketSmoothEdges",
+         {kPage,
+          [](E& e) {
+              ExpectReaches(
+                  SetBucketSmoothEdges, [&] { return e.Fill(ToolType::Bucket)->smoothEdges(); },
+                  !e.Fill(ToolType::Bucket)->smoothEdges());
+          }}},
+        {"SetBucketSampleAllLayers",
+         {kPage,
+          [](E& e) {
+              ExpectReaches(
+                  SetBucketSampleAllLayers, [&] { return e.Fill(ToolType::Bucket)->sampleAllLayers(); },
+                  !e.Fill(ToolType::Bucket)->sampleAllLayers());
+          }}},
+        {"RequestLayerMergeDown",
+         {kPage,
+          [](E& e) {
+              std::uint64_t merged = e.AddLayer();
+              std::uint64_t position = 0;
+              ASSERT_EQ(e.LayerCount(), 2u);
+              EXPECT_TRUE(RequestLayerMergeDown(e.viewer_->CurrentPage(), merged, position));
+              EXPECT_EQ(e.LayerCount(), 1u);
+          }}},
+        {"RequestLayerMergeUp",
+         {kPage,
+          [](E& e) {
+              const std::uint64_t bottom = e.LayerIds().front();
+              e.AddLayer();
+              std::uint64_t merged = bottom;
+              std::uint64_t position = 0;
+              EXPECT_TRUE(RequestLayerMergeUp(e.viewer_->CurrentPage(), merged, position));
+              EXPECT_EQ(e.LayerCount(), 1u);
+          }}},
+        {"RequestLayerCombine",
+         {kPage,
+          [](E& e) {
+              std::uint64_t combined = e.AddLayer();
+              std::uint64_t position = 0;
+              EXPECT_TRUE(RequestLayerCombine(e.viewer_->CurrentPage(), combined, position));
+              EXPECT_EQ(e.LayerCount(), 1u);
+          }}},
+        {"DeleteLayer",
+         {kPage,
+          [](E& e) {
+              const std::uint64_t added = e.AddLayer();
+              const auto page = e.viewer_->CurrentPage();
+              std::uint64_t position = 0;
+              EXPECT_FALSE(DeleteLayer(added, nullptr, page, position)) << "no journal: nothing deleted";
+              EXPECT_EQ(e.LayerCount(), 2u);
+              EXPECT_TRUE(DeleteLayer(added, e.viewer_->CurrentJournal(), page, position));
+              EXPECT_EQ(e.LayerCount(), 1u);
+          }}},
+        {"DuplicateLayer",
+         {kPage,
+          [](E& e) {
+              const std::uint64_t added = e.AddLayer();
+              const auto journal = e.viewer_->CurrentJournal();
+              const auto page = e.viewer_->CurrentPage();
+              std::uint64_t copy = added;
+              std::uint64_t position = 0;
+              ASSERT_TRUE(DuplicateLayer(journal, page, copy, position));
+              EXPECT_EQ(e.LayerCount(), 3u);
+              EXPECT_NE(copy, added);
+              e.WaitUntilEditable();
+              EXPECT_TRUE(DeleteLayer(copy, journal, page, position));
+              e.DeleteAddedLayer(added);
+          }}},
+        {"ReorderLayers",
+         {kPage,
+          [](E& e) {
+              const std::uint64_t added = e.AddLayer();
+              const std::vector<std::uint64_t> ids = e.LayerIds();
+              const std::vector<std::uint64_t> swapped = {ids[1], ids[0]};
+              EXPECT_TRUE(ReorderLayers(swapped, e.viewer_->CurrentJournal(), e.viewer_->CurrentPage()));
+              EXPECT_EQ(e.LayerIds(), swapped);
+              e.DeleteAddedLayer(added);
+          }}},
+        {"SelectLayer",
+         {kPage,
+          [](E& e) {
+              const std::uint64_t bottom = e.LayerIds().front();
+              const std::uint64_t added = e.AddLayer();
+              const auto journal = e.viewer_->CurrentJournal();
+              const auto page = e.viewer_->CurrentPage();
+              ASSERT_EQ(journal->GetCurrentLayerId(page), static_cast<std::int64_t>(added));
+              SelectLayer(journal, page, bottom);
+              EXPECT_EQ(journal->GetCurrentLayerId(page), static_cast<std::int64_t>(bottom));
+              e.DeleteAddedLayer(added);
+          }}},
+        {"SetCurrentColorHSL",
+         {kPage,
+          [](E& e) {
+              const TRGBColor before = *e.viewer_->CurrentColor();
+              SetCurrentColorHSL(THSLColor(0.0f, 1.0f, 0.5f));
+              const std::optional<TRGBColor> now = e.viewer_->CurrentColor();
+              ASSERT_TRUE(now);
+              EXPECT_GT(now->red, 0.9f);
+              EXPECT_LT(now->blue, 0.1f);
+              e.viewer_->SetCurrentColorHSL(RGBToHSL(before.red, before.green, before.blue));
+          }}},
+        {"IsGPUReady",
+         {kPage,
+          [](E& e) {
+              EXPECT_TRUE(IsGPUReady());
+              EXPECT_EQ(IsGPUReady(), e.viewer_->GPUCapable());
+          }}},
+        {"CanAddLayerNow",
+         {kPage,
+          [](E& e) {
+              EXPECT_TRUE(CanAddLayerNow());
+              e.viewer_->ShowPagesView();
+              EXPECT_FALSE(CanAddLayerNow()) << "only while a page is edited";
+              e.EditFirstPage();
+          }}},
+        {"RequestRedraw", {kPage, [](E& e) { EXPECT_TRUE(e.AsksForAFrame(RequestRedraw)); }}},
+        {"NotifyBrushParamsChanged",
+         {kPage,
+          [](E& e) {
+              // The open stroke preview takes the brush's preset again: one it had
+              // not shown yet gets the unchanged copy the preview keeps.
+              const auto tool = e.viewer_->Tools().GetCurrentPaintTool();
+              ASSERT_GE(tool->GetPresetCount(), 2u);
+              const std::size_t before = tool->GetCurrentPresetIndex();
+              const std::size_t other = before == 0 ? 1 : 0;
+              e.viewer_->ShowStrokePreviewPopup(1);
+              const std::shared_ptr<ViewOverlay>& preview =
+                  e.viewer_->OverlayOf(ViewerOverlayKind::StrokePreview);
+              ASSERT_TRUE(preview && preview->Visible());
+              tool->SelectPreset(other);
+              const std::shared_ptr<PaintSpec> preset = tool->GetPreset(other);
+              const std::shared_ptr<PaintSpec> original = preset->Original();
+              preset->SetOriginal(nullptr);
+              NotifyBrushParamsChanged();
+              e.dispatcher_->RunPending();
+              EXPECT_NE(preset->Original(), nullptr) << "the preview did not take the preset again";
+              preset->SetOriginal(original);
+              tool->SelectPreset(before);
+              preview->SetVisible(false);
+          }}},
+        {"NotifyPaperParamsChanged",
+         {kPage,
+          [](E& e) {
+              // The journal information closed: the page takes the palette's papers.
+              const std::shared_ptr<TexturePalette>& palette = e.viewer_->PaperPalette();
+              ASSERT_TRUE(palette && palette->Textures().size() >= 2);
+              const std::shared_ptr<PaperTexture> canvas = palette->Textures()[1];
+              const PaperParams before = canvas->GetPaperParams();
+              PaperParams changed = before;
+              changed.Scale = 1.75f;
+              canvas->SetParams(changed);
+              palette->Replace(1, canvas);
+              NotifyPaperParamsChanged(*e.page_);
+              e.dispatcher_->RunPending();
+              const std::vector<PaperParams> pages = e.viewer_->CurrentPage()->GetPaperParams();
+              EXPECT_TRUE(std::any_of(pages.begin(), pages.end(),
+                                      [](const PaperParams& p) { return p.Scale == 1.75f; }));
+              canvas->SetParams(before);
+              palette->Replace(1, canvas);
+              NotifyPaperParamsChanged(*e.page_);
+          }}},
+        {"RequestHideColorSwatchOverlay",
+         {kPage,
+          [](E& e) {
+              e.page_->HostState(Host::ColorSwatches).setIsOpen(true);
+              RequestHideColorSwatchOverlay();
+              e.dispatcher_->RunPending();
+              EXPECT_FALSE(e.page_->HostState(Host::ColorSwatches).isOpen());
+          }}},
+        {"RequestAppBarUpdate",
+         {kPage,
+          [](E& e) {
+              const int layouts = e.Palette(ViewerOverlayKind::AppBar).layouts;
+              EXPECT_TRUE(e.AsksForAFrame(RequestAppBarUpdate));
+              EXPECT_EQ(e.Palette(ViewerOverlayKind::AppBar).layouts, layouts + 1);
+          }}},
+        {"NotifyPageEdited",
+         {kPage,
+          [](E& e) {
+              ASSERT_TRUE(e.viewer_->SaveAllJournals());
+              ASSERT_TRUE(
+                  e.PassUntil([&] { return e.journal_->IsSaved() && e.journal_->SavingFlag() == 0; }));
+              NotifyPageEdited();
+              EXPECT_FALSE(e.journal_->IsSaved());
+          }}},
+        {"DeleteSelectionContents", {kPage, [](E& e) { e.ExpectTheLayerCleared(DeleteSelectionContents); }}},
+        {"AddColorSwatch",
+         {kPage,
+          [](E&) {
+              ColorSwatchPalette::ReplaceSwatches(Swatches(1));
+              EXPECT_TRUE(AddColorSwatch(THSLColor(0.0f, 1.0f, 0.5f)));
+              EXPECT_EQ(ColorSwatchPalette::SwatchCount(), 2u);
+              ColorSwatchPalette::ClearSwatches();
+          }}},
+        {"DeleteColorSwatch",
+         {kPage,
+          [](E&) {
+              const std::vector<SingleColorSwatch> three = Swatches(3);
+              ColorSwatchPalette::ReplaceSwatches(three);
+              EXPECT_FALSE(DeleteColorSwatch(3));
+              EXPECT_FALSE(DeleteColorSwatch(-1));
+              EXPECT_EQ(ColorSwatchPalette::SwatchCount(), 3u);
+              EXPECT_TRUE(DeleteColorSwatch(0));
+              ASSERT_EQ(ColorSwatchPalette::SwatchCount(), 2u);
+              EXPECT_EQ(ColorSwatchPalette::SnapshotSwatches()[0].color, three[1].color);
+              ColorSwatchPalette::ClearSwatches();
+          }}},
+        // Five deleted at once leave the fifth, named by the current index;
+        // the one left is refused.
+        {"DeleteAllColorSwatches",
+         {kPage,
+          [](E&) {
+              const std::vector<SingleColorSwatch> five = Swatches(5);
+              ColorSwatchPalette::ReplaceSwatches(five);
+              ColorSwatchPalette::SetCurrentIndex(3);
+              EXPECT_TRUE(DeleteAllColorSwatches());
+              ASSERT_EQ(ColorSwatchPalette::SwatchCount(), 1u);
+              EXPECT_EQ(ColorSwatchPalette::SnapshotSwatches()[0].color, five[4].color);
+              EXPECT_EQ(ColorSwatchPalette::CurrentIndex(), 0u);
+              EXPECT_FALSE(DeleteColorSwatch(0));
+              EXPECT_EQ(ColorSwatchPalette::SwatchCount(), 1u);
+              ColorSwatchPalette::ClearSwatches();
+          }}},
+        {"ImportColorSwatchesCommand",
+         {kPage, [](E& e) { e.ExpectAPickerOpens(ImportColorSwatchesCommand); }}},
+        {"GetTransformScale",
+         {kPage,
+          [](E& e) {
+              // Without a transform the settings read an unscaled one, whatever is set.
+              SetTransformScale(2.0, 3.0);
+              EXPECT_EQ(GetTransformScale(), (std::pair{1.0, 1.0}));
+              const auto model = e.OpenTransform();
+              ASSERT_NE(model, nullptr);
+              model->SetScale({2.0, 3.0});
+              EXPECT_EQ(GetTransformScale(), (std::pair{2.0, 3.0}));
+              model->SetScale({1.0, 1.0});
+              e.LayDownTransform();
+          }}},
+        {"GetTransformRotation",
+         {kPage,
+          [](E& e) {
+              EXPECT_EQ(GetTransformRotation(), 0.0);
+              const auto model = e.OpenTransform();
+              ASSERT_NE(model, nullptr);
+              model->SetRotation(30.0);
+              EXPECT_DOUBLE_EQ(GetTransformRotation(), 30.0);
+              model->SetRotation(0.0);
+              e.LayDownTransform();
+          }}},
+        {"SetTransformScale",
+         {kPage,
+          [](E& e) {
+              const auto model = e.OpenTransform();
+              ASSERT_NE(model, nullptr);
+              SetTransformScale(2.0, 0.5);
+              EXPECT_EQ(model->Scale().x, 2.0);
+              EXPECT_EQ(model->Scale().y, 0.5);
+              SetTransformScale(1.0, 1.0);
+              e.LayDownTransform();
+          }}},
+        {"SetTransformRotation",
+         {kPage,
+          [](E& e) {
+              const auto model = e.OpenTransform();
+              ASSERT_NE(model, nullptr);
+              SetTransformRotation(45.0);
+              EXPECT_DOUBLE_EQ(model->Rotation(), 45.0);
+              SetTransformRotation(0.0);
+              e.LayDownTransform();
+          }}},
+        {"RefreshTransformOverlays",
+         {kPage,
+          [](E& e) {
+              const auto model = e.OpenTransform();
+              ASSERT_NE(model, nullptr);
+              EXPECT_TRUE(e.AsksForAFrame(RefreshTransformOverlays));
+              e.LayDownTransform();
+          }}},
+        {"NotifyStencilSettingsChanged",
+         {kPage,
+          [](E& e) {
+              e.ExpectIconRefreshAndFrame(ViewerOverlayKind::StencilControls, NotifyStencilSettingsChanged);
+          }}},
+        {"RefreshStencilControlsOverlay",
+         {kPage,
+          [](E& e) {
+              e.ExpectIconRefreshAndFrame(ViewerOverlayKind::StencilControls, RefreshStencilControlsOverlay);
+          }}},
+        {"ToggleStencilLock",
+         {kPage,
+          [](E& e) {
+              const bool before = e.viewer_->StencilLocked();
+              ToggleStencilLock();
+              EXPECT_NE(e.viewer_->StencilLocked(), before);
+              ToggleStencilLock();
+              EXPECT_EQ(e.viewer_->StencilLocked(), before);
+          }}},
+        {"NotifyMaskSettingsChanged",
+         {kPage,
+          [](E& e) {
+              // The page's mask, changed behind the viewer's back, is stored again as the
+              // viewer keeps masks: within the page.
+              const auto page = e.viewer_->CurrentPage();
+              const FrisketParams before = e.journal_->GetPageFrisketParams(page);
+              FrisketParams wide = before;
+              wide.width = 1.0e6f;
+              e.journal_->SetPageFrisketParams(page, wide);
+              NotifyMaskSettingsChanged();
+              EXPECT_EQ(e.journal_->GetPageFrisketParams(page).width, static_cast<float>(kPageWidth));
+              e.journal_->SetPageFrisketParams(page, before);
+          }}},
+        {"RefreshMaskControlsOverlay",
+         {kPage,
+          [](E& e) {
+              e.ExpectIconRefreshAndFrame(ViewerOverlayKind::EditingBar, RefreshMaskControlsOverlay);
+          }}},
+        {"ToggleMaskLock",
+         {kPage,
+          [](E& e) {
+              const bool before = e.viewer_->FrisketEditingEnabled();
+              ToggleMaskLock();
+              EXPECT_NE(e.viewer_->FrisketEditingEnabled(), before);
+              ToggleMaskLock();
+              EXPECT_EQ(e.viewer_->FrisketEditingEnabled(), before);
+          }}},
+        {"NotifySymmetrySettingsChanged",
+         {kPage,
+          [](E& e) {
+              const int before = e.Palette(ViewerOverlayKind::SymmetryControls).iconRefreshes;
+              NotifySymmetrySettingsChanged();
+              EXPECT_GT(e.Palette(ViewerOverlayKind::SymmetryControls).iconRefreshes, before);
+          }}},
+        {"RefreshSymmetryControlsOverlay",
+         {kPage,
+          [](E& e) {
+              e.ExpectIconRefreshAndFrame(ViewerOverlayKind::SymmetryControls,
+                                          RefreshSymmetryControlsOverlay);
+          }}},
+        {"GetSymmetryType",
+         {kPage,
+          [](E& e) {
+              const std::int32_t before = e.viewer_->CurrentSymmetryParams().kind;
+              e.viewer_->SetSymmetryKind(SymmetryParams::kSnowflake);
+              EXPECT_EQ(GetSymmetryType(), SymmetryParams::kSnowflake);
+              e.viewer_->SetSymmetryKind(before);
+              EXPECT_EQ(GetSymmetryType(), before);
+          }}},
+        {"SetSymmetryType",
+         {kPage,
+          [](E& e) {
+              ExpectReaches(
+                  SetSymmetryType, [&] { return e.viewer_->CurrentSymmetryParams().kind; },
+                  SymmetryParams::kSnowflake);
+          }}},
+        {"ToggleSymmetryLock",
+         {kPage,
+          [](E& e) {
+              const bool before = e.viewer_->SymmetryEditingEnabled();
+              ToggleSymmetryLock();
+              EXPECT_NE(e.viewer_->SymmetryEditingEnabled(), before);
+              ToggleSymmetryLock();
+              EXPECT_EQ(e.viewer_->SymmetryEditingEnabled(), before);
+          }}},
+        {"ToggleSymmetryClip",
+         {kPage,
+          [](E& e) {
+              const std::int32_t before = e.viewer_->CurrentSymmetryParams().limitToSector;
+              ToggleSymmetryClip();
+              EXPECT_NE(e.viewer_->CurrentSymmetryParams().limitToSector, before);
+              ToggleSymmetryClip();
+              EXPECT_EQ(e.viewer_->CurrentSymmetryParams().limitToSector, before);
+          }}},
+        {"RefreshIconPalette",
+         {kPage,
+          [](E& e) { e.ExpectIconRefreshAndFrame(ViewerOverlayKind::EditingBar, RefreshIconPalette); }}},
+        {"SetIconPaletteDockingSide",
+         {kPage,
+          [](E& e) {
+              const int before = e.viewer_->EditingBarEdge();
+              const int other = before == 3 ? 2 : 3;
+              SetIconPaletteDockingSide(other);
+              EXPECT_EQ(e.viewer_->EditingBarEdge(), other);
+              SetIconPaletteDockingSide(before);
+              EXPECT_EQ(e.viewer_->EditingBarEdge(), before);
+          }}},
+        // In page editing the page's picture is exported through a save picker.
+        {"ExportCurrentItem",
+         {kPage,
+          [](E& e) {
+              e.ExpectAPickerOpens(ExportCurrentItem);
+              EXPECT_EQ(e.filePicker_->Last().mode, platform::FilePickerMode::Save);
+          }}},
+        {"ImportImageFile", {kPage, [](E& e) { e.ExpectAPickerOpens(ImportImageFile); }}},
+        {"ImportImageTipsCommand", {kPage, [](E& e) { e.ExpectAPickerOpens(ImportImageTipsCommand); }}},
+        {"ExportImageTipsCommand", {kPage, [](E& e) { e.ExpectAPickerOpens(ExportImageTipsCommand); }}},
+        {"CopyPageToClipboard",
+         {kPage,
+          [](E& e) {
+              const std::size_t before = e.recordedClipboard_->offers.size();
+              CopyPageToClipboard(false);
+              EXPECT_TRUE(e.PassUntil([&] { return e.recordedClipboard_->offers.size() == before + 1; }))
+                  << "nothing was offered to the clipboard";
+              ASSERT_GT(e.recordedClipboard_->offers.size(), before);
+              EXPECT_FALSE(e.recordedClipboard_->offers.back().picture.empty());
+          }}},
+        {"PasteFromClipboard",
+         {kPage,
+          [](E& e) {
+              // An empty clipboard is read and nothing is placed.
+              e.recordedClipboard_->TakeOver({});
+              const int reads = e.recordedClipboard_->reads;
+              PasteFromClipboard();
+              EXPECT_EQ(e.recordedClipboard_->reads, reads + 1);
+              EXPECT_EQ(e.LayerCount(), 1u);
+          }}},
+        {"RefreshHandPreference",
+         {kPage,
+          [](E& e) {
+              e.shell_->leftHanded = true;
+              RefreshHandPreference();
+              EXPECT_TRUE(e.viewer_->LeftHanded());
+              e.shell_->leftHanded = false;
+              RefreshHandPreference();
+              EXPECT_FALSE(e.viewer_->LeftHanded());
+          }}},
+        {"HandleImportBrushPresetsCommand",
+         {kPage,
+          [](E& e) {
+              std::vector<int> imported;
+              e.page_->SetPresetFileCommands({[&imported](int kind) { imported.push_back(kind); }, nullptr});
+              e.page_->HostState(Host::BrushEditor).setIsOpen(true);
+              for (const int kind : {1, 2, 3}) {
+                  HandleImportBrushPresetsCommand(*e.page_, kind);
+              }
+              e.dispatcher_->RunPending();
+              EXPECT_EQ(imported, (std::vector<int>{1, 2}));
+              EXPECT_FALSE(e.page_->HostState(Host::BrushEditor).isOpen()) << "the brush editor closes";
+              e.page_->SetPresetFileCommands({});
+          }}},
+        {"HandleExportBrushPresetsCommand",
+         {kPage,
+          [](E& e) {
+              std::vector<std::pair<bool, bool>> exported;
+              e.page_->SetPresetFileCommands(
+                  {nullptr, [&exported](bool tool, bool preset) { exported.emplace_back(tool, preset); }});
+              for (const int kind : {1, 2, 3, 4}) {
+                  HandleExportBrushPresetsCommand(*e.page_, kind);
+              }
+              EXPECT_EQ(exported,
+                        (std::vector<std::pair<bool, bool>>{{true, true}, {true, false}, {false, false}}));
+              e.page_->SetPresetFileCommands({});
+          }}},
+        {"HandleImportPaperTexturesCommand",
+         {kPage, [](E& e) { e.ExpectAPickerOpens(HandleImportPaperTexturesCommand); }}},
+        {"HandleExportPaperTexturesCommand",
+         {kPage, [](E& e) { e.ExpectAPickerOpens(HandleExportPaperTexturesCommand); }}},
+        {"DeletePaperTexture", {kPage, [](E& e) { e.ExpectPaperDeletion(); }}},
+    };
+    return rows;
+}
+
+const std::map<std::string, EngineRow>& BridgesEngineTest::ForwarderEngineRows() {
+    static const std::map<std::string, EngineRow> rows = {
+        {"ShowJournalsView",
+         {kPage,
+          [](E& e) {
+              e.gopher_->ShowJournalsView();
+              EXPECT_EQ(e.viewer_->CurrentViewMode(), ViewMode::Journals);
+              e.EditFirstPage();
+          }}},
+        {"ShowPageTurning",
+         {kPage,
+          [](E& e) {
+              e.gopher_->ShowPageTurning();
+              EXPECT_TRUE(e.PassUntil([&] { return e.viewer_->CurrentViewMode() == ViewMode::Pages; }));
+              e.EditFirstPage();
+          }}},
+        {"ShowJournalPicking",
+         {kJournals,
+          [](E& e) {
+              // Zoomed in a little (between journals and pages), the journals view
+              // zooms back out to its picking zoom.
+              const auto navigator = e.viewer_->Navigator();
+              ASSERT_NE(navigator, nullptr);
+              const float picking = navigator->State().levels.pickingZoom;
+              const float turning = navigator->State().levels.turningZoom;
+              navigator->SetZoomAboutPoint(picking + (turning - picking) * 0.1f, {160.0, 120.0});
+              ASSERT_NE(navigator->State().zoom, picking);
+              EXPECT_TRUE(e.AsksForAFrame([&] { e.gopher_->ShowJournalPicking(); }));
+              EXPECT_TRUE(e.PassUntil([&] {
+                  e.DrawFrame();
+                  return navigator->State().zoom == picking &&
+                         e.viewer_->CurrentViewMode() == ViewMode::Journals;
+              }));
+          }}},
+        {"EnterPageEditing",
+         {kJournals,
+          [](E& e) {
+              e.gopher_->EnterPageEditing(true);
+              EXPECT_EQ(e.viewer_->CurrentViewMode(), ViewMode::PageEditing);
+              e.viewer_->ShowJournalsView();
+          }}},
+        {"EnterPageEditingLocked",
+         {kJournals,
+          [](E& e) {
+              e.gopher_->EnterPageEditingLocked();
+              EXPECT_EQ(e.viewer_->CurrentViewMode(), ViewMode::PageEditing);
+              e.viewer_->ShowJournalsView();
+          }}},
+        {"TurnToNextPage",
+         {kPage,
+          [](E& e) {
+              EXPECT_TRUE(e.gopher_->TurnToNextPage(1.0f, 0.3));
+              EXPECT_TRUE(e.PassUntil([&] { return e.viewer_->CurrentPageId() == e.Page(1)->PageId(); }));
+              e.EditFirstPage();
+          }}},
+        {"TurnToPreviousPage",
+         {kPage,
+          [](E& e) {
+              EXPECT_TRUE(e.gopher_->TurnToPreviousPage(0.3));
+              EXPECT_EQ(e.viewer_->CurrentPageId(), e.Page(0)->PageId())
+                  << "the first page has none before it";
+              e.viewer_->JumpToPage(2);
+              e.WaitUntilEditable();
+              EXPECT_TRUE(e.gopher_->TurnToPreviousPage(0.3));
+              EXPECT_TRUE(e.PassUntil([&] { return e.viewer_->CurrentPageId() == e.Page(0)->PageId(); }));
+              e.EditFirstPage();
+          }}},
+        {"JumpToPage",
+         {kPage,
+          [](E& e) {
+              e.gopher_->JumpToPage(2);
+              EXPECT_EQ(e.viewer_->CurrentPageId(), e.Page(1)->PageId());
+              e.EditFirstPage();
+          }}},
+        {"GetViewMode",
+         {kPage,
+          [](E& e) {
+              EXPECT_EQ(e.gopher_->GetViewMode(), 4u);
+              EXPECT_EQ(e.gopher_->GetViewMode(), static_cast<std::uint32_t>(e.viewer_->CurrentViewMode()));
+          }}},
+        {"GetCurrentJournal",
+         {kPage,
+          [](E& e) {
+              EXPECT_EQ(e.gopher_->GetCurrentJournal(), e.viewer_->CurrentJournal());
+              EXPECT_EQ(e.gopher_->GetCurrentJournal(), e.journal_);
+          }}},
+        {"AddPageInPagesView",
+         {kPage,
+          [](E& e) {
+              const std::size_t pages = e.journal_->PageCount();
+              e.gopher_->AddPageInPagesView();
+              EXPECT_EQ(e.journal_->PageCount(), pages) << "only in the pages view";
+              e.viewer_->ShowPagesView();
+              // Leaving page editing saved the page; the page is added once that is over.
+              e.WaitUntilEditableOrIdle();
+              platform::StorageFaults plenty;
+              plenty.freeBytes = 100 * JournalViewer::kGiB;
+              {
+                  platform::ScopedStorageFaults faults(plenty);
+                  e.gopher_->AddPageInPagesView();
+              }
+              EXPECT_TRUE(e.PassUntil([&] { return e.journal_->PageCount() == pages + 1; }));
+              e.EditFirstPage();
+          }}},
+        {"RequestNewJournal",
+         {kJournals,
+          [](E& e) {
+              e.shell_->log.clear();
+              platform::StorageFaults plenty;
+              plenty.freeBytes = 100 * JournalViewer::kGiB;
+              platform::ScopedStorageFaults faults(plenty);
+              e.gopher_->RequestNewJournal();
+              EXPECT_NE(e.shell_->log.find("(add journal"), std::string::npos) << e.shell_->log;
+              e.shell_->log.clear();
+          }}},
+        {"CreateNewJournal",
+         {kJournals,
+          [](E& e) {
+              const std::size_t journals = e.list_->CountJournals();
+              e.gopher_->CreateNewJournal(u"Made", 4, 1);
+              ASSERT_TRUE(e.PassUntil([&] { return e.list_->CountJournals() == journals + 1; }));
+              const auto made = e.list_->GetJournalAt(journals);
+              EXPECT_EQ(made->Name(), u"Made");
+              EXPECT_EQ(made->Width(), 1366);
+              ASSERT_TRUE(e.PassUntil([&] { return e.viewer_->CurrentJournal() == made; }));
+              // Back to the test's journal in the journals view.
+              ASSERT_TRUE(
+                  e.PassUntil([&] { return !made->HasPendingPageWork() && made->SavingFlag() == 0; }));
+              e.viewer_->ShowJournalsView();
+              e.viewer_->SetCurrentJournal(e.journal_);
+              ASSERT_TRUE(e.PassUntil([&] {
+                  return e.viewer_->CurrentViewMode() == ViewMode::Journals &&
+                         e.viewer_->CurrentJournal() == e.journal_;
+              }));
+          }}},
+        {"HandlePageInfoChanged",
+         {kPage,
+          [](E& e) {
+              const auto page = e.viewer_->CurrentPage();
+              const std::u16string before = page->Title();
+              EXPECT_TRUE(e.AsksForAFrame([&] { e.gopher_->HandlePageInfoChanged(u"Renamed page"); }));
+              EXPECT_EQ(page->Title(), u"Renamed page");
+              e.gopher_->HandlePageInfoChanged(before);
+          }}},
+        {"HandleJournalInfoChanged",
+         {kPage,
+          [](E& e) {
+              const std::u16string before = e.journal_->Name();
+              EXPECT_TRUE(e.AsksForAFrame([&] { e.gopher_->HandleJournalInfoChanged(u"Renamed", 5); }));
+              EXPECT_EQ(e.journal_->Name(), u"Renamed");
+              e.gopher_->HandleJournalInfoChanged(before, 0);
+              EXPECT_EQ(e.journal_->Name(), before);
+          }}},
+        {"SaveCurrentPageState",
+         {kPage,
+          [](E& e) {
+              // A painted page: its files are written again.
+              e.viewer_->FillCurrentLayer(TRGBColor{0.9f, 0.1f, 0.1f}, 1.0f);
+              e.Settle();
+              const auto files = [&] {
+                  std::map<std::filesystem::path, std::filesystem::file_time_type> written;
+                  for (const auto& entry :
+                       std::filesystem::recursive_directory_iterator(e.folder_ / "journal")) {
+                      if (entry.is_regular_file()) {
+                          written[entry.path()] = entry.last_write_time();
+                      }
+                  }
+                  return written;
+              };
+              const auto before = files();
+              std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              e.gopher_->SaveCurrentPageState();
+              EXPECT_TRUE(e.PassUntil([&] { return e.journal_->SavingFlag() == 0 && files() != before; }))
+                  << "the page was not saved";
+          }}},
+        {"ShowChrome",
+         {kPage,
+          [](E& e) {
+              e.viewer_->HideChrome();
+              e.gopher_->ShowChrome();
+              EXPECT_TRUE(e.viewer_->ChromeShown());
+              e.gopher_->ShowChrome();
+              EXPECT_TRUE(e.viewer_->ChromeShown()) << "shown, never toggled away";
+          }}},
+        {"HideChrome",
+         {kPage,
+          [](E& e) {
+              e.gopher_->HideChrome();
+              EXPECT_FALSE(e.viewer_->ChromeShown());
+              e.gopher_->HideChrome();
+              EXPECT_FALSE(e.viewer_->ChromeShown());
+              e.gopher_->ShowChrome();
+          }}},
+        // The viewer closes nothing yet (the main page's popups and a stroke
+        // preview the program opened stay): the page, its tools and the chrome
+        // stay as they are, and no frame is asked for.
+        {"DismissTransientUI",
+         {kPage, [](E& e) { EXPECT_FALSE(e.AsksForAFrame([&] { e.gopher_->DismissTransientUI(); })); }}},
+        {"ZoomCanvasBy",
+         {kPage,
+          [](E& e) {
+              const auto view = e.viewer_->MainCanvasView();
+              const float before = view->CanvasZoom();
+              e.gopher_->ZoomCanvasBy(0.5f, 160.0, 120.0);
+              EXPECT_FLOAT_EQ(view->CanvasZoom(), std::max(before * 0.5f, view->CanvasMinimumZoom()));
+              e.gopher_->FitCanvasToScreen();
+          }}},
+        {"SetCanvasZoom",
+         {kPage,
+          [](E& e) {
+              const auto view = e.viewer_->MainCanvasView();
+              e.gopher_->SetCanvasZoom(2.0f);
+              e.dispatcher_->RunPending();
+              EXPECT_FLOAT_EQ(view->CanvasZoom(), 2.0f);
+              e.gopher_->FitCanvasToScreen();
+          }}},
+        {"FitCanvasToScreen",
+         {kPage,
+          [](E& e) {
+              const auto view = e.viewer_->MainCanvasView();
+              e.gopher_->FitCanvasToScreen();
+              const float fit = view->CanvasZoom();
+              e.gopher_->SetCanvasZoom(fit * 0.5f);
+              e.dispatcher_->RunPending();
+              ASSERT_NE(view->CanvasZoom(), fit);
+              e.gopher_->FitCanvasToScreen();
+              EXPECT_FLOAT_EQ(view->CanvasZoom(), fit);
+          }}},
+        {"ToggleMirrorView",
+         {kPage,
+          [](E& e) {
+              const auto view = e.viewer_->MainCanvasView();
+              const bool before = view->Transform().Mirrored();
+              EXPECT_TRUE(e.AsksForAFrame([&] { e.gopher_->ToggleMirrorView(); }));
+              EXPECT_NE(view->Transform().Mirrored(), before);
+              e.gopher_->ToggleMirrorView();
+              EXPECT_EQ(view->Transform().Mirrored(), before);
+          }}},
+        {"UseZoomTool",
+         {kPage, [](E& e) { e.ExpectTemporaryTool(&JournalViewerGopher::UseZoomTool, ToolType::Zoom); }}},
+        {"UsePanTool",
+         {kPage, [](E& e) { e.ExpectTemporaryTool(&JournalViewerGopher::UsePanTool, ToolType::Pan); }}},
+        {"UseDropperTool",
+         {kPage,
+          [](E& e) { e.ExpectTemporaryTool(&JournalViewerGopher::UseDropperTool, ToolType::Dropper); }}},
+        {"UseCanvasRotateTool",
+         {kPage,
+          [](E& e) {
+              e.ExpectTemporaryTool(&JournalViewerGopher::UseCanvasRotateTool, ToolType::CanvasRotate);
+          }}},
+        {"GetCurrentTool",
+         {kPage,
+          [](E& e) {
+              EXPECT_EQ(e.gopher_->GetCurrentTool(), e.viewer_->Tools().GetCurrentTool());
+              EXPECT_EQ(e.gopher_->GetCurrentTool()->GetToolType(), ToolType::Brush);
+          }}},
+        {"ShowStrokePreviewPopup",
+         {kPage,
+          [](E& e) {
+              const std::shared_ptr<ViewOverlay>& preview =
+                  e.viewer_->OverlayOf(ViewerOverlayKind::StrokePreview);
+              ASSERT_NE(preview, nullptr);
+              preview->SetVisible(false);
+              e.gopher_->ShowStrokePreviewPopup();
+              EXPECT_TRUE(preview->Visible()) << "the brush's stroke preview shows";
+              preview->SetVisible(false);
+          }}},
+        {"SetTransformRotationAngle",
+         {kPage,
+          [](E& e) {
+              const auto model = e.OpenTransform();
+              ASSERT_NE(model, nullptr);
+              e.gopher_->SetTransformRotationAngle(30.0);
+              EXPECT_DOUBLE_EQ(model->Rotation(), 30.0);
+              e.gopher_->SetTransformRotationAngle(0.0);
+              e.LayDownTransform();
+          }}},
+        {"CanUndo",
+         {kPage,
+          [](E& e) {
+              e.viewer_->FillCurrentLayer(TRGBColor{0.1f, 0.1f, 0.9f}, 1.0f);
+              e.Settle();
+              EXPECT_TRUE(e.gopher_->CanUndo());
+              EXPECT_EQ(e.gopher_->CanUndo(), e.viewer_->CanUndo());
+          }}},
+        {"CanRedo",
+         {kPage,
+          [](E& e) {
+              e.viewer_->FillCurrentLayer(TRGBColor{0.1f, 0.1f, 0.9f}, 1.0f);
+              e.Settle();
+              EXPECT_FALSE(e.gopher_->CanRedo());
+              e.viewer_->Undo();
+              e.Settle();
+              EXPECT_TRUE(e.gopher_->CanRedo());
+              e.viewer_->Redo();
+              e.Settle();
+          }}},
+        {"Undo",
+         {kPage,
+          [](E& e) {
+              e.viewer_->FillCurrentLayer(TRGBColor{0.1f, 0.1f, 0.9f}, 1.0f);
+              e.Settle();
+              const std::uint32_t undoable = e.UndoCount();
+              e.gopher_->Undo();
+              e.Settle();
+              EXPECT_EQ(e.UndoCount(), undoable - 1);
+              e.viewer_->Redo();
+              e.Settle();
+          }}},
+        {"Redo",
+         {kPage,
+          [](E& e) {
+              e.viewer_->FillCurrentLayer(TRGBColor{0.1f, 0.1f, 0.9f}, 1.0f);
+              e.Settle();
+              const std::uint32_t undoable = e.UndoCount();
+              e.viewer_->Undo();
+              e.Settle();
+              e.gopher_->Redo();
+              e.Settle();
+              EXPECT_EQ(e.UndoCount(), undoable);
+              EXPECT_FALSE(e.viewer_->CanRedo());
+          }}},
+        {"ClearCurrentLayer",
+         {kPage, [](E& e) { e.ExpectTheLayerCleared([&] { e.gopher_->ClearCurrentLayer(); }); }}},
+        {"ShowNextJournal",
+         {kJournals,
+          [](E& e) {
+              e.gopher_->ShowNextJournal();
+              EXPECT_TRUE(e.viewer_->CurrentJournal() == e.other_);
+              e.viewer_->SetCurrentJournal(e.journal_);
+          }}},
+        {"ShowPreviousJournal",
+         {kJournals,
+          [](E& e) {
+              e.viewer_->SetCurrentJournal(e.other_);
+              e.gopher_->ShowPreviousJournal();
+              EXPECT_TRUE(e.viewer_->CurrentJournal() == e.journal_);
+          }}},
+        {"IsAppBarVisible",
+         {kPage,
+          [](E& e) {
+              EXPECT_TRUE(e.gopher_->IsAppBarVisible());
+              e.viewer_->ToggleChrome();
+              EXPECT_FALSE(e.gopher_->IsAppBarVisible());
+              e.viewer_->ToggleChrome();
+              EXPECT_TRUE(e.gopher_->IsAppBarVisible());
+          }}},
+        {"RefreshEditingBar",
+         {kPage,
+          [](E& e) {
+              const int before = e.Palette(ViewerOverlayKind::EditingBar).toolIconRefreshes;
+              EXPECT_TRUE(e.AsksForAFrame([&] { e.gopher_->RefreshEditingBar(); }));
+              EXPECT_GT(e.Palette(ViewerOverlayKind::EditingBar).toolIconRefreshes, before);
+          }}},
+        {"RefreshTransformControls",
+         {kPage,
+          [](E& e) {
+              const int bar = e.Palette(ViewerOverlayKind::EditingBar).iconRefreshes;
+              e.ExpectIconRefreshAndFrame(ViewerOverlayKind::TransformControls,
+                                          [&] { e.gopher_->RefreshTransformControls(); });
+              EXPECT_EQ(e.Palette(ViewerOverlayKind::EditingBar).iconRefreshes, bar)
+                  << "the palette, not the bar";
+          }}},
+        {"RefreshViewFilters",
+         {kPage,
+          [](E& e) {
+              e.ExpectIconRefreshAndFrame(ViewerOverlayKind::CanvasFilters,
+                                          [&] { e.gopher_->RefreshViewFilters(); });
+          }}},
+        {"RefreshUserGridControls",
+         {kPage,
+          [](E& e) {
+              const int bar = e.Palette(ViewerOverlayKind::EditingBar).iconRefreshes;
+              e.ExpectIconRefreshAndFrame(ViewerOverlayKind::UserGridControls,
+                                          [&] { e.gopher_->RefreshUserGridControls(); });
+              EXPECT_EQ(e.Palette(ViewerOverlayKind::EditingBar).iconRefreshes, bar);
+          }}},
+        {"RefreshSymmetryControls",
+         {kPage,
+          [](E& e) {
+              const int before = e.Palette(ViewerOverlayKind::SymmetryControls).iconRefreshes;
+              e.gopher_->RefreshSymmetryControls();
+              EXPECT_GT(e.Palette(ViewerOverlayKind::SymmetryControls).iconRefreshes, before);
+          }}},
+        {"RefreshFrisketControls",
+         {kPage,
+          [](E& e) {
+              e.ExpectIconRefreshAndFrame(ViewerOverlayKind::EditingBar,
+                                          [&] { e.gopher_->RefreshFrisketControls(); });
+          }}},
+        {"RefreshStencilControls",
+         {kPage,
+          [](E& e) {
+              e.ExpectIconRefreshAndFrame(ViewerOverlayKind::StencilControls,
+                                          [&] { e.gopher_->RefreshStencilControls(); });
+          }}},
+        {"ShowTransformControls",
+         {kPage,
+          [](E& e) {
+              // The transform tool's palette, hidden: shown; shown again: it stays.
+              ViewOverlay& palette = e.Palette(ViewerOverlayKind::TransformControls);
+              e.viewer_->Tools().SetCurrentTool(ToolPosition::kTransform, true, true);
+              palette.SetVisible(false);
+              e.gopher_->ShowTransformControls();
+              EXPECT_TRUE(palette.Visible());
+              e.gopher_->ShowTransformControls();
+              EXPECT_TRUE(palette.Visible()) << "shown, never toggled away";
+              e.LayDownTransform();
+          }}},
+        {"ToggleXRayVision",
+         {kPage,
+          [](E& e) {
+              const bool before = e.viewer_->XRayVisionOn();
+              EXPECT_TRUE(e.AsksForAFrame([&] { e.gopher_->ToggleXRayVision(); }));
+              EXPECT_NE(e.viewer_->XRayVisionOn(), before);
+              e.gopher_->ToggleXRayVision();
+              EXPECT_EQ(e.viewer_->XRayVisionOn(), before);
+          }}},
+        {"ToggleTonalFilter",
+         {kPage,
+          [](E& e) {
+              const bool before = e.viewer_->TonalFilterOn();
+              EXPECT_FALSE(e.AsksForAFrame([&] { e.gopher_->ToggleTonalFilter(); })) << "the flag only";
+              EXPECT_NE(e.viewer_->TonalFilterOn(), before);
+              e.gopher_->ToggleTonalFilter();
+              EXPECT_EQ(e.viewer_->TonalFilterOn(), before);
+          }}},
+        {"SetRecognizeSpeech",
+         {kPage,
+          [](E& e) {
+              const auto document = std::make_shared<UserPreferences>();
+              e.page_->SetSpeechPreferences(document);
+              e.gopher_->SetRecognizeSpeech(true);
+              EXPECT_TRUE(document->General().RecognizeSpeech);
+              EXPECT_TRUE(e.page_->SpeechOn());
+              e.gopher_->SetRecognizeSpeech(false);
+              EXPECT_FALSE(document->General().RecognizeSpeech);
+              e.page_->SetSpeechPreferences(nullptr);
+          }}},
+        {"ToggleColorPicker",
+         {kPage,
+          [](E& e) {
+              ViewOverlay& picker = e.Palette(ViewerOverlayKind::ColorPicker);
+              const bool before = picker.Visible();
+              EXPECT_TRUE(e.AsksForAFrame([&] { e.gopher_->ToggleColorPicker(); }));
+              EXPECT_NE(picker.Visible(), before);
+              e.gopher_->ToggleColorPicker();
+              EXPECT_EQ(picker.Visible(), before);
+          }}},
+        {"AdjustTipRadius",
+         {kPage,
+          [](E& e) {
+              const float before = e.BrushShape().Diameter;
+              e.gopher_->AdjustTipRadius(-2.0f);
+              EXPECT_FLOAT_EQ(e.BrushShape().Diameter, before - 4.0f) << "the radius, half the diameter";
+              e.gopher_->AdjustTipRadius(2.0f);
+              EXPECT_FLOAT_EQ(e.BrushShape().Diameter, before);
+          }}},
+        {"AdjustTipFeather",
+         {kPage,
+          [](E& e) {
+              const float before = e.BrushShape().Feather;
+              const float delta = before > 0.5f ? -0.25f : 0.25f;
+              e.gopher_->AdjustTipFeather(delta);
+              EXPECT_FLOAT_EQ(e.BrushShape().Feather, before + delta);
+              e.gopher_->AdjustTipFeather(-delta);
+              EXPECT_FLOAT_EQ(e.BrushShape().Feather, before);
+          }}},
+        {"FillCurrentLayer",
+         {kPage,
+          [](E& e) {
+              // With the current colour, red here.
+              const TRGBColor before = *e.viewer_->CurrentColor();
+              e.viewer_->SetCurrentColorHSL(THSLColor(0.0f, 1.0f, 0.5f));
+              e.gopher_->FillCurrentLayer();
+              e.Settle();
+              const std::array<int, 3> filled = e.CentrePixel();
+              EXPECT_GT(filled[0], 200);
+              EXPECT_LT(filled[1], 60);
+              EXPECT_LT(filled[2], 60);
+              e.viewer_->SetCurrentColorHSL(RGBToHSL(before.red, before.green, before.blue));
+              e.viewer_->ClearCurrentLayer();
+              e.Settle();
+          }}},
+        {"SelectAll",
+         {kPage,
+          [](E& e) {
+              e.gopher_->SelectAll();
+              e.DrawFrame();
+              EXPECT_TRUE(e.viewer_->HasSelection());
+              EXPECT_EQ(e.viewer_->SelectionBounds().Width(), kPageWidth);
+              e.viewer_->Deselect();
+              e.DrawFrame();
+          }}},
+        {"Deselect",
+         {kPage,
+          [](E& e) {
+              e.viewer_->SelectAll();
+              e.DrawFrame();
+              ASSERT_TRUE(e.viewer_->HasSelection());
+              e.gopher_->Deselect();
+              e.DrawFrame();
+              EXPECT_FALSE(e.viewer_->HasSelection());
+          }}},
+        {"InvertSelection",
+         {kPage,
+          [](E& e) {
+              // Nothing selected: nothing to invert; everything selected: inverted, one step.
+              const auto mask = [&] {
+                  const auto page = e.viewer_->CurrentPage();
+                  std::lock_guard lock(page->GetLayerStack()->Mutex());
+                  return page->GetLayerStack()->GetSelectionMask();
+              };
+              e.gopher_->InvertSelection();
+              e.DrawFrame();
+              EXPECT_FALSE(mask());
+              e.viewer_->SelectAll();
+              e.Settle();
+              const std::uint32_t undoable = e.UndoCount();
+              e.gopher_->InvertSelection();
+              e.DrawFrame();
+              ASSERT_TRUE(mask());
+              EXPECT_TRUE(mask()->IsInverted());
+              EXPECT_EQ(e.UndoCount(), undoable + 1);
+              e.WaitUntilEditable();
+              e.viewer_->Deselect();
+              e.DrawFrame();
+          }}},
+        {"RefreshTransformOverlays",
+         {kPage,
+          [](E& e) {
+              const auto model = e.OpenTransform();
+              ASSERT_NE(model, nullptr);
+              EXPECT_TRUE(e.AsksForAFrame([&] { e.gopher_->RefreshTransformOverlays(); }));
+              e.LayDownTransform();
+          }}},
+        {"GetTransformFlipVertical",
+         {kPage,
+          [](E& e) {
+              EXPECT_FALSE(e.gopher_->GetTransformFlipVertical());
+              const auto model = e.OpenTransform();
+              ASSERT_NE(model, nullptr);
+              model->ToggleFlipVertical();
+              EXPECT_TRUE(e.gopher_->GetTransformFlipVertical());
+              model->ToggleFlipVertical();
+              e.LayDownTransform();
+          }}},
+        {"SetTransformFlipVertical",
+         {kPage,
+          [](E& e) {
+              const auto model = e.OpenTransform();
+              ASSERT_NE(model, nullptr);
+              e.gopher_->SetTransformFlipVertical(true);
+              EXPECT_TRUE(model->FlipVertical());
+              e.gopher_->SetTransformFlipVertical(true);
+              EXPECT_TRUE(model->FlipVertical()) << "set, not toggled";
+              e.gopher_->SetTransformFlipVertical(false);
+              EXPECT_FALSE(model->FlipVertical());
+              e.LayDownTransform();
+          }}},
+        {"GetTransformFlipHorizontal",
+         {kPage,
+          [](E& e) {
+              EXPECT_FALSE(e.gopher_->GetTransformFlipHorizontal());
+              const auto model = e.OpenTransform();
+              ASSERT_NE(model, nullptr);
+              model->ToggleFlipHorizontal();
+              EXPECT_TRUE(e.gopher_->GetTransformFlipHorizontal());
+              model->ToggleFlipHorizontal();
+              e.LayDownTransform();
+          }}},
+        {"SetTransformFlipHorizontal",
+         {kPage,
+          [](E& e) {
+              const auto model = e.OpenTransform();
+              ASSERT_NE(model, nullptr);
+              e.gopher_->SetTransformFlipHorizontal(true);
+              EXPECT_TRUE(model->FlipHorizontal());
+              e.gopher_->SetTransformFlipHorizontal(true);
+              EXPECT_TRUE(model->FlipHorizontal()) << "set, not toggled";
+              e.gopher_->SetTransformFlipHorizontal(false);
+              EXPECT_FALSE(model->FlipHorizontal());
+              e.LayDownTransform();
+          }}},
+        {"MoveTransformUp",
+         {kPage, [](E& e) { e.ExpectTransformMove(&JournalViewerGopher::MoveTransformUp, 0.0, -10.0); }}},
+        {"MoveTransformDown",
+         {kPage, [](E& e) { e.ExpectTransformMove(&JournalViewerGopher::MoveTransformDown, 0.0, 10.0); }}},
+        {"MoveTransformLeft",
+         {kPage, [](E& e) { e.ExpectTransformMove(&JournalViewerGopher::MoveTransformLeft, -10.0, 0.0); }}},
+        {"MoveTransformRight",
+         {kPage, [](E& e) { e.ExpectTransformMove(&JournalViewerGopher::MoveTransformRight, 10.0, 0.0); }}},
+        {"GetTransformRotationAngle",
+         {kPage,
+          [](E& e) {
+              EXPECT_EQ(e.gopher_->GetTransformRotationAngle(), 0.0);
+              const auto model = e.OpenTransform();
+              ASSERT_NE(model, nullptr);
+              model->SetRotation(-30.0);
+              EXPECT_DOUBLE_EQ(e.gopher_->GetTransformRotationAngle(), 330.0);
+              model->SetRotation(0.0);
+              e.LayDownTransform();
+          }}},
+        {"IsSymmetryOverlayVisible",
+         {kPage,
+          [](E& e) {
+              e.viewer_->ShowSymmetryOverlay(true);
+              EXPECT_EQ(e.gopher_->IsSymmetryOverlayVisible(),
+                        e.MainViewOverlayShown(CanvasOverlayRole::Symmetry));
+              EXPECT_TRUE(e.gopher_->IsSymmetryOverlayVisible());
+              e.viewer_->ShowSymmetryOverlay(false);
+              EXPECT_FALSE(e.gopher_->IsSymmetryOverlayVisible());
+          }}},
+        {"IsStencilOverlayVisible",
+         {kPage,
+          [](E& e) {
+              e.viewer_->ShowStencil(true);
+              EXPECT_EQ(e.gopher_->IsStencilOverlayVisible(),
+                        e.MainViewOverlayShown(CanvasOverlayRole::Stencil));
+              EXPECT_TRUE(e.gopher_->IsStencilOverlayVisible());
+              e.viewer_->ShowStencil(false);
+              EXPECT_FALSE(e.gopher_->IsStencilOverlayVisible());
+          }}},
+        {"IsFrisketOverlayVisible",
+         {kPage,
+          [](E& e) {
+              e.gopher_->SetFrisketVisible(true);
+              EXPECT_EQ(e.gopher_->IsFrisketOverlayVisible(),
+                        e.MainViewOverlayShown(CanvasOverlayRole::Frisket));
+              EXPECT_TRUE(e.gopher_->IsFrisketOverlayVisible());
+              e.gopher_->SetFrisketVisible(false);
+              EXPECT_FALSE(e.gopher_->IsFrisketOverlayVisible());
+          }}},
+        {"ShowSymmetryOverlay",
+         {kPage,
+          [](E& e) {
+              e.gopher_->ShowSymmetryOverlay(true);
+              EXPECT_EQ(e.viewer_->CurrentSymmetryParams().enabled, 1);
+              e.gopher_->ShowSymmetryOverlay(false);
+              EXPECT_EQ(e.viewer_->CurrentSymmetryParams().enabled, 0);
+          }}},
+        {"SetStencilVisible",
+         {kPage,
+          [](E& e) {
+              e.gopher_->SetStencilVisible(true);
+              EXPECT_TRUE(e.viewer_->IsStencilVisible());
+              e.gopher_->SetStencilVisible(false);
+              EXPECT_FALSE(e.viewer_->IsStencilVisible());
+          }}},
+        {"SetFrisketVisible",
+         {kPage,
+          [](E& e) {
+              e.gopher_->SetFrisketVisible(true);
+              EXPECT_TRUE(e.viewer_->IsFrisketVisible());
+              EXPECT_TRUE(e.viewer_->FrisketShownOnCanvas());
+              e.gopher_->SetFrisketVisible(false);
+              EXPECT_FALSE(e.viewer_->IsFrisketVisible());
+          }}},
+        {"SetStencilShape",
+         {kPage,
+          [](E& e) {
+              const std::int32_t before = e.viewer_->ReadStencilParams().Kind;
+              const std::int32_t other = before == 2 ? 3 : 2;
+              e.gopher_->SetStencilShape(other);
+              EXPECT_EQ(e.viewer_->ReadStencilParams().Kind, other);
+              e.gopher_->SetStencilShape(before);
+              EXPECT_EQ(e.viewer_->ReadStencilParams().Kind, before);
+          }}},
+        {"SetFrisketShape",
+         {kPage,
+          [](E& e) {
+              const std::int32_t before = e.viewer_->GetFrisketShape();
+              const std::int32_t other = before == 2 ? 3 : 2;
+              e.gopher_->SetFrisketShape(other);
+              EXPECT_EQ(e.viewer_->GetFrisketShape(), other);
+              e.gopher_->SetFrisketShape(before);
+              EXPECT_EQ(e.viewer_->GetFrisketShape(), before);
+          }}},
+        {"IsUserGridVisible",
+         {kPage,
+          [](E& e) {
+              const bool before = e.viewer_->IsUserGridVisible();
+              e.viewer_->SetUserGridVisible(!before);
+              EXPECT_EQ(e.gopher_->IsUserGridVisible(), !before);
+              e.viewer_->SetUserGridVisible(before);
+              EXPECT_EQ(e.gopher_->IsUserGridVisible(), before);
+          }}},
+        {"SetUserGridVisible",
+         {kPage,
+          [](E& e) {
+              const bool before = e.viewer_->IsUserGridVisible();
+              EXPECT_TRUE(e.AsksForAFrame([&] { e.gopher_->SetUserGridVisible(!before); }));
+              EXPECT_EQ(e.viewer_->IsUserGridVisible(), !before);
+              e.gopher_->SetUserGridVisible(before);
+              EXPECT_EQ(e.viewer_->IsUserGridVisible(), before);
+          }}},
+    };
+    return rows;
+}
+
+// Every row of the bridge table has its engine check, and no check (nor edge
+// case, "<bridge>: <case>") names a row that is not there.
+TEST(BridgeEngineColumn, EveryRowOfTheTableHasAnEngineCheck) {
+    const auto complete = [](std::span<const BridgeRow> table,
+                             const std::map<std::string, EngineRow>& checks) {
+        std::set<std::string> names;
+        for (const BridgeRow& row : table) {
+            names.insert(std::string(row.name));
+            EXPECT_TRUE(checks.count(std::string(row.name))) << row.name << " has no engine check";
+        }
+        for (const auto& [name, check] : checks) {
+            const std::string row = name.substr(0, name.find(": "));
+            EXPECT_TRUE(names.count(row)) << name << " is checked but " << row << " is no row of the table";
+        }
+    };
+    complete(bridges::BridgeRows(), BridgesEngineTest::BridgeEngineRows());
+    complete(bridges::ForwarderRows(), BridgesEngineTest::ForwarderEngineRows());
+}
+
+TEST_F(BridgesEngineTest, EveryRowReachesTheEngineFromPageEditing) {
+    RunRows(Start::PageEditing);
+}
+
+TEST_F(BridgesEngineTest, EveryRowReachesTheEngineFromTheJournalsView) {
+    ShowJournalsOfTwo();
+    RunRows(Start::JournalsView);
+}
+
+}  // namespace bridge_engine_column
 }  // namespace
 }  // namespace tamborelle

@@ -20,7 +20,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <future>
 #include <limits>
@@ -35,18 +34,6 @@
 #include "app/LayersEngineLink.h"
 #include "app/StartupContent.h"
 #include "app/ViewerShortcuts.h"
-#include "app/bridges/BridgeTable.h"
-#include "app/bridges/CommandBridges.h"
-#include "app/bridges/LayerBridges.h"
-#include "app/bridges/PaperBridges.h"
-#include "app/bridges/PreferenceBridges.h"
-#include "app/bridges/SwatchBridges.h"
-#include "app/bridges/ToolOptionBridges.h"
-#include "app/bridges/TransformBridges.h"
-#include "brushes/PaperTexture.h"
-#include "brushes/TextureBuilder.h"
-#include "brushes/TextureFiles.h"
-#include "brushes/TextureRegistry.h"
 #include "core/system/AppLaunchState.h"
 #include "engine/KeyboardShortcuts.h"
 #include "engine/PageModeParameters.h"
@@ -54,7 +41,6 @@
 #include "gpu/GPUResources.h"
 #include "input/PointerEventConsumer.h"
 #include "input/PointerEventRouter.h"
-#include "io/ColorSwatchPalette.h"
 #include "journal/Journal.h"
 #include "journal/JournalList.h"
 #include "journal/PageParts.h"
@@ -443,154 +429,6 @@ TEST_F(JournalViewerTest, AFirstStartMakesAJournalOfTenPagesAndEditsIt) {
     EXPECT_EQ(viewer_->CurrentPageId(), 1u);
     EXPECT_EQ(journal->Name(), u"Journal 1");
     EXPECT_TRUE(viewer_->AreJournalsReady());
-}
-
-// The bridges' engine column: over the viewer the program makes, each
-// setter reaches the field the engine reads, each reader answers it, and the
-// layer requests change the page's stack.
-TEST_F(JournalViewerTest, BridgesReachTheEngine) {
-    StartProgram();
-    DrawUntilEditing();
-    SetJournalViewerGopher(
-        JournalViewerGopher::Create(viewer_, renderer_, renderer_->Resources(), dispatcher_, false));
-    struct Case {
-        const char* name;
-        std::function<void()> set;
-        std::function<bool()> reached;
-    };
-    ViewerPreferenceValues& prefs = viewer_->Preferences();
-    ToolStateBroker& tools = viewer_->Tools();
-    const Case cases[] = {
-        {"SetTouchCanPaintSetting", [] { SetTouchCanPaintSetting(false); },
-         [&] { return !tools.TouchCanPaint() && !GetTouchCanPaintSetting(); }},
-        {"SetSingleFingerPanningSetting", [] { SetSingleFingerPanningSetting(true); },
-         [&] { return tools.SingleFingerPanning(); }},
-        {"SetDisplayToolTipsSetting", [] { SetDisplayToolTipsSetting(false); },
-         [&] { return !prefs.displayToolTips; }},
-        {"SetCanvasRotationSnappingAngleSetting", [] { SetCanvasRotationSnappingAngleSetting(22.5); },
-         [&] { return prefs.canvasRotationSnappingAngle == 22.5f; }},
-        {"SetLeashLength", [] { SetLeashLength(12.0f); }, [&] { return prefs.leashLengthInMM == 12.0f; }},
-        {"TurnStrokeSmoothingOff", [&] { prefs.applyStrokeSmoothing = true, TurnStrokeSmoothingOff(); },
-         [&] { return !prefs.applyStrokeSmoothing; }},
-        {"SetBucketColorTolerance", [] { SetBucketColorTolerance(0.35f); },
-         [] { return GetBucketColorTolerance() == 0.35f; }},
-        {"SetMagicEraserFillAmount", [] { SetMagicEraserFillAmount(0.4f); },
-         [] { return GetMagicEraserFillAmount() == 0.4f; }},
-        {"SetCurrentTool", [] { SetCurrentTool(static_cast<int>(ToolPosition::kBrush)); },
-         [] { return GetCurrentPaintToolType() == ToolType::Brush; }},
-        {"IsGPUReady", [] {}, [] { return IsGPUReady() && CanAddLayerNow(); }},
-        {"SetControlsOverlayColor", [] { SetControlsOverlayColor(TRGBColor(0.25f, 0.5f, 0.75f)); },
-         [&] {
-             std::lock_guard gpu(renderer_->Resources()->Device().GPUMutex());
-             return renderer_->Resources()->Interface().InterfaceColor() == TRGBColor(0.25f, 0.5f, 0.75f);
-         }},
-        {"SetTouchButtonSize", [] { SetTouchButtonSize(1.75f); },
-         [&] { return renderer_->Resources()->Interface().TouchButtonSize() == 1.75; }},
-        // No transform is open: the settings read an unscaled, unturned one.
-        {"GetTransformScale", [] { SetTransformScale(2.0, 3.0); },
-         [] {
-             return GetTransformScale() == std::pair{1.0, 1.0} && GetTransformRotation() == 0.0;
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.set();
-        EXPECT_TRUE(c.reached());
-    }
-    const auto gopher = GetJournalViewerGopher();
-    EXPECT_EQ(gopher->GetViewMode(), 4u);
-    EXPECT_EQ(gopher->GetCurrentJournal(), viewer_->CurrentJournal());
-    gopher->UsePanTool();
-    ASSERT_TRUE(tools.TemporaryTool());
-    EXPECT_EQ(tools.TemporaryTool()->GetToolType(), ToolType::Pan);
-    tools.ClearTemporaryTool();
-    gopher->HideChrome();
-    EXPECT_FALSE(viewer_->ChromeShown());
-    gopher->ShowChrome();
-    EXPECT_TRUE(viewer_->ChromeShown());
-
-    const auto journal = viewer_->CurrentJournal();
-    const auto page = viewer_->CurrentPage();
-    const auto layerCount = [&] {
-        std::lock_guard lock(page->GetLayerStack()->Mutex());
-        return page->GetLayerStack()->Layers().size();
-    };
-    std::uint64_t added = 0;
-    ASSERT_TRUE(viewer_->AddNamedLayer(journal, page, added, u"Second", false, false));
-    ASSERT_EQ(layerCount(), 2u);
-    std::uint64_t position = 0;
-    EXPECT_FALSE(DeleteLayer(added, nullptr, page, position)) << "no journal: nothing deleted";
-    EXPECT_EQ(layerCount(), 2u);
-    std::uint64_t copy = added;
-    ASSERT_TRUE(DuplicateLayer(journal, page, copy, position));
-    EXPECT_EQ(layerCount(), 3u);
-    EXPECT_NE(copy, added);
-    EXPECT_TRUE(DeleteLayer(copy, journal, page, position));
-    EXPECT_EQ(layerCount(), 2u);
-    std::uint64_t merged = added;
-    EXPECT_TRUE(RequestLayerMergeDown(page, merged, position));
-    EXPECT_EQ(layerCount(), 1u);
-
-    // The swatch list: five deleted all at once leave the fifth, named by the
-    // current index; the one left, or an index past the list, is refused.
-    std::vector<SingleColorSwatch> five;
-    for (int i = 0; i < 5; ++i) {
-        five.emplace_back(TRGBColor(0.2f * static_cast<float>(i), 0.0f, 0.0f), u"s");
-    }
-    ColorSwatchPalette::ReplaceSwatches(five);
-    struct EmptiedAfter {
-        ~EmptiedAfter() { ColorSwatchPalette::ClearSwatches(); }
-    } emptied;
-    ColorSwatchPalette::SetCurrentIndex(3);
-    EXPECT_FALSE(DeleteColorSwatch(5));
-    EXPECT_FALSE(DeleteColorSwatch(-1));
-    EXPECT_EQ(ColorSwatchPalette::SwatchCount(), 5u);
-    EXPECT_TRUE(DeleteAllColorSwatches());
-    ASSERT_EQ(ColorSwatchPalette::SwatchCount(), 1u);
-    EXPECT_EQ(ColorSwatchPalette::SnapshotSwatches()[0].color, five[4].color);
-    EXPECT_EQ(ColorSwatchPalette::CurrentIndex(), 0u);
-    EXPECT_FALSE(DeleteColorSwatch(0));
-    EXPECT_EQ(ColorSwatchPalette::SwatchCount(), 1u);
-    EXPECT_TRUE(AddColorSwatch(THSLColor(0.0f, 1.0f, 0.5f)));
-    EXPECT_EQ(ColorSwatchPalette::SwatchCount(), 2u);
-
-    // A user's paper that the brush and the eraser paint with: deleting it
-    // moves both tools to the default paper before the registry drops it and
-    // its file. A paper of the package is never deleted.
-    Uuid userPaper = kNilUuid;
-    userPaper.data[0] = 0xe7;
-    userPaper.data[15] = 0x11;
-    RegisteredTexture entry = TextureFiles::WithPaperCopies(
-        TextureBuilder::MakePaper(std::vector<std::uint8_t>(16 * 16, 90), 16, 16, u"Mine", userPaper));
-    entry.Path = std::filesystem::temp_directory_path() / ("paper-" + std::to_string(::getpid()) + ".raw");
-    std::ofstream(entry.Path) << "paper";
-    const std::filesystem::path paperFile = entry.Path;
-    ASSERT_TRUE(PaperRegistry().Insert(userPaper, entry));
-    PaperParams mine;
-    PaperParams::InitDefault(mine);
-    const Uuid defaultPaper = mine.PaperId;
-    mine.PaperId = userPaper;
-    const ToolType painting[] = {ToolType::Brush, ToolType::Eraser};
-    for (const ToolType type : painting) {
-        tools.GetToolOfType(type)->SetPaperParams(mine);
-    }
-    Uuid builtIn;
-    PaperTexture::GetBuiltInPaperId(3, builtIn);
-    ASSERT_TRUE(PaperRegistry().Find(builtIn).Texture);
-    DeletePaperTexture(builtIn);
-    EXPECT_TRUE(PaperRegistry().Find(builtIn).Texture);
-    DeletePaperTexture(userPaper);
-    EXPECT_FALSE(PaperRegistry().Find(userPaper).Texture);
-    EXPECT_FALSE(std::filesystem::exists(paperFile));
-    for (const ToolType type : painting) {
-        SCOPED_TRACE(static_cast<int>(type));
-        const auto tool = tools.GetToolOfType(type);
-        EXPECT_EQ(tool->GetPaintSpec()->Paper()->GetPaperId(), defaultPaper);
-        const std::size_t index = tool->GetCurrentPresetIndex();
-        EXPECT_EQ(tool->GetPreset(index)->Paper()->GetPaperId(), defaultPaper);
-    }
-    SetJournalViewerGopher(nullptr);
-    dispatcher_->RunPending();
 }
 
 // Each press of the table on a viewer editing its page: whether the contact is
