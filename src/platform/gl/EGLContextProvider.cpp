@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gl/GLCurrencyCheck.h"
 #include "platform/gl/GLFailure.h"
 
 namespace tamborelle::platform {
@@ -165,22 +166,30 @@ EGLContextProvider::~EGLContextProvider() {
     if (context_ != nullptr) {
         if (eglGetCurrentContext() == static_cast<EGLContext>(context_)) {
             eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            glcheck::Released(context_);
         }
         eglDestroyContext(display_, static_cast<EGLContext>(context_));
     }
 }
 
 void EGLContextProvider::MakeCurrent() {
+    glcheck::BeforeMakeCurrent(context_, eglGetCurrentContext());
     if (eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(context_)) !=
         EGL_TRUE) {
         throw GLFailure(GLFailureCode::ContextUnavailable, ErrorText("eglMakeCurrent"));
     }
+    glcheck::MadeCurrent(context_);
 }
 
 void EGLContextProvider::ReleaseCurrent() noexcept {
     if (IsCurrentOnThisThread()) {
         eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        glcheck::Released(context_);
     }
+}
+
+const void* EGLContextProvider::CurrentHere() const noexcept {
+    return eglGetCurrentContext();
 }
 
 bool EGLContextProvider::IsCurrentOnThisThread() const noexcept {
