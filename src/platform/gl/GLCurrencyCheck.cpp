@@ -59,7 +59,7 @@ std::map<const void*, ThreadName>& Registry() {
 
 }  // namespace
 
-void BeforeMakeCurrent(const void* context, const void* currentHere) {
+void BeforeMakeCurrent(const void* context) {
     const ThreadName here = ThisThread();
     bool elsewhere = false;
     ThreadName holder;
@@ -75,11 +75,6 @@ void BeforeMakeCurrent(const void* context, const void* currentHere) {
         Fail("GL context " + Handle(context) + " is made current on " + Describe(here) +
              " while it is current on " + Describe(holder) +
              "; a context is current on one thread at a time");
-    }
-    if (currentHere != nullptr && currentHere != context) {
-        Fail("GL context " + Handle(context) + " is made current on " + Describe(here) +
-             ", which has another GL context (" + Handle(currentHere) +
-             ") current: that context would be taken from the thread that uses it");
     }
 }
 

@@ -1,20 +1,17 @@
 // Checks that GL contexts are used as GL requires, in builds with
 // TAMBORELLE_LOCK_CHECKS (debug and every test build): a context is current
-// on one thread at a time; making the engine's context current never takes
-// another context from the thread (the window toolkit's, on its render
-// thread); and GL is called only on a thread with a context current, the
-// engine's own calls with the engine's context. A broken rule aborts with a
-// message that names the threads involved, then the frames of the thread that
-// broke it. Without the checks every call is empty.
+// on one thread at a time, and GL is called only on a thread with a context
+// current, the engine's own calls with the engine's context. A broken rule
+// aborts with a message that names the threads involved, then the frames of
+// the thread that broke it. Without the checks every call is empty.
 #pragma once
 
 namespace tamborelle::platform::glcheck {
 
 #if defined(TAMBORELLE_LOCK_CHECKS)
 
-// Before `context` is made current on this thread; `currentHere` is the
-// context the thread has current now (null for none).
-void BeforeMakeCurrent(const void* context, const void* currentHere);
+// Before `context` is made current on this thread.
+void BeforeMakeCurrent(const void* context);
 // `context` is now current on this thread.
 void MadeCurrent(const void* context);
 // `context` is no longer current on this thread.
@@ -28,7 +25,7 @@ void RequireSomeContextCurrent(const char* where);
 
 #else
 
-inline void BeforeMakeCurrent(const void*, const void*) {}
+inline void BeforeMakeCurrent(const void*) {}
 inline void MadeCurrent(const void*) {}
 inline void Released(const void*) noexcept {}
 inline void RequireCurrent(const void*, const void*, const char*) {}

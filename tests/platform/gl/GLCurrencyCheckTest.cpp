@@ -1,7 +1,8 @@
 // The GL currency checks of the lock-checked builds: a context made current on
-// a second thread, a context made current over another one, and GL called on a
-// thread without the context each abort with a message naming the threads.
-// Every other GL test runs with the checks on, so normal use never trips them.
+// a second thread and GL called on a thread without the context each abort
+// with a message naming the threads. Every other GL test runs with the checks
+// on, so normal use never trips them. And the engine's lock gives a thread
+// back the context it had current before (the window toolkit's).
 #include "platform/gl/GLCurrencyCheck.h"
 
 #include <gtest/gtest.h>
@@ -80,15 +81,6 @@ TEST_F(GLCurrencyCheckTest, EachBrokenRuleAbortsNamingTheThreads) {
                                     [&] { provider->MakeCurrent(); });
          },
          "GL context 0x[0-9a-f]+ is made current on thread [0-9]+ .* while it is current on thread [0-9]+"},
-        {"a context made current over another one",
-         [](GLDevice&) {
-             const auto first = EGLContextProvider::CreateSurfaceless();
-             const auto second = EGLContextProvider::CreateSurfaceless();
-             first->MakeCurrent();
-             second->MakeCurrent();
-         },
-         "GL context 0x[0-9a-f]+ is made current on thread [0-9]+ .*, which has another GL context "
-         "\\(0x[0-9a-f]+\\) current"},
         {"the immediate context used without the lock",
          [](GLDevice& device) { device.ImmediateContext()->Flush(); },
          "The immediate device context calls GL on thread [0-9]+ .*, where no GL context is current; "
@@ -133,6 +125,27 @@ TEST_F(GLCurrencyCheckTest, TheSameCallsPassWhenTheRulesAreKept) {
 }
 
 #endif
+
+// The interface thread may have one of the toolkit's contexts current (its
+// video frames' converter keeps one there): the engine's lock takes the
+// thread for its own context and gives the toolkit's back at the last unlock.
+using GLContextHandBackTest = GLTest;
+
+TEST_F(GLContextHandBackTest, TheContextLockGivesBackTheContextTheThreadHadCurrent) {
+    const auto toolkits = EGLContextProvider::CreateSurfaceless();
+    toolkits->MakeCurrent();
+    ASSERT_TRUE(toolkits->IsCurrentOnThisThread());
+    {
+        std::lock_guard lock(Device().ContextMutex());
+        EXPECT_TRUE(Device().Provider().IsCurrentOnThisThread());
+        EXPECT_FALSE(toolkits->IsCurrentOnThisThread());
+        std::lock_guard nested(Device().ContextMutex());
+    }
+    EXPECT_TRUE(toolkits->IsCurrentOnThisThread()) << "the toolkit's context was taken from the thread";
+    EXPECT_FALSE(Device().Provider().IsCurrentOnThisThread());
+    toolkits->ReleaseCurrent();
+    EXPECT_FALSE(toolkits->IsCurrentOnThisThread());
+}
 
 }  // namespace
 }  // namespace tamborelle::test
