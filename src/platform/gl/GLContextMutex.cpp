@@ -8,6 +8,7 @@
 #include "platform/diagnostics/FailureReport.h"
 #include "platform/gl/GLContextProvider.h"
 #include "platform/gl/GLCurrencyCheck.h"
+#include "platform/gl/GLDriverGate.h"
 #include "platform/threading/ThreadIdentity.h"
 
 namespace tamborelle::platform {
@@ -75,7 +76,13 @@ void GLContextMutex::RequireCurrentHere([[maybe_unused]] const char* where) cons
 }
 
 void GLContextMutex::Acquired() {
-    provider_.MakeCurrent();
+    gated_ = GLDriverGate::Enter();
+    try {
+        provider_.MakeCurrent();
+    } catch (...) {
+        LeaveGate();
+        throw;
+    }
     owner_.store(platform::CurrentThreadId(), std::memory_order_relaxed);
     if (hook_) {
         try {
@@ -83,6 +90,7 @@ void GLContextMutex::Acquired() {
         } catch (...) {
             owner_.store(std::thread::id(), std::memory_order_relaxed);
             provider_.ReleaseCurrent();
+            LeaveGate();
             throw;
         }
     }
@@ -103,6 +111,14 @@ void GLContextMutex::Releasing() noexcept {
     glFlush();
     owner_.store(std::thread::id(), std::memory_order_relaxed);
     provider_.ReleaseCurrent();
+    LeaveGate();
+}
+
+void GLContextMutex::LeaveGate() noexcept {
+    if (gated_) {
+        gated_ = false;
+        GLDriverGate::Leave();
+    }
 }
 
 }  // namespace tamborelle::platform
