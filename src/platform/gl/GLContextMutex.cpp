@@ -8,7 +8,6 @@
 #include "platform/diagnostics/FailureReport.h"
 #include "platform/gl/GLContextProvider.h"
 #include "platform/gl/GLCurrencyCheck.h"
-#include "platform/gl/GLDriverGate.h"
 #include "platform/threading/ThreadIdentity.h"
 
 namespace tamborelle::platform {
@@ -76,13 +75,7 @@ void GLContextMutex::RequireCurrentHere([[maybe_unused]] const char* where) cons
 }
 
 void GLContextMutex::Acquired() {
-    gated_ = GLDriverGate::Enter();
-    try {
-        provider_.MakeCurrent();
-    } catch (...) {
-        LeaveGate();
-        throw;
-    }
+    provider_.MakeCurrent();
     owner_.store(platform::CurrentThreadId(), std::memory_order_relaxed);
     if (hook_) {
         try {
@@ -90,7 +83,6 @@ void GLContextMutex::Acquired() {
         } catch (...) {
             owner_.store(std::thread::id(), std::memory_order_relaxed);
             provider_.ReleaseCurrent();
-            LeaveGate();
             throw;
         }
     }
@@ -111,14 +103,6 @@ void GLContextMutex::Releasing() noexcept {
     glFlush();
     owner_.store(std::thread::id(), std::memory_order_relaxed);
     provider_.ReleaseCurrent();
-    LeaveGate();
-}
-
-void GLContextMutex::LeaveGate() noexcept {
-    if (gated_) {
-        gated_ = false;
-        GLDriverGate::Leave();
-    }
 }
 
 }  // namespace tamborelle::platform

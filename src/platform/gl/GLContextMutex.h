@@ -45,13 +45,11 @@ class GLContextMutex {
   private:
     void Acquired();
     void Releasing() noexcept;
-    void LeaveGate() noexcept;
 
     GLContextProvider& provider_;
     LeveledRecursiveMutex<LockLevel::GLContext> mutex_;
     std::atomic<std::thread::id> owner_{};
     std::uint32_t depth_ = 0;  // written only by the holding thread
-    bool gated_ = false;       // the holder entered the driver gate (GLDriverGate.h)
     std::function<void()> hook_;
 };
 

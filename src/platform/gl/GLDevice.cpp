@@ -13,7 +13,6 @@
 
 #include "platform/diagnostics/DebugOutput.h"
 #include "platform/gl/EGLContextProvider.h"
-#include "platform/gl/GLDriverGate.h"
 #include "platform/gl/GLFailure.h"
 #include "platform/gl/GLObjectReaper.h"
 
@@ -135,8 +134,6 @@ void GLDevice::Initialize() {
         throw GLFailure(GLFailureCode::Unsupported,
                         "OpenGL 4.5 core is required; the context offers " + GLString(GL_VERSION));
     }
-    // From the next lock on (this one is the first) the contexts keep apart.
-    GLDriverGate::ConfigureFor(GLString(GL_RENDERER));
     GLint flags = 0;
     glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
     if ((flags & GL_CONTEXT_FLAG_DEBUG_BIT) != 0) {

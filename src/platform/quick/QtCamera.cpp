@@ -2,7 +2,6 @@
 #include "platform/quick/QtCamera.h"
 
 #include "platform/diagnostics/DebugOutput.h"
-#include "platform/gl/GLDriverGate.h"
 #include "platform/strings/LocalizedStrings.h"
 
 #include <QBuffer>
@@ -248,16 +247,7 @@ void QtCameraService::Shutter() {
         return;
     }
     const QVideoFrame frame = sink_.isNull() ? QVideoFrame() : sink_->videoFrame();
-    QImage picture;
-    if (frame.isValid()) {
-        // The conversion draws with a GL context of the toolkit's on this
-        // thread: the driver gate keeps it apart from the other contexts.
-        const bool gated = GLDriverGate::Enter();
-        picture = frame.toImage();
-        if (gated) {
-            GLDriverGate::Leave();
-        }
-    }
+    const QImage picture = frame.isValid() ? frame.toImage() : QImage();
     if (picture.isNull()) {
         // Nothing shown yet: the page stays for another press.
         DebugOutput::Write("QtCameraService: the camera has shown no picture yet\n");

@@ -11,7 +11,6 @@
 #include <QSGSimpleTextureNode>
 #include <QSGTexture>
 
-#include "platform/gl/GLDriverGate.h"
 #include "platform/gl/GLTextureRingSwapChain.h"
 
 namespace tamborelle::platform {
@@ -57,36 +56,11 @@ void QtCanvasItem::itemChange(ItemChange change, const ItemChangeData& value) {
     if (change == ItemSceneChange && value.window != nullptr) {
         connect(value.window, &QQuickWindow::frameSwapped, this, &QtCanvasItem::FrameSwapped,
                 Qt::DirectConnection);
-        // The scene graph's context runs its recorded commands and presents
-        // between these two (its buffers and textures are made before): that
-        // is the GL work the driver gate keeps apart from the engine's. A frame
-        // that ends early still ends with the last, and the next frame's
-        // start lets go as well.
-        connect(value.window, &QQuickWindow::afterRendering, this, &QtCanvasItem::EnterDriverGate,
-                Qt::DirectConnection);
-        connect(value.window, &QQuickWindow::afterFrameEnd, this, &QtCanvasItem::LeaveDriverGate,
-                Qt::DirectConnection);
-        connect(value.window, &QQuickWindow::beforeFrameBegin, this, &QtCanvasItem::LeaveDriverGate,
-                Qt::DirectConnection);
     }
     QQuickItem::itemChange(change, value);
 }
 
-void QtCanvasItem::EnterDriverGate() {
-    if (!inDriverGate_) {
-        inDriverGate_ = GLDriverGate::Enter();
-    }
-}
-
-void QtCanvasItem::LeaveDriverGate() {
-    if (inDriverGate_) {
-        inDriverGate_ = false;
-        GLDriverGate::Leave();
-    }
-}
-
 void QtCanvasItem::FrameSwapped() {
-    LeaveDriverGate();
     if (const std::shared_ptr<GLTextureRingSwapChain> ring = Source()) {
         ring->NotifyFrameShown();
     }
@@ -109,13 +83,7 @@ QSGNode* QtCanvasItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         emit shareContextReady(display, context);
     }
     const std::shared_ptr<GLTextureRingSwapChain> ring = Source();
-    GLRingFrame frame;
-    if (ring) {
-        // Its fences are GL calls on the scene graph's context.
-        EnterDriverGate();
-        frame = ring->AcquireNewest();
-        LeaveDriverGate();
-    }
+    const GLRingFrame frame = ring ? ring->AcquireNewest() : GLRingFrame{};
     if (!frame.texture || win == nullptr) {
         delete old;
         return nullptr;

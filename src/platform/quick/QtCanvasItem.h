@@ -38,14 +38,10 @@ class QtCanvasItem : public QQuickItem {
   private:
     std::shared_ptr<GLTextureRingSwapChain> Source() const;
     void FrameSwapped();
-    // Render thread: the scene graph's part of the driver gate (GLDriverGate.h).
-    void EnterDriverGate();
-    void LeaveDriverGate();
 
     mutable std::mutex mutex_;
     std::shared_ptr<GLTextureRingSwapChain> ring_;
     bool shareContextReported_ = false;  // render thread only
-    bool inDriverGate_ = false;          // render thread only
     // Scene-graph wrappers of the ring's textures, by GL name (render thread only).
     std::map<unsigned int, std::unique_ptr<QSGTexture>> textures_;
 };
