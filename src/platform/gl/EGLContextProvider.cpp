@@ -6,9 +6,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/gl/GLCurrencyCheck.h"
 #include "platform/gl/GLFailure.h"
 
 namespace tamborelle::platform {
@@ -165,22 +167,67 @@ EGLContextProvider::~EGLContextProvider() {
     if (context_ != nullptr) {
         if (eglGetCurrentContext() == static_cast<EGLContext>(context_)) {
             eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            glcheck::Released(context_);
         }
         eglDestroyContext(display_, static_cast<EGLContext>(context_));
     }
 }
 
+namespace {
+
+// What a thread had current before one of the providers' contexts was made
+// current on it: given back at the release, so a context the window toolkit
+// keeps current on the interface thread (its video frames' converter, say)
+// is still current there when the engine's lock lets go.
+struct EGLBinding {
+    const EGLContextProvider* provider;
+    EGLDisplay display;
+    EGLSurface draw;
+    EGLSurface read;
+    EGLContext context;
+};
+
+thread_local std::vector<EGLBinding> t_replaced;
+
+}  // namespace
+
 void EGLContextProvider::MakeCurrent() {
+    const EGLContext before = eglGetCurrentContext();
+    glcheck::BeforeMakeCurrent(context_);
+    if (before == static_cast<EGLContext>(context_)) {
+        return;
+    }
+    const EGLBinding replaced{this, eglGetCurrentDisplay(), eglGetCurrentSurface(EGL_DRAW),
+                              eglGetCurrentSurface(EGL_READ), before};
     if (eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(context_)) !=
         EGL_TRUE) {
         throw GLFailure(GLFailureCode::ContextUnavailable, ErrorText("eglMakeCurrent"));
     }
+    t_replaced.push_back(replaced);
+    glcheck::MadeCurrent(context_);
 }
 
 void EGLContextProvider::ReleaseCurrent() noexcept {
-    if (IsCurrentOnThisThread()) {
+    EGLBinding replaced{this, EGL_NO_DISPLAY, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT};
+    for (auto it = t_replaced.rbegin(); it != t_replaced.rend(); ++it) {
+        if (it->provider == this) {
+            replaced = *it;
+            t_replaced.erase(std::next(it).base());
+            break;
+        }
+    }
+    if (!IsCurrentOnThisThread()) {
+        return;
+    }
+    if (replaced.context == EGL_NO_CONTEXT ||
+        eglMakeCurrent(replaced.display, replaced.draw, replaced.read, replaced.context) != EGL_TRUE) {
         eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     }
+    glcheck::Released(context_);
+}
+
+const void* EGLContextProvider::CurrentHere() const noexcept {
+    return eglGetCurrentContext();
 }
 
 bool EGLContextProvider::IsCurrentOnThisThread() const noexcept {

@@ -38,6 +38,8 @@ class EGLContextProvider final : public GLContextProvider {
     void MakeCurrent() override;
     void ReleaseCurrent() noexcept override;
     bool IsCurrentOnThisThread() const noexcept override;
+    const void* Handle() const noexcept override { return context_; }
+    const void* CurrentHere() const noexcept override;
     const GLContextInfo& Info() const noexcept override { return info_; }
 
     // Native handles, for the window toolkit's side.

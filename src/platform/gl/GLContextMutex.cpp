@@ -7,6 +7,7 @@
 
 #include "platform/diagnostics/FailureReport.h"
 #include "platform/gl/GLContextProvider.h"
+#include "platform/gl/GLCurrencyCheck.h"
 #include "platform/threading/ThreadIdentity.h"
 
 namespace tamborelle::platform {
@@ -62,6 +63,15 @@ bool GLContextMutex::IsHeldByCurrentThread() const noexcept {
 
 std::uint32_t GLContextMutex::Depth() const noexcept {
     return IsHeldByCurrentThread() ? depth_ : 0;
+}
+
+void GLContextMutex::RequireCurrentHere([[maybe_unused]] const char* where) const {
+#if defined(TAMBORELLE_LOCK_CHECKS)
+    // Current here without the lock is still a broken rule: another thread
+    // may take the lock and the context at any moment.
+    glcheck::RequireCurrent(provider_.Handle(), IsHeldByCurrentThread() ? provider_.CurrentHere() : nullptr,
+                            where);
+#endif
 }
 
 void GLContextMutex::Acquired() {

@@ -32,6 +32,10 @@ class GLContextMutex {
     bool IsHeldByCurrentThread() const noexcept;
     // Nesting depth of the holding thread (0 when not held by this thread).
     std::uint32_t Depth() const noexcept;
+    // Before GL calls on the context's objects: with TAMBORELLE_LOCK_CHECKS,
+    // aborts unless this thread holds the lock and the context is current
+    // here (naming `where` and the thread it is current on); else nothing.
+    void RequireCurrentHere(const char* where) const;
 
     // Called with the context current, right after the outermost lock made it
     // current and right before the last unlock releases it (the device drains

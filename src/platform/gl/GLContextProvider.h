@@ -25,6 +25,10 @@ class GLContextProvider {
     // Releases the context from the calling thread (no-op when not current).
     virtual void ReleaseCurrent() noexcept = 0;
     virtual bool IsCurrentOnThisThread() const noexcept = 0;
+    // The context's native handle, and the one the calling thread has current
+    // (null for none), for the currency checks' messages.
+    virtual const void* Handle() const noexcept = 0;
+    virtual const void* CurrentHere() const noexcept = 0;
     virtual const GLContextInfo& Info() const noexcept = 0;
 };
 

@@ -151,6 +151,7 @@ void GLImmediateContext::ReleaseGLObjects() {
 
 void GLImmediateContext::AssertHeld() const {
     assert(mutex_.IsHeldByCurrentThread());
+    mutex_.RequireCurrentHere("The immediate device context");
 }
 
 // ---- output merger ------------------------------------------------------------------------------

@@ -130,7 +130,7 @@ class GLImmediateContext final : public GLDeviceContext {
     unsigned int ClearFramebufferFor(const GLTexture& target);
     void AssertHeld() const;
 
-    // Read only by the assertions of AssertHeld.
+    // Read only by AssertHeld's checks.
     [[maybe_unused]] GLContextMutex& mutex_;
     GLPipelineState state_;
     GLImmediateStats stats_;

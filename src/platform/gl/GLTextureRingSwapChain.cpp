@@ -7,6 +7,7 @@
 
 #include "platform/diagnostics/FailureReport.h"
 #include "platform/diagnostics/StageTrace.h"
+#include "platform/gl/GLCurrencyCheck.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/gl/GLFailure.h"
 
@@ -164,6 +165,7 @@ bool GLTextureRingSwapChain::CopyLastFrameToBack() {
 GLRingFrame GLTextureRingSwapChain::AcquireNewest() {
     std::lock_guard lock(mutex_);
     if (fresh_) {
+        glcheck::RequireSomeContextCurrent("The canvas ring's consumer");
         // What was shown goes back into the ring once the consumer's commands so
         // far (its last frame with it) have run.
         DeleteFence(releaseFences_[shown_]);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/threading/CheckAbort.h"
+
 namespace tamborelle::platform {
 namespace {
 
@@ -34,13 +36,7 @@ std::string Describe(LockLevel level) {
 }
 
 [[noreturn]] void Fail(const std::string& message) {
-    std::fprintf(stderr, "lock order violation: %s\n", message.c_str());
-    std::fflush(stderr);
-    // Where it was taken: a violation seen once in the running program is
-    // found again from these frames (addr2line of each offset).
-    void* frames[64];
-    backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
-    std::abort();
+    lockcheck::AbortWithFrames("lock order violation", message);
 }
 
 // The highest held lock (the latest taken among equals); for a try, locks declared
@@ -106,6 +102,16 @@ void Released(const void* mutex, LockLevel level) {
 
 std::size_t HeldCount() noexcept {
     return t_locks.held.size();
+}
+
+void AbortWithFrames(const char* heading, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", heading, message.c_str());
+    std::fflush(stderr);
+    // Where it happened: a violation seen once in the running program is
+    // found again from these frames (addr2line of each offset).
+    void* frames[64];
+    backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
+    std::abort();
 }
 
 }  // namespace lockcheck
