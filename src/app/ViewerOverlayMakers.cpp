@@ -159,7 +159,7 @@ std::shared_ptr<const ViewerOverlayMakers> ProgramViewerOverlayMakers() {
             JournalViewer* viewer = context.journalViewer;
             return MaterialsOverlay::Make(
                 context.viewer, context.hub, std::make_shared<JournalViewerMaterialsLink>(*viewer),
-                [viewer] { return viewer->EditingBarEdge() == 3; }, DropperMaker(*viewer, context.viewer));
+                [viewer] { return viewer->EditingBarEdge(); }, DropperMaker(*viewer, context.viewer));
         });
     // The journal and page palettes, over the viewer that makes them.
     makers->Register(ViewerOverlayKind::JournalCommands,

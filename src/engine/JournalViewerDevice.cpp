@@ -203,7 +203,7 @@ int JournalViewer::EditingBarEdge() const {
 }
 
 void JournalViewer::SetEditingBarEdge(int edge) {
-    if (edge != 2 && edge != 3) {
+    if (edge < 0 || edge > 3) {
         return;
     }
     const int before = EditingBarEdge();

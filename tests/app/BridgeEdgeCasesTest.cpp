@@ -374,18 +374,21 @@ TEST_F(BridgeEdgeCasesTest, EachEdgeCaseInEveryColumn) {
              return flipped && !frameAsked ? 1.0 : 0.0;
          },
          {std::nullopt, 0, 1}},
-        // Right, then top (no row layout: it stays), then back to the left;
-        // the edges read as two digits, the hand's left edge without an engine.
-        {"SetIconPaletteDockingSide docks the bar right, keeps it for the top, and brings it back",
+        // Right, then top (a row), then an edge that is none (it stays), then
+        // back to the left; the edges read as three digits, the hand's left
+        // edge without an engine.
+        {"SetIconPaletteDockingSide docks the bar right, then at the top, ignores 4, and brings it back",
          [&](Column) {
              SetIconPaletteDockingSide(3);
              const int right = viewer_->EditingBarEdge();
              SetIconPaletteDockingSide(0);
              const int top = viewer_->EditingBarEdge();
+             SetIconPaletteDockingSide(4);
+             const int none = viewer_->EditingBarEdge();
              SetIconPaletteDockingSide(2);
-             return 10.0 * right + top + (viewer_->EditingBarEdge() == 2 ? 0.0 : 100.0);
+             return 100.0 * right + 10.0 * top + none + (viewer_->EditingBarEdge() == 2 ? 0.0 : 1000.0);
          },
-         {22, 22, 33}},
+         {222, 222, 300}},
     };
     for (const Row& row : rows) {
         for (const Column column : {kNoGopher, kNoViewer, kEngine}) {

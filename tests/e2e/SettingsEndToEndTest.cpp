@@ -1,9 +1,10 @@
 // The application settings as a person uses them, under an X server of the
 // test's own: the real binary in a home of the test's own, the main menu's
 // settings entry, the canvas background and the tool tips changed, French
-// chosen, a tutorial opened from the help entry (the desktop's opener is a
-// stub on PATH that writes down the address it is given), then a restart that
-// finds all of it kept and in force.
+// chosen, the editing bar docked right, top and bottom, a tutorial opened
+// from the help entry (the desktop's opener is a stub on PATH that writes
+// down the address it is given), then a restart that finds all of it kept
+// and in force.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -14,11 +15,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "support/x/EditingBarLayout.h"
 #include "support/x/PaintChecks.h"
 #include "support/x/ProgramUnderX.h"
 #include "support/x/TestSocketClient.h"
@@ -153,7 +156,10 @@ bool Grey(const std::array<int, 3>& c) {
 // the window's right edge; a click at four fifths of the canvas background
 // slider makes the canvas beside the page a light grey at once; the tool tips
 // box is unticked; French is chosen from the language list and the restart
-// notice shows; the help entry opens the tutorials, whose first entry opens
+// notice shows; the icon palette's position docks the editing bar at the
+// right, then as a row at the top and at the bottom, where its layer
+// information icon opens its popup on the canvas side; the help entry opens
+// the tutorials, whose first entry opens
 // its video through the desktop's opener after the address is confirmed. The
 // next start shows the same grey, the box unticked, and the texts in French.
 TEST_F(SettingsEndToEndTest, SettingsAreKeptAndInForceAfterARestartAndATutorialOpensInTheBrowser) {
@@ -213,39 +219,59 @@ TEST_F(SettingsEndToEndTest, SettingsAreKeptAndInForceAfterARestartAndATutorialO
         EXPECT_EQ(test::AskUntil(socket, "query dialog", "none"), "none");
         test::Screenshot(Png("settings-popup"));
         // The icon palette's position list (below the popup's fold: the wheel over the popup's
-        // margin scrolls it into view). "Right" moves the editing bar off the window's left edge,
-        // where the canvas grey then shows, and onto its right.
+        // margin scrolls it into view); it opens above the box, its four entries (Left, Right,
+        // Top, Bottom) as high as the box each. An entry picked docks the editing bar there at
+        // once: the screen shows it (polled), or the list is opened again.
+        const auto pickPosition = [&](int entry, const std::string& shot,
+                                      const std::function<std::string(const Screen&)>& docked) {
+            std::optional<Rect> position = RectOf(socket, g, "PalettePositionComboBox");
+            for (int i = 0; i < 40 && position && position->y + position->height > g.y + g.height - 20; ++i) {
+                Shell("xdotool mousemove " + std::to_string(g.x + g.width - 12) + " " +
+                      std::to_string(g.y + g.height / 2) + " click --repeat 3 --delay 20 5 2>/dev/null");
+                std::this_thread::sleep_for(100ms);
+                position = RectOf(socket, g, "PalettePositionComboBox");
+            }
+            std::this_thread::sleep_for(500ms);
+            position = RectOf(socket, g, "PalettePositionComboBox");
+            if (!position) {
+                return std::string("no position list");
+            }
+            std::string why = "not tried";
+            for (int attempt = 0; attempt < 3 && !why.empty(); ++attempt) {
+                ClickMiddle(*position);
+                std::this_thread::sleep_for(500ms);
+                ClickAt(position->x + 60, position->y - position->height * (7 - 2 * entry) / 2);
+                why = test::PollScreen(Png(shot), docked, std::chrono::seconds{8});
+            }
+            return why;
+        };
+        const auto openSettings = [&] {
+            Key(*window, "Menu");
+            ASSERT_EQ(test::AskUntil(socket, "query open MainMenu", "true"), "true");
+            const std::optional<Rect> entry = RectOf(socket, g, "SettingsMenuItem");
+            ASSERT_TRUE(entry.has_value());
+            ClickMiddle(*entry);
+            ASSERT_EQ(test::AskUntil(socket, "query open AppSettingsPopupHost", "true"), "true");
+        };
+        const auto closeSettings = [&] {
+            Key(*window, "Escape");
+            ASSERT_EQ(test::AskUntil(socket, "query open AppSettingsPopupHost", "false"), "false");
+        };
+        // "Right" moves the bar off the window's left edge, where the canvas grey then shows, and
+        // onto its right.
         const std::array<int, 2> barPlace{g.x + 20, g.y + g.height / 2};
         // The bar is dark; the canvas beside the page is the light grey chosen above.
         const auto light = [](const std::array<int, 3>& c) { return Grey(c) && c[0] > 120; };
         ASSERT_FALSE(light(test::Screenshot(Png("settings-bar-left")).At(barPlace[0], barPlace[1])))
             << "the editing bar lies at the left edge";
-        std::optional<Rect> position = RectOf(socket, g, "PalettePositionComboBox");
-        for (int i = 0; i < 40 && position && position->y + position->height > g.y + g.height - 20; ++i) {
-            Shell("xdotool mousemove " + std::to_string(g.x + g.width - 12) + " " +
-                  std::to_string(g.y + g.height / 2) + " click --repeat 3 --delay 20 5 2>/dev/null");
-            std::this_thread::sleep_for(100ms);
-            position = RectOf(socket, g, "PalettePositionComboBox");
-        }
-        std::this_thread::sleep_for(500ms);
-        position = RectOf(socket, g, "PalettePositionComboBox");
-        ASSERT_TRUE(position.has_value());
-        // The list opens above the box, its four entries (Left, Right, Top, Bottom) as high as the box each.
-        std::string moved = "not tried";
-        for (int attempt = 0; attempt < 3 && !moved.empty(); ++attempt) {
-            ClickMiddle(*position);
-            std::this_thread::sleep_for(500ms);
-            ClickAt(position->x + 60, position->y - position->height * 5 / 2);
-            moved = test::PollScreen(
-                Png("settings-bar-right"),
-                [&](const Screen& s) {
-                    return light(s.At(barPlace[0], barPlace[1])) ? "" : "the bar is still at the left";
-                },
-                std::chrono::seconds{8});
-        }
-        ASSERT_EQ(moved, "");
-        Key(*window, "Escape");
-        ASSERT_EQ(test::AskUntil(socket, "query open AppSettingsPopupHost", "false"), "false");
+        ASSERT_EQ(pickPosition(1, "settings-bar-right",
+                               [&](const Screen& s) {
+                                   return light(s.At(barPlace[0], barPlace[1]))
+                                              ? ""
+                                              : "the bar is still at the left";
+                               }),
+                  "");
+        closeSettings();
         EXPECT_EQ(test::PollScreen(Png("settings-bar-at-right"),
                                    [&](const Screen& s) {
                                        return light(s.At(g.x + g.width - 20, barPlace[1]))
@@ -253,6 +279,56 @@ TEST_F(SettingsEndToEndTest, SettingsAreKeptAndInForceAfterARestartAndATutorialO
                                                   : "";
                                    }),
                   "");
+
+        // "Top", then "Bottom": the bar becomes a row along that edge, between its top group at the
+        // left end and its middle group (the canvas shows there when the row is elsewhere). Its
+        // layer information icon, where the row's layout puts it, opens its popup on the canvas
+        // side of the row, about its middle.
+        using Row = test::EditingBarLayout::Row;
+        const test::EditingBarLayout bar(g);
+        const auto rowPlace = [&](Row row) {
+            return std::array<int, 2>{g.x + 200, row == Row::kTop ? g.y + 19 : g.y + g.height - 19};
+        };
+        const auto layerInformationOpensBeside = [&](Row row, const std::string& shot) {
+            const int iconX = bar.RowMiddleX(row, test::EditingBarLayout::kLayerInfo);
+            std::string open = "false";
+            for (int attempt = 0; attempt < 3 && open != "true"; ++attempt) {
+                ClickAt(iconX, bar.RowY(row));
+                open =
+                    test::AskUntil(socket, "query open InfoLayerPopupHost", "true", std::chrono::seconds{5});
+            }
+            ASSERT_EQ(open, "true") << shot;
+            const std::optional<Rect> pane = RectOf(socket, g, "InfoLayerPopupBorder");
+            ASSERT_TRUE(pane.has_value());
+            test::Screenshot(Png(shot));
+            if (row == Row::kTop) {
+                EXPECT_GE(pane->y, bar.RowInnerEdgeY(row)) << "below the row";
+            } else {
+                EXPECT_LE(pane->y + pane->height, bar.RowInnerEdgeY(row)) << "above the row";
+            }
+            EXPECT_LT(pane->x, iconX - pane->width / 4) << "centred on the icon";
+            EXPECT_GT(pane->x + pane->width, iconX + pane->width / 4) << "centred on the icon";
+            Key(*window, "Escape");
+            EXPECT_EQ(test::AskUntil(socket, "query open InfoLayerPopupHost", "false"), "false");
+        };
+        for (const Row row : {Row::kTop, Row::kBottom}) {
+            const bool top = row == Row::kTop;
+            const std::array<int, 2> here = rowPlace(row);
+            const std::array<int, 2> other = rowPlace(top ? Row::kBottom : Row::kTop);
+            openSettings();
+            ASSERT_EQ(pickPosition(top ? 2 : 3, top ? "settings-bar-top" : "settings-bar-bottom",
+                                   [&](const Screen& s) {
+                                       return !light(s.At(here[0], here[1])) &&
+                                                      light(s.At(other[0], other[1])) &&
+                                                      light(s.At(barPlace[0], barPlace[1]))
+                                                  ? ""
+                                                  : "the bar is not a row along that edge";
+                                   }),
+                      "");
+            closeSettings();
+            layerInformationOpensBeside(
+                row, top ? "settings-bar-top-layer-info" : "settings-bar-bottom-layer-info");
+        }
 
         // Help: the tutorials; the first opens its video once the address is confirmed.
         Key(*window, "Menu");

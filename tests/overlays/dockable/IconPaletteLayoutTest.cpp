@@ -145,6 +145,54 @@ TEST(IconPaletteLayoutTest, PlacesPalettesAsTheirDockAnchoringAndSizesSay) {
           662.2 - thick + kGap96 + kCell96},
          {420.0 - subLength / 2 + kGap96 + 2 * kPitch96, 662.2 - thick + kGap96,
           420.0 - subLength / 2 + kGap96 + 2 * kPitch96 + kCell96, 662.2 - thick + kGap96 + kCell96}},
+        {"a sub-palette of a top row opened near its left end lies below it, moved into the view",
+         [&] {
+             IconPaletteLayoutInput in;
+             in.viewWidth = 1000.0;
+             in.viewHeight = 700.0;
+             in.orientation = EffectivePaletteOrientation(3, 1, true);
+             in.anchoring = 1;
+             in.dockPosition = SubPaletteDock(0, 9);
+             in.hasParent = true;
+             in.parentSizes = IconPaletteCellSizes(96.0, 1.0, false);
+             in.parentOrientation = 1;
+             in.hasReference = true;
+             in.referenceIsParent = true;
+             in.referenceFrame = {0.0, 0.0, 1000.0, thick};
+             in.hasAnchor = true;
+             in.anchorCentre = {20.0, thick / 2};
+             in.elements = Icons(3);
+             return in;
+         },
+         {0.0, thick, subLength, 2 * thick},
+         kCell96,
+         {kGap96, thick + kGap96, kGap96 + kCell96, thick + kGap96 + kCell96},
+         {kGap96 + 2 * kPitch96, thick + kGap96, kGap96 + 2 * kPitch96 + kCell96, thick + kGap96 + kCell96}},
+        {"and near its right end, moved back left",
+         [&] {
+             IconPaletteLayoutInput in;
+             in.viewWidth = 1000.0;
+             in.viewHeight = 700.0;
+             in.orientation = 1;
+             in.anchoring = 1;
+             in.dockPosition = SubPaletteDock(0, 9);
+             in.hasParent = true;
+             in.parentSizes = IconPaletteCellSizes(96.0, 1.0, false);
+             in.parentOrientation = 1;
+             in.hasReference = true;
+             in.referenceIsParent = true;
+             in.referenceFrame = {0.0, 0.0, 1000.0, thick};
+             in.hasAnchor = true;
+             in.anchorCentre = {990.0, thick / 2};
+             in.elements = Icons(3);
+             return in;
+         },
+         {1000.0 - subLength, thick, 1000.0, 2 * thick},
+         kCell96,
+         {1000.0 - subLength + kGap96, thick + kGap96, 1000.0 - subLength + kGap96 + kCell96,
+          thick + kGap96 + kCell96},
+         {1000.0 - subLength + kGap96 + 2 * kPitch96, thick + kGap96,
+          1000.0 - subLength + kGap96 + 2 * kPitch96 + kCell96, thick + kGap96 + kCell96}},
         {"a hidden icon shortens and re-centres a centred row",
          [] {
              IconPaletteLayoutInput in = Column(3, 4);
