@@ -211,6 +211,10 @@ void JournalViewer::SetEditingBarEdge(int edge) {
     if (edge == before) {
         return;
     }
+    // The bar first: the palettes that keep clear of it (the app bar's halos) read where it went.
+    if (const std::shared_ptr<ViewOverlay>& bar = OverlayOf(ViewerOverlayKind::EditingBar)) {
+        bar->HandPreferenceDidChange();
+    }
     // The palettes that dock by the hand re-dock by the bar's edge, and are drawn again where they went.
     NotifyOverlays(&ViewOverlay::HandPreferenceDidChange, false);
     for (const auto& overlay : overlayLists_.Chrome()) {

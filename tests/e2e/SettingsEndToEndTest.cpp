@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -280,15 +281,22 @@ TEST_F(SettingsEndToEndTest, SettingsAreKeptAndInForceAfterARestartAndATutorialO
                                    }),
                   "");
 
-        // "Top", then "Bottom": the bar becomes a row along that edge, between its top group at the
-        // left end and its middle group (the canvas shows there when the row is elsewhere). Its
-        // layer information icon, where the row's layout puts it, opens its popup on the canvas
-        // side of the row, about its middle.
+        // "Top", then "Bottom": the bar becomes a row along that edge. Between its top group at the
+        // left end and its middle group the top row darkens the canvas (along the bottom the app
+        // bar's halo row lies there whatever the bar does: the canvas coming back at the top shows
+        // that move, and the halo row is lifted with the app bar). Its layer information icon, where the
+        // row's layout puts it, opens its popup on the canvas side of the row, about the icon's middle.
         using Row = test::EditingBarLayout::Row;
         const test::EditingBarLayout bar(g);
-        const auto rowPlace = [&](Row row) {
-            return std::array<int, 2>{g.x + 200, row == Row::kTop ? g.y + 19 : g.y + g.height - 19};
+        const std::array<int, 2> topPlace{g.x + 200, g.y + 19};
+        // The app bar's halo row at its left (undo, papers), lifted with the app bar onto a bottom row: its
+        // backdrop 40 DIPs left of the app bar (74 mm wide, centred), level with the middle of the app
+        // bar's 15.5 mm frame standing on the row's 10 mm.
+        const auto mm = [](double v) {
+            return static_cast<int>(std::lround(v * test::EditingBarLayout::kMm));
         };
+        const std::array<int, 2> liftedHalo{g.x + g.width / 2 - mm(74.0 / 2.0) - 40,
+                                            g.y + g.height - mm(10.0 + 15.5 / 2.0)};
         const auto layerInformationOpensBeside = [&](Row row, const std::string& shot) {
             const int iconX = bar.RowMiddleX(row, test::EditingBarLayout::kLayerInfo);
             std::string open = "false";
@@ -306,21 +314,19 @@ TEST_F(SettingsEndToEndTest, SettingsAreKeptAndInForceAfterARestartAndATutorialO
             } else {
                 EXPECT_LE(pane->y + pane->height, bar.RowInnerEdgeY(row)) << "above the row";
             }
-            EXPECT_LT(pane->x, iconX - pane->width / 4) << "centred on the icon";
-            EXPECT_GT(pane->x + pane->width, iconX + pane->width / 4) << "centred on the icon";
+            EXPECT_LT(pane->x, iconX - pane->width / 4) << "about the icon's middle";
+            EXPECT_GT(pane->x + pane->width, iconX + pane->width / 4) << "about the icon's middle";
             Key(*window, "Escape");
             EXPECT_EQ(test::AskUntil(socket, "query open InfoLayerPopupHost", "false"), "false");
         };
         for (const Row row : {Row::kTop, Row::kBottom}) {
             const bool top = row == Row::kTop;
-            const std::array<int, 2> here = rowPlace(row);
-            const std::array<int, 2> other = rowPlace(top ? Row::kBottom : Row::kTop);
             openSettings();
             ASSERT_EQ(pickPosition(top ? 2 : 3, top ? "settings-bar-top" : "settings-bar-bottom",
                                    [&](const Screen& s) {
-                                       return !light(s.At(here[0], here[1])) &&
-                                                      light(s.At(other[0], other[1])) &&
-                                                      light(s.At(barPlace[0], barPlace[1]))
+                                       return light(s.At(topPlace[0], topPlace[1])) != top &&
+                                                      light(s.At(barPlace[0], barPlace[1])) &&
+                                                      (top || !light(s.At(liftedHalo[0], liftedHalo[1])))
                                                   ? ""
                                                   : "the bar is not a row along that edge";
                                    }),
