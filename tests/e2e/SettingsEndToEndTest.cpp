@@ -142,6 +142,16 @@ void ClickMiddle(const Rect& r) {
     ClickAt(r.x + r.width / 2, r.y + r.height / 2);
 }
 
+// The main menu's settings entry opens the settings popup.
+void OpenSettings(const std::string& window, test::TestSocketClient& socket, const Geometry& g) {
+    Key(window, "Menu");
+    ASSERT_EQ(test::AskUntil(socket, "query open MainMenu", "true"), "true");
+    const std::optional<Rect> entry = RectOf(socket, g, "SettingsMenuItem");
+    ASSERT_TRUE(entry.has_value());
+    ClickMiddle(*entry);
+    ASSERT_EQ(test::AskUntil(socket, "query open AppSettingsPopupHost", "true"), "true");
+}
+
 // A place of the canvas left of the page, right of the editing bar's column
 // (the settings popup covers the window's right side).
 std::array<int, 2> BesidePage(const PageRect& page, const Geometry& g) {
@@ -180,12 +190,7 @@ TEST_F(SettingsEndToEndTest, SettingsAreKeptAndInForceAfterARestartAndATutorialO
         ASSERT_TRUE(
             test::Near(test::Screenshot(Png("settings-before")).At(beside[0], beside[1]), test::kBackground));
 
-        Key(*window, "Menu");
-        ASSERT_EQ(test::AskUntil(socket, "query open MainMenu", "true"), "true");
-        const std::optional<Rect> settingsEntry = RectOf(socket, g, "SettingsMenuItem");
-        ASSERT_TRUE(settingsEntry.has_value());
-        ClickMiddle(*settingsEntry);
-        ASSERT_EQ(test::AskUntil(socket, "query open AppSettingsPopupHost", "true"), "true");
+        OpenSettings(*window, socket, g);
         const std::optional<Rect> slider = RectOf(socket, g, "CanvasBackgroundSlider");
         ASSERT_TRUE(slider.has_value());
         EXPECT_GE(slider->x + slider->width, g.x + g.width - 420)
@@ -245,14 +250,6 @@ TEST_F(SettingsEndToEndTest, SettingsAreKeptAndInForceAfterARestartAndATutorialO
                 why = test::PollScreen(Png(shot), docked, std::chrono::seconds{8});
             }
             return why;
-        };
-        const auto openSettings = [&] {
-            Key(*window, "Menu");
-            ASSERT_EQ(test::AskUntil(socket, "query open MainMenu", "true"), "true");
-            const std::optional<Rect> entry = RectOf(socket, g, "SettingsMenuItem");
-            ASSERT_TRUE(entry.has_value());
-            ClickMiddle(*entry);
-            ASSERT_EQ(test::AskUntil(socket, "query open AppSettingsPopupHost", "true"), "true");
         };
         const auto closeSettings = [&] {
             Key(*window, "Escape");
@@ -321,7 +318,7 @@ TEST_F(SettingsEndToEndTest, SettingsAreKeptAndInForceAfterARestartAndATutorialO
         };
         for (const Row row : {Row::kTop, Row::kBottom}) {
             const bool top = row == Row::kTop;
-            openSettings();
+            OpenSettings(*window, socket, g);
             ASSERT_EQ(pickPosition(top ? 2 : 3, top ? "settings-bar-top" : "settings-bar-bottom",
                                    [&](const Screen& s) {
                                        return light(s.At(topPlace[0], topPlace[1])) != top &&

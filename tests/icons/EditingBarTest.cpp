@@ -165,19 +165,6 @@ class EditingBarTest : public ::testing::Test {
         throw std::runtime_error("no such icon");
     }
     static void Click(DockableUIElement& element) { test::ClickElement(element); }
-    // A mouse click at the point through the palette (its hit test first).
-    static void ClickThrough(DockableIconPaletteOverlay& palette, const DoublePoint& at) {
-        ASSERT_TRUE(palette.HitTest(at));
-        PointerEventConsumerRef consumer;
-        ASSERT_TRUE(palette.OnPointerPressed(
-            test::ContactSample(9, PointerDeviceKind::Mouse, at, true, PointerEventKind::Pressed, 1000),
-            consumer));
-        ASSERT_TRUE(consumer);
-        PointerEventConsumerRef next = consumer;
-        consumer->OnReleased(
-            test::ContactSample(9, PointerDeviceKind::Mouse, at, false, PointerEventKind::Released, 2000),
-            next);
-    }
 
     std::shared_ptr<GPUResources> hub = std::make_shared<GPUResources>();
     std::shared_ptr<RecordingEditingViewer> viewer = std::make_shared<RecordingEditingViewer>();
@@ -459,7 +446,7 @@ TEST_F(EditingBarTest, AtEachEdgeTheBarLaysOutItsIconsAndOpensItsPalettesAwayFro
         // Through the bar: the layers icon's middle reaches it; just inside the canvas is not the bar.
         auto& layers = Find<DockableLayerPaletteIcon>(*bar);
         viewer->calls.clear();
-        ClickThrough(*bar, layers.GetCenter());
+        test::ClickThroughPalette(*bar, layers.GetCenter());
         EXPECT_EQ(viewer->calls, (std::vector<std::string>{"haptic 9", "layers editor"}));
         const DoublePoint c = layers.GetCenter();
         const DoublePoint off = e.code == 0   ? DoublePoint{c.x, f.bottom + 1.0}
@@ -469,7 +456,7 @@ TEST_F(EditingBarTest, AtEachEdgeTheBarLaysOutItsIconsAndOpensItsPalettesAwayFro
         EXPECT_FALSE(bar->HitTest(off));
         // The tool-selection palette opens away from the edge, centred on its owner.
         auto& options = Find<DockableCanvasInteractionOptionsIcon>(*bar);
-        ClickThrough(*bar, options.GetCenter());
+        test::ClickThroughPalette(*bar, options.GetCenter());
         ASSERT_TRUE(tools->Visible());
         const DoubleRect t = tools->GetFrameDips();
         const double touching = e.code == 0   ? t.top - f.bottom
@@ -482,7 +469,7 @@ TEST_F(EditingBarTest, AtEachEdgeTheBarLaysOutItsIconsAndOpensItsPalettesAwayFro
         EXPECT_NEAR(e.row ? t.Height() : t.Width(), thick, 1e-6) << "laid out along the bar";
         // The layer information popup's point.
         auto& info = Find<DockableLayerInfoIcon>(*bar);
-        ClickThrough(*bar, info.GetCenter());
+        test::ClickThroughPalette(*bar, info.GetCenter());
         EXPECT_FALSE(tools->Visible());
         const DoublePoint want = e.code == 0   ? DoublePoint{info.GetCenter().x, f.bottom}
                                  : e.code == 1 ? DoublePoint{info.GetCenter().x, f.top}

@@ -14,6 +14,7 @@
 #include "overlays/dockable/DockableColorWellsTwo.h"
 #include "overlays/dockable/DockablePaperSwatch.h"
 #include "support/ContactScript.h"
+#include "support/DockableClick.h"
 #include "support/PaletteOnScreen.h"
 #include "support/RecordingMaterialsViewer.h"
 
@@ -37,17 +38,7 @@ class MaterialsIconsTest : public ::testing::Test {
     }
     // A mouse click on the element's centre through the palette.
     static void Click(DockableIconPaletteOverlay& palette, const DockableUIElement& element) {
-        const DoublePoint at = element.GetCenter();
-        ASSERT_TRUE(palette.HitTest(at));
-        PointerEventConsumerRef consumer;
-        ASSERT_TRUE(palette.OnPointerPressed(
-            test::ContactSample(9, PointerDeviceKind::Mouse, at, true, PointerEventKind::Pressed, 1000),
-            consumer));
-        ASSERT_TRUE(consumer);
-        PointerEventConsumerRef next = consumer;
-        consumer->OnReleased(
-            test::ContactSample(9, PointerDeviceKind::Mouse, at, false, PointerEventKind::Released, 2000),
-            next);
+        test::ClickThroughPalette(palette, element.GetCenter());
     }
     template <typename Element>
     static Element& Find(const DockableIconPaletteOverlay& palette) {
