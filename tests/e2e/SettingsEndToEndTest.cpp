@@ -169,7 +169,7 @@ bool Grey(const std::array<int, 3>& c) {
 // box is unticked; French is chosen from the language list and the restart
 // notice shows; the icon palette's position docks the editing bar at the
 // right, then as a row at the top and at the bottom, where its layer
-// information icon opens its popup on the canvas side; the help entry opens
+// information and menu icons open their popups on the canvas side; the help entry opens
 // the tutorials, whose first entry opens
 // its video through the desktop's opener after the address is confirmed. The
 // next start shows the same grey, the box unticked, and the texts in French.
@@ -282,7 +282,8 @@ TEST_F(SettingsEndToEndTest, SettingsAreKeptAndInForceAfterARestartAndATutorialO
         // left end and its middle group the top row darkens the canvas (along the bottom the app
         // bar's halo row lies there whatever the bar does: the canvas coming back at the top shows
         // that move, and the halo row is lifted with the app bar). Its layer information icon, where the
-        // row's layout puts it, opens its popup on the canvas side of the row, about the icon's middle.
+        // row's layout puts it, opens its popup on the canvas side of the row, about the icon's middle;
+        // so does the menu icon's menu.
         using Row = test::EditingBarLayout::Row;
         const test::EditingBarLayout bar(g);
         const std::array<int, 2> topPlace{g.x + 200, g.y + 19};
@@ -294,7 +295,7 @@ TEST_F(SettingsEndToEndTest, SettingsAreKeptAndInForceAfterARestartAndATutorialO
         };
         const std::array<int, 2> liftedHalo{g.x + g.width / 2 - mm(74.0 / 2.0) - 40,
                                             g.y + g.height - mm(10.0 + 15.5 / 2.0)};
-        const auto layerInformationOpensBeside = [&](Row row, const std::string& shot) {
+        const auto popupsOpenBeside = [&](Row row, const std::string& shot) {
             const int iconX = bar.RowMiddleX(row, test::EditingBarLayout::kLayerInfo);
             std::string open = "false";
             for (int attempt = 0; attempt < 3 && open != "true"; ++attempt) {
@@ -315,10 +316,28 @@ TEST_F(SettingsEndToEndTest, SettingsAreKeptAndInForceAfterARestartAndATutorialO
             EXPECT_GT(pane->x + pane->width, iconX + pane->width / 4) << "about the icon's middle";
             Key(*window, "Escape");
             EXPECT_EQ(test::AskUntil(socket, "query open InfoLayerPopupHost", "false"), "false");
+            // The menu icon, first at the row's left end: its menu opens on the canvas side too, and
+            // its settings entry opens the settings again.
+            open = "false";
+            for (int attempt = 0; attempt < 3 && open != "true"; ++attempt) {
+                ClickAt(bar.RowTopX(0), bar.RowY(row));
+                open = test::AskUntil(socket, "query open MainMenu", "true", std::chrono::seconds{5});
+            }
+            ASSERT_EQ(open, "true") << shot;
+            const std::optional<Rect> entry = RectOf(socket, g, "SettingsMenuItem");
+            ASSERT_TRUE(entry.has_value());
+            test::Screenshot(Png(shot + "-menu"));
+            if (row == Row::kTop) {
+                EXPECT_GE(entry->y, bar.RowInnerEdgeY(row)) << "the menu below the row";
+            } else {
+                EXPECT_LE(entry->y + entry->height, bar.RowInnerEdgeY(row)) << "the menu above the row";
+            }
+            ClickMiddle(*entry);
+            ASSERT_EQ(test::AskUntil(socket, "query open AppSettingsPopupHost", "true"), "true");
         };
+        OpenSettings(*window, socket, g);
         for (const Row row : {Row::kTop, Row::kBottom}) {
             const bool top = row == Row::kTop;
-            OpenSettings(*window, socket, g);
             ASSERT_EQ(pickPosition(top ? 2 : 3, top ? "settings-bar-top" : "settings-bar-bottom",
                                    [&](const Screen& s) {
                                        return light(s.At(topPlace[0], topPlace[1])) != top &&
@@ -329,9 +348,9 @@ TEST_F(SettingsEndToEndTest, SettingsAreKeptAndInForceAfterARestartAndATutorialO
                                    }),
                       "");
             closeSettings();
-            layerInformationOpensBeside(
-                row, top ? "settings-bar-top-layer-info" : "settings-bar-bottom-layer-info");
+            popupsOpenBeside(row, top ? "settings-bar-top-layer-info" : "settings-bar-bottom-layer-info");
         }
+        closeSettings();
 
         // Help: the tutorials; the first opens its video once the address is confirmed.
         Key(*window, "Menu");

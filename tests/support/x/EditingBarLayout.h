@@ -63,6 +63,7 @@ struct EditingBarLayout {
     int RowInnerEdgeY(Row row) const {
         return Round(row == Row::kTop ? g_.y + 10.0 * kMm : g_.y + g_.height - 10.0 * kMm);
     }
+    int RowTopX(int i) const { return Round(g_.x + (5.0 + 8.0 * i) * kMm); }
     double RowMiddleXExact(Row row, int j) const {
         const double length = g_.width - (row == Row::kBottom ? 11.25 * kMm : 0.0);
         const int count = kMiddleCount;
