@@ -82,6 +82,8 @@ AppSettingsValues ReadValues(const MainPage& page, const std::shared_ptr<UserPre
         v.hapticsSupported = viewer->PointerDevices().PenHapticsSupported();
     }
     v.windowHeight = page.Readings().windowHeight ? static_cast<double>(page.Readings().windowHeight()) : 0.0;
+    // The position list shows the edge the bar docks at now.
+    v.paletteEdge = page.Readings().paletteEdge ? page.Readings().paletteEdge() : -1;
     return v;
 }
 

@@ -790,12 +790,25 @@ std::uint32_t GetCurrentViewMode() {
     });
 }
 
-float GetIconPaletteWidth() {
-    // The editing bar's width (DIPs) while it shows; popups placed beside it keep clear of it.
+int GetIconPaletteEdge() {
     const auto g = GetJournalViewerGopher();
+    if (g && g->Viewer()) {
+        return g->Viewer()->EditingBarEdge();
+    }
+    return IsLeftHanded() ? 3 : 2;
+}
+
+float GetIconPaletteWidth() {
+    // The editing bar's thickness (DIPs) while it shows; popups placed beside it keep clear of it.
+    const auto g = GetJournalViewerGopher();
+    const std::shared_ptr<JournalViewer> viewer = g ? g->Viewer() : nullptr;
     const std::shared_ptr<ViewOverlay> bar =
-        g && g->Viewer() ? g->Viewer()->OverlayOf(ViewerOverlayKind::EditingBar) : nullptr;
-    return bar && bar->Visible() ? static_cast<float>(bar->GetFrameDips().Width()) : 0.0f;
+        viewer ? viewer->OverlayOf(ViewerOverlayKind::EditingBar) : nullptr;
+    if (!bar || !bar->Visible()) {
+        return 0.0f;
+    }
+    const DoubleRect& frame = bar->GetFrameDips();
+    return static_cast<float>(viewer->EditingBarEdge() < 2 ? frame.Height() : frame.Width());
 }
 
 // The speech icon reaches the main page's session (MainPageSpeech.cpp).

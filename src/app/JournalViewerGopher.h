@@ -380,7 +380,11 @@ float GetWindowHeight();
 bool IsLeftHanded();
 // The viewer's view mode; the journals view (0) without a Gopher or a viewer.
 std::uint32_t GetCurrentViewMode();
-// The width of the viewer's primary icon palette; 0 without a viewer or palette.
+// The editing bar's edge (0 top, 1 bottom, 2 left, 3 right); without a
+// viewer the hand's edge as IsLeftHanded reads it.
+int GetIconPaletteEdge();
+// The thickness of the viewer's primary icon palette across the edge it docks
+// at (a column's width, a row's height); 0 without a viewer or palette.
 float GetIconPaletteWidth();
 
 }  // namespace tamborelle

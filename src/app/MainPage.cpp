@@ -173,6 +173,10 @@ placement::WindowSize MainPage::WindowSizeNow() const {
     return {readings_.windowWidth(), readings_.windowHeight()};
 }
 
+placement::BarEdge MainPage::BarEdgeNow() const {
+    return placement::BarEdgeOf(readings_.paletteEdge());
+}
+
 MainPage* MainPage::Current() {
     return CurrentPage().load(std::memory_order_acquire);
 }
@@ -279,7 +283,7 @@ void MainPage::ShowAnchored(Host host, float x, float y, const char* member) {
     }
     const HostedPage& page = PageOf(host);
     PlaceAndOpen(host, placement::AnchoredToPoint(x, y, page.height, page.width, readings_.paletteWidth(),
-                                                  readings_.leftHanded()));
+                                                  BarEdgeNow(), WindowSizeNow()));
 }
 
 void MainPage::ShowClampedLeft(Host host, float x, float y, const char* member) {
@@ -400,8 +404,8 @@ void MainPage::PlaceLayersEditor(bool verbose) {
         width = page->property("PopupWidth").toDouble();
         height = page->property("PopupHeight").toDouble();
     }
-    Place(Host::LayersEditor,
-          placement::LayersEditor(WindowSizeNow(), width, height, readings_.leftHanded(), verbose));
+    Place(Host::LayersEditor, placement::LayersEditor(WindowSizeNow(), width, height, BarEdgeNow(),
+                                                      readings_.paletteWidth(), verbose));
 }
 
 void MainPage::ShowLayersEditorPopup() {
@@ -430,12 +434,12 @@ void MainPage::ShowColorSwatchPopup() {
     if (BuiltPage(Host::ColorSwatches, "ShowColorSwatchPopup") == nullptr) {
         return;
     }
-    PlaceAndOpen(Host::ColorSwatches, placement::ColorSwatches(WindowSizeNow(), readings_.leftHanded()));
+    PlaceAndOpen(Host::ColorSwatches, placement::ColorSwatches(WindowSizeNow(), BarEdgeNow()));
 }
 
 void MainPage::RepositionColorSwatchPopup() {
     if (HostState(Host::ColorSwatches).isOpen()) {
-        Place(Host::ColorSwatches, placement::ColorSwatches(WindowSizeNow(), readings_.leftHanded()));
+        Place(Host::ColorSwatches, placement::ColorSwatches(WindowSizeNow(), BarEdgeNow()));
     }
 }
 
@@ -487,7 +491,7 @@ void MainPage::ShowPaperTextureEditorPopup(std::int32_t type, float x, float y) 
         appBarWidth > 0.0 && !placement::AppBarIsNarrow(WindowSizeNow().width, appBarWidth);
     PlaceAndOpen(Host::PaperTextureEditor,
                  placement::PaperTextureEditor(x, y, WindowSizeNow(), size.width, size.height,
-                                               readings_.paletteWidth(), readings_.leftHanded(), wideAppBar));
+                                               readings_.paletteWidth(), BarEdgeNow(), wideAppBar));
 }
 
 void MainPage::ShowHelpPopup(bool show) {

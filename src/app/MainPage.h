@@ -101,12 +101,13 @@ struct MenuLink {
     std::function<void(int slot, float x, float y)> editPaper;
 };
 
-// What placement reads: the window's size, the hand, the view mode and the
-// icon palette's width; the program's are the published Gopher's queries.
+// What placement reads: the window's size, the editing bar's edge, the view
+// mode and the icon palette's width; the program's are the published
+// Gopher's queries.
 struct PlacementReadings {
     std::function<float()> windowWidth = &GetWindowWidth;
     std::function<float()> windowHeight = &GetWindowHeight;
-    std::function<bool()> leftHanded = &IsLeftHanded;
+    std::function<int()> paletteEdge = &GetIconPaletteEdge;
     std::function<std::uint32_t()> viewMode = &GetCurrentViewMode;
     std::function<float()> paletteWidth = &GetIconPaletteWidth;
 };
@@ -511,6 +512,7 @@ class MainPage final : public tamborelle::markup::PageBase {
     void ShowCentred(Host host, const char* member);
     void PlaceLayersEditor(bool verbose);
     placement::WindowSize WindowSizeNow() const;
+    placement::BarEdge BarEdgeNow() const;
     // Makes the journal pages, each a child of its host, over the Gopher's engine.
     void InstallJournalPages();
     // Makes the about, shortcuts and busy pages in their hosts, and hooks the menus' entries.

@@ -1,5 +1,7 @@
 #include "app/PopupPlacement.h"
 
+#include <algorithm>
+
 namespace tamborelle::placement {
 namespace {
 
@@ -17,10 +19,25 @@ Offsets RightEdge(WindowSize window, double contentWidth) {
     return {window.width - contentWidth, std::nullopt};
 }
 
+BarEdge BarEdgeOf(int code) {
+    return code >= 0 && code <= 3 ? static_cast<BarEdge>(code) : BarEdge::Left;
+}
+
 Offsets AnchoredToPoint(double x, double y, double borderHeight, double contentWidth, double paletteWidth,
-                        bool leftHanded) {
-    const double left = leftHanded ? x - (contentWidth + paletteWidth + kGap) : x + kGap;
-    return {left, y - 0.5 * borderHeight};
+                        BarEdge edge, WindowSize window) {
+    switch (edge) {
+        case BarEdge::Top:
+        case BarEdge::Bottom: {
+            const double left =
+                std::clamp(x - 0.5 * contentWidth, 0.0, std::max(0.0, window.width - contentWidth));
+            return {left, edge == BarEdge::Top ? y + kGap : y - (borderHeight + kGap)};
+        }
+        case BarEdge::Right:
+            return {x - (contentWidth + paletteWidth + kGap), y - 0.5 * borderHeight};
+        case BarEdge::Left:
+            break;
+    }
+    return {x + kGap, y - 0.5 * borderHeight};
 }
 
 Offsets ClampedLeftOfPoint(double x, double y, double borderHeight, double contentWidth, double paletteWidth,
@@ -53,14 +70,15 @@ Offsets CentredHorizontally(WindowSize window, double contentWidth) {
     return {0.5 * window.width - 0.5 * contentWidth, std::nullopt};
 }
 
-Offsets LayersEditor(WindowSize window, double contentWidth, double contentHeight, bool leftHanded,
-                     bool verbose) {
-    return {leftHanded ? 0.0 : window.width - contentWidth,
-            verbose ? 0.0 : 0.5 * window.height - 0.5 * contentHeight};
+Offsets LayersEditor(WindowSize window, double contentWidth, double contentHeight, BarEdge edge,
+                     double paletteWidth, bool verbose) {
+    const double top = edge == BarEdge::Top ? paletteWidth : 0.0;
+    return {edge == BarEdge::Right ? 0.0 : window.width - contentWidth,
+            verbose ? top : 0.5 * window.height - 0.5 * contentHeight};
 }
 
-Offsets ColorSwatches(WindowSize window, bool leftHanded) {
-    return {leftHanded ? 0.0 : window.width - kSwatchBox, 0.5 * window.height - 0.5 * kSwatchBox};
+Offsets ColorSwatches(WindowSize window, BarEdge edge) {
+    return {edge == BarEdge::Right ? 0.0 : window.width - kSwatchBox, 0.5 * window.height - 0.5 * kSwatchBox};
 }
 
 bool AppBarIsNarrow(double windowWidth, double appBarWidth) {
@@ -68,12 +86,15 @@ bool AppBarIsNarrow(double windowWidth, double appBarWidth) {
 }
 
 Offsets PaperTextureEditor(double x, double y, WindowSize window, double contentWidth, double contentHeight,
-                           double paletteWidth, bool leftHanded, bool wideAppBar) {
+                           double paletteWidth, BarEdge edge, bool wideAppBar) {
     if (wideAppBar) {
-        return {leftHanded ? paletteWidth + kGap : window.width - (paletteWidth + contentWidth + kGap),
+        return {edge == BarEdge::Right ? paletteWidth + kGap
+                                       : window.width - (paletteWidth + contentWidth + kGap),
                 y - 0.5 * contentHeight};
     }
-    return {x - 0.5 * contentWidth, window.height - contentHeight - paletteWidth - kGap};
+    // A bar along the bottom lifts the app bar by its thickness: the editor keeps above both.
+    const double bars = edge == BarEdge::Bottom ? 2.0 * paletteWidth : paletteWidth;
+    return {x - 0.5 * contentWidth, window.height - contentHeight - bars - kGap};
 }
 
 Offsets JournalInformation(WindowSize window) {

@@ -4,6 +4,8 @@
 // maker is left out of the viewer's lists.
 #include "app/ViewerOverlayMakers.h"
 
+#include <algorithm>
+
 #include "app/ColorPickerLink.h"
 
 #include "engine/JournalViewer.h"
@@ -63,20 +65,30 @@ HaloElementMaker DropperMaker(JournalViewer& viewer, std::shared_ptr<OverlayView
     return EditingIconMaker<DockableDropperToolIcon>(viewer, std::move(overlays));
 }
 
-// The window less the editing bar's column, when the bar is shown.
+// The window less the editing bar, when the bar is shown: its column off the
+// side it docks at, or its row off the top or the bottom.
 DoubleRect BesideEditingBar(const JournalViewer& viewer, const DoubleRect& window) {
     const std::shared_ptr<ViewOverlay>& bar = viewer.OverlayOf(ViewerOverlayKind::EditingBar);
     if (!bar || !bar->Visible()) {
         return window;
     }
-    const DoubleRect& column = bar->GetFrameDips();
-    if (column.IsEmpty()) {
+    const DoubleRect& strip = bar->GetFrameDips();
+    if (strip.IsEmpty()) {
         return window;
     }
-    if (column.left <= window.left + 1.0) {
-        return {std::max(window.left, column.right), window.top, window.right, window.bottom};
+    switch (viewer.EditingBarEdge()) {
+        case 0:
+            return {window.left, std::clamp(strip.bottom, window.top, window.bottom), window.right,
+                    window.bottom};
+        case 1:
+            return {window.left, window.top, window.right, std::clamp(strip.top, window.top, window.bottom)};
+        case 3:
+            return {window.left, window.top, std::clamp(strip.left, window.left, window.right),
+                    window.bottom};
+        default:
+            return {std::clamp(strip.right, window.left, window.right), window.top, window.right,
+                    window.bottom};
     }
-    return {window.left, window.top, std::min(window.right, column.left), window.bottom};
 }
 
 }  // namespace
@@ -159,7 +171,7 @@ std::shared_ptr<const ViewerOverlayMakers> ProgramViewerOverlayMakers() {
             JournalViewer* viewer = context.journalViewer;
             return MaterialsOverlay::Make(
                 context.viewer, context.hub, std::make_shared<JournalViewerMaterialsLink>(*viewer),
-                [viewer] { return viewer->EditingBarEdge() == 3; }, DropperMaker(*viewer, context.viewer));
+                [viewer] { return viewer->EditingBarEdge(); }, DropperMaker(*viewer, context.viewer));
         });
     // The journal and page palettes, over the viewer that makes them.
     makers->Register(ViewerOverlayKind::JournalCommands,

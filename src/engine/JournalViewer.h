@@ -709,11 +709,12 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // Reads the shell's hand preference; when it changed, stores it and tells the overlays.
     void RefreshHandPreference();
     bool LeftHanded() const { return devices_.LeftHanded(); }
-    // The editing bar's edge: 2 (left) or 3 (right), by the hand preference
-    // until the user picks one; the materials column takes the other edge.
+    // The editing bar's edge: 0 (top) or 1 (bottom), a row, or 2 (left) or 3
+    // (right), a column; by the hand preference until the user picks one. The
+    // materials column takes the right edge, or the left while the bar is there.
     int EditingBarEdge() const;
-    // 2 or 3 docks the bar at that edge from now on and the palettes follow;
-    // any other edge (the bar is not laid out as a row) changes nothing.
+    // 0 to 3 docks the bar at that edge for the run and the palettes follow;
+    // any other edge changes nothing.
     void SetEditingBarEdge(int edge);
     // Layer images the last device release could not bring back to the CPU.
     std::size_t LostPageImages() const { return devices_.LostPageImages(); }

@@ -203,13 +203,17 @@ int JournalViewer::EditingBarEdge() const {
 }
 
 void JournalViewer::SetEditingBarEdge(int edge) {
-    if (edge != 2 && edge != 3) {
+    if (edge < 0 || edge > 3) {
         return;
     }
     const int before = EditingBarEdge();
     chosenBarEdge_ = edge;
     if (edge == before) {
         return;
+    }
+    // The bar first: the palettes that keep clear of it (the app bar's halos) read where it went.
+    if (const std::shared_ptr<ViewOverlay>& bar = OverlayOf(ViewerOverlayKind::EditingBar)) {
+        bar->HandPreferenceDidChange();
     }
     // The palettes that dock by the hand re-dock by the bar's edge, and are drawn again where they went.
     NotifyOverlays(&ViewOverlay::HandPreferenceDidChange, false);

@@ -377,6 +377,11 @@ bool ViewerOverlayLink::LeftHanded() const {
     return viewer->LeftHanded();
 }
 
+bool ViewerOverlayLink::PaletteAlongBottomEdge() const {
+    WITH_VIEWER(false);
+    return viewer->EditingBarEdge() == 1;
+}
+
 void ViewerOverlayLink::ToggleChrome() {
     WITH_VIEWER();
     viewer->ToggleChrome();

@@ -216,6 +216,7 @@ class ViewerOverlayLink final : public OverlayViewerLink {
     void ShowArrowCursor() override;
     bool IsToolBusy() const override;
     bool LeftHanded() const override;
+    bool PaletteAlongBottomEdge() const override;
     void ToggleChrome() override;
     bool ChromeShown() const override;
     void HideToolTip() override;

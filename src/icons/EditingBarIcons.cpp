@@ -94,8 +94,7 @@ DockableHamburgerMenuIcon::DockableHamburgerMenuIcon(std::weak_ptr<ViewOverlay> 
                          "SettingsAndMore_Cpp", kTapOnly) {}
 
 void DockableHamburgerMenuIcon::OnTap(std::uint32_t pointerId, const DoublePoint&, bool) {
-    const DoubleRect& f = DipFrame();
-    Viewer().ShowHamburgerMenu({f.right, (f.top + f.bottom) / 2.0});
+    Viewer().ShowHamburgerMenu(PopupPointOf(OwnerPalette().get(), DipFrame()));
     Viewer().PlayIconTapHaptic(pointerId);
     BumpChangeCounter();
 }
@@ -151,9 +150,7 @@ DockableLayerInfoIcon::DockableLayerInfoIcon(std::weak_ptr<ViewOverlay> owner,
 void DockableLayerInfoIcon::OnTap(std::uint32_t pointerId, const DoublePoint&, bool) {
     Viewer().HideAllSubPalettes();
     Viewer().PlayIconTapHaptic(pointerId);
-    const std::shared_ptr<DockableIconPaletteOverlay> owner = OwnerPalette();
-    const DoubleRect& f = DipFrame();
-    Viewer().ShowLayerInfo({owner ? owner->GetFrameDips().right : f.right, (f.top + f.bottom) / 2.0});
+    Viewer().ShowLayerInfo(PopupPointOf(OwnerPalette().get(), DipFrame()));
     BumpChangeCounter();
 }
 
@@ -224,9 +221,7 @@ void DockableTransformToolIcon::OnTap(std::uint32_t pointerId, const DoublePoint
 }
 
 DoublePoint PopupToolIcon::PopupPoint() const {
-    const std::shared_ptr<DockableIconPaletteOverlay> owner = OwnerPalette();
-    const DoubleRect& f = DipFrame();
-    return {owner ? owner->GetFrameDips().right : f.right, (f.top + f.bottom) / 2.0};
+    return PopupPointOf(OwnerPalette().get(), DipFrame());
 }
 
 void PopupToolIcon::SelectOrShowOptions(std::uint32_t pointerId) {
@@ -309,8 +304,7 @@ DockableZoomToolIcon::DockableZoomToolIcon(std::weak_ptr<ViewOverlay> owner,
                          "ZoomToolToolTip_Cpp", kFullSet) {}
 
 void DockableZoomToolIcon::OnContextAction(std::uint32_t, const DoublePoint&) {
-    const DoubleRect& f = DipFrame();
-    Viewer().ShowZoomLevelMenu({f.right, (f.top + f.bottom) / 2.0});
+    Viewer().ShowZoomLevelMenu(PopupPointOf(PaletteOf(Owner()).get(), DipFrame()));
 }
 
 DockableCanvasRotationToolIcon::DockableCanvasRotationToolIcon(std::weak_ptr<ViewOverlay> owner,

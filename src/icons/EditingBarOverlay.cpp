@@ -1,13 +1,17 @@
 #include "icons/EditingBarOverlay.h"
 
+#include <algorithm>
+
 #include "icons/EditingBarIcons.h"
+#include "overlays/HideShowChromeOverlay.h"
 
 namespace tamborelle {
 
 namespace {
 
 constexpr std::size_t kNoIcon = 99;
-// A column at the left edge, groups A (top) and B (centred in the rest).
+// A column at the left edge, groups A (top) and B (centred in the rest); at
+// the top or bottom edge a row, group A from its left end.
 constexpr DockableIconPaletteOverlay::Placement kBarPlacement{0, 0, 2, 0, false};
 // Beside the parent (the parent's orientation), centred on the owner icon.
 constexpr DockableIconPaletteOverlay::Placement kSubPlacement{3, 1, 9, 0, false};
@@ -31,7 +35,7 @@ std::shared_ptr<EditingBarOverlay> EditingBarOverlay::Make(std::shared_ptr<ViewO
     auto bar = std::make_shared<EditingBarOverlay>(std::move(host), std::move(hub), std::move(viewer),
                                                    std::move(extras));
     bar->Build();
-    bar->SetDockPosition(bar->viewer_->BarEdge());
+    bar->SetDockingSide(bar->viewer_->BarEdge());
     return bar;
 }
 
@@ -95,12 +99,21 @@ std::shared_ptr<DockableUIElement> EditingBarOverlay::Remembered(EditingBarIcon 
 }
 
 void EditingBarOverlay::CurrentPageDidChange() {
-    SetDockPosition(viewer_->BarEdge());
+    SetDockingSide(viewer_->BarEdge());
     DockableIconPaletteOverlay::CurrentPageDidChange();
 }
 
 void EditingBarOverlay::HandPreferenceDidChange() {
-    SetDockPosition(viewer_->BarEdge());
+    SetDockingSide(viewer_->BarEdge());
+}
+
+DoubleRect EditingBarOverlay::DockArea(const DoubleRect& window) const {
+    if (DockPosition() != 1) {
+        return window;
+    }
+    // Along the bottom the row ends short of the chrome tab in the lower right corner.
+    const double right = std::max(window.left, window.right - ChromeTabSideDips(Dpi()));
+    return {window.left, window.top, right, window.bottom};
 }
 
 std::shared_ptr<CanvasViewToolSelectionOverlay> CanvasViewToolSelectionOverlay::Make(

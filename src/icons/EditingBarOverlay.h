@@ -1,7 +1,8 @@
 // The editing bar: the column of page editing along the left edge (the right
-// one for a left-handed user), the menu, full-screen, page-turning and speech
-// icons at its top, the mode and tool icons below them, the layer information
-// and layers editor icons last. Two of its icons open sub-palettes beside it:
+// one for a left-handed user, or a row along the top or bottom edge when the
+// user docks it there), the menu, full-screen, page-turning and speech icons
+// at its top (a row's left end), the mode and tool icons below them, the
+// layer information and layers editor icons last. Two of its icons open sub-palettes beside it:
 // the tool-selection palette (hand, zoom, canvas rotation) and the
 // view-filters palette (mirror view, x-ray, tonal filter).
 //
@@ -72,6 +73,8 @@ class EditingBarOverlay final : public DockableIconPaletteOverlay {
 
   protected:
     void BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) override;
+    // The whole window, but a row at the bottom ends left of the chrome tab.
+    DoubleRect DockArea(const DoubleRect& window) const override;
 
   private:
     std::shared_ptr<EditingBarViewer> viewer_;

@@ -17,8 +17,9 @@ class EditingBarViewer : public ToolIconHost {
   public:
     // The user's hand preference is left-handed: the bar docks on the right.
     virtual bool LeftHanded() const = 0;
-    // The edge the bar docks at: 2 (left) or 3 (right); by the hand preference
-    // unless the user chose an edge in the settings.
+    // The edge the bar docks at: 0 (top) or 1 (bottom) as a row, 2 (left) or
+    // 3 (right) as a column; by the hand preference unless the user chose an
+    // edge in the settings.
     virtual int BarEdge() const { return LeftHanded() ? 3 : 2; }
     // The program has speech recognition.
     virtual bool SpeechAvailable() const = 0;

@@ -17,10 +17,8 @@ void JournalViewerTransformLink::EndTransform(bool keep) {
     viewer_.Tools().SetCurrentTool(ToolPosition::kTransform, true, keep);
 }
 
-void JournalViewerTransformLink::ShowSettings(const DoubleRect& besideDips) {
-    // Beside the palette's edge, level with its middle.
-    viewer_.Shell()->ShowTransformSettingsPopup(
-        static_cast<float>(besideDips.right), static_cast<float>((besideDips.top + besideDips.bottom) / 2.0));
+void JournalViewerTransformLink::ShowSettings(const DoublePoint& at) {
+    viewer_.Shell()->ShowTransformSettingsPopup(static_cast<float>(at.x), static_cast<float>(at.y));
 }
 
 }  // namespace tamborelle

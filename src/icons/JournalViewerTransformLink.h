@@ -14,7 +14,7 @@ class JournalViewerTransformLink final : public TransformPaletteLink {
     explicit JournalViewerTransformLink(JournalViewer& viewer) : viewer_(viewer) {}
     std::shared_ptr<TransformModel> OpenModel() const override;
     void EndTransform(bool keep) override;
-    void ShowSettings(const DoubleRect& besideDips) override;
+    void ShowSettings(const DoublePoint& at) override;
     // This platform has no haptics.
     void PlayIconTapHaptic(std::uint32_t) override {}
 

@@ -1,5 +1,7 @@
 #include "icons/MaterialsIcons.h"
 
+#include <algorithm>
+
 #include "gpu/GPUResources.h"
 #include "icons/EditingBarIcons.h"
 #include "overlays/dockable/DockableColorWellsTwo.h"
@@ -208,21 +210,21 @@ DoubleRect BelowDialDock(const DoubleRect& window) {
 std::shared_ptr<MaterialsOverlay> MaterialsOverlay::Make(std::shared_ptr<ViewOverlayHost> host,
                                                          std::shared_ptr<GPUResources> hub,
                                                          std::shared_ptr<MaterialsViewer> viewer,
-                                                         std::function<bool()> barOnRight,
+                                                         std::function<int()> barEdge,
                                                          HaloElementMaker dropper) {
     auto palette = std::make_shared<MaterialsOverlay>(std::move(host), std::move(hub), std::move(viewer),
-                                                      std::move(barOnRight), std::move(dropper));
+                                                      std::move(barEdge), std::move(dropper));
     palette->Redock();
     palette->Build();
     return palette;
 }
 
 MaterialsOverlay::MaterialsOverlay(std::shared_ptr<ViewOverlayHost> host, std::shared_ptr<GPUResources> hub,
-                                   std::shared_ptr<MaterialsViewer> viewer, std::function<bool()> barOnRight,
+                                   std::shared_ptr<MaterialsViewer> viewer, std::function<int()> barEdge,
                                    HaloElementMaker dropper)
     : DockableIconPaletteOverlay("MaterialsOverlay", std::move(host), std::move(hub), kMaterialsColumn),
       viewer_(std::move(viewer)),
-      barOnRight_(std::move(barOnRight)),
+      barEdge_(std::move(barEdge)),
       dropper_(std::move(dropper)) {}
 
 void MaterialsOverlay::BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) {
@@ -247,12 +249,28 @@ void MaterialsOverlay::BuildIcons(std::vector<std::shared_ptr<DockableUIElement>
     }
 }
 
+int MaterialsOverlay::BarEdge() const {
+    return barEdge_ ? barEdge_() : 2;
+}
+
 DoubleRect MaterialsOverlay::DockArea(const DoubleRect& window) const {
-    return DockPosition() == 3 ? BelowDialDock(window) : window;
+    DoubleRect area = DockPosition() == 3 ? BelowDialDock(window) : window;
+    const int edge = BarEdge();
+    if (edge == 0 || edge == 1) {
+        // The bar's row across the top or bottom edge: as thick as a column of full-size cells.
+        const IconPaletteSizes sizes = IconPaletteCellSizes(Dpi(), 1.0, false);
+        const double strip = sizes.cellDips + 2.0 * sizes.gapDips;
+        if (edge == 0) {
+            area.top = std::min(std::max(area.top, window.top + strip), area.bottom);
+        } else {
+            area.bottom = std::max(std::min(area.bottom, window.bottom - strip), area.top);
+        }
+    }
+    return area;
 }
 
 void MaterialsOverlay::Redock() {
-    SetDockPosition(barOnRight_ && barOnRight_() ? 2 : 3);
+    SetDockPosition(BarEdge() == 3 ? 2 : 3);
 }
 
 void MaterialsOverlay::CurrentPageDidChange() {

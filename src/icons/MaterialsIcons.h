@@ -135,12 +135,14 @@ class MaterialsOverlay final : public DockableIconPaletteOverlay {
     static std::shared_ptr<MaterialsOverlay> Make(std::shared_ptr<ViewOverlayHost> host,
                                                   std::shared_ptr<GPUResources> hub,
                                                   std::shared_ptr<MaterialsViewer> viewer,
-                                                  std::function<bool()> barOnRight,
+                                                  std::function<int()> barEdge,
                                                   HaloElementMaker dropper = {});
     MaterialsOverlay(std::shared_ptr<ViewOverlayHost> host, std::shared_ptr<GPUResources> hub,
-                     std::shared_ptr<MaterialsViewer> viewer, std::function<bool()> barOnRight,
+                     std::shared_ptr<MaterialsViewer> viewer, std::function<int()> barEdge,
                      HaloElementMaker dropper);
-    // Docks on the side opposite the editing bar: 2 (left) when the bar is on the right, else 3.
+    // Docks on the side opposite the editing bar: 2 (left) when the bar is on
+    // the right (edge 3), else 3; it keeps clear of a bar along the top or
+    // bottom edge (edges 0 and 1).
     void CurrentPageDidChange() override;
     void HandPreferenceDidChange() override;
 
@@ -150,8 +152,9 @@ class MaterialsOverlay final : public DockableIconPaletteOverlay {
 
   private:
     void Redock();
+    int BarEdge() const;
     std::shared_ptr<MaterialsViewer> viewer_;
-    std::function<bool()> barOnRight_;
+    std::function<int()> barEdge_;
     HaloElementMaker dropper_;
 };
 

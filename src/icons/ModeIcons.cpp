@@ -314,9 +314,7 @@ void UserGridCommandIcon::OnTap(std::uint32_t pointerId, const DoublePoint&, boo
             break;
         case UserGridCommand::Settings: {
             const auto owner = OwnerPalette();
-            const DoubleRect& icon = DipFrame();
-            const double right = owner ? owner->GetFrameDips().right : icon.right;
-            Viewer().ShowGridSettings({right, (icon.top + icon.bottom) / 2.0});
+            Viewer().ShowGridSettings(PopupPointOf(owner.get(), DipFrame()));
             if (owner) {
                 owner->Layout();
             }

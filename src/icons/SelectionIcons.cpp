@@ -213,10 +213,8 @@ DockableMagicWandToolIcon::DockableMagicWandToolIcon(std::weak_ptr<ViewOverlay> 
 void DockableMagicWandToolIcon::ShowOptions(std::uint32_t pointerId, const DoublePoint& position) {
     DockableToolIcon::OnTap(pointerId, position, false);
     const auto owner = OwnerPalette();
-    const DoubleRect& frame = DipFrame();
-    const double x = owner ? owner->GetFrameDips().right : frame.right;
-    Viewer().ShowMagicWandOptions(static_cast<float>(x),
-                                  static_cast<float>((frame.top + frame.bottom) / 2.0));
+    const DoublePoint at = PopupPointOf(owner.get(), DipFrame());
+    Viewer().ShowMagicWandOptions(static_cast<float>(at.x), static_cast<float>(at.y));
     if (owner) {
         owner->Layout();
     }

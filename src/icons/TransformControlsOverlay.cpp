@@ -93,7 +93,9 @@ void DockableTransformIcon::OnTap(std::uint32_t pointerId, const DoublePoint&, b
         return;
     }
     if (action_ == TransformPaletteAction::Settings) {
-        link_->ShowSettings(palette ? palette->GetFrameDips() : DoubleRect{});
+        // Beside the palette's outer edge, level with its middle (under it for a row).
+        const DoubleRect frame = palette ? palette->GetFrameDips() : DoubleRect{};
+        link_->ShowSettings(PopupPointOf(palette.get(), frame));
         return;
     }
     // Each acts on the open transform; without one (neither view shows it) nothing happens.

@@ -25,8 +25,8 @@ class TransformPaletteLink {
     virtual std::shared_ptr<TransformModel> OpenModel() const = 0;
     // Ends the transform and returns to the last paint tool; keep: the placed pixels stay.
     virtual void EndTransform(bool keep) = 0;
-    // The settings popup beside the palette (a page of the shell).
-    virtual void ShowSettings(const DoubleRect& besideDips) = 0;
+    // The settings popup placed from that point (window DIPs; a page of the shell).
+    virtual void ShowSettings(const DoublePoint& at) = 0;
     virtual void PlayIconTapHaptic(std::uint32_t pointerId) = 0;
 };
 

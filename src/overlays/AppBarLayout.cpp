@@ -56,8 +56,8 @@ AppBarGeometry LayoutAppBar(const AppBarLayoutInput& in) {
     // A window narrower than the bar gives a negative margin: the buttons keep their size.
     const double margin = (in.windowWidth - width) * 0.5;
     const double slide = (1.0 - std::clamp(in.revealFraction, 0.0, 1.0)) * frameHeight;
-    g.frameDips = {margin, in.windowHeight - frameHeight + slide, in.windowWidth - margin,
-                   in.windowHeight + slide};
+    const double bottom = in.windowHeight - (in.onBottomPalette ? stripHeight : 0.0);
+    g.frameDips = {margin, bottom - frameHeight + slide, in.windowWidth - margin, bottom + slide};
     g.framePixels = {g.frameDips.left * uiScale, g.frameDips.top * uiScale, g.frameDips.right * uiScale,
                      g.frameDips.bottom * uiScale};
     g.barPixels = g.framePixels;

@@ -34,6 +34,9 @@ struct AppBarLayoutInput {
     double revealFraction = 1.0;
     // The raised button; none when the current tool has no button.
     std::size_t currentIndex = kAppBarButtonCount;
+    // A palette as thick as the strip lies along the window's bottom edge
+    // (the editing bar as a row): the bar sits on it.
+    bool onBottomPalette = false;
 };
 
 struct AppBarGeometry {

@@ -111,6 +111,7 @@ void CustomAppBar::Layout() {
     input.windowHeight = window.Height();
     input.revealFraction = revealFraction_;
     input.currentIndex = IsAppBarTool(current) ? AppBarIndexOfTool(current) : kAppBarButtonCount;
+    input.onBottomPalette = link_->PaletteAlongBottomEdge();
     geometry_ = LayoutAppBar(input);
     SetFrameDips(geometry_.frameDips);
     if (!Hub()->IsInterfaceThread()) {

@@ -28,12 +28,17 @@ bool ChromeTabState::SameAs(const ChromeTabState& o) const {
            drawRect == o.drawRect && visible == o.visible;
 }
 
+double ChromeTabSideDips(double dpi, double scale) {
+    const double d = std::max(dpi, 96.0);
+    return scale * (5.0 + 2.0 * 2.0) * d / kTabMillimetresPerInch * 96.0 / dpi;
+}
+
 ChromeTabState LayOutChromeTab(double viewWidth, double viewHeight, double dpi, double targetWidth,
                                double targetHeight, bool chromeShown, double scale) {
     const double d = std::max(dpi, 96.0);
     const double tab = scale * 5.0 * d / kTabMillimetresPerInch;
     const double margin = scale * 2.0 * d / kTabMillimetresPerInch;
-    const double side = (tab + 2.0 * margin) * 96.0 / dpi;
+    const double side = ChromeTabSideDips(dpi, scale);
     const double k = dpi / 96.0;
     ChromeTabState state;
     state.framePixels = {(viewWidth - side) * k, (viewHeight - side) * k, viewWidth * k, viewHeight * k};

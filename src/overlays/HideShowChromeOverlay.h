@@ -31,6 +31,9 @@ struct ChromeTabState {
 
 // The tab's state for a view (DIPs), DPI, render-target size and chrome
 // state: the frame, the chevron's three points and its line width.
+// The side (DIPs) of the tab's square in the view's lower right corner; a
+// palette along the bottom edge ends left of it.
+double ChromeTabSideDips(double dpi, double scale = 1.25);
 ChromeTabState LayOutChromeTab(double viewWidth, double viewHeight, double dpi, double targetWidth,
                                double targetHeight, bool chromeShown, double scale = 1.25);
 // The chevron over its drawing rectangle (premultiplied BGRA): the segments'

@@ -31,6 +31,9 @@ class OverlayViewerLink : public ViewOverlayHost {
     virtual bool IsToolBusy() const = 0;
     // The user's hand preference is left-handed: palettes mirror their layout.
     virtual bool LeftHanded() const = 0;
+    // The editing bar lies as a row along the window's bottom edge: the app
+    // bar sits on it.
+    virtual bool PaletteAlongBottomEdge() const { return false; }
     // Fades the on-canvas chrome out or back in (page editing, no tool busy).
     virtual void ToggleChrome() = 0;
     // The chrome is shown, or sliding in (the chrome tab's chevron points down).

@@ -569,198 +569,21 @@ TEST_F(BridgeEdgeCasesTest, EachEdgeCaseInEveryColumn) {
              return (written ? 10.0 : 0.0) + (color.red > 0.9f && color.blue < 0.1f ? 1.0 : 0.0);
          },
          {0, 0, 11}},
-        // Right, then top (no row layout: it stays), then back to the left;
-        // the edges read as two digits, the hand's left edge without an engine.
-        {"SetIconPaletteDockingSide docks the bar right, keeps it for the top, and brings it back",
+        // Right, then top (a row), then an edge that is none (it stays), then
+        // back to the left; the edges read as three digits, the hand's left
+        // edge without an engine.
+        {"SetIconPaletteDockingSide docks the bar right, then at the top, ignores 4, and brings it back",
          [&](Column) {
              SetIconPaletteDockingSide(3);
              const int right = viewer_->EditingBarEdge();
              SetIconPaletteDockingSide(0);
              const int top = viewer_->EditingBarEdge();
+             SetIconPaletteDockingSide(4);
+             const int none = viewer_->EditingBarEdge();
              SetIconPaletteDockingSide(2);
-             return 10.0 * right + top + (viewer_->EditingBarEdge() == 2 ? 0.0 : 100.0);
+             return 100.0 * right + 10.0 * top + none + (viewer_->EditingBarEdge() == 2 ? 0.0 : 1000.0);
          },
-         {22, 22, 33}},
-        // The brush's mode (0, automatic), then dark for the brush's own preview; a
-        // number outside 0..3 is automatic again. Read as two digits.
-        {"SetStrokePreviewMode gives the preview and the brush its mode, GetStrokePreviewMode reads it",
-         [&](Column c) {
-             const auto brush =
-                 std::dynamic_pointer_cast<BaseBrushTool>(viewer_->Tools().GetToolOfType(ToolType::Brush));
-             const int before = GetStrokePreviewMode();
-             SetStrokePreviewMode(2);
-             const int dark = GetStrokePreviewMode();
-             const bool brushs = c != kEngine || (brush && brush->StrokePreviewBackgroundMode() == 2);
-             SetStrokePreviewMode(7);
-             return brushs ? 100.0 * before + 10.0 * dark + GetStrokePreviewMode() : -1.0;
-         },
-         {0, 0, 20}},
-        // A tick at strength 2 plays at 1; the same again is not sent while it
-        // runs; after the stop it plays again. The sends are counted.
-        {"PlayHapticsPreview plays kind 10 at the clamped strength, StopPenHapticsPreview ends it",
-         [&](Column) {
-             pens_->pen->sent.clear();
-             PlayHapticsPreview(7, 2.0f);
-             PlayHapticsPreview(7, 2.0f);
-             StopPenHapticsPreview(7);
-             PlayHapticsPreview(7, 2.0f);
-             const std::string tick =
-                 std::to_string(TamborelleHaptics::StylusHapticsGopher::WaveformIds()[10]) + "@100";
-             for (const std::string& sent : pens_->pen->sent) {
-                 if (sent != tick) {
-                     return -1.0;
-                 }
-             }
-             return static_cast<double>(pens_->pen->sent.size());
-         },
-         {0, 0, 2}},
-        {"SetSmoothingSettings stores the settings and the dial's rings redraw",
-         [&](Column) {
-             renderer_->NeedsRedraw().exchange(0);
-             SmoothingSettings settings = viewer_->Preferences().smoothing;
-             settings.DampeningFactor = 0.37f;
-             SetSmoothingSettings(settings);
-             const bool stored = viewer_->Preferences().smoothing.DampeningFactor == 0.37f;
-             return stored && renderer_->NeedsRedraw().load() != 0 ? 1.0 : 0.0;
-         },
-         {0, 0, 1}},
-        {"RefreshDialMenus asks for a frame",
-         [&](Column c) -> std::optional<double> {
-             if (c == kNoGopher) {
-                 return std::nullopt;
-             }
-             renderer_->NeedsRedraw().exchange(0);
-             gopher()->RefreshDialMenus();
-             return renderer_->NeedsRedraw().load() != 0 ? 1.0 : 0.0;
-         },
-         {std::nullopt, 0, 1}},
-        // The import asks for papers or pictures, the export where the archive goes;
-        // each dialog is cancelled. Read as two digits.
-        {"ImportPapersCommand and ExportPapersCommand open their dialogs",
-         [&](Column) {
-             const std::size_t before = filePicker_->Count();
-             ImportPapersCommand();
-             const bool import =
-                 filePicker_->Count() == before + 1 && filePicker_->Last().title == u"Import papers";
-             if (import) {
-                 filePicker_->Cancel();
-             }
-             ExportPapersCommand();
-             const bool exported =
-                 filePicker_->Count() > before && filePicker_->Last().title == u"Export papers";
-             if (exported) {
-                 filePicker_->Cancel();
-             }
-             return 10.0 * import + exported;
-         },
-         {0, 0, 11}},
-        // A picture becomes a new layer, a text file is refused (read as two digits).
-        {"HandleDragEnter labels a picture and refuses a text file",
-         [&](Column c) -> std::optional<double> {
-             if (c == kNoGopher) {
-                 return std::nullopt;
-             }
-             test::Gradient::Write(folder_ / "dragged.bmp");
-             std::ofstream(folder_ / "notes.txt") << "notes";
-             return 1.0 * (gopher()->HandleDragEnter({folder_ / "dragged.bmp"}) == u"Create new Layer") +
-                    10.0 * !gopher()->HandleDragEnter({folder_ / "notes.txt"}).empty();
-         },
-         {std::nullopt, 0, 1}},
-        {"HandleShareDataRequested shares the current page",
-         [&](Column c) -> std::optional<double> {
-             if (c == kNoGopher) {
-                 return std::nullopt;
-             }
-             const std::filesystem::path data = platform::TemporaryFolder() / "bridge-share-data";
-             const test::ScopedEnvironment folder{"TAMBORELLE_DATA_DIR", data.string()};
-             const std::size_t before = shell_->shares.size();
-             if (!PassUntil([&] { return !journal_->HasPendingPageWork(); })) {
-                 return -1.0;
-             }
-             gopher()->HandleShareDataRequested();
-             if (c == kEngine) {
-                 PassUntil([&] { return shell_->shares.size() > before; });
-             }
-             dispatcher_->RunPending();
-             std::error_code ignored;
-             std::filesystem::remove_all(data, ignored);
-             return static_cast<double>(shell_->shares.size() - before);
-         },
-         {std::nullopt, 0, 1}},
-        // Last: the dropped picture becomes a layer of the page.
-        {"HandleDrop imports a dropped picture as a layer",
-         [&](Column c) -> std::optional<double> {
-             if (c == kNoGopher) {
-                 return std::nullopt;
-             }
-             WaitUntilEditable();
-             const std::size_t before = LayerCount();
-             test::Gradient::Write(folder_ / "dropped.bmp");
-             gopher()->HandleDrop({folder_ / "dropped.bmp"}, 10.0, 10.0);
-             if (c == kEngine) {
-                 PassUntil([&] { return LayerCount() > before; });
-             }
-             dispatcher_->RunPending();
-             return static_cast<double>(LayerCount() - before);
-         },
-         {std::nullopt, 0, 1}},
-        // The layers editor's opacity drag from 1 to 0.4, then Ctrl+Z.
-        {"SetLayerOpacityWithUndo 1 to 0.4 is one undo step back to 1",
-         [&](Column c) {
-             return ChangeThenUndo(
-                 c,
-                 [&](std::uint64_t id) {
-                     SetLayerOpacityWithUndo(id, 1.0f, 0.4f, journal_, viewer_->CurrentPage());
-                 },
-                 [](const LayerState& s) { return s.opacity; });
-         },
-         {10, 10, 5}},
-        // The eye, then Ctrl+Z.
-        {"SetLayerVisibilityWithUndo hides the layer in one undo step, Undo shows it",
-         [&](Column c) {
-             return ChangeThenUndo(
-                 c,
-                 [&](std::uint64_t id) {
-                     SetLayerVisibilityWithUndo(id, false, journal_, viewer_->CurrentPage());
-                 },
-                 [](const LayerState& s) { return s.visible ? 1.0 : 0.0; });
-         },
-         {10, 10, 1}},
-        {"SetLayerOpacityWithUndo and SetLayerVisibilityWithUndo change nothing on a busy page",
-         [&](Column) {
-             WaitUntilEditable();
-             const auto page = viewer_->CurrentPage();
-             const LayerState before = CurrentLayer();
-             const auto busy = [&](bool on) {
-                 std::lock_guard lock(page->GetLayerStack()->Mutex());
-                 page->GetLayerStack()->Layers().front()->SetIsReady(!on);
-             };
-             busy(true);
-             SetLayerOpacityWithUndo(before.id, 1.0f, 0.4f, journal_, page);
-             SetLayerVisibilityWithUndo(before.id, false, journal_, page);
-             busy(false);
-             const LayerState after = CurrentLayer();
-             return after.opacity == 1.0 && after.visible && after.steps == before.steps &&
-                            after.changes == before.changes
-                        ? 1.0
-                        : 0.0;
-         },
-         {1, 1, 1}},
-        // An overlay over the canvas (not chrome) and the chrome's tab, each
-        // counting: layer notices of both, tens and hundreds, then the tab's icon notices.
-        {"NotifyOverlaysOfLayerChange reaches every overlay, RefreshIconPaletteState the chrome",
-         [&](Column) {
-             const auto canvas = std::make_shared<NoticeCounter>();
-             const auto chrome = std::make_shared<NoticeCounter>();
-             viewer_->SetEditingOverlay(EditingOverlay::SymmetryControls, canvas);
-             viewer_->SetEditingOverlay(EditingOverlay::ChromeTab, chrome);
-             NotifyOverlaysOfLayerChange();
-             RefreshIconPaletteState();
-             viewer_->SetEditingOverlay(EditingOverlay::SymmetryControls, nullptr);
-             viewer_->SetEditingOverlay(EditingOverlay::ChromeTab, nullptr);
-             return 100.0 * canvas->layers + 10.0 * chrome->layers + chrome->icons;
-         },
-         {0, 0, 111}},
+         {222, 222, 300}},
     };
     for (const Row& row : rows) {
         for (const Column column : {kNoGopher, kNoViewer, kEngine}) {

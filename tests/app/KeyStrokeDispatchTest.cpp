@@ -33,7 +33,7 @@ class KeyStrokeDispatchTest : public ::testing::Test {
         PlacementReadings readings;
         readings.windowWidth = [] { return 1280.0f; };
         readings.windowHeight = [] { return 800.0f; };
-        readings.leftHanded = [] { return false; };
+        readings.paletteEdge = [] { return 2; };
         readings.viewMode = [] { return 4u; };
         readings.paletteWidth = [] { return 80.0f; };
         page.SetPlacementReadings(readings);

@@ -44,7 +44,7 @@ class MainPageTest : public ::testing::Test {
         PlacementReadings readings;
         readings.windowWidth = [this] { return width; };
         readings.windowHeight = [this] { return height; };
-        readings.leftHanded = [this] { return leftHanded; };
+        readings.paletteEdge = [this] { return barOnRight ? 3 : 2; };
         readings.viewMode = [this] { return viewMode; };
         readings.paletteWidth = [] { return 80.0f; };
         page.SetPlacementReadings(readings);
@@ -60,7 +60,7 @@ class MainPageTest : public ::testing::Test {
 
     float width = 1280.0f;
     float height = 800.0f;
-    bool leftHanded = false;
+    bool barOnRight = false;  // as for a left-handed user
     std::uint32_t viewMode = 4;
     std::array<KeyPage, 28> pages;
     MainPage page;
@@ -140,7 +140,7 @@ TEST_F(MainPageTest, ShowMembersPlaceTheirHostsByThePagesDeclaredSizes) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         page.CloseAllPopups();
-        leftHanded = row.left;
+        barOnRight = row.left;
         row.show();
         EXPECT_TRUE(H(row.host).isOpen());
         EXPECT_DOUBLE_EQ(H(row.host).horizontalOffset(), row.x);
@@ -424,7 +424,7 @@ TEST_F(MainPageTest, TheLayersEditorIsPlacedByTheSizeItsLayoutTook) {
     EXPECT_EQ(H(Host::LayersEditor).horizontalOffset(), 1280.0 - 280.0);
     EXPECT_EQ(H(Host::LayersEditor).verticalOffset(), 0.0);
     EXPECT_EQ(editor.PopupHeight(), 920.0);
-    leftHanded = true;
+    barOnRight = true;
     page.RepositionLayersEditorPopup();
     EXPECT_EQ(H(Host::LayersEditor).horizontalOffset(), 0.0);
 

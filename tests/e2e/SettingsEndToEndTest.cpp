@@ -1,9 +1,10 @@
 // The application settings as a person uses them, under an X server of the
 // test's own: the real binary in a home of the test's own, the main menu's
 // settings entry, the canvas background and the tool tips changed, French
-// chosen, a tutorial opened from the help entry (the desktop's opener is a
-// stub on PATH that writes down the address it is given), then a restart that
-// finds all of it kept and in force.
+// chosen, the editing bar docked right, top and bottom, a tutorial opened
+// from the help entry (the desktop's opener is a stub on PATH that writes
+// down the address it is given), then a restart that finds all of it kept
+// and in force.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -11,14 +12,17 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "support/x/EditingBarLayout.h"
 #include "support/x/PaintChecks.h"
 #include "support/x/ProgramUnderX.h"
 #include "support/x/TestSocketClient.h"
@@ -138,6 +142,16 @@ void ClickMiddle(const Rect& r) {
     ClickAt(r.x + r.width / 2, r.y + r.height / 2);
 }
 
+// The main menu's settings entry opens the settings popup.
+void OpenSettings(const std::string& window, test::TestSocketClient& socket, const Geometry& g) {
+    Key(window, "Menu");
+    ASSERT_EQ(test::AskUntil(socket, "query open MainMenu", "true"), "true");
+    const std::optional<Rect> entry = RectOf(socket, g, "SettingsMenuItem");
+    ASSERT_TRUE(entry.has_value());
+    ClickMiddle(*entry);
+    ASSERT_EQ(test::AskUntil(socket, "query open AppSettingsPopupHost", "true"), "true");
+}
+
 // A place of the canvas left of the page, right of the editing bar's column
 // (the settings popup covers the window's right side).
 std::array<int, 2> BesidePage(const PageRect& page, const Geometry& g) {
@@ -153,7 +167,10 @@ bool Grey(const std::array<int, 3>& c) {
 // the window's right edge; a click at four fifths of the canvas background
 // slider makes the canvas beside the page a light grey at once; the tool tips
 // box is unticked; French is chosen from the language list and the restart
-// notice shows; the help entry opens the tutorials, whose first entry opens
+// notice shows; the icon palette's position docks the editing bar at the
+// right, then as a row at the top and at the bottom, where its layer
+// information and menu icons open their popups on the canvas side; the help entry opens
+// the tutorials, whose first entry opens
 // its video through the desktop's opener after the address is confirmed. The
 // next start shows the same grey, the box unticked, and the texts in French.
 TEST_F(SettingsEndToEndTest, SettingsAreKeptAndInForceAfterARestartAndATutorialOpensInTheBrowser) {
@@ -173,12 +190,7 @@ TEST_F(SettingsEndToEndTest, SettingsAreKeptAndInForceAfterARestartAndATutorialO
         ASSERT_TRUE(
             test::Near(test::Screenshot(Png("settings-before")).At(beside[0], beside[1]), test::kBackground));
 
-        Key(*window, "Menu");
-        ASSERT_EQ(test::AskUntil(socket, "query open MainMenu", "true"), "true");
-        const std::optional<Rect> settingsEntry = RectOf(socket, g, "SettingsMenuItem");
-        ASSERT_TRUE(settingsEntry.has_value());
-        ClickMiddle(*settingsEntry);
-        ASSERT_EQ(test::AskUntil(socket, "query open AppSettingsPopupHost", "true"), "true");
+        OpenSettings(*window, socket, g);
         const std::optional<Rect> slider = RectOf(socket, g, "CanvasBackgroundSlider");
         ASSERT_TRUE(slider.has_value());
         EXPECT_GE(slider->x + slider->width, g.x + g.width - 420)
@@ -213,39 +225,51 @@ TEST_F(SettingsEndToEndTest, SettingsAreKeptAndInForceAfterARestartAndATutorialO
         EXPECT_EQ(test::AskUntil(socket, "query dialog", "none"), "none");
         test::Screenshot(Png("settings-popup"));
         // The icon palette's position list (below the popup's fold: the wheel over the popup's
-        // margin scrolls it into view). "Right" moves the editing bar off the window's left edge,
-        // where the canvas grey then shows, and onto its right.
+        // margin scrolls it into view); it opens above the box, its four entries (Left, Right,
+        // Top, Bottom) as high as the box each. An entry picked docks the editing bar there at
+        // once: the screen shows it (polled), or the list is opened again.
+        const auto pickPosition = [&](int entry, const std::string& shot,
+                                      const std::function<std::string(const Screen&)>& docked) {
+            std::optional<Rect> position = RectOf(socket, g, "PalettePositionComboBox");
+            for (int i = 0; i < 40 && position && position->y + position->height > g.y + g.height - 20; ++i) {
+                Shell("xdotool mousemove " + std::to_string(g.x + g.width - 12) + " " +
+                      std::to_string(g.y + g.height / 2) + " click --repeat 3 --delay 20 5 2>/dev/null");
+                std::this_thread::sleep_for(100ms);
+                position = RectOf(socket, g, "PalettePositionComboBox");
+            }
+            std::this_thread::sleep_for(500ms);
+            position = RectOf(socket, g, "PalettePositionComboBox");
+            if (!position) {
+                return std::string("no position list");
+            }
+            std::string why = "not tried";
+            for (int attempt = 0; attempt < 3 && !why.empty(); ++attempt) {
+                ClickMiddle(*position);
+                std::this_thread::sleep_for(500ms);
+                ClickAt(position->x + 60, position->y - position->height * (7 - 2 * entry) / 2);
+                why = test::PollScreen(Png(shot), docked, std::chrono::seconds{8});
+            }
+            return why;
+        };
+        const auto closeSettings = [&] {
+            Key(*window, "Escape");
+            ASSERT_EQ(test::AskUntil(socket, "query open AppSettingsPopupHost", "false"), "false");
+        };
+        // "Right" moves the bar off the window's left edge, where the canvas grey then shows, and
+        // onto its right.
         const std::array<int, 2> barPlace{g.x + 20, g.y + g.height / 2};
         // The bar is dark; the canvas beside the page is the light grey chosen above.
         const auto light = [](const std::array<int, 3>& c) { return Grey(c) && c[0] > 120; };
         ASSERT_FALSE(light(test::Screenshot(Png("settings-bar-left")).At(barPlace[0], barPlace[1])))
             << "the editing bar lies at the left edge";
-        std::optional<Rect> position = RectOf(socket, g, "PalettePositionComboBox");
-        for (int i = 0; i < 40 && position && position->y + position->height > g.y + g.height - 20; ++i) {
-            Shell("xdotool mousemove " + std::to_string(g.x + g.width - 12) + " " +
-                  std::to_string(g.y + g.height / 2) + " click --repeat 3 --delay 20 5 2>/dev/null");
-            std::this_thread::sleep_for(100ms);
-            position = RectOf(socket, g, "PalettePositionComboBox");
-        }
-        std::this_thread::sleep_for(500ms);
-        position = RectOf(socket, g, "PalettePositionComboBox");
-        ASSERT_TRUE(position.has_value());
-        // The list opens above the box, its four entries (Left, Right, Top, Bottom) as high as the box each.
-        std::string moved = "not tried";
-        for (int attempt = 0; attempt < 3 && !moved.empty(); ++attempt) {
-            ClickMiddle(*position);
-            std::this_thread::sleep_for(500ms);
-            ClickAt(position->x + 60, position->y - position->height * 5 / 2);
-            moved = test::PollScreen(
-                Png("settings-bar-right"),
-                [&](const Screen& s) {
-                    return light(s.At(barPlace[0], barPlace[1])) ? "" : "the bar is still at the left";
-                },
-                std::chrono::seconds{8});
-        }
-        ASSERT_EQ(moved, "");
-        Key(*window, "Escape");
-        ASSERT_EQ(test::AskUntil(socket, "query open AppSettingsPopupHost", "false"), "false");
+        ASSERT_EQ(pickPosition(1, "settings-bar-right",
+                               [&](const Screen& s) {
+                                   return light(s.At(barPlace[0], barPlace[1]))
+                                              ? ""
+                                              : "the bar is still at the left";
+                               }),
+                  "");
+        closeSettings();
         EXPECT_EQ(test::PollScreen(Png("settings-bar-at-right"),
                                    [&](const Screen& s) {
                                        return light(s.At(g.x + g.width - 20, barPlace[1]))
@@ -253,6 +277,80 @@ TEST_F(SettingsEndToEndTest, SettingsAreKeptAndInForceAfterARestartAndATutorialO
                                                   : "";
                                    }),
                   "");
+
+        // "Top", then "Bottom": the bar becomes a row along that edge. Between its top group at the
+        // left end and its middle group the top row darkens the canvas (along the bottom the app
+        // bar's halo row lies there whatever the bar does: the canvas coming back at the top shows
+        // that move, and the halo row is lifted with the app bar). Its layer information icon, where the
+        // row's layout puts it, opens its popup on the canvas side of the row, about the icon's middle;
+        // so does the menu icon's menu.
+        using Row = test::EditingBarLayout::Row;
+        const test::EditingBarLayout bar(g);
+        const std::array<int, 2> topPlace{g.x + 200, g.y + 19};
+        // The app bar's halo row at its left (undo, papers), lifted with the app bar onto a bottom row: its
+        // backdrop 40 DIPs left of the app bar (74 mm wide, centred), level with the middle of the app
+        // bar's 15.5 mm frame standing on the row's 10 mm.
+        const auto mm = [](double v) {
+            return static_cast<int>(std::lround(v * test::EditingBarLayout::kMm));
+        };
+        const std::array<int, 2> liftedHalo{g.x + g.width / 2 - mm(74.0 / 2.0) - 40,
+                                            g.y + g.height - mm(10.0 + 15.5 / 2.0)};
+        const auto popupsOpenBeside = [&](Row row, const std::string& shot) {
+            const int iconX = bar.RowMiddleX(row, test::EditingBarLayout::kLayerInfo);
+            std::string open = "false";
+            for (int attempt = 0; attempt < 3 && open != "true"; ++attempt) {
+                ClickAt(iconX, bar.RowY(row));
+                open =
+                    test::AskUntil(socket, "query open InfoLayerPopupHost", "true", std::chrono::seconds{5});
+            }
+            ASSERT_EQ(open, "true") << shot;
+            const std::optional<Rect> pane = RectOf(socket, g, "InfoLayerPopupBorder");
+            ASSERT_TRUE(pane.has_value());
+            test::Screenshot(Png(shot));
+            if (row == Row::kTop) {
+                EXPECT_GE(pane->y, bar.RowInnerEdgeY(row)) << "below the row";
+            } else {
+                EXPECT_LE(pane->y + pane->height, bar.RowInnerEdgeY(row)) << "above the row";
+            }
+            EXPECT_LT(pane->x, iconX - pane->width / 4) << "about the icon's middle";
+            EXPECT_GT(pane->x + pane->width, iconX + pane->width / 4) << "about the icon's middle";
+            Key(*window, "Escape");
+            EXPECT_EQ(test::AskUntil(socket, "query open InfoLayerPopupHost", "false"), "false");
+            // The menu icon, first at the row's left end: its menu opens on the canvas side too, and
+            // its settings entry opens the settings again.
+            open = "false";
+            for (int attempt = 0; attempt < 3 && open != "true"; ++attempt) {
+                ClickAt(bar.RowTopX(0), bar.RowY(row));
+                open = test::AskUntil(socket, "query open MainMenu", "true", std::chrono::seconds{5});
+            }
+            ASSERT_EQ(open, "true") << shot;
+            const std::optional<Rect> entry = RectOf(socket, g, "SettingsMenuItem");
+            ASSERT_TRUE(entry.has_value());
+            test::Screenshot(Png(shot + "-menu"));
+            if (row == Row::kTop) {
+                EXPECT_GE(entry->y, bar.RowInnerEdgeY(row)) << "the menu below the row";
+            } else {
+                EXPECT_LE(entry->y + entry->height, bar.RowInnerEdgeY(row)) << "the menu above the row";
+            }
+            ClickMiddle(*entry);
+            ASSERT_EQ(test::AskUntil(socket, "query open AppSettingsPopupHost", "true"), "true");
+        };
+        OpenSettings(*window, socket, g);
+        for (const Row row : {Row::kTop, Row::kBottom}) {
+            const bool top = row == Row::kTop;
+            ASSERT_EQ(pickPosition(top ? 2 : 3, top ? "settings-bar-top" : "settings-bar-bottom",
+                                   [&](const Screen& s) {
+                                       return light(s.At(topPlace[0], topPlace[1])) != top &&
+                                                      light(s.At(barPlace[0], barPlace[1])) &&
+                                                      (top || !light(s.At(liftedHalo[0], liftedHalo[1])))
+                                                  ? ""
+                                                  : "the bar is not a row along that edge";
+                                   }),
+                      "");
+            closeSettings();
+            popupsOpenBeside(row, top ? "settings-bar-top-layer-info" : "settings-bar-bottom-layer-info");
+        }
+        closeSettings();
 
         // Help: the tutorials; the first opens its video once the address is confirmed.
         Key(*window, "Menu");

@@ -16,6 +16,7 @@
 #include "gpu/TextureTestHub.h"
 #include "icons/EditingBarIcons.h"
 #include "icons/MaterialsIcons.h"
+#include "overlays/HideShowChromeOverlay.h"
 #include "platform/strings/Utf8.h"
 #include "support/ContactScript.h"
 #include "support/DockableClick.h"
@@ -51,6 +52,7 @@ class RecordingEditingViewer final : public EditingBarViewer {
     }
     void PlayIconTapHaptic(std::uint32_t id) override { calls.push_back("haptic " + std::to_string(id)); }
     bool LeftHanded() const override { return leftHanded; }
+    int BarEdge() const override { return edge >= 0 ? edge : EditingBarViewer::BarEdge(); }
     bool SpeechAvailable() const override { return false; }
     bool IsFullScreen() const override { return fullScreen; }
     void ToggleFullScreen() override {
@@ -98,6 +100,7 @@ class RecordingEditingViewer final : public EditingBarViewer {
     ToolType current = ToolType::Brush;
     ToolType temporary = ToolType::None;
     bool leftHanded = false;
+    int edge = -1;  // the settings' edge; -1 follows the hand
     bool fullScreen = false;
     bool mirrored = false;
     bool tonal = false;
@@ -382,6 +385,98 @@ TEST_F(EditingBarTest, TheBarMovesToTheOtherEdgeWhenTheHandPreferenceChanges) {
     bar->CurrentPageDidChange();
     EXPECT_EQ(bar->DockPosition(), 3);
     EXPECT_NEAR(bar->GetFrameDips().right, 1200.0, 1e-9);
+}
+
+// The bar at each edge the settings dock it at: a row along the top, or
+// along the bottom ending left of the chrome tab, a column at the left or
+// right. Group A starts at the row's left end (the column's top), group B is
+// centred in the rest; a click at an icon's middle reaches it through the
+// bar, a point just off the bar's inner edge is not the bar's; the
+// sub-palettes open on the side away from the edge, centred on their owner;
+// a popup is placed from the bar's inner edge under the icon (a column's
+// right edge level with it).
+TEST_F(EditingBarTest, AtEachEdgeTheBarLaysOutItsIconsAndOpensItsPalettesAwayFromTheEdge) {
+    MakeAll();
+    const double cell = bar->Sizes().cellDips;
+    const double gap = bar->Sizes().gapDips;
+    const double thick = cell + 2.0 * gap;
+    const double pitch = cell + gap;
+    const double tab = ChromeTabSideDips(96.0);
+    struct Edge {
+        const char* name;
+        int code;
+        DoubleRect frame;
+        bool row;
+    };
+    const std::vector<Edge> edges = {
+        {"top", 0, {0.0, 0.0, 1200.0, thick}, true},
+        {"bottom", 1, {0.0, 900.0 - thick, 1200.0 - tab, 900.0}, true},
+        {"left", 2, {0.0, 0.0, thick, 900.0}, false},
+        {"right", 3, {1200.0 - thick, 0.0, 1200.0, 900.0}, false},
+    };
+    // Shown: the menu, full-screen and page-turning icons (A), then seven in B.
+    const std::vector<std::size_t> leading = {0, 1, 2};
+    const std::vector<std::size_t> middle = {4, 5, 6, 7, 8, 9, 10};
+    for (const Edge& e : edges) {
+        SCOPED_TRACE(e.name);
+        viewer->edge = e.code;
+        bar->HandPreferenceDidChange();
+        EXPECT_EQ(bar->DockPosition(), e.code);
+        const DoubleRect f = bar->GetFrameDips();
+        EXPECT_NEAR(f.left, e.frame.left, 1e-6);
+        EXPECT_NEAR(f.top, e.frame.top, 1e-6);
+        EXPECT_NEAR(f.right, e.frame.right, 1e-6);
+        EXPECT_NEAR(f.bottom, e.frame.bottom, 1e-6);
+        const double alongStart = e.row ? f.left : f.top;
+        const double length = e.row ? f.Width() : f.Height();
+        const double across = (e.row ? f.top : f.left) + gap;
+        const double middleStart = alongStart + gap + (length - (pitch * middle.size() + gap)) / 2.0;
+        const auto expectAt = [&](std::size_t index, double along) {
+            const DoubleRect& r = bar->Elements()[index]->DipFrame();
+            EXPECT_NEAR(e.row ? r.left : r.top, along, 1e-6) << "icon " << index;
+            EXPECT_NEAR(e.row ? r.top : r.left, across, 1e-6) << "icon " << index;
+            EXPECT_NEAR(r.Width(), cell, 1e-6) << "icon " << index;
+        };
+        for (std::size_t i = 0; i < leading.size(); ++i) {
+            expectAt(leading[i], alongStart + gap + pitch * static_cast<double>(i));
+        }
+        for (std::size_t j = 0; j < middle.size(); ++j) {
+            expectAt(middle[j], middleStart + pitch * static_cast<double>(j));
+        }
+        // Through the bar: the layers icon's middle reaches it; just inside the canvas is not the bar.
+        auto& layers = Find<DockableLayerPaletteIcon>(*bar);
+        viewer->calls.clear();
+        test::ClickThroughPalette(*bar, layers.GetCenter());
+        EXPECT_EQ(viewer->calls, (std::vector<std::string>{"haptic 9", "layers editor"}));
+        const DoublePoint c = layers.GetCenter();
+        const DoublePoint off = e.code == 0   ? DoublePoint{c.x, f.bottom + 1.0}
+                                : e.code == 1 ? DoublePoint{c.x, f.top - 1.0}
+                                : e.code == 2 ? DoublePoint{f.right + 1.0, c.y}
+                                              : DoublePoint{f.left - 1.0, c.y};
+        EXPECT_FALSE(bar->HitTest(off));
+        // The tool-selection palette opens away from the edge, centred on its owner.
+        auto& options = Find<DockableCanvasInteractionOptionsIcon>(*bar);
+        test::ClickThroughPalette(*bar, options.GetCenter());
+        ASSERT_TRUE(tools->Visible());
+        const DoubleRect t = tools->GetFrameDips();
+        const double touching = e.code == 0   ? t.top - f.bottom
+                                : e.code == 1 ? f.top - t.bottom
+                                : e.code == 2 ? t.left - f.right
+                                              : f.left - t.right;
+        EXPECT_NEAR(touching, 0.0, 1e-6);
+        EXPECT_NEAR(e.row ? (t.left + t.right) / 2.0 : (t.top + t.bottom) / 2.0,
+                    e.row ? options.GetCenter().x : options.GetCenter().y, 1e-6);
+        EXPECT_NEAR(e.row ? t.Height() : t.Width(), thick, 1e-6) << "laid out along the bar";
+        // The layer information popup's point.
+        auto& info = Find<DockableLayerInfoIcon>(*bar);
+        test::ClickThroughPalette(*bar, info.GetCenter());
+        EXPECT_FALSE(tools->Visible());
+        const DoublePoint want = e.code == 0   ? DoublePoint{info.GetCenter().x, f.bottom}
+                                 : e.code == 1 ? DoublePoint{info.GetCenter().x, f.top}
+                                               : DoublePoint{f.right, info.GetCenter().y};
+        EXPECT_NEAR(viewer->popupAt.x, want.x, 1e-6);
+        EXPECT_NEAR(viewer->popupAt.y, want.y, 1e-6);
+    }
 }
 
 // Full screen: windowed shows FullScreenOn (variety 1), full screen

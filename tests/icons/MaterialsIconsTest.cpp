@@ -14,6 +14,7 @@
 #include "overlays/dockable/DockableColorWellsTwo.h"
 #include "overlays/dockable/DockablePaperSwatch.h"
 #include "support/ContactScript.h"
+#include "support/DockableClick.h"
 #include "support/PaletteOnScreen.h"
 #include "support/RecordingMaterialsViewer.h"
 
@@ -29,7 +30,7 @@ class MaterialsIconsTest : public ::testing::Test {
         hub->Display().SetWindowBounds({0.0, 0.0, 700.0, 900.0});
     }
     std::shared_ptr<MaterialsOverlay> MakePalette() {
-        auto palette = MaterialsOverlay::Make(nullptr, hub, viewer, [this] { return leftHanded; });
+        auto palette = MaterialsOverlay::Make(nullptr, hub, viewer, [this] { return barEdge; });
         palette->HandleDpiChanged();
         palette->Layout();
         palette->SetVisible(true);
@@ -37,17 +38,7 @@ class MaterialsIconsTest : public ::testing::Test {
     }
     // A mouse click on the element's centre through the palette.
     static void Click(DockableIconPaletteOverlay& palette, const DockableUIElement& element) {
-        const DoublePoint at = element.GetCenter();
-        ASSERT_TRUE(palette.HitTest(at));
-        PointerEventConsumerRef consumer;
-        ASSERT_TRUE(palette.OnPointerPressed(
-            test::ContactSample(9, PointerDeviceKind::Mouse, at, true, PointerEventKind::Pressed, 1000),
-            consumer));
-        ASSERT_TRUE(consumer);
-        PointerEventConsumerRef next = consumer;
-        consumer->OnReleased(
-            test::ContactSample(9, PointerDeviceKind::Mouse, at, false, PointerEventKind::Released, 2000),
-            next);
+        test::ClickThroughPalette(palette, element.GetCenter());
     }
     template <typename Element>
     static Element& Find(const DockableIconPaletteOverlay& palette) {
@@ -61,7 +52,7 @@ class MaterialsIconsTest : public ::testing::Test {
 
     std::shared_ptr<GPUResources> hub = std::make_shared<GPUResources>();
     std::shared_ptr<RecordingMaterialsViewer> viewer = std::make_shared<RecordingMaterialsViewer>();
-    bool leftHanded = false;
+    int barEdge = 2;  // the editing bar's edge
 };
 
 TEST_F(MaterialsIconsTest, UndoAndRedoAreDisabledExactlyWhileThereIsNothingToUndoOrRedo) {
@@ -178,12 +169,35 @@ TEST_F(MaterialsIconsTest, TheColumnHoldsTheWellsAndPapersBelowTheDialsDock) {
     EXPECT_LE(palette->GetFrameDips().bottom, 500.0 + 1e-9);
 }
 
-TEST_F(MaterialsIconsTest, ALeftHandDocksTheColumnAtTheLeftEdge) {
-    leftHanded = true;
+TEST_F(MaterialsIconsTest, ABarOnTheRightDocksTheColumnAtTheLeftEdge) {
+    barEdge = 3;
     const auto palette = MakePalette();
     palette->CurrentPageDidChange();
     EXPECT_EQ(palette->DockPosition(), 2);
     EXPECT_NEAR(palette->GetFrameDips().left, 0.0, 1e-9);
+}
+
+// A bar along the bottom edge: the column, still at the right, ends above its
+// row (as thick as a full-size cell and two gaps); along the top it keeps
+// below the dial's dock as before.
+TEST_F(MaterialsIconsTest, ABarAlongTheBottomKeepsTheColumnAboveItsRow) {
+    const auto palette = MakePalette();
+    const DoubleRect beside = palette->GetFrameDips();
+    barEdge = 1;
+    palette->HandPreferenceDidChange();
+    palette->Layout();
+    EXPECT_EQ(palette->DockPosition(), 3);
+    const IconPaletteSizes sizes = IconPaletteCellSizes(96.0, 1.0, false);
+    const double strip = sizes.cellDips + 2.0 * sizes.gapDips;
+    const DoubleRect above = palette->GetFrameDips();
+    EXPECT_NEAR(above.right, 700.0, 1e-9);
+    EXPECT_LE(above.bottom, 900.0 - strip + 1e-9);
+    EXPECT_NEAR(above.top, beside.top - strip / 2.0, 1e-6) << "centred in the room left";
+    barEdge = 0;
+    palette->HandPreferenceDidChange();
+    palette->Layout();
+    EXPECT_EQ(palette->DockPosition(), 3);
+    EXPECT_NEAR(palette->GetFrameDips().top, beside.top, 1e-6);
 }
 
 TEST_F(MaterialsIconsTest, BelowTheDialsDockStartsAGapUnderIt) {
@@ -205,7 +219,7 @@ TEST_F(MaterialsDrawTest, TheColumnOnScreenIsItsPictureAndTheWellsShowTheirColou
     hub.Display().SetWindowBounds({0.0, 0.0, kWidth, kHeight});
     hub.Display().SetRenderTargetSize({static_cast<float>(kWidth), static_cast<float>(kHeight)});
     const auto viewer = std::make_shared<RecordingMaterialsViewer>();
-    const auto palette = MaterialsOverlay::Make(nullptr, HubReference(), viewer, [] { return false; });
+    const auto palette = MaterialsOverlay::Make(nullptr, HubReference(), viewer, [] { return 2; });
     palette->CreateDeviceResources();
     palette->HandleDpiChanged();
     palette->Layout();

@@ -23,7 +23,7 @@ class RecordingTransformLink final : public TransformPaletteLink {
   public:
     std::shared_ptr<TransformModel> OpenModel() const override { return model; }
     void EndTransform(bool keep) override { calls.push_back(keep ? "accept" : "dismiss"); }
-    void ShowSettings(const DoubleRect&) override { calls.emplace_back("settings"); }
+    void ShowSettings(const DoublePoint&) override { calls.emplace_back("settings"); }
     void PlayIconTapHaptic(std::uint32_t) override {}
 
     std::shared_ptr<TransformModel> model;

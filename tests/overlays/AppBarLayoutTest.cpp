@@ -25,6 +25,7 @@ TEST(AppBarLayoutTest, StripCellsAndRaiseAtEachDpi) {
         DoubleRect frameDips;
         double cellLeft0, cellRight0, cellLeft8, cellTop, cellBottom, raise;
         bool palettes;
+        bool onBottomPalette = false;
     };
     // 10 mm strip plus 5.5 mm raise = 58.58 DIPs high; 74 mm = 279.69 DIPs wide.
     const Case cases[] = {
@@ -86,6 +87,19 @@ TEST(AppBarLayoutTest, StripCellsAndRaiseAtEachDpi) {
          58.582678,
          20.787401,
          true},
+        // On the editing bar's row along the bottom: one strip (10 mm) higher.
+        {96.0,
+         1000.0,
+         1.0,
+         {360.157476, 641.417322 - 37.795277, 639.842524, 700.0 - 37.795277},
+         7.559055,
+         30.236221,
+         249.448827,
+         20.787401,
+         58.582678,
+         20.787401,
+         true,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -96,6 +110,7 @@ TEST(AppBarLayoutTest, StripCellsAndRaiseAtEachDpi) {
         in.windowHeight = 700.0;
         in.revealFraction = c.reveal;
         in.currentIndex = 3;
+        in.onBottomPalette = c.onBottomPalette;
         const AppBarGeometry g = LayoutAppBar(in);
         const DoubleRect& f = c.frameDips;
         ExpectRect(g.frameDips, f.left, f.top, f.right, f.bottom);

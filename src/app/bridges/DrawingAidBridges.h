@@ -31,8 +31,10 @@ void ToggleSymmetryLock();
 void ToggleSymmetryClip();
 // The editing bar re-reads its icons' states (after layer changes).
 void RefreshIconPalette();
-// The editing bar docks at that edge (2 left, 3 right) and the materials
-// column at the other; the top and bottom edges (0, 1) change nothing.
+// The editing bar docks at that edge for the run: a row along the top (0) or
+// bottom (1), a column at the left (2) or right (3); the materials column
+// takes the right edge, or the left while the bar is there. Other sides
+// change nothing.
 void SetIconPaletteDockingSide(int side);
 
 }  // namespace tamborelle

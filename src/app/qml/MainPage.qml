@@ -314,7 +314,10 @@ Item {
         id: mainMenu
         el: root.page.element(74)
         x: root.page.mainMenuAt.x
-        y: root.page.mainMenuAt.y
+        // Below the point, or above it when the window has room there and not
+        // below (the menu icon of an editing bar along the bottom edge).
+        y: root.page.mainMenuAt.y + height > root.height && root.page.mainMenuAt.y >= height
+           ? root.page.mainMenuAt.y - height : root.page.mainMenuAt.y
         padding: 8
         Loader {
             active: mainMenu.visible

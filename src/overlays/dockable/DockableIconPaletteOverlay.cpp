@@ -414,6 +414,7 @@ void DockableIconPaletteOverlay::Layout() {
         input.elements.push_back({std::max(columns, rows), element->Visible(), element->PlacementGroup()});
     }
     layout_ = ComputeIconPaletteLayout(input);
+    laidOutDock_ = input.dockPosition;
     DoubleRect frame = layout_.frameDips;
     if (placement_.dockPosition == 4) {
         frame = PlaceFreely(frame);
@@ -541,6 +542,34 @@ void DockableIconPaletteOverlay::SetDockPosition(int dock) {
     placement_.dockPosition = dock;
     HideSubPalettes(nullptr);
     Layout();
+}
+
+void DockableIconPaletteOverlay::SetDockingSide(int side) {
+    if (side < 0 || side > 3) {
+        return;
+    }
+    const int orientation = side < 2 ? 1 : 0;
+    if (side == placement_.dockPosition && orientation == placement_.orientation) {
+        return;
+    }
+    placement_.orientation = orientation;
+    placement_.dockPosition = side;
+    HideSubPalettes(nullptr);
+    Layout();
+}
+
+DoublePoint DockableIconPaletteOverlay::PopupPoint(const DoubleRect& iconDips) const {
+    const DoubleRect& frame = GetFrameDips();
+    if (EffectiveOrientation() != 1) {
+        return {frame.right, (iconDips.top + iconDips.bottom) / 2.0};
+    }
+    const bool downward = laidOutDock_ == 0 || laidOutDock_ == 7;
+    return {(iconDips.left + iconDips.right) / 2.0, downward ? frame.bottom : frame.top};
+}
+
+DoublePoint PopupPointOf(const DockableIconPaletteOverlay* palette, const DoubleRect& iconDips) {
+    return palette ? palette->PopupPoint(iconDips)
+                   : DoublePoint{iconDips.right, (iconDips.top + iconDips.bottom) / 2.0};
 }
 
 IconPaletteState DockableIconPaletteOverlay::PendingState() const {

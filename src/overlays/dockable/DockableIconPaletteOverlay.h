@@ -90,6 +90,12 @@ struct PaletteRingAnchor {
 bool PointOnRingBand(const DoublePoint& point, const DoublePoint& centre, double inner, double outer,
                      double startDegrees, double endDegrees);
 
+class DockableIconPaletteOverlay;
+
+// The point a popup opened from the icon is placed from: the palette's
+// PopupPoint, or without a palette the icon's right edge level with its middle.
+DoublePoint PopupPointOf(const DockableIconPaletteOverlay* palette, const DoubleRect& iconDips);
+
 class DockableIconPaletteOverlay : public ViewOverlay {
   public:
     struct Placement {
@@ -123,6 +129,15 @@ class DockableIconPaletteOverlay : public ViewOverlay {
     // The dock it takes (an edge palette may move with the hand preference).
     int DockPosition() const { return placement_.dockPosition; }
     void SetDockPosition(int dock);
+    // Docks at a window edge: 0 (top) and 1 (bottom) as a row, 2 (left) and 3
+    // (right) as a column; any other side changes nothing. Its sub-palettes
+    // close, and open beside it as it now lies.
+    void SetDockingSide(int side);
+    // Where a popup opened from one of its icons (window DIPs) is placed
+    // from: a column's right edge level with the icon's middle; a row's edge
+    // away from the window edge (its bottom for a row at the top or below its
+    // reference, else its top) under the icon's middle.
+    DoublePoint PopupPoint(const DoubleRect& iconDips) const;
     // BuildIcons, then the elements' images.
     void Build();
     const std::vector<std::shared_ptr<DockableUIElement>>& Elements() const { return elements_; }
@@ -194,6 +209,7 @@ class DockableIconPaletteOverlay : public ViewOverlay {
     float reveal_ = 1.0f;
     std::vector<std::shared_ptr<DockableUIElement>> elements_;
     IconPaletteLayoutResult layout_;
+    int laidOutDock_ = 0;  // the dock of the last layout (a sub-palette's from its parent's)
     PaletteRingAnchor ringAnchor_;
     bool publishedOnce_ = false;
 

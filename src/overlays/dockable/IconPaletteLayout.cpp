@@ -202,6 +202,12 @@ void Dock(const IconPaletteLayoutInput& in, const IconPaletteSizes& s, double th
     if (dock == 9 && !column && !parentRef) {
         frame.right = std::min(frame.right, in.viewWidth);
     }
+    // A row opened above or below a row's icon near one of its ends moves
+    // along into the view, as a column beside a column's icon moves down.
+    if ((dock == 6 || dock == 7) && !column && parentRef) {
+        const double shift = frame.left < 0.0 ? -frame.left : std::min(0.0, in.viewWidth - frame.right);
+        frame = {frame.left + shift, frame.top, frame.right + shift, frame.bottom};
+    }
 }
 
 void PlaceLinear(const IconPaletteLayoutInput& in, IconPaletteLayoutResult& out) {

@@ -34,6 +34,27 @@ IconPaletteLayoutInput Column(int count, int dock, double viewHeight = 700.0) {
     return in;
 }
 
+// A sub-palette of three beside a row docked at parentDock (its frame), centred on the owner icon's centre.
+IconPaletteLayoutInput RowSubPalette(int parentDock, const DoubleRect& parentFrame,
+                                     const DoublePoint& owner) {
+    IconPaletteLayoutInput in;
+    in.viewWidth = 1000.0;
+    in.viewHeight = 700.0;
+    in.orientation = EffectivePaletteOrientation(3, 1, true);
+    in.anchoring = 1;
+    in.dockPosition = SubPaletteDock(parentDock, 9);
+    in.hasParent = true;
+    in.parentSizes = IconPaletteCellSizes(96.0, 1.0, false);
+    in.parentOrientation = 1;
+    in.hasReference = true;
+    in.referenceIsParent = true;
+    in.referenceFrame = parentFrame;
+    in.hasAnchor = true;
+    in.anchorCentre = owner;
+    in.elements = Icons(3);
+    return in;
+}
+
 struct Case {
     std::string name;
     std::function<IconPaletteLayoutInput()> input;
@@ -122,22 +143,7 @@ TEST(IconPaletteLayoutTest, PlacesPalettesAsTheirDockAnchoringAndSizesSay) {
           top10 + kGap96 + 9 * kPitch96 + kCell96}},
         {"a sub-palette of a bottom-docked row sits above it, centred on its icon",
          [&] {
-             IconPaletteLayoutInput in;
-             in.viewWidth = 1000.0;
-             in.viewHeight = 700.0;
-             in.orientation = EffectivePaletteOrientation(3, 1, true);
-             in.anchoring = 1;
-             in.dockPosition = SubPaletteDock(1, 9);
-             in.hasParent = true;
-             in.parentSizes = IconPaletteCellSizes(96.0, 1.0, false);
-             in.parentOrientation = 1;
-             in.hasReference = true;
-             in.referenceIsParent = true;
-             in.referenceFrame = parentFrame;
-             in.hasAnchor = true;
-             in.anchorCentre = {420.0, 681.1};
-             in.elements = Icons(3);
-             return in;
+             return RowSubPalette(1, parentFrame, {420.0, 681.1});
          },
          {420.0 - subLength / 2, 662.2 - thick, 420.0 + subLength / 2, 662.2},
          kCell96,
@@ -145,6 +151,24 @@ TEST(IconPaletteLayoutTest, PlacesPalettesAsTheirDockAnchoringAndSizesSay) {
           662.2 - thick + kGap96 + kCell96},
          {420.0 - subLength / 2 + kGap96 + 2 * kPitch96, 662.2 - thick + kGap96,
           420.0 - subLength / 2 + kGap96 + 2 * kPitch96 + kCell96, 662.2 - thick + kGap96 + kCell96}},
+        {"a sub-palette of a top row opened near its left end lies below it, moved into the view",
+         [&] {
+             return RowSubPalette(0, {0.0, 0.0, 1000.0, thick}, {20.0, thick / 2});
+         },
+         {0.0, thick, subLength, 2 * thick},
+         kCell96,
+         {kGap96, thick + kGap96, kGap96 + kCell96, thick + kGap96 + kCell96},
+         {kGap96 + 2 * kPitch96, thick + kGap96, kGap96 + 2 * kPitch96 + kCell96, thick + kGap96 + kCell96}},
+        {"and near its right end, moved back left",
+         [&] {
+             return RowSubPalette(0, {0.0, 0.0, 1000.0, thick}, {990.0, thick / 2});
+         },
+         {1000.0 - subLength, thick, 1000.0, 2 * thick},
+         kCell96,
+         {1000.0 - subLength + kGap96, thick + kGap96, 1000.0 - subLength + kGap96 + kCell96,
+          thick + kGap96 + kCell96},
+         {1000.0 - subLength + kGap96 + 2 * kPitch96, thick + kGap96,
+          1000.0 - subLength + kGap96 + 2 * kPitch96 + kCell96, thick + kGap96 + kCell96}},
         {"a hidden icon shortens and re-centres a centred row",
          [] {
              IconPaletteLayoutInput in = Column(3, 4);

@@ -8,7 +8,8 @@ namespace tamborelle::test {
 
 // Page editing's bar at the window's left edge, at 96 DPI: icons in 8 mm
 // cells, the top group from 5 mm down, the middle group centred in the
-// column, a palette beside the bar centred on its owner icon. Every case that
+// column, a palette beside the bar centred on its owner icon; or the bar as a
+// row along the top or bottom edge. Every case that
 // clicks the bar places its clicks from here, so an icon joining the bar is
 // one change.
 struct EditingBarLayout {
@@ -49,6 +50,27 @@ struct EditingBarLayout {
     int SubY(double ownerY, double slot) const { return Round(ownerY + slot * 8.0 * kMm); }
     // The icon i of n in a palette centred on its owner.
     int SubY(double ownerY, int i, int n) const { return SubY(ownerY, i - (n - 1) / 2.0); }
+
+    // Docked as a row along the top or bottom edge (the settings' palette
+    // position): the top group from the row's left end, the middle group
+    // centred in the row, which along the bottom ends short of the chrome
+    // tab's 11.25 mm square in the lower right corner.
+    enum class Row { kTop, kBottom };
+    // The row's icons' centre line, and its edge toward the canvas.
+    int RowY(Row row) const {
+        return Round(row == Row::kTop ? g_.y + 5.0 * kMm : g_.y + g_.height - 5.0 * kMm);
+    }
+    int RowInnerEdgeY(Row row) const {
+        return Round(row == Row::kTop ? g_.y + 10.0 * kMm : g_.y + g_.height - 10.0 * kMm);
+    }
+    int RowTopX(int i) const { return Round(g_.x + (5.0 + 8.0 * i) * kMm); }
+    double RowMiddleXExact(Row row, int j) const {
+        const double length = g_.width - (row == Row::kBottom ? 11.25 * kMm : 0.0);
+        const int count = kMiddleCount;
+        const double start = g_.x + 2.0 * kMm + (length - (2.0 + 8.0 * count) * kMm) / 2.0;
+        return start + (3.0 + 8.0 * j) * kMm;
+    }
+    int RowMiddleX(Row row, int j) const { return Round(RowMiddleXExact(row, j)); }
 
     Geometry g_;
 
