@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "CurrentLayerState.h"
 #include "TransformPress.h"
 #include "app/JournalViewerGopher.h"
 #include "app/MainPage.h"
@@ -137,29 +138,8 @@ class BridgeEdgeCasesTest : public test::ViewerPageTest {
 
     // A pen with an actuator for every pointer: what the haptics bridges play.
     std::shared_ptr<test::RecordingPens> pens_ = std::make_shared<test::RecordingPens>();
-    // The current page's current layer, with the page's undo steps and the journal's change count.
-    struct LayerState {
-        std::uint64_t id = 0;
-        double opacity = 0;
-        bool visible = false;
-        std::uint64_t steps = 0;
-        std::uint64_t changes = 0;
-    };
-    LayerState CurrentLayer() {
-        const auto page = viewer_->CurrentPage();
-        LayerState state;
-        state.id = static_cast<std::uint64_t>(page->GetCurrentLayerId());
-        state.opacity = static_cast<double>(journal_->GetLayerOpacity(state.id, page));
-        {
-            std::lock_guard lock(page->GetLayerStack()->Mutex());
-            for (const auto& layer : page->GetLayerStack()->Layers()) {
-                state.visible = state.visible || (layer->LayerId == state.id && layer->IsVisible());
-            }
-        }
-        state.steps = page->GetUndoSupervisor()->RecordCount() - page->GetUndoSupervisor()->UndoneCount();
-        state.changes = journal_->ChangeCount();
-        return state;
-    }
+    using LayerState = test::CurrentLayerState;
+    LayerState CurrentLayer() { return test::ReadCurrentLayer(*journal_, viewer_->CurrentPage()); }
 
     // A layer change through its bridge on the current layer, then, with the
     // engine, the viewer's undo: read after the change, tenfold, plus read

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "CurrentLayerState.h"
 #include "TransformPress.h"
 #include "app/JournalViewerGopher.h"
 #include "app/MainPage.h"
@@ -46,11 +47,13 @@
 #include "core/SymmetryParams.h"
 #include "core/color/ColorConversions.h"
 #include "core/color/THSLColor.h"
-#include "engine/UserPreferences.h"
+#include "engine/GradientPicture.h"
+#include "engine/RecordingPens.h"
 #include "engine/ViewerOverlayLists.h"
 #include "engine/ViewerPageFixture.h"
 #include "engine/ViewerTransform.h"
 #include "gpu/GPUResources.h"
+#include "input/StylusHapticsGopher.h"
 #include "io/ColorSwatchPalette.h"
 #include "journal/Journal.h"
 #include "journal/JournalList.h"
@@ -59,13 +62,19 @@
 #include "layers/SelectionMask.h"
 #include "modes/selection/SelectionTools.h"
 #include "modes/transform/TransformTool.h"
+#include "overlays/strokepreview/StrokePreviewPopup.h"
 #include "overlays/transform/TransformModel.h"
+#include "pages/settings/SelectionControlsPopup.h"
 #include "platform/storage/StorageFaults.h"
+#include "platform/storage/StorageFolders.h"
 #include "platform/threading/TestDispatcher.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScriptedClipboard.h"
+#include "tools/BaseBrushTool.h"
 #include "tools/ImageTool.h"
 #include "tools/SeedFillTools.h"
 #include "tools/ToolStateBroker.h"
+#include "undo/UndoSupervisor.h"
 #include "view/CanvasOverlaySlots.h"
 #include "view/CanvasView.h"
 #include "view/JournalNavigatorView.h"
@@ -470,7 +479,9 @@ class RecordingPalette final : public ViewOverlay {
     void Layout() override { ++layouts; }
     void IconStatesDidChange() override { ++iconRefreshes; }
     void RefreshToolIcons() override { ++toolIconRefreshes; }
+    void LayersDidChange() override { ++layerNotices; }
     int layouts = 0;
+    int layerNotices = 0;
     int iconRefreshes = 0;
     int toolIconRefreshes = 0;
 };
@@ -517,8 +528,13 @@ class BridgesEngineTest : public test::ViewerPageTest {
         // The program's own stroke preview: it needs nothing the test lacks.
         makers->Register(ViewerOverlayKind::StrokePreview,
                          ProgramViewerOverlayMakers()->For(ViewerOverlayKind::StrokePreview));
+        // The speech feedback box, shown and hidden by the speech settings.
+        makers->Register(ViewerOverlayKind::SpeechVisualizer, [](const ViewerOverlayMakerContext&) {
+            return std::make_shared<ViewOverlay>(nullptr);
+        });
         overlayMakers_ = makers;
         clipboard_ = recordedClipboard_;
+        penHaptics_ = pens_;
         ViewerPageTest::SetUp();
         ASSERT_EQ(viewer_->CurrentViewMode(), ViewMode::PageEditing);
         ASSERT_TRUE(WaitForCurrentPage());
@@ -643,6 +659,15 @@ class BridgesEngineTest : public test::ViewerPageTest {
         EXPECT_EQ(read(), before);
     }
 
+    // The flag, flipped in the engine, reads back through the bridge; then as it was.
+    static void ExpectFlagRead(bool (*get)(), bool& flag) {
+        const bool before = flag;
+        flag = !before;
+        EXPECT_EQ(get(), !before);
+        flag = before;
+        EXPECT_EQ(get(), before);
+    }
+
     std::size_t LayerCount() {
         const auto page = viewer_->CurrentPage();
         if (!page || !page->GetLayerStack()) {
@@ -752,12 +777,16 @@ class BridgesEngineTest : public test::ViewerPageTest {
         ASSERT_TRUE(viewer_->CurrentJournal() == journal_);
     }
 
-    // The file picker opened by the call (at once or from the pool), then cancelled.
-    void ExpectAPickerOpens(const std::function<void()>& call) {
+    // The file picker opened by the call (at once or from the pool), under
+    // that title when one is given, then cancelled.
+    void ExpectAPickerOpens(const std::function<void()>& call, std::u16string_view title = {}) {
         const std::size_t before = filePicker_->Count();
         call();
         ASSERT_TRUE(PassUntil([&] { return filePicker_->Count() == before + 1; }))
             << "no file picker was shown";
+        if (!title.empty()) {
+            EXPECT_EQ(filePicker_->Last().title, title);
+        }
         filePicker_->Cancel();
         dispatcher_->RunPending();
     }
@@ -878,6 +907,27 @@ class BridgesEngineTest : public test::ViewerPageTest {
         }
     }
 
+    using LayerState = test::CurrentLayerState;
+    LayerState CurrentLayer() { return test::ReadCurrentLayer(*journal_, viewer_->CurrentPage()); }
+    // The change is one undo step that marks the journal changed, and the
+    // viewer's undo takes it back.
+    void ExpectOneUndoStep(const std::function<void(std::uint64_t layerId)>& change,
+                           const std::function<void(const LayerState&)>& changed,
+                           const std::function<void(const LayerState&)>& undone) {
+        WaitUntilEditable();
+        const LayerState before = CurrentLayer();
+        change(before.id);
+        const LayerState after = CurrentLayer();
+        EXPECT_EQ(after.steps, before.steps + 1);
+        EXPECT_NE(after.changes, before.changes) << "the journal is not marked changed";
+        changed(after);
+        viewer_->Undo();
+        WaitUntilEditable();
+        undone(CurrentLayer());
+    }
+
+    // A pen with an actuator for every pointer: what the haptics bridges play.
+    std::shared_ptr<test::RecordingPens> pens_ = std::make_shared<test::RecordingPens>();
     std::shared_ptr<test::ScriptedClipboard> recordedClipboard_ = std::make_shared<test::ScriptedClipboard>();
     std::map<ViewerOverlayKind, std::shared_ptr<RecordingPalette>> palettes_;
     std::unique_ptr<MainPage> page_;
@@ -900,6 +950,17 @@ std::vector<SingleColorSwatch> Swatches(int count) {
 const std::map<std::string, EngineRow>& BridgesEngineTest::BridgeEngineRows() {
     using P = ViewerPreferenceValues;
     const auto prefs = [](E& e) -> P& { return e.viewer_->Preferences(); };
+    // A flag of the viewer's preferences set through the bridge (and back), or read through it.
+    const auto setsFlag = [](void (*set)(bool), bool P::*field) {
+        return EngineRow{kPage, [set, field](E& e) {
+                             const bool& flag = e.viewer_->Preferences().*field;
+                             ExpectReaches(
+                                 set, [&] { return flag; }, !flag);
+                         }};
+    };
+    const auto readsFlag = [](bool (*get)(), bool P::*field) {
+        return EngineRow{kPage, [get, field](E& e) { ExpectFlagRead(get, e.viewer_->Preferences().*field); }};
+    };
     static const std::map<std::string, EngineRow> rows = {
         {"IsLeftHanded",
          {kPage,
@@ -968,20 +1029,8 @@ const std::map<std::string, EngineRow>& BridgesEngineTest::BridgeEngineRows() {
                   SetSingleFingerPanningSetting, [&] { return e.viewer_->Tools().SingleFingerPanning(); },
                   !e.viewer_->Tools().SingleFingerPanning());
           }}},
-        {"SetDisplayToolTipsSetting",
-         {kPage,
-          [prefs](E& e) {
-              ExpectReaches(
-                  SetDisplayToolTipsSetting, [&] { return prefs(e).displayToolTips; },
-                  !prefs(e).displayToolTips);
-          }}},
-        {"SetBrushCursorVisibleSetting",
-         {kPage,
-          [prefs](E& e) {
-              ExpectReaches(
-                  SetBrushCursorVisibleSetting, [&] { return prefs(e).brushCursorVisible; },
-                  !prefs(e).brushCursorVisible);
-          }}},
+        {"SetDisplayToolTipsSetting", setsFlag(SetDisplayToolTipsSetting, &P::displayToolTips)},
+        {"SetBrushCursorVisibleSetting", setsFlag(SetBrushCursorVisibleSetting, &P::brushCursorVisible)},
         {"SetBrushCursorVisibleWhilePaintingSetting",
          {kPage,
           [prefs](E& e) {
@@ -998,13 +1047,7 @@ const std::map<std::string, EngineRow>& BridgesEngineTest::BridgeEngineRows() {
                   [&] { return prefs(e).brushCursorVisibleForIntegratedStylus; },
                   !prefs(e).brushCursorVisibleForIntegratedStylus);
           }}},
-        {"SetStrokeProximityHidesUiSetting",
-         {kPage,
-          [prefs](E& e) {
-              ExpectReaches(
-                  SetStrokeProximityHidesUiSetting, [&] { return prefs(e).strokeProximityHidesUi; },
-                  !prefs(e).strokeProximityHidesUi);
-          }}},
+        {"SetStrokeProximityHidesUiSetting", setsFlag(SetStrokeProximityHidesUiSetting, &P::strokeProximityHidesUi)},
         {"SetCanvasRotationSnappingAngleSetting",
          {kPage,
           [prefs](E& e) {
@@ -1012,22 +1055,8 @@ const std::map<std::string, EngineRow>& BridgesEngineTest::BridgeEngineRows() {
                   SetCanvasRotationSnappingAngleSetting,
                   [&] { return static_cast<double>(prefs(e).canvasRotationSnappingAngle); }, 22.5);
           }}},
-        {"GetRGBZeroToTwoFiftyFiveSetting",
-         {kPage,
-          [prefs](E& e) {
-              const bool before = prefs(e).rgbZeroToTwoFiftyFive;
-              prefs(e).rgbZeroToTwoFiftyFive = !before;
-              EXPECT_EQ(GetRGBZeroToTwoFiftyFiveSetting(), !before);
-              prefs(e).rgbZeroToTwoFiftyFive = before;
-              EXPECT_EQ(GetRGBZeroToTwoFiftyFiveSetting(), before);
-          }}},
-        {"SetRGBZeroToTwoFiftyFiveSetting",
-         {kPage,
-          [prefs](E& e) {
-              ExpectReaches(
-                  SetRGBZeroToTwoFiftyFiveSetting, [&] { return prefs(e).rgbZeroToTwoFiftyFive; },
-                  !prefs(e).rgbZeroToTwoFiftyFive);
-          }}},
+        {"GetRGBZeroToTwoFiftyFiveSetting", readsFlag(GetRGBZeroToTwoFiftyFiveSetting, &P::rgbZeroToTwoFiftyFive)},
+        {"SetRGBZeroToTwoFiftyFiveSetting", setsFlag(SetRGBZeroToTwoFiftyFiveSetting, &P::rgbZeroToTwoFiftyFive)},
         {"SetHapticsActiveTypeSetting",
          {kPage,
           [prefs](E& e) {
@@ -1757,10 +1786,214 @@ const std::map<std::string, EngineRow>& BridgesEngineTest::BridgeEngineRows() {
                         (std::vector<std::pair<bool, bool>>{{true, true}, {true, false}, {false, false}}));
               e.page_->SetPresetFileCommands({});
           }}},
-        {"HandleImportPaperTexturesCommand",
-         {kPage, [](E& e) { e.ExpectAPickerOpens(HandleImportPaperTexturesCommand); }}},
-        {"HandleExportPaperTexturesCommand",
-         {kPage, [](E& e) { e.ExpectAPickerOpens(HandleExportPaperTexturesCommand); }}},
+        {"ImportPapersCommand",
+         {kPage, [](E& e) { e.ExpectAPickerOpens(ImportPapersCommand, u"Import papers"); }}},
+        {"ExportPapersCommand",
+         {kPage, [](E& e) { e.ExpectAPickerOpens(ExportPapersCommand, u"Export papers"); }}},
+        // The popups' placement: the window's sides, from the hub's window bounds.
+        {"GetWindowWidth", {kPage, [](E&) { EXPECT_EQ(GetWindowWidth(), static_cast<float>(E::kOutputWidth)); }}},
+        {"GetWindowHeight",
+         {kPage, [](E&) { EXPECT_EQ(GetWindowHeight(), static_cast<float>(E::kOutputHeight)); }}},
+        {"GetCurrentViewMode",
+         {kPage, [](E&) { EXPECT_EQ(GetCurrentViewMode(), static_cast<std::uint32_t>(ViewMode::PageEditing)); }}},
+        {"GetCurrentViewMode: the journals view",
+         {kJournals, [](E&) { EXPECT_EQ(GetCurrentViewMode(), static_cast<std::uint32_t>(ViewMode::Journals)); }}},
+        {"GetRecognizeSpeechSetting", readsFlag(GetRecognizeSpeechSetting, &P::recognizeSpeech)},
+        {"GetRecognizeSpeechPreserveBatterySetting", readsFlag(GetRecognizeSpeechPreserveBatterySetting, &P::recognizeSpeechPreserveBattery)},
+        {"GetDisableSpeechSetting", readsFlag(GetDisableSpeechSetting, &P::disableSpeech)},
+        // The feedback box follows the switch, whatever the other two settings say.
+        {"SetRecognizeSpeechSetting",
+         {kPage,
+          [prefs](E& e) {
+              const std::shared_ptr<ViewOverlay> box = e.viewer_->OverlayOf(ViewerOverlayKind::SpeechVisualizer);
+              ASSERT_NE(box, nullptr);
+              const bool disabled = prefs(e).disableSpeech;
+              prefs(e).disableSpeech = true;
+              SetRecognizeSpeechSetting(true);
+              EXPECT_TRUE(prefs(e).recognizeSpeech);
+              EXPECT_TRUE(box->Visible());
+              SetRecognizeSpeechSetting(false);
+              EXPECT_FALSE(prefs(e).recognizeSpeech);
+              EXPECT_FALSE(box->Visible());
+              prefs(e).disableSpeech = disabled;
+          }}},
+        {"SetRecognizeSpeechPreserveBatterySetting", setsFlag(SetRecognizeSpeechPreserveBatterySetting, &P::recognizeSpeechPreserveBattery)},
+        {"SetDisableSpeechSetting", setsFlag(SetDisableSpeechSetting, &P::disableSpeech)},
+        {"GetHoverHapticsEnabledSetting",
+         {kPage,
+          [prefs](E& e) { ExpectFlagRead(GetHoverHapticsEnabledSetting, prefs(e).haptics.hoverEnabled); }}},
+        {"SetLanguageSettingsIndexSetting",
+         {kPage,
+          [prefs](E& e) {
+              ExpectReaches(
+                  SetLanguageSettingsIndexSetting, [&] { return prefs(e).languageSettingsIndex; },
+                  prefs(e).languageSettingsIndex == 4 ? 3 : 4);
+          }}},
+        {"SetWasFullScreenSetting", setsFlag(SetWasFullScreenSetting, &P::wasFullScreen)},
+        {"SetDialFullScreenSetting", setsFlag(SetDialFullScreenSetting, &P::dialFullScreen)},
+        // An open transform stays open and resamples by the new filter.
+        {"SetTransformInterpolationFilterSetting",
+         {kPage,
+          [prefs](E& e) {
+              const std::shared_ptr<TransformModel> model = e.OpenTransform();
+              ASSERT_NE(model, nullptr);
+              const std::int32_t before = prefs(e).transformInterpolationFilter;
+              ASSERT_NE(before, 0);
+              SetTransformInterpolationFilterSetting(0);
+              EXPECT_EQ(prefs(e).transformInterpolationFilter, 0);
+              EXPECT_EQ(OpenTransformModel(*e.viewer_), model) << "the transform was closed";
+              SetTransformInterpolationFilterSetting(before);
+              EXPECT_EQ(prefs(e).transformInterpolationFilter, before);
+              e.LayDownTransform();
+              e.viewer_->ClearCurrentLayer();
+              e.Settle();
+          }}},
+        {"SetDisplayInterpolationFilterSetting",
+         {kPage,
+          [prefs](E& e) {
+              const std::int32_t before = prefs(e).displayInterpolationFilter;
+              const std::int32_t changed = before == 9 ? 1 : 9;
+              EXPECT_TRUE(e.AsksForAFrame([&] { SetDisplayInterpolationFilterSetting(changed); }));
+              EXPECT_EQ(prefs(e).displayInterpolationFilter, changed);
+              SetDisplayInterpolationFilterSetting(before);
+              EXPECT_EQ(prefs(e).displayInterpolationFilter, before);
+          }}},
+        // The viewer's own set handed back keeps it.
+        {"SetInterfaceOptionFlags",
+         {kPage,
+          [prefs](E& e) {
+              const std::vector<bool> before = prefs(e).speedDialOptions;
+              const std::vector<bool> bits = {true, false, true};
+              SetInterfaceOptionFlags(bits);
+              EXPECT_EQ(prefs(e).speedDialOptions, bits);
+              SetInterfaceOptionFlags(prefs(e).speedDialOptions);
+              EXPECT_EQ(prefs(e).speedDialOptions, bits);
+              SetInterfaceOptionFlags(before);
+              EXPECT_EQ(prefs(e).speedDialOptions, before);
+          }}},
+        {"IsLayersPaletteVerbose", readsFlag(IsLayersPaletteVerbose, &P::layersPaletteIsVerbose)},
+        {"SetLayersPaletteVerboseSetting", setsFlag(SetLayersPaletteVerboseSetting, &P::layersPaletteIsVerbose)},
+        {"GetTouchButtonSize",
+         {kPage,
+          [](E& e) {
+              const double before = GetTouchButtonSize();
+              e.Hub().Interface().SetTouchButtonSize(1.75);
+              EXPECT_DOUBLE_EQ(GetTouchButtonSize(), 1.75);
+              e.Hub().Interface().SetTouchButtonSize(before);
+              EXPECT_DOUBLE_EQ(GetTouchButtonSize(), before);
+          }}},
+        // Dark (2) for the preview and the brush's own; a mode outside 0..3 is automatic (0).
+        {"SetStrokePreviewMode",
+         {kPage,
+          [](E& e) {
+              const auto brush =
+                  std::dynamic_pointer_cast<BaseBrushTool>(e.viewer_->Tools().GetToolOfType(ToolType::Brush));
+              ASSERT_NE(brush, nullptr);
+              const int before = GetStrokePreviewMode();
+              SetStrokePreviewMode(2);
+              EXPECT_EQ(GetStrokePreviewMode(), 2);
+              EXPECT_EQ(brush->StrokePreviewBackgroundMode(), 2);
+              SetStrokePreviewMode(7);
+              EXPECT_EQ(GetStrokePreviewMode(), 0);
+              SetStrokePreviewMode(before);
+              EXPECT_EQ(GetStrokePreviewMode(), before);
+          }}},
+        // The mode the preview itself was given.
+        {"GetStrokePreviewMode",
+         {kPage,
+          [](E& e) {
+              auto* preview =
+                  dynamic_cast<StrokePreviewPopup*>(e.viewer_->OverlayOf(ViewerOverlayKind::StrokePreview).get());
+              ASSERT_NE(preview, nullptr);
+              const int before = preview->GetPreviewMode();
+              preview->SetPreviewMode(before == 3 ? 1 : 3);
+              EXPECT_EQ(GetStrokePreviewMode(), before == 3 ? 1 : 3);
+              preview->SetPreviewMode(before);
+              EXPECT_EQ(GetStrokePreviewMode(), before);
+          }}},
+        // The layers editor's opacity drag from 1 to 0.4, then Ctrl+Z.
+        {"SetLayerOpacityWithUndo",
+         {kPage,
+          [](E& e) {
+              e.ExpectOneUndoStep(
+                  [&](std::uint64_t id) {
+                      SetLayerOpacityWithUndo(id, 1.0f, 0.4f, e.journal_, e.viewer_->CurrentPage());
+                  },
+                  [](const LayerState& s) { EXPECT_NEAR(s.opacity, 0.4, 1e-6); },
+                  [](const LayerState& s) { EXPECT_DOUBLE_EQ(s.opacity, 1.0); });
+          }}},
+        // The eye, then Ctrl+Z.
+        {"SetLayerVisibilityWithUndo",
+         {kPage,
+          [](E& e) {
+              e.ExpectOneUndoStep(
+                  [&](std::uint64_t id) {
+                      SetLayerVisibilityWithUndo(id, false, e.journal_, e.viewer_->CurrentPage());
+                  },
+                  [](const LayerState& s) { EXPECT_FALSE(s.visible); },
+                  [](const LayerState& s) { EXPECT_TRUE(s.visible); });
+          }}},
+        {"GetCurrentColorWellColor",
+         {kPage,
+          [](E& e) {
+              const std::optional<TRGBColor> before = e.viewer_->CurrentColor();
+              ASSERT_TRUE(before);
+              e.viewer_->SetCurrentColorHSL(THSLColor(0.0f, 1.0f, 0.5f));
+              TRGBColor color(0.0f, 0.0f, 1.0f);
+              EXPECT_TRUE(GetCurrentColorWellColor(color));
+              EXPECT_GT(color.red, 0.9f);
+              EXPECT_LT(color.blue, 0.1f);
+              e.viewer_->SetCurrentColorHSL(RGBToHSL(before->red, before->green, before->blue));
+          }}},
+        // Every overlay hears of the layers: the chrome's app bar and the symmetry controls over the canvas.
+        {"NotifyOverlaysOfLayerChange",
+         {kPage,
+          [](E& e) {
+              RecordingPalette& chrome = e.Palette(ViewerOverlayKind::AppBar);
+              RecordingPalette& canvas = e.Palette(ViewerOverlayKind::SymmetryControls);
+              const int chromeBefore = chrome.layerNotices;
+              const int canvasBefore = canvas.layerNotices;
+              NotifyOverlaysOfLayerChange();
+              EXPECT_EQ(chrome.layerNotices, chromeBefore + 1);
+              EXPECT_EQ(canvas.layerNotices, canvasBefore + 1);
+          }}},
+        // The chrome's icons only.
+        {"RefreshIconPaletteState",
+         {kPage,
+          [](E& e) {
+              RecordingPalette& chrome = e.Palette(ViewerOverlayKind::AppBar);
+              RecordingPalette& canvas = e.Palette(ViewerOverlayKind::SymmetryControls);
+              const int chromeBefore = chrome.iconRefreshes;
+              const int canvasBefore = canvas.iconRefreshes;
+              RefreshIconPaletteState();
+              EXPECT_GT(chrome.iconRefreshes, chromeBefore);
+              EXPECT_EQ(canvas.iconRefreshes, canvasBefore);
+          }}},
+        // A tick at strength 2 plays at 1; the same again is not sent while it
+        // runs; after the stop it plays again.
+        {"PlayHapticsPreview",
+         {kPage,
+          [](E& e) {
+              std::vector<std::string>& sent = e.pens_->pen->sent;
+              sent.clear();
+              PlayHapticsPreview(7, 2.0f);
+              PlayHapticsPreview(7, 2.0f);
+              const std::string tick =
+                  std::to_string(TamborelleHaptics::StylusHapticsGopher::WaveformIds()[10]) + "@100";
+              EXPECT_EQ(sent, std::vector<std::string>{tick});
+              StopPenHapticsPreview(7);
+          }}},
+        {"StopPenHapticsPreview",
+         {kPage,
+          [](E& e) {
+              std::vector<std::string>& sent = e.pens_->pen->sent;
+              sent.clear();
+              PlayHapticsPreview(7, 0.5f);
+              StopPenHapticsPreview(7);
+              PlayHapticsPreview(7, 0.5f);
+              StopPenHapticsPreview(7);
+              EXPECT_EQ(sent.size(), 2u) << "the stop lets the same preview play again";
+          }}},
         {"DeletePaperTexture", {kPage, [](E& e) { e.ExpectPaperDeletion(); }}},
     };
     return rows;
@@ -2196,14 +2429,17 @@ const std::map<std::string, EngineRow>& BridgesEngineTest::ForwarderEngineRows()
         {"SetRecognizeSpeech",
          {kPage,
           [](E& e) {
-              const auto document = std::make_shared<UserPreferences>();
-              e.page_->SetSpeechPreferences(document);
+              const std::shared_ptr<ViewOverlay> box =
+                  e.viewer_->OverlayOf(ViewerOverlayKind::SpeechVisualizer);
+              ASSERT_NE(box, nullptr);
               e.gopher_->SetRecognizeSpeech(true);
-              EXPECT_TRUE(document->General().RecognizeSpeech);
+              EXPECT_TRUE(e.viewer_->Preferences().recognizeSpeech);
               EXPECT_TRUE(e.page_->SpeechOn());
+              EXPECT_TRUE(box->Visible());
               e.gopher_->SetRecognizeSpeech(false);
-              EXPECT_FALSE(document->General().RecognizeSpeech);
-              e.page_->SetSpeechPreferences(nullptr);
+              EXPECT_FALSE(e.viewer_->Preferences().recognizeSpeech);
+              EXPECT_FALSE(e.page_->SpeechOn());
+              EXPECT_FALSE(box->Visible());
           }}},
         {"ToggleColorPicker",
          {kPage,
@@ -2461,6 +2697,104 @@ const std::map<std::string, EngineRow>& BridgesEngineTest::ForwarderEngineRows()
               EXPECT_EQ(e.viewer_->IsUserGridVisible(), !before);
               e.gopher_->SetUserGridVisible(before);
               EXPECT_EQ(e.viewer_->IsUserGridVisible(), before);
+          }}},
+        // Ready: the transform ends and the brush is back. Busy (the journal
+        // exporting): refused, the transform tool kept.
+        {"CancelCurrentToolIfPageReady",
+         {kPage,
+          [](E& e) {
+              ASSERT_NE(e.OpenTransform(), nullptr);
+              EXPECT_TRUE(e.gopher_->CancelCurrentToolIfPageReady());
+              EXPECT_EQ(e.viewer_->Tools().GetCurrentToolType(), ToolType::Brush);
+              EXPECT_EQ(OpenTransformModel(*e.viewer_), nullptr);
+              e.viewer_->Tools().SetCurrentTool(ToolPosition::kTransform, true, true);
+              e.journal_->SetExportState(2);
+              EXPECT_FALSE(e.gopher_->CancelCurrentToolIfPageReady());
+              EXPECT_EQ(e.viewer_->Tools().CurrentPosition(), ToolPosition::kTransform);
+              e.journal_->SetExportState(0);
+              e.LayDownTransform();
+              e.viewer_->ClearCurrentLayer();
+              e.Settle();
+          }}},
+        {"RefreshDialMenus",
+         {kPage, [](E& e) { EXPECT_TRUE(e.AsksForAFrame([&] { e.gopher_->RefreshDialMenus(); })); }}},
+        // A picture becomes a new layer; a text file is refused.
+        {"HandleDragEnter",
+         {kPage,
+          [](E& e) {
+              test::Gradient::Write(e.folder_ / "dragged.bmp");
+              std::ofstream(e.folder_ / "notes.txt") << "notes";
+              EXPECT_EQ(e.gopher_->HandleDragEnter({e.folder_ / "dragged.bmp"}), u"Create new Layer");
+              EXPECT_TRUE(e.gopher_->HandleDragEnter({e.folder_ / "notes.txt"}).empty());
+          }}},
+        // The dropped picture becomes a layer of the page (deleted again), placed with the transform.
+        {"HandleDrop",
+         {kPage,
+          [](E& e) {
+              const std::vector<std::uint64_t> before = e.LayerIds();
+              test::Gradient::Write(e.folder_ / "dropped.bmp");
+              e.gopher_->HandleDrop({e.folder_ / "dropped.bmp"}, 10.0, 10.0);
+              ASSERT_TRUE(e.PassUntil([&] { return e.LayerCount() == before.size() + 1; }))
+                  << "the picture did not become a layer";
+              // The picture comes in under the transform, which the brush lays down.
+              EXPECT_TRUE(e.PassUntil([&] { return OpenTransformModel(*e.viewer_) != nullptr; }));
+              e.LayDownTransform();
+              for (const std::uint64_t id : e.LayerIds()) {
+                  if (std::find(before.begin(), before.end(), id) == before.end()) {
+                      e.DeleteAddedLayer(id);
+                  }
+              }
+              e.WaitUntilEditable();
+          }}},
+        {"HandleShareDataRequested",
+         {kPage,
+          [](E& e) {
+              const std::filesystem::path data = platform::TemporaryFolder() / "bridge-engine-share-data";
+              const test::ScopedEnvironment folder{"TAMBORELLE_DATA_DIR", data.string()};
+              const std::size_t before = e.shell_->shares.size();
+              ASSERT_TRUE(e.PassUntil([&] { return !e.journal_->HasPendingPageWork(); }));
+              e.gopher_->HandleShareDataRequested();
+              EXPECT_TRUE(e.PassUntil([&] { return e.shell_->shares.size() == before + 1; }))
+                  << "the page was not shared";
+              e.dispatcher_->RunPending();
+              std::error_code ignored;
+              std::filesystem::remove_all(data, ignored);
+          }}},
+        // The page's flag, which the engine's threads read.
+        {"IsLayersEditorPopupOpen",
+         {kPage,
+          [](E& e) {
+              EXPECT_FALSE(e.gopher_->IsLayersEditorPopupOpen());
+              e.page_->SetLayersPageOpened(true);
+              EXPECT_TRUE(e.gopher_->IsLayersEditorPopupOpen());
+              e.page_->SetLayersPageOpened(false);
+              EXPECT_FALSE(e.gopher_->IsLayersEditorPopupOpen());
+          }}},
+        {"IsSelectionControlsPopupOpen",
+         {kPage,
+          [](E& e) {
+              EXPECT_FALSE(e.gopher_->IsSelectionControlsPopupOpen());
+              e.page_->HostState(Host::SelectionControls).setIsOpen(true);
+              EXPECT_TRUE(e.gopher_->IsSelectionControlsPopupOpen());
+              e.page_->HostState(Host::SelectionControls).setIsOpen(false);
+              EXPECT_FALSE(e.gopher_->IsSelectionControlsPopupOpen());
+          }}},
+        // The popup's deselect button reads the viewer's selection again.
+        {"RefreshSelectionControlsPopup",
+         {kPage,
+          [](E& e) {
+              auto* deselect = e.page_->SelectionControls().DeselectButton();
+              e.viewer_->SelectAll();
+              e.DrawFrame();
+              deselect->setEnabled(false);
+              e.gopher_->RefreshSelectionControlsPopup();
+              e.dispatcher_->RunPending();
+              EXPECT_TRUE(deselect->enabled());
+              e.viewer_->Deselect();
+              e.DrawFrame();
+              e.gopher_->RefreshSelectionControlsPopup();
+              e.dispatcher_->RunPending();
+              EXPECT_FALSE(deselect->enabled());
           }}},
     };
     return rows;
