@@ -203,7 +203,13 @@ TEST_F(ProgramWindowTest, TheWheelZoomsThePageAndWithAltTurnsTheDialInstead) {
     // page's top and bottom tell (its left edge may lie under the ring).
     const int asideY = fitted.top + fitted.Height() / 6;
     const std::string aside = std::to_string(fitted.left + fitted.Width() / 6) + " " + std::to_string(asideY);
+    // The program is held stopped while the pointer moves there and the
+    // wheel turns, as a busy program is: it then reads the move and the
+    // wheel in one batch, and the dial's zoom must still know where the
+    // pointer went.
+    ::kill(program.Pid(), SIGSTOP);
     Shell("xdotool mousemove " + aside + " keydown alt click 5 keyup alt");
+    ::kill(program.Pid(), SIGCONT);
     const PageRect page = [&] {
         PageRect now;
         PollScreen(folder_ / "dial.png", [&](const Screen& screen) -> std::string {

@@ -26,7 +26,10 @@ using test::App;
 class Recorder final : public PlatformPointerSink {
   public:
     void OnPointerEvent(const PlatformPointerEvent& e) override { events.push_back(e); }
-    void OnWheelEvent(const PlatformWheelEvent& w) override { wheels.push_back(w); }
+    void OnWheelEvent(const PlatformWheelEvent& w) override {
+        wheels.push_back(w);
+        eventsBeforeWheel.push_back(events.size());
+    }
     void OnManipulationStarted(const ManipulationStartedEvent&) override { ++manipulationsStarted; }
     void OnManipulationUpdated(const ManipulationUpdate& u, int contacts) override {
         updates.push_back(u);
@@ -36,6 +39,8 @@ class Recorder final : public PlatformPointerSink {
     void OnTapped(const TappedEvent& t) override { taps.push_back(t); }
     std::vector<PlatformPointerEvent> events;
     std::vector<PlatformWheelEvent> wheels;
+    // How many pointer events had reached the sink when each wheel step did.
+    std::vector<std::size_t> eventsBeforeWheel;
     int manipulationsStarted = 0;
     int manipulationsCompleted = 0;
     std::vector<ManipulationUpdate> updates;
@@ -354,6 +359,26 @@ TEST_F(QtPointerAdapterTest, WheelStepsCarryNotchUnitsAxisAndModifiers) {
         EXPECT_EQ(sink.wheels[i].timestamp, 10'000u * (i + 1));
     }
     EXPECT_TRUE(sink.events.empty());
+}
+
+// A hover and the wheel turned right after it, read in one batch before the
+// queued moves go out: the move reaches the sink first, where the pointer
+// was when the wheel turned (Alt with the wheel zooms about that place).
+TEST_F(QtPointerAdapterTest, AWheelStepComesAfterTheMovesBeforeIt) {
+    QtPointerAdapter adapter(window, sink);
+    Mouse(QEvent::MouseMove, {120, 80}, Qt::NoButton, Qt::NoButton, 1);
+    QWheelEvent e({120, 80}, {120, 80}, {}, {-120, 0}, Qt::NoButton, Qt::AltModifier, Qt::NoScrollPhase,
+                  false, Qt::MouseEventNotSynthesized, &mouse);
+    e.setTimestamp(2);
+    QCoreApplication::sendEvent(&window, &e);
+    ASSERT_EQ(sink.wheels.size(), 1u);
+    ASSERT_EQ(sink.eventsBeforeWheel[0], 1u) << "the wheel overtook the move before it";
+    EXPECT_EQ(sink.events[0].type, EventType::Moved);
+    EXPECT_DOUBLE_EQ(sink.events[0].point.x, 120.0);
+    EXPECT_DOUBLE_EQ(sink.events[0].point.y, 80.0);
+    // Nothing is left queued to come after it.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sink.events.size(), 1u);
 }
 
 TEST_F(QtPointerAdapterTest, EventsOfOtherObjectsAreLeftAlone) {

@@ -461,6 +461,11 @@ bool QtPointerAdapter::HandleWheel(QWheelEvent& event) {
         event.accept();
         return true;
     }
+    // The moves queued before the wheel reach the sink first: Alt with the
+    // wheel turns the dial, whose zoom goes about where the pointer last
+    // hovered, and a busy program reads a move and the wheel after it in
+    // one batch, before the queued moves' delivery.
+    FlushMoves();
     PlatformWheelEvent wheel;
     wheel.timestamp = Microseconds(event);
     wheel.x = event.position().x();
