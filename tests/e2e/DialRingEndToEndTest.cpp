@@ -90,7 +90,8 @@ class DialRingEndToEndTest : public test::DialEndToEndFixture {
 // the bleed on); a click (Alt and the middle button) moves the ring on to the
 // next parameter switched on, past the tip opacity; the ring is
 // dragged by its middle; a stroke begun on it hides it until the stroke ends;
-// the on-screen dial set on the canvas takes the ring round it.
+// the on-screen dial set on the canvas takes the ring round it and the window
+// full screen.
 TEST_F(DialRingEndToEndTest, TheBrushRingChangesTheBrushMovesHidesForAStrokeAndFollowsTheDial) {
     Program program(TAMBORELLE_PROGRAM, Options());
     const std::optional<std::string> window = program.Window();
@@ -187,13 +188,18 @@ TEST_F(DialRingEndToEndTest, TheBrushRingChangesTheBrushMovesHidesForAStrokeAndF
         test::AskUntil(socket, "query open AppSettingsPopupHost", "true", std::chrono::seconds(10));
     }
     ASSERT_EQ(socket.Send("query open AppSettingsPopupHost"), "true") << test::ReadWholeFile(Log());
-    // The dial's button lies below the popup's fold: the wheel over its right margin brings it up.
+    // The dial's button lies below the popup's fold: the wheel over its right margin brings it up,
+    // with room below it for its menu's eleven entries (or as far as the popup scrolls).
     std::optional<std::array<int, 4>> speedDial = RectOf(socket, "SpeedDialButton");
-    for (int i = 0; i < 40 && speedDial && (*speedDial)[1] + (*speedDial)[3] > g.height - 20; ++i) {
+    for (int i = 0; i < 40 && speedDial && (*speedDial)[1] + (*speedDial)[3] > g.height - 420; ++i) {
+        const int was = (*speedDial)[1];
         Shell("xdotool mousemove " + std::to_string(g.x + g.width - 12) + " " +
               std::to_string(g.y + g.height / 2) + " click --repeat 3 --delay 20 5 2>/dev/null");
-        std::this_thread::sleep_for(100ms);
+        std::this_thread::sleep_for(150ms);
         speedDial = RectOf(socket, "SpeedDialButton");
+        if (speedDial && (*speedDial)[1] == was && (*speedDial)[1] + (*speedDial)[3] < g.height - 20) {
+            break;
+        }
     }
     ASSERT_TRUE(speedDial.has_value());
     std::this_thread::sleep_for(300ms);
@@ -204,6 +210,7 @@ TEST_F(DialRingEndToEndTest, TheBrushRingChangesTheBrushMovesHidesForAStrokeAndF
         test::AskUntil(socket, "query open SpeedDialMenuFlyout", "true", std::chrono::seconds(10));
     }
     ASSERT_EQ(socket.Send("query open SpeedDialMenuFlyout"), "true") << test::ReadWholeFile(Log());
+    test::Screenshot(Png("ring-speed-dial-menu"));
     const std::pair<const char*, const char*> switches[] = {
         {"TipOpacityDialItem", "false"}, {"StrokeOpacityDialItem", "true"}, {"BleedDialItem", "true"}};
     for (const auto& [item, want] : switches) {
@@ -212,6 +219,7 @@ TEST_F(DialRingEndToEndTest, TheBrushRingChangesTheBrushMovesHidesForAStrokeAndF
         ASSERT_NE(socket.Send(query), want) << "the first start's switch";
         const std::optional<std::array<int, 4>> r = RectOf(socket, item);
         ASSERT_TRUE(r.has_value());
+        ASSERT_LT((*r)[1] + (*r)[3] / 2, g.height) << "the entry lies below the window";
         for (int tries = 0; tries < 3 && socket.Send(query) != want; ++tries) {
             ClickAt(g.x + (*r)[0] + (*r)[2] / 2, g.y + (*r)[1] + (*r)[3] / 2);
             test::AskUntil(socket, query, want, std::chrono::seconds(5));
@@ -219,11 +227,13 @@ TEST_F(DialRingEndToEndTest, TheBrushRingChangesTheBrushMovesHidesForAStrokeAndF
         ASSERT_EQ(socket.Send(query), want);
     }
     test::Screenshot(Png("ring-speed-dial-settings"));
-    for (int tries = 0; tries < 4 && socket.Send("query open AppSettingsPopupHost") != "false"; ++tries) {
+    // Escape closes the settings, and the menu with them (none is left over the canvas).
+    for (int tries = 0; tries < 3 && socket.Send("query open AppSettingsPopupHost") != "false"; ++tries) {
         Key(*window, "Escape");
         test::AskUntil(socket, "query open AppSettingsPopupHost", "false", std::chrono::seconds(5));
     }
     ASSERT_EQ(socket.Send("query open AppSettingsPopupHost"), "false");
+    ASSERT_EQ(test::AskUntil(socket, "query open SpeedDialMenuFlyout", "false"), "false");
 
     // The dial's click: the readout names the next parameter switched on, past the tip opacity.
     const std::size_t beforeClick = test::ReadWholeFile(Log()).size();
@@ -366,7 +376,9 @@ TEST_F(DialRingEndToEndTest, TheBrushRingChangesTheBrushMovesHidesForAStrokeAndF
     // Back to the Brush item for the on-screen dial.
     ASSERT_TRUE(stepItem(5, "BrushRing: ").has_value()) << test::ReadWholeFile(Log());
 
-    // The on-screen dial dragged from its dock onto the canvas: the ring sits round it.
+    // The on-screen dial dragged from its dock onto the canvas: the ring sits round it, and the
+    // window goes full screen (the settings' full-screen dial is on at a first start).
+    ASSERT_EQ(socket.Send("query fullscreen"), "false");
     const int dockX = g.x + g.width - 16 - 48;
     const int dockY = g.y + g.height / 4;
     const int px = g.x + g.width / 2 - 200;
@@ -382,6 +394,7 @@ TEST_F(DialRingEndToEndTest, TheBrushRingChangesTheBrushMovesHidesForAStrokeAndF
     test::PointerAway();
     const std::optional<std::size_t> round = WaitForLog(program, " round the dial", beforeDial);
     ASSERT_TRUE(round.has_value()) << test::ReadWholeFile(Log());
+    EXPECT_EQ(test::AskUntil(socket, "query fullscreen", "true"), "true") << test::ReadWholeFile(Log());
     EXPECT_EQ(PollScreen(Png("ring-round-the-dial"),
                          [&](const Screen& s) {
                              // The anchored ring's bands lie beyond the dial's own disc.
