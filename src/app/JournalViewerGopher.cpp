@@ -231,6 +231,14 @@ void JournalViewerGopher::ToggleFullScreen() {
     }
 }
 
+void JournalViewerGopher::EnterFullScreen() {
+    Marshal([](JournalViewerGopher& g) {
+        if (g.fullScreenReader_ && g.fullScreenToggler_ && !g.fullScreenReader_()) {
+            g.fullScreenToggler_();
+        }
+    });
+}
+
 void JournalViewerGopher::SetFullScreenToggler(std::function<void()> toggler) {
     fullScreenToggler_ = std::move(toggler);
 }
@@ -643,6 +651,12 @@ bool PublishedGopherLink::WindowIsFullScreen() const {
 void PublishedGopherLink::ToggleWindowFullScreen() {
     if (const auto g = GetJournalViewerGopher()) {
         g->ToggleFullScreen();
+    }
+}
+
+void PublishedGopherLink::EnterWindowFullScreen() {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->EnterFullScreen();
     }
 }
 

@@ -99,6 +99,8 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     // Switches the window between full screen and windowed (interface thread).
     void ToggleFullScreen();
     void SetFullScreenToggler(std::function<void()> toggler);
+    // Full screen unless the window already is (from any thread: marshalled).
+    void EnterFullScreen();
 
     // ---- Busy screen and toasts ----
     // Any thread; the request's order is taken here (MainPage::SetBusyScreenVisibility).
@@ -352,6 +354,7 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void ShowBucketOptionsPopup(float x, float y) override;
     bool WindowIsFullScreen() const override;
     void ToggleWindowFullScreen() override;
+    void EnterWindowFullScreen() override;
     void ShowSymmetrySettingsPopup() override;
     void ShowGridSettingsPopup(float x, float y) override;
     bool SpeechOn() const override;

@@ -28,9 +28,9 @@ constexpr float kCurveWidth = 180.0f;
 
 }  // namespace
 
-std::array<bool, 12> BrushRingEligibleKinds(const std::array<bool, 12>& toolSupports, bool imageTip,
+std::array<bool, 12> BrushRingEligibleKinds(const std::array<bool, 12>& toolOffers, bool imageTip,
                                             bool appliesPaper) {
-    std::array<bool, 12> eligible = toolSupports;
+    std::array<bool, 12> eligible = toolOffers;
     if (imageTip) {
         eligible[kBrushTipRoundness] = false;
         eligible[kBrushFeather] = false;
@@ -78,13 +78,17 @@ void BrushRadialMenuOverlay::UpdateRingState() {
         return;
     }
     const std::shared_ptr<ImageTool> tool = viewer->Tools().GetCurrentPaintTool();
-    std::array<bool, 12> supports{};
+    // The kinds the tool supports and the settings' speed-dial switches leave
+    // on, and the one picked from the brush-parameter menu while it is current.
+    std::array<bool, 12> enabled{};
     for (int kind = 0; kind < kBrushParameterCount; ++kind) {
-        supports[static_cast<std::size_t>(kind)] = tool && tool->SupportsSpeedDialItem(kind);
+        const bool picked = kind == picked_ && kind == order_[0];
+        enabled[static_cast<std::size_t>(kind)] =
+            tool && (tool->IsSpeedDialItemEnabled(kind) || (picked && tool->SupportsSpeedDialItem(kind)));
     }
     const bool imageTip = !IsNilUuid(preset->Shape()->GetTipId());
     const std::array<bool, 12> eligible =
-        BrushRingEligibleKinds(supports, imageTip, preset->Params().ApplyPaperTexture);
+        BrushRingEligibleKinds(enabled, imageTip, preset->Params().ApplyPaperTexture);
     offered_ = OfferBrushParameters(order_, eligible);
     if (!offered_[static_cast<std::size_t>(order_[0])]) {
         if (const std::optional<int> next = NextOfferedBrushParameter(order_[0], offered_)) {
@@ -144,6 +148,7 @@ void BrushRadialMenuOverlay::SelectNextParameter() {
     if (const std::optional<int> next = NextOfferedBrushParameter(order_[0], offered_)) {
         order_ = BrushDisplayOrderFrom(*next);
     }
+    picked_ = -1;
 }
 
 void BrushRadialMenuOverlay::SelectParameter(int kind) {
@@ -166,6 +171,7 @@ void BrushRadialMenuOverlay::SelectParameter(int kind) {
     }
     if (chosen >= 0) {
         order_ = BrushDisplayOrderFrom(chosen);
+        picked_ = chosen;
     }
     Refresh();
 }

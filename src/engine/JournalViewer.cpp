@@ -15,6 +15,7 @@
 #include "engine/JournalViewerLinks.h"
 #include "engine/JournalViewerPost.h"
 #include "engine/PaperChangeHandling.h"
+#include "engine/UserPreferences.h"
 #include "engine/ViewerContactRouter.h"
 #include "engine/ViewerOverlaySearch.h"
 #include "gpu/GPUContext.h"
@@ -75,6 +76,9 @@ JournalViewer::JournalViewer(Passkey, JournalViewerServices services)
         throw std::invalid_argument("the journal viewer needs the GPU hub");
     }
     lastActivity_ = hub_->Clock().NowSeconds();
+    // The speed dial's switches as a first start has them; the saved ones are read over them.
+    const SpeedDialFlags speedDial = DefaultSpeedDialFlags();
+    prefs_.speedDialOptions.assign(speedDial.begin(), speedDial.end());
     pagePaperExchange_ = std::make_shared<PagePaperExchange>(*this);
     texturePalette_->AddListener(pagePaperExchange_);
 }

@@ -206,6 +206,9 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void HandleDialControlAcquired(bool contact, const DoublePoint& contactDelta);
     void HandleDialButtonClicked(bool contact, const DoublePoint& contactDelta);
     void HandleDialContactEnded();
+    // With "DialFullScreen" on, the window goes full screen (the window's own
+    // tracking then sets "WasFullScreen").
+    void HandleDialScreenContactStarted();
     void HandleDialRotationChanged(double degrees, const DoublePoint& contactDelta, bool contact,
                                    bool buttonPressed);
 

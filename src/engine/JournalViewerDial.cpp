@@ -253,6 +253,12 @@ void JournalViewer::HandleDialContactEnded() {
     StampActivity();
 }
 
+void JournalViewer::HandleDialScreenContactStarted() {
+    if (prefs_.dialFullScreen) {
+        shell_->EnterWindowFullScreen();
+    }
+}
+
 void JournalViewer::HandleDialRotationChanged(double degrees, const DoublePoint& contactDelta, bool contact,
                                               bool buttonPressed) {
     const auto dispatcher = platform::Dispatcher::Interface();

@@ -196,6 +196,13 @@ bool JournalViewerForwarder::IsSelectionControlsPopupOpen() const {
     return viewer->IsSelectionControlsPopupOpen();
 }
 
+bool JournalViewerForwarder::IsSpeedDialFlagSet(int kind) const {
+    WITH_VIEWER(false);
+    const std::vector<bool>& flags = viewer->Preferences().speedDialOptions;
+    return kind >= 0 && static_cast<std::size_t>(kind) < flags.size() &&
+           flags[static_cast<std::size_t>(kind)];
+}
+
 bool JournalViewerForwarder::ShowStrokePreview(const std::shared_ptr<ImageTool>&, const DoublePoint&,
                                                const DoublePoint&, int) {
     WITH_VIEWER(false);
@@ -551,6 +558,11 @@ DialMenuSet ViewerInputLink::DialMenus() const {
 void ViewerInputLink::SetDialContactPlace(const DoublePoint& position, const DoubleRect& bounds) {
     WITH_VIEWER();
     viewer->SetDialContactPlace(position, bounds);
+}
+
+void ViewerInputLink::HandleDialScreenContactStarted() {
+    WITH_VIEWER();
+    viewer->HandleDialScreenContactStarted();
 }
 
 void ViewerInputLink::HandleDialControlAcquired(bool contact, const DoublePoint& contactDelta) {

@@ -97,8 +97,9 @@ class JournalViewerForwarder final : public CanvasViewViewerLink,
     void UpdateBrushCursor(const BrushCursorRecord& record, const PointerSample& sample) override;
     void ShowBrushSizePreview(const BrushCursorRecord& record, bool integratedPen) override;
     bool IsSelectionControlsPopupOpen() const override;
-    // No dial menu is made yet: no speed-dial item is flagged and none adjusts.
-    bool IsSpeedDialFlagSet(int) const override { return false; }
+    // The settings' speed-dial switch of that brush parameter (0 to 11).
+    bool IsSpeedDialFlagSet(int kind) const override;
+    // No dial adjustment is told to the tools yet.
     int LiveSpeedDialParameter() const override { return 12; }
     // Opens the viewer's stroke preview on the current brush tool.
     bool ShowStrokePreview(const std::shared_ptr<ImageTool>&, const DoublePoint&, const DoublePoint&,
@@ -162,6 +163,7 @@ class ViewerInputLink final : public RendererInputLink {
     void HandleDialControlAcquired(bool contact, const DoublePoint& contactDelta) override;
     void HandleDialButtonClicked(bool contact, const DoublePoint& contactDelta) override;
     void HandleDialContactEnded() override;
+    void HandleDialScreenContactStarted() override;
     void HandleDialRotationChanged(double degrees, const DoublePoint& contactDelta, bool contact,
                                    bool buttonPressed) override;
 

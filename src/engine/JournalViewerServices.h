@@ -81,7 +81,7 @@ struct ViewerPreferenceValues {
     std::int32_t displayInterpolationFilter = 7;
     bool layersPaletteIsVerbose = false;  // "LayersPaletteIsVerbose": the layers editor's wide layout
     // The brush speed dial's parameters, one bit each (the document's speed-dial
-    // section); empty until the document is read.
+    // section); the viewer starts with the defaults and reads the saved ones over them.
     std::vector<bool> speedDialOptions;
 };
 
@@ -219,6 +219,8 @@ class ViewerShellLink {
     // full screen and a window. Without a window: windowed, and nothing switches.
     virtual bool WindowIsFullScreen() const { return false; }
     virtual void ToggleWindowFullScreen() {}
+    // Full screen; nothing when the window already is.
+    virtual void EnterWindowFullScreen() {}
     // The symmetry settings at the window's right edge; the grid's settings
     // beside that point of the window (DIPs).
     virtual void ShowSymmetrySettingsPopup() {}

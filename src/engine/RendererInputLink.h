@@ -50,6 +50,8 @@ class RendererInputLink : public PointerRoutingLink {
     virtual void HandleDialControlAcquired(bool contact, const DoublePoint& contactDelta) = 0;
     virtual void HandleDialButtonClicked(bool contact, const DoublePoint& contactDelta) = 0;
     virtual void HandleDialContactEnded() = 0;
+    // The dial was set on the screen (after the menus were told).
+    virtual void HandleDialScreenContactStarted() {}
     virtual void HandleDialRotationChanged(double degrees, const DoublePoint& contactDelta, bool contact,
                                            bool buttonPressed) = 0;
 };

@@ -318,6 +318,9 @@ void TamborelleRenderer::OnDialScreenContactStarted(const platform::PlatformDial
                 menu.OnScreenContactStarted(dialContact_.position, dialContact_.bounds);
             },
             true);
+        if (input_) {
+            input_->HandleDialScreenContactStarted();
+        }
         return true;
     });
 }

@@ -33,6 +33,7 @@
 #include "core/color/ColorPalette.h"
 #include "core/color/ColorWell.h"
 #include "engine/GradientPicture.h"
+#include "engine/IgnoringDialMenu.h"
 #include "engine/RecordingPens.h"
 #include "engine/StrokePreviewLinks.h"
 #include "engine/ViewerPageFixture.h"
@@ -67,6 +68,15 @@ struct Row {
     // The row's measure in that column; nothing where it is not asked.
     std::function<std::optional<double>(Column)> run;
     Answers expected;
+};
+
+// A dial menu that counts the refreshes of its rings.
+class RingRefreshCounter final : public test::IgnoringDialMenu {
+  public:
+    void NotifyRings(void (ViewOverlay::*notice)()) override {
+        refreshes += notice == &ViewOverlay::Refresh ? 1 : 0;
+    }
+    int refreshes = 0;
 };
 
 // Counts the engine's notices it hears.
@@ -502,6 +512,20 @@ TEST_F(BridgeEdgeCasesTest, EachEdgeCaseInEveryColumn) {
              return (stored ? 10.0 : 0.0) + (frame ? 1.0 : 0.0);
          },
          {0, 0, 11}},
+        {"SetInterfaceOptionFlags has the dial's rings lay out again by the new switches",
+         [&](Column c) {
+             const auto menu = std::make_shared<RingRefreshCounter>();
+             if (c == kEngine) {
+                 viewer_->SetDialMenus(menu, nullptr, nullptr);
+             }
+             SetInterfaceOptionFlags(std::vector<bool>(12, true));
+             if (c == kEngine) {
+                 viewer_->SetDialMenus(nullptr, nullptr, nullptr);
+                 viewer_->Preferences() = ViewerPreferenceValues{};
+             }
+             return static_cast<double>(menu->refreshes);
+         },
+         {0, 0, 1}},
         {"SetTransformInterpolationFilterSetting with a transform open keeps it open with the new filter",
          [&](Column c) {
              const std::shared_ptr<TransformModel> model = c == kEngine ? OpenTransform() : nullptr;

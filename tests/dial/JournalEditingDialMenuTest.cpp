@@ -12,6 +12,8 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -370,6 +372,77 @@ TEST_F(EditingDialMenu, AParameterThePresetCannotUseGetsNoBand) {
         EXPECT_LE(bands, 4);
         dial_.Send(PlatformDialEventType::ButtonClicked);
     }
+}
+
+// The settings' speed-dial switches choose what the ring offers: the dial's
+// clicks walk the brush's parameters that are switched on and no other, and a
+// change of the switches reaches a ring already showing through the viewer's
+// refresh of its dial menus. A parameter picked from the brush-parameter menu
+// shows while it is current, switched on or not.
+TEST_F(EditingDialMenu, TheRingOffersOnlyTheParametersSwitchedOnInTheSettings) {
+    ChooseBrushByDial();
+    // With its paper and a round tip: every kind the brush supports may show.
+    preset()->UpdateParams([](PaintSpecParameters& q) { q.ApplyPaperTexture = true; });
+    const auto bitsOf = [](std::initializer_list<int> kinds) {
+        std::vector<bool> bits(kBrushParameterCount, false);
+        for (const int k : kinds) {
+            bits[static_cast<std::size_t>(k)] = true;
+        }
+        return bits;
+    };
+    // The parameters current over 24 clicks, and whether any band stood for a kind switched off.
+    const auto walk = [&](const std::vector<bool>& bits, bool& offeredOff) {
+        std::set<int> seen;
+        offeredOff = false;
+        for (int i = 0; i < 24; ++i) {
+            seen.insert(ring_->CurrentParameter());
+            for (int k = 0; k < kBrushParameterCount; ++k) {
+                offeredOff = offeredOff || (ring_->Offered()[static_cast<std::size_t>(k)] &&
+                                            !bits[static_cast<std::size_t>(k)]);
+            }
+            dial_.Send(PlatformDialEventType::ButtonClicked);
+        }
+        return seen;
+    };
+    struct Case {
+        const char* name;
+        std::vector<bool> bits;
+        std::set<int> walked;
+    };
+    const Case cases[] = {
+        {"the first start's switches",
+         bitsOf({kBrushDiameter, kBrushTipOpacity, kBrushTipRoundness, kBrushTipAngle, kBrushFeather,
+                 kBrushPenetration}),
+         {kBrushDiameter, kBrushTipOpacity, kBrushTipRoundness, kBrushTipAngle, kBrushFeather,
+          kBrushPenetration}},
+        {"the tip opacity switched off, flow and bleed on",
+         bitsOf({kBrushDiameter, kBrushTipRoundness, kBrushFlow, kBrushBleed}),
+         {kBrushDiameter, kBrushTipRoundness, kBrushFlow, kBrushBleed}},
+        {"one switch on", bitsOf({kBrushStrokeOpacity}), {kBrushStrokeOpacity}},
+    };
+    const std::vector<bool> atStart = viewer_->Preferences().speedDialOptions;
+    EXPECT_EQ(atStart, cases[0].bits) << "the viewer starts with the first start's switches";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        viewer_->Preferences().speedDialOptions = c.bits;
+        viewer_->RefreshDialMenus();
+        EXPECT_TRUE(c.bits[static_cast<std::size_t>(ring_->CurrentParameter())])
+            << "the refresh left the ring on a parameter switched off";
+        bool offeredOff = true;
+        EXPECT_EQ(walk(c.bits, offeredOff), c.walked);
+        EXPECT_FALSE(offeredOff);
+    }
+
+    // Picked from the brush-parameter menu while switched off: it shows until a click moves on.
+    viewer_->Preferences().speedDialOptions = cases[0].bits;
+    viewer_->RefreshDialMenus();
+    menu_->SelectBrushRingItem(kBrushFlow);
+    EXPECT_EQ(ring_->CurrentParameter(), kBrushFlow);
+    EXPECT_TRUE(ring_->Offered()[kBrushFlow]);
+    dial_.Send(PlatformDialEventType::ButtonClicked);
+    ring_->Refresh();
+    EXPECT_FALSE(ring_->Offered()[kBrushFlow]);
+    EXPECT_EQ(ring_->CurrentParameter(), kBrushFeather);
 }
 
 TEST_F(EditingDialMenu, DismissedRingsStayHiddenUntilTheNextDialEvent) {

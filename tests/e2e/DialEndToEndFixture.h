@@ -1,6 +1,7 @@
 // What the dial's end-to-end cases share: a folder and home of the case's own
 // (kept with its screenshots when the case fails or TAMBORELLE_E2E_KEEP=1),
-// the program's debug output on, and the wait for a line of that output.
+// the program's debug output on, the wait for a line of that output, and the
+// keys, clicks and element rectangles the cases drive the window with.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,11 +14,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
 #include "support/x/PaintChecks.h"
 #include "support/x/ProgramUnderX.h"
+#include "support/x/TestSocketClient.h"
 
 namespace tamborelle::test {
 
@@ -32,6 +35,29 @@ inline std::string ReadWholeFile(const std::filesystem::path& file) {
         std::fclose(f);
     }
     return text;
+}
+
+inline void Key(const std::string& window, const std::string& keys) {
+    Shell("xdotool windowfocus --sync " + window + " key --clearmodifiers " + keys + " 2>/dev/null");
+}
+
+inline void ClickAt(int x, int y, int button = 1) {
+    Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click " +
+          std::to_string(button) + " 2>/dev/null");
+    PointerAway();
+}
+
+// An item's rectangle in the window ("query rect"), once it shows.
+inline std::optional<std::array<int, 4>> RectOf(TestSocketClient& socket, const std::string& name) {
+    for (int i = 0; i < 100; ++i) {
+        std::istringstream answer(socket.Send("query rect " + name));
+        std::array<int, 4> r{};
+        if (answer >> r[0] >> r[1] >> r[2] >> r[3] && r[2] > 0 && r[3] > 0) {
+            return r;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return std::nullopt;
 }
 
 // The page's own white (a ring's light grey value arc is not).

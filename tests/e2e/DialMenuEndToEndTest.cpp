@@ -44,28 +44,9 @@ int Distance(const std::array<int, 3>& a, const std::array<int, 3>& b) {
     return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
 }
 
-void Key(const std::string& window, const std::string& keys) {
-    Shell("xdotool windowfocus --sync " + window + " key --clearmodifiers " + keys + " 2>/dev/null");
-}
-
-void ClickAt(int x, int y, int button = 1) {
-    Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click " +
-          std::to_string(button) + " 2>/dev/null");
-    test::PointerAway();
-}
-
-// An item's rectangle in the window ("query rect"), once it shows.
-std::optional<std::array<int, 4>> RectOf(test::TestSocketClient& socket, const std::string& name) {
-    for (int i = 0; i < 100; ++i) {
-        std::istringstream answer(socket.Send("query rect " + name));
-        std::array<int, 4> r{};
-        if (answer >> r[0] >> r[1] >> r[2] >> r[3] && r[2] > 0 && r[3] > 0) {
-            return r;
-        }
-        std::this_thread::sleep_for(100ms);
-    }
-    return std::nullopt;
-}
+using test::ClickAt;
+using test::Key;
+using test::RectOf;
 
 class DialMenuEndToEndTest : public test::DialEndToEndFixture {
   protected:

@@ -20,6 +20,7 @@
 #include "DialEndToEndFixture.h"
 #include "support/x/PaintChecks.h"
 #include "support/x/ProgramUnderX.h"
+#include "support/x/TestSocketClient.h"
 
 namespace tamborelle::dial_ring_e2e {
 namespace {
@@ -69,6 +70,10 @@ int StrokeWidth(const Screen& s, int x, int y) {
     return width;
 }
 
+using test::ClickAt;
+using test::Key;
+using test::RectOf;
+
 class DialRingEndToEndTest : public test::DialEndToEndFixture {
   protected:
     DialRingEndToEndTest() : DialEndToEndFixture("dial-ring") {}
@@ -80,10 +85,13 @@ class DialRingEndToEndTest : public test::DialEndToEndFixture {
 
 // A new user edits the brush with the dial: Alt with Shift and the wheel picks
 // the dial's Brush item, and the brush ring shows with "Diameter" and its
-// readout box; ten notches with Alt make the next stroke wider; a click (Alt
-// and the middle button) moves the ring on to the next parameter; the ring is
+// readout box; ten notches with Alt make the next stroke wider; the settings'
+// speed-dial menu switches the tip opacity off (and the stroke's opacity and
+// the bleed on); a click (Alt and the middle button) moves the ring on to the
+// next parameter switched on, past the tip opacity; the ring is
 // dragged by its middle; a stroke begun on it hides it until the stroke ends;
-// the on-screen dial set on the canvas takes the ring round it.
+// the on-screen dial set on the canvas takes the ring round it and the window
+// full screen.
 TEST_F(DialRingEndToEndTest, TheBrushRingChangesTheBrushMovesHidesForAStrokeAndFollowsTheDial) {
     Program program(TAMBORELLE_PROGRAM, Options());
     const std::optional<std::string> window = program.Window();
@@ -166,12 +174,75 @@ TEST_F(DialRingEndToEndTest, TheBrushRingChangesTheBrushMovesHidesForAStrokeAndF
         << "diameter " << diameterBefore << " -> " << diameterAfter << ", stroke " << firstWidth << " -> "
         << secondWidth;
 
-    // The dial's click: the readout names the next parameter.
+    // The settings' speed-dial menu: the tip opacity off, the stroke's opacity and the bleed on.
+    test::TestSocketClient socket(folder_ / "input.sock");
+    ASSERT_TRUE(socket.Connected());
+    for (int tries = 0; tries < 3 && socket.Send("query open AppSettingsPopupHost") != "true"; ++tries) {
+        if (socket.Send("query open MainMenu") != "true") {
+            Key(*window, "Menu");
+            test::AskUntil(socket, "query open MainMenu", "true", std::chrono::seconds(10));
+        }
+        if (const std::optional<std::array<int, 4>> entry = RectOf(socket, "SettingsMenuItem")) {
+            ClickAt(g.x + (*entry)[0] + (*entry)[2] / 2, g.y + (*entry)[1] + (*entry)[3] / 2);
+        }
+        test::AskUntil(socket, "query open AppSettingsPopupHost", "true", std::chrono::seconds(10));
+    }
+    ASSERT_EQ(socket.Send("query open AppSettingsPopupHost"), "true") << test::ReadWholeFile(Log());
+    // The dial's button lies below the popup's fold: the wheel over its right margin brings it up,
+    // with room below it for its menu's eleven entries (or as far as the popup scrolls).
+    std::optional<std::array<int, 4>> speedDial = RectOf(socket, "SpeedDialButton");
+    for (int i = 0; i < 40 && speedDial && (*speedDial)[1] + (*speedDial)[3] > g.height - 420; ++i) {
+        const int was = (*speedDial)[1];
+        Shell("xdotool mousemove " + std::to_string(g.x + g.width - 12) + " " +
+              std::to_string(g.y + g.height / 2) + " click --repeat 3 --delay 20 5 2>/dev/null");
+        std::this_thread::sleep_for(150ms);
+        speedDial = RectOf(socket, "SpeedDialButton");
+        if (speedDial && (*speedDial)[1] == was && (*speedDial)[1] + (*speedDial)[3] < g.height - 20) {
+            break;
+        }
+    }
+    ASSERT_TRUE(speedDial.has_value());
+    std::this_thread::sleep_for(300ms);
+    speedDial = RectOf(socket, "SpeedDialButton");
+    ASSERT_TRUE(speedDial.has_value());
+    for (int tries = 0; tries < 3 && socket.Send("query open SpeedDialMenuFlyout") != "true"; ++tries) {
+        ClickAt(g.x + (*speedDial)[0] + (*speedDial)[2] / 2, g.y + (*speedDial)[1] + (*speedDial)[3] / 2);
+        test::AskUntil(socket, "query open SpeedDialMenuFlyout", "true", std::chrono::seconds(10));
+    }
+    ASSERT_EQ(socket.Send("query open SpeedDialMenuFlyout"), "true") << test::ReadWholeFile(Log());
+    test::Screenshot(Png("ring-speed-dial-menu"));
+    const std::pair<const char*, const char*> switches[] = {
+        {"TipOpacityDialItem", "false"}, {"StrokeOpacityDialItem", "true"}, {"BleedDialItem", "true"}};
+    for (const auto& [item, want] : switches) {
+        SCOPED_TRACE(item);
+        const std::string query = std::string("query checked ") + item;
+        ASSERT_NE(socket.Send(query), want) << "the first start's switch";
+        const std::optional<std::array<int, 4>> r = RectOf(socket, item);
+        ASSERT_TRUE(r.has_value());
+        ASSERT_LT((*r)[1] + (*r)[3] / 2, g.height) << "the entry lies below the window";
+        for (int tries = 0; tries < 3 && socket.Send(query) != want; ++tries) {
+            ClickAt(g.x + (*r)[0] + (*r)[2] / 2, g.y + (*r)[1] + (*r)[3] / 2);
+            test::AskUntil(socket, query, want, std::chrono::seconds(5));
+        }
+        ASSERT_EQ(socket.Send(query), want);
+    }
+    test::Screenshot(Png("ring-speed-dial-settings"));
+    // Escape closes the settings, and the menu with them (none is left over the canvas).
+    for (int tries = 0; tries < 3 && socket.Send("query open AppSettingsPopupHost") != "false"; ++tries) {
+        Key(*window, "Escape");
+        test::AskUntil(socket, "query open AppSettingsPopupHost", "false", std::chrono::seconds(5));
+    }
+    ASSERT_EQ(socket.Send("query open AppSettingsPopupHost"), "false");
+    ASSERT_EQ(test::AskUntil(socket, "query open SpeedDialMenuFlyout", "false"), "false");
+
+    // The dial's click: the readout names the next parameter switched on, past the tip opacity.
     const std::size_t beforeClick = test::ReadWholeFile(Log()).size();
     dial("keydown alt click 2 keyup alt");
-    const std::optional<std::size_t> next = WaitForLog(program, "BrushRing: Tip Opacity: ", beforeClick);
+    const std::optional<std::size_t> next = WaitForLog(program, "BrushRing: Tip Roundness: ", beforeClick);
     EXPECT_TRUE(next.has_value()) << test::ReadWholeFile(Log());
-    test::SettledScreenshot(Png("ring-tip-opacity"), page);
+    EXPECT_EQ(test::ReadWholeFile(Log()).find("BrushRing: Tip Opacity: ", beforeClick), std::string::npos)
+        << "the ring offered the tip opacity switched off";
+    test::SettledScreenshot(Png("ring-tip-roundness"), page);
 
     // Clicked on to the stroke's opacity (a click at a time until its readout
     // shows), then ninety notches back: the next stroke is as much paler than
@@ -305,7 +376,9 @@ TEST_F(DialRingEndToEndTest, TheBrushRingChangesTheBrushMovesHidesForAStrokeAndF
     // Back to the Brush item for the on-screen dial.
     ASSERT_TRUE(stepItem(5, "BrushRing: ").has_value()) << test::ReadWholeFile(Log());
 
-    // The on-screen dial dragged from its dock onto the canvas: the ring sits round it.
+    // The on-screen dial dragged from its dock onto the canvas: the ring sits round it, and the
+    // window goes full screen (the settings' full-screen dial is on at a first start).
+    ASSERT_EQ(socket.Send("query fullscreen"), "false");
     const int dockX = g.x + g.width - 16 - 48;
     const int dockY = g.y + g.height / 4;
     const int px = g.x + g.width / 2 - 200;
@@ -321,6 +394,7 @@ TEST_F(DialRingEndToEndTest, TheBrushRingChangesTheBrushMovesHidesForAStrokeAndF
     test::PointerAway();
     const std::optional<std::size_t> round = WaitForLog(program, " round the dial", beforeDial);
     ASSERT_TRUE(round.has_value()) << test::ReadWholeFile(Log());
+    EXPECT_EQ(test::AskUntil(socket, "query fullscreen", "true"), "true") << test::ReadWholeFile(Log());
     EXPECT_EQ(PollScreen(Png("ring-round-the-dial"),
                          [&](const Screen& s) {
                              // The anchored ring's bands lie beyond the dial's own disc.

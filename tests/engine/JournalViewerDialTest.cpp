@@ -13,6 +13,7 @@
 #include "engine/ViewerPageFixture.h"
 #include "input/InputTestSupport.h"
 #include "input/PointerDeviceManager.h"
+#include "platform/input/PlatformDial.h"
 #include "platform/input/PlatformPointer.h"
 #include "view/CanvasView.h"
 
@@ -112,6 +113,31 @@ TEST_F(ViewerDial, EveryMenuHearsTheDialsPlaceWithTheContact) {
     EXPECT_DOUBLE_EQ(picking->place.x, 0.0);
     EXPECT_TRUE(picking->placeBounds.IsEmpty());
     viewer_->SetViewMode(ViewMode::PageEditing);
+}
+
+// The dial set on the screen, through the renderer's dial handler: with
+// "DialFullScreen" on the window is asked to go full screen once the menus
+// have heard it; with it off, or for the dial's other events, it is not.
+TEST_F(ViewerDial, TheDialSetOnTheScreenTakesTheWindowFullScreenWhenTheSettingIsOn) {
+    platform::PlatformDialController controller;
+    controller.SetSink(renderer_.get());
+    platform::DialTestInjector dial(controller);
+    const platform::PlatformDialContact contact{40, 50, {}};
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "the setting on" : "the setting off");
+        viewer_->Preferences().dialFullScreen = on;
+        shell_->fullScreenRequests = 0;
+        log_.clear();
+        dial.Send(platform::PlatformDialEventType::ScreenContactStarted, contact);
+        EXPECT_EQ(log_, "E:start E:s+ J:s+ P:s+ ");
+        EXPECT_EQ(shell_->fullScreenRequests, on ? 1 : 0);
+        dial.Send(platform::PlatformDialEventType::ScreenContactContinued, contact);
+        dial.Rotate(5, false, contact);
+        dial.Send(platform::PlatformDialEventType::ScreenContactEnded);
+        EXPECT_EQ(shell_->fullScreenRequests, on ? 1 : 0);
+    }
+    viewer_->Preferences().dialFullScreen = true;
+    controller.SetSink(nullptr);
 }
 
 TEST_F(ViewerDial, ARotationOffTheInterfaceThreadIsIgnored) {

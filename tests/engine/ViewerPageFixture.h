@@ -93,8 +93,10 @@ class RecordingShell final : public NullViewerShellLink {
         log += "(brush menu " + std::to_string(static_cast<int>(x)) + "," +
                std::to_string(static_cast<int>(y)) + ")";
     }
+    void EnterWindowFullScreen() override { ++fullScreenRequests; }
     void StartToolTipTimer() override { ++toolTipTimerStarts; }
     void StopToolTipTimer() override { ++toolTipTimerStops; }
+    int fullScreenRequests = 0;
     int toolTipTimerStarts = 0;
     int toolTipTimerStops = 0;
 

@@ -317,6 +317,11 @@ TEST_F(AppSettingsPopupTest, ADialItemTogglesItsOwnBitOnly) {
     }
     EXPECT_EQ(bits, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     EXPECT_EQ(AppSettingsPopup::SpeedDialBitOf(41), 11);
+    // The popup closed with its menu open: the menu closes too, and stays closed at the next showing.
+    popup.NotifyUnloaded();
+    EXPECT_FALSE(popup.SpeedDialMenuFlyout()->isOpen());
+    popup.NotifyLoaded();
+    EXPECT_FALSE(popup.SpeedDialMenuFlyout()->isOpen());
 }
 
 TEST_F(AppSettingsPopupTest, HoverHapticsOffDisablesItsSliderAndKeepsTheValue) {

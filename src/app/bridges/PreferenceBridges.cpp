@@ -220,11 +220,13 @@ void SetDisplayInterpolationFilterSetting(int filter) {
 
 void SetInterfaceOptionFlags(const std::vector<bool>& bits) {
     static const auto& row = BridgeRowOf("SetInterfaceOptionFlags");
-    CallBridge<void>(row, [&bits](JournalViewerGopher&, JournalViewer& viewer) {
+    // The brush ring offers only the parameters switched on: it lays out again.
+    CallBridge<void>(row, [&bits](JournalViewerGopher& gopher, JournalViewer& viewer) {
         std::vector<bool>& options = viewer.Preferences().speedDialOptions;
         if (&options != &bits) {
             options = bits;
         }
+        gopher.RefreshDialMenus();
     });
 }
 

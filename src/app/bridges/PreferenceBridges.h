@@ -59,7 +59,7 @@ void SetDialFullScreenSetting(bool on);
 void SetTransformInterpolationFilterSetting(int filter);
 // Then the renderer draws again.
 void SetDisplayInterpolationFilterSetting(int filter);
-// The brush speed dial's parameters, one bit each, replaced whole.
+// The brush speed dial's parameters, one bit each, replaced whole; the dial's rings lay out again.
 void SetInterfaceOptionFlags(const std::vector<bool>& bits);
 // The layers editor's wide layout, as it opens next (also at the next start).
 bool IsLayersPaletteVerbose();

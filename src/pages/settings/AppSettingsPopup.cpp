@@ -588,6 +588,14 @@ void AppSettingsPopup::ApplyPreset(float canvas, float controls, float hue) {
     AccentHueSlider()->setValue(hue);
 }
 
+void AppSettingsPopup::OnUnloaded() {
+    for (const AppSettingsConnection& row : kConnections) {
+        if (row.kind == SettingsKind::Flyout) {
+            Named<markup::FlyoutState>(row.id)->setIsOpen(false);
+        }
+    }
+}
+
 void AppSettingsPopup::OnLoaded() {
     const AppSettingsValues v = link_ && link_->read ? link_->read() : AppSettingsValues{};
     TouchButtonSizeSlider()->setValue(v.touchButtonSize);

@@ -358,6 +358,8 @@ class AppSettingsPopup : public tamborelle::markup::PageBase {
 
   protected:
     void OnLoaded() override;
+    // Its flyouts close with it: none is left over the canvas.
+    void OnUnloaded() override;
 
   private:
     void HookElement(int id, QObject& element);

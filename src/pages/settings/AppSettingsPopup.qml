@@ -336,6 +336,8 @@ Pane {
                         TFlyout {
                             el: root.page.SpeedDialMenuFlyout
                             padding: 8
+                            // Kept inside the window: opened low on the page, its last entries stay reachable.
+                            margins: 8
                             Column {
                                 TMenuItem {
                                     el: root.page.StrokeOpacityDialItem
