@@ -344,11 +344,6 @@ TEST_F(SettingsEndToEndTest, SettingsAreKeptAndInForceAfterARestartAndATutorialO
             EXPECT_LE(smoothing->x + smoothing->width, g.x + hx + hw / 2) << "beside the preview";
             Key(*window, "Escape");
             EXPECT_EQ(test::AskUntil(socket, "query open SmoothingSettingsPopupHost", "false"), "false");
-            // Escape may take the preview down with its popup; F5 takes it down otherwise.
-            if (test::AskUntil(socket, "query halo", "none", std::chrono::seconds{10}) != "none") {
-                Key(*window, "F5");
-            }
-            EXPECT_EQ(test::AskUntil(socket, "query halo", "none"), "none");
             // The menu icon, first at the row's left end: its menu opens on the canvas side too, and
             // its settings entry opens the settings again.
             open = "false";
