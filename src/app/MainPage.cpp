@@ -292,8 +292,8 @@ void MainPage::ShowClampedLeft(Host host, float x, float y, const char* member) 
     }
     const HostedPage& page = PageOf(host);
     const double palette = gopher_ ? static_cast<double>(readings_.paletteWidth()) : 0.0;
-    PlaceAndOpen(host,
-                 placement::ClampedLeftOfPoint(x, y, page.height, page.width, palette, WindowSizeNow()));
+    PlaceAndOpen(host, placement::ClampedLeftOfPoint(x, y, page.height, page.width, palette, BarEdgeNow(),
+                                                     WindowSizeNow()));
 }
 
 void MainPage::ShowAtRightEdge(Host host, const char* member) {

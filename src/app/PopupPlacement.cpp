@@ -41,23 +41,28 @@ Offsets AnchoredToPoint(double x, double y, double borderHeight, double contentW
 }
 
 Offsets ClampedLeftOfPoint(double x, double y, double borderHeight, double contentWidth, double paletteWidth,
-                           WindowSize window) {
+                           BarEdge edge, WindowSize window) {
     // Single precision, as the window's size is kept.
     auto top = static_cast<float>(y - 0.5 * borderHeight);
     const auto span = static_cast<float>(contentWidth + paletteWidth);
     auto left = static_cast<float>(x) - span;
-    const auto height = static_cast<float>(window.height);
-    const auto width = static_cast<float>(window.width);
+    const auto band = static_cast<float>(paletteWidth);
     const auto border = static_cast<float>(borderHeight);
-    if (top < 0.0f) {
-        top = 0.0f;
-    } else if (top + border > height) {
-        top = height - border;
+    // The canvas: the window less the bar's band (the right one is kept
+    // clear by the span, which holds the palette's width).
+    const float canvasLeft = edge == BarEdge::Left ? band : 0.0f;
+    const float canvasTop = edge == BarEdge::Top ? band : 0.0f;
+    const auto canvasRight = static_cast<float>(window.width);
+    const float canvasBottom = static_cast<float>(window.height) - (edge == BarEdge::Bottom ? band : 0.0f);
+    if (top < canvasTop) {
+        top = canvasTop;
+    } else if (top + border > canvasBottom) {
+        top = std::max(canvasTop, canvasBottom - border);
     }
-    if (left < 0.0f) {
-        left = 0.0f;
-    } else if (left > width - span) {
-        left = width - span;
+    if (left < canvasLeft) {
+        left = canvasLeft;
+    } else if (left > canvasRight - span) {
+        left = std::max(canvasLeft, canvasRight - span);
     }
     return {left, top};
 }

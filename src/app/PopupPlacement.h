@@ -40,10 +40,14 @@ Offsets RightEdge(WindowSize window, double contentWidth);
 Offsets AnchoredToPoint(double x, double y, double borderHeight, double contentWidth, double paletteWidth,
                         BarEdge edge, WindowSize window);
 
-// Left of an icon at (x, y), kept inside the window (smoothing, leash): the
-// hand is not consulted. paletteWidth is 0 without a Gopher.
+// Left of an icon at (x, y) by the page's width and the palette's, centred on
+// y by the page's border height (smoothing, leash: their icons lie under the
+// stroke preview, the point its left edge); kept on the canvas, the window
+// less the bar's band (paletteWidth thick) along its edge, so that the page
+// never covers the bar wherever it docks. The hand is not consulted.
+// paletteWidth is 0 without a Gopher.
 Offsets ClampedLeftOfPoint(double x, double y, double borderHeight, double contentWidth, double paletteWidth,
-                           WindowSize window);
+                           BarEdge edge, WindowSize window);
 
 // Centred on both axes (device information, new journal, page information,
 // colour editor, help).

@@ -221,9 +221,11 @@ void ViewerShortcuts::SelectTransformTool() {
     viewer_->ToggleTransformOverlay();
 }
 void ViewerShortcuts::SaveCurrentPage() {
-    if (const std::shared_ptr<ImageTool> tool = viewer_->Tools().GetCurrentTool()) {
+    {
+        // The current tool's work is ended; a current transform tool gives
+        // way to the last paint tool.
         std::lock_guard gpu(viewer_->Hub()->Device().GPUMutex());
-        tool->Cancel(true);
+        viewer_->Tools().CancelCurrentTool();
     }
     // The save takes the locks it needs itself (not under the GPU mutex: its
     // read-backs wait for work that takes that mutex on other threads).

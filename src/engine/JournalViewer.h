@@ -371,6 +371,9 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // The same, then the page's files and the metadata saved in the background.
     void SaveCurrentPageState(bool first, bool second);
     void ThreadSafeUpdateSelectJournal();
+    // Any thread: the journals view's cover row follows the journal list
+    // (one journal more after an import), on the interface thread.
+    void ThreadSafeUpdateJournalsView();
     // Any thread: the session's selection, then (on the interface thread) the
     // selection controls follow it.
     void ThreadSafeSelectionHasChanged(bool hasSelection, bool second, const LongRect& bounds);

@@ -78,24 +78,30 @@ platform::Task<bool> ReadTextureArchiveAsync(platform::StorageFile file, bool de
     co_return read;
 }
 
-// The busy screen is up while an archive is read; its outcome's toast takes it down.
-ArchiveImportNotices ShellImportNotices(const std::shared_ptr<ViewerShellLink>& shell) {
+// The busy screen is up while an archive is read; its outcome's toast takes it
+// down. A journal that came in is shown before that, whether it was picked or
+// waited in the queue: the only journal is selected (and opened), one of
+// several gets its cover in the journals view's row.
+ArchiveImportNotices ShellImportNotices(const std::shared_ptr<ViewerShellLink>& shell,
+                                        std::weak_ptr<JournalViewer> viewer) {
     return {[shell] { shell->ShowBusyScreen(true, BusyType::Importing); },
             [shell](const std::u16string& firstLine, const std::u16string& secondLine) {
                 shell->ShowToastAndStopBusyScreen(firstLine, secondLine, BusyType::Importing);
+            },
+            [viewer = std::move(viewer)](std::size_t journalCount) {
+                if (const auto v = viewer.lock()) {
+                    journalCount == 1 ? v->ThreadSafeUpdateSelectJournal()
+                                      : v->ThreadSafeUpdateJournalsView();
+                }
             }};
 }
 
-// Imports one journal archive, then lets the viewer settle its journals again.
-platform::Task<void> ImportJournalArchiveThenSettleAsync(std::weak_ptr<JournalViewer> viewer,
-                                                         platform::StorageFile file, bool deleteSource,
-                                                         std::shared_ptr<GPUResources> hub, JournalList* list,
-                                                         std::shared_ptr<ViewerShellLink> shell) {
+platform::Task<void> ImportOneJournalArchiveAsync(std::weak_ptr<JournalViewer> viewer,
+                                                  platform::StorageFile file, bool deleteSource,
+                                                  std::shared_ptr<GPUResources> hub, JournalList* list,
+                                                  std::shared_ptr<ViewerShellLink> shell) {
     co_await Journal::ImportArchiveAsync(std::move(file), deleteSource, std::move(hub), *list,
-                                         ShellImportNotices(shell));
-    if (const auto v = viewer.lock()) {
-        v->ThreadSafeUpdateSelectJournal();
-    }
+                                         ShellImportNotices(shell, std::move(viewer)));
 }
 
 }  // namespace viewerimports
@@ -122,10 +128,9 @@ namespace viewerimports {
 
 void StartJournalArchiveImport(const std::shared_ptr<JournalViewer>& viewer, platform::StorageFile file,
                                bool deleteSource) {
-    platform::FireForget(
-        ImportJournalArchiveThenSettleAsync(viewer, std::move(file), deleteSource, viewer->Hub(),
-                                            &viewer->Journals(), viewer->Shell()),
-        "journal archive import");
+    platform::FireForget(ImportOneJournalArchiveAsync(viewer, std::move(file), deleteSource, viewer->Hub(),
+                                                      &viewer->Journals(), viewer->Shell()),
+                         "journal archive import");
 }
 
 // Counts a pick being made into pages down however its coroutine ends.
@@ -278,6 +283,16 @@ void JournalViewer::ThreadSafePicturesBecamePages() {
     MakeJournalsReady();
 }
 
+void JournalViewer::ThreadSafeUpdateJournalsView() {
+    if (!OnInterfaceThread()) {
+        PostToInterface([](JournalViewer& viewer) { viewer.ThreadSafeUpdateJournalsView(); });
+        return;
+    }
+    // The cover row is laid out again over the list as it now is.
+    ShowCurrentOnNavigator();
+    RequestRedraw();
+}
+
 void JournalViewer::JumpToLastPageIfAsked() {
     const std::shared_ptr<Journal> journal = session_.CurrentJournal();
     if (!jumpToLastPage_ || !journal || !session_.CurrentPage()) {
@@ -365,7 +380,8 @@ void JournalViewer::DrainDeferredImports() {
         return;
     }
     if (JournalArchiveQueue::Instance().PendingCount() != 0) {
-        Journal::ImportPendingArchivesFireForget(hub_, *journals_, viewerimports::ShellImportNotices(shell_));
+        Journal::ImportPendingArchivesFireForget(hub_, *journals_,
+                                                 viewerimports::ShellImportNotices(shell_, LockedSelf()));
     }
     if (DeferredImageImportCount() != 0) {
         ImportDeferredImageFiles();

@@ -71,12 +71,15 @@ class VirtualCPUGPUImage;
 class TRGBColor;
 
 // What a journal archive import shows the user around its work: started when
-// it begins (the busy screen), ended with the two lines of its outcome (the
-// toast, and the busy screen goes). Without ended the lines are posted with
-// PostJournalToast; without started nothing shows.
+// it begins (the busy screen), added once the new journal is in the list (with
+// the list's journal count then; before the outcome is told, so the journals
+// view shows it), ended with the two lines of its outcome (the toast, and the
+// busy screen goes). Without ended the lines are posted with
+// PostJournalToast; without started or added nothing shows.
 struct ArchiveImportNotices {
     std::function<void()> started;
     std::function<void(const std::u16string& firstLine, const std::u16string& secondLine)> ended;
+    std::function<void(std::size_t journalCount)> added;
 };
 
 class Journal : public std::enable_shared_from_this<Journal> {

@@ -164,6 +164,9 @@ platform::Task<std::shared_ptr<Journal>> Journal::ImportArchiveAsync(
     } catch (...) {
         secondLine = ArchiveFailureText(name, u"import", std::current_exception());
     }
+    if (imported && notices.added) {
+        notices.added(list.CountJournals());
+    }
     if (operation->GetJournal()) {
         operation->GetJournal()->SetImportState(0);
         operation->SetJournal(nullptr);

@@ -867,7 +867,8 @@ TEST_F(JournalViewerTest, PaintUndoRedoTurnSaveAndReload) {
 // The window's shortcuts over the viewer: Shift+Alt+M and Shift with '-' set
 // the current layer's blend mode, Ctrl+1 zooms the main view to 100 % and
 // Ctrl+0 fits it again, Ctrl+X copies the layer and then clears it (Ctrl+Z
-// brings it back), Ctrl+Delete clears, and Ctrl+S saves the page.
+// brings it back), Ctrl+Delete clears, and Ctrl+S saves the page (and ends a
+// transform, the painting tool current again).
 TEST_F(JournalViewerTest, TheWindowShortcutsActOnTheEditedPage) {
     StartProgram();
     DrawUntilEditing();
@@ -916,8 +917,15 @@ TEST_F(JournalViewerTest, TheWindowShortcutsActOnTheEditedPage) {
     EXPECT_TRUE(press(VK::Letter('Z'), true, false, false));
     EXPECT_TRUE(strokeShows(SettledFrame())) << "Ctrl+Z did not bring the cut stroke back";
 
+    // Ctrl+S with the transform tool current ends the transform and gives
+    // the painting tool back before it saves.
+    const std::uint32_t paintTool = viewer_->Tools().CurrentPosition();
+    WaitUntilEditable();
+    EXPECT_TRUE(press(VK::Letter('T'), true, false, false));
+    ASSERT_EQ(viewer_->Tools().CurrentPosition(), ToolPosition::kTransform);
     EXPECT_FALSE(journal->IsSaved());
     EXPECT_TRUE(press(VK::Letter('S'), true, false, false));
+    EXPECT_EQ(viewer_->Tools().CurrentPosition(), paintTool) << "the transform tool stayed current";
     EXPECT_TRUE(dispatcher_->RunUntil([&] { return journal->IsSaved(); })) << "Ctrl+S saved nothing";
 
     WaitUntilEditable();

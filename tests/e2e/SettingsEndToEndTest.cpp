@@ -169,7 +169,8 @@ bool Grey(const std::array<int, 3>& c) {
 // box is unticked; French is chosen from the language list and the restart
 // notice shows; the icon palette's position docks the editing bar at the
 // right, then as a row at the top and at the bottom, where its layer
-// information and menu icons open their popups on the canvas side; the help entry opens
+// information and menu icons, and the stroke preview's smoothing icon, open
+// their popups on the canvas side; the help entry opens
 // the tutorials, whose first entry opens
 // its video through the desktop's opener after the address is confirmed. The
 // next start shows the same grey, the box unticked, and the texts in French.
@@ -316,6 +317,33 @@ TEST_F(SettingsEndToEndTest, SettingsAreKeptAndInForceAfterARestartAndATutorialO
             EXPECT_GT(pane->x + pane->width, iconX + pane->width / 4) << "about the icon's middle";
             Key(*window, "Escape");
             EXPECT_EQ(test::AskUntil(socket, "query open InfoLayerPopupHost", "false"), "false");
+            // The stroke preview's smoothing icon (the second of the row under it): its settings
+            // open on the canvas, clear of the row.
+            Key(*window, "F5");
+            const std::string halo =
+                test::AskUntilNot(socket, "query halo", "none", std::chrono::seconds{30});
+            std::istringstream haloRect(halo);
+            int hx = 0, hy = 0, hw = 0, hh = 0;
+            ASSERT_TRUE(haloRect >> hx >> hy >> hw >> hh) << "no row under the preview: " << halo;
+            open = "false";
+            for (int attempt = 0; attempt < 3 && open != "true"; ++attempt) {
+                ClickAt(g.x + hx + hw * 3 / 18, g.y + hy + hh / 2);
+                open = test::AskUntil(socket, "query open SmoothingSettingsPopupHost", "true",
+                                      std::chrono::seconds{5});
+            }
+            ASSERT_EQ(open, "true") << shot;
+            const std::optional<Rect> smoothing = RectOf(socket, g, "SmoothingSettingsPopup");
+            ASSERT_TRUE(smoothing.has_value());
+            test::Screenshot(Png(shot + "-smoothing"));
+            if (row == Row::kTop) {
+                EXPECT_GE(smoothing->y, bar.RowInnerEdgeY(row)) << "the smoothing settings below the row";
+            } else {
+                EXPECT_LE(smoothing->y + smoothing->height, bar.RowInnerEdgeY(row))
+                    << "the smoothing settings above the row";
+            }
+            EXPECT_LE(smoothing->x + smoothing->width, g.x + hx + hw / 2) << "beside the preview";
+            Key(*window, "Escape");
+            EXPECT_EQ(test::AskUntil(socket, "query open SmoothingSettingsPopupHost", "false"), "false");
             // The menu icon, first at the row's left end: its menu opens on the canvas side too, and
             // its settings entry opens the settings again.
             open = "false";

@@ -17,6 +17,7 @@
 
 #include "support/x/PaintChecks.h"
 #include "support/x/ProgramUnderX.h"
+#include "support/x/TestSocketClient.h"
 
 namespace tamborelle {
 namespace {
@@ -87,7 +88,8 @@ class TransformEndToEndTest : public ::testing::Test {
                        {"XDG_CACHE_HOME", (Home() / ".cache").string()},
                        {"XDG_RUNTIME_DIR", (folder_ / "run").string()},
                        // The transform's steps are waited for in its debug lines.
-                       {"TAMBORELLE_DEBUG_OUTPUT", "1"}};
+                       {"TAMBORELLE_DEBUG_OUTPUT", "1"},
+                       {"TAMBORELLE_TEST_INPUT", (folder_ / "input.sock").string()}};
         options.stderrFile = Log();
         return options;
     }
@@ -157,7 +159,8 @@ bool FrameCrosses(const Screen& s, int x, int y0, int y1) {
 // marquee (M) and takes the transform tool (Control+T): the frame shows around
 // the selection. A mouse drag inside it moves the half down while the button
 // is held; the brush key (B) commits it. Control+Z brings the band back as it
-// was, pixel for pixel; Control+Shift+Z moves it again; the page is kept as
+// was, pixel for pixel; Control+Shift+Z moves it again; Control+S in a later
+// transform commits and saves it and gives the brush back; the page is kept as
 // moved through a close and the next start.
 TEST_F(TransformEndToEndTest, AMovedSelectionIsCommittedUndoneRedoneAndKept) {
     Screen moved;
@@ -296,6 +299,18 @@ TEST_F(TransformEndToEndTest, AMovedSelectionIsCommittedUndoneRedoneAndKept) {
         EXPECT_TRUE(test::PaintedNear(moved, x0 - 12, movedRow + 72)) << "the drag's move was not kept";
         EXPECT_FALSE(test::PaintedNear(moved, x0 - 12, movedRow + 150))
             << "the drag went on after the commit";
+
+        // Control+S with the transform open commits it and saves; the brush is current again.
+        test::TestSocketClient socket(folder_ / "input.sock");
+        ASSERT_TRUE(socket.Connected());
+        Key(window, "ctrl+t");
+        ASSERT_TRUE(WaitForLog(program, "transform: opened on page", 4)) << ReadText(Log());
+        ASSERT_EQ(test::AskUntil(socket, "query CurrentTool", "12"), "12");
+        Key(window, "ctrl+s");
+        ASSERT_TRUE(WaitForLog(program, "transform: committed", 4)) << ReadText(Log());
+        EXPECT_EQ(test::AskUntil(socket, "query CurrentTool", "1"), "1")
+            << "the transform tool stayed current";
+        moved = test::SettledScreenshot(Png("transform-saved"), page);
 
         ASSERT_TRUE(test::SendCloseRequest(window));
         const std::optional<int> code = program.WaitForExit();

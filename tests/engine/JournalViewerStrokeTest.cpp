@@ -1409,11 +1409,12 @@ class ViewerImports : public test::ViewerPageTest {
         return std::filesystem::path(TAMBORELLE_SOURCE_DIR) / "tests/data/imaging/png-rgba8.png";
     }
 
-    // A journal archive of one blank page, written by the journals' own export.
-    std::filesystem::path MakeArchive(const std::string& name) {
+    // A journal archive of one blank page, written by the journals' own export
+    // (an import takes journals of at least 1024 x 700).
+    std::filesystem::path MakeArchive(const std::string& name, std::int32_t side = 32) {
         std::filesystem::create_directories(folder_ / name);
         const auto source =
-            Journal::Create(UTF8ToUTF16(name), 32, 32, 1'700'000'000, folder_ / name, HubReference());
+            Journal::Create(UTF8ToUTF16(name), side, side, 1'700'000'000, folder_ / name, HubReference());
         source->AddPage();
         const std::filesystem::path archive = folder_ / (name + ".VqJ");
         // The export finishes on the interface thread, which is this test's.
@@ -1455,6 +1456,25 @@ TEST_F(ViewerImports, WhatArrivesBeforeTheEngineIsReadyIsImportedOnceItIs) {
     viewer_->AddDeferredImageImport(later, u"later", true);
     EXPECT_TRUE(PassUntil([&] { return journal_->PageCount() == 4; }));
     EXPECT_EQ(viewer_->DeferredImageImportCount(), 0u);
+}
+
+// A journal archive queued before the engine was ready comes in as a picked
+// one does: once it is imported its cover joins the journals view's row, and
+// the journal shown stays the current one.
+TEST_F(ViewerImports, AJournalArchiveQueuedAtTheStartJoinsTheCoverRow) {
+    const std::filesystem::path archive = MakeArchive("queued", 1024);
+    ASSERT_FALSE(viewer_->IsReadyForImports());
+    viewer_->ImportJournalArchiveAsync(archive, false);
+    ASSERT_EQ(JournalArchiveQueue::Instance().PendingCount(), 1u);
+    const auto navigator = viewer_->Navigator();
+    ASSERT_NE(navigator, nullptr);
+
+    DrawPageFrame();
+    ASSERT_TRUE(viewer_->IsReadyForImports());
+    ASSERT_TRUE(PassUntil([&] { return list_->CountJournals() == 2 && Journal::IsArchiveTransferIdle(); }));
+    EXPECT_TRUE(PassUntil([&] { return navigator->State().coverRects.size() == 2; }))
+        << "the imported journal has no cover in the row";
+    EXPECT_EQ(viewer_->CurrentJournal(), journal_);
 }
 
 // A preset set an import queued reaches the tools at the next readiness pass,

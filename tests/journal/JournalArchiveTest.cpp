@@ -599,17 +599,20 @@ TEST_F(JournalArchiveTest, QueuedArchivesAreImportedInTurnPastAFailure) {
     JournalArchiveQueue::Instance().QueuePending(broken, true);
     JournalArchiveQueue::Instance().QueuePending(crafted, false);
     // Each import is told once, begun and ended, its outcome's two lines at
-    // the end in place of a toast of its own.
+    // the end in place of a toast of its own; a journal that came in is told
+    // with the list's count before the outcome, a failed one not at all.
     std::string told;
-    ArchiveImportNotices notices{[&told] { told += "(started)"; },
-                                 [&told](const std::u16string& first, const std::u16string&) {
-                                     told += "(" + UTF16ToUTF8(first) + ")";
-                                 }};
+    ArchiveImportNotices notices{
+        [&told] { told += "(started)"; },
+        [&told](const std::u16string& first, const std::u16string&) {
+            told += "(" + UTF16ToUTF8(first) + ")";
+        },
+        [&told](std::size_t count) { told += "(added " + std::to_string(count) + ")"; }};
     const std::size_t toastsBefore = toasts_->Lines().size();
     platform::SyncWait(Journal::ImportPendingArchivesAsync(HubReference(), *list_, notices));
     EXPECT_EQ(list_->CountJournals(), 2u);
     EXPECT_TRUE(fs::exists(broken));
-    EXPECT_EQ(told, "(started)(Success)(started)(Warning)(started)(Success)");
+    EXPECT_EQ(told, "(started)(added 1)(Success)(started)(Warning)(started)(added 2)(Success)");
     EXPECT_EQ(toasts_->Lines().size(), toastsBefore);
     // The queue is empty afterwards.
     platform::SyncWait(Journal::ImportPendingArchivesAsync(HubReference(), *list_));
