@@ -547,6 +547,12 @@ void PublishedGopherLink::ShowBrushEditorPopup(double x, double y) {
     }
 }
 
+void PublishedGopherLink::HideXAMLUI() {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->HideXAMLUI();
+    }
+}
+
 void PublishedGopherLink::UpdateBrushEditorPopup() {
     if (const auto g = GetJournalViewerGopher()) {
         g->UpdateBaseBrushEditorPopup();

@@ -515,8 +515,6 @@ void JournalViewer::TickToolTip() {
     }
 }
 
-void JournalViewer::DismissTransientUI() {}
-
 bool JournalViewer::RoutePointerPressed(const PointerSample& sample, PointerEventConsumerRef& consumer) {
     return Contacts().RoutePointerPressed(sample, consumer);
 }
