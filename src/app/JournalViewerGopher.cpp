@@ -547,12 +547,6 @@ void PublishedGopherLink::ShowBrushEditorPopup(double x, double y) {
     }
 }
 
-void PublishedGopherLink::HideXAMLUI() {
-    if (const auto g = GetJournalViewerGopher()) {
-        g->HideXAMLUI();
-    }
-}
-
 void PublishedGopherLink::UpdateBrushEditorPopup() {
     if (const auto g = GetJournalViewerGopher()) {
         g->UpdateBaseBrushEditorPopup();

@@ -85,7 +85,7 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     void ShowPageSelectionPopup() override;
     void ShowInfoJournalPopUp() override;
     // Returns at once, posting nothing, unless the hub and the main page exist.
-    void HideXAMLUI() override;
+    void HideXAMLUI();
 
     // The brush editor's host is open. On the interface thread the host is
     // read (and the cache set from it); elsewhere the cache: true from a show
@@ -319,7 +319,6 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void ShowPageSelectionPopup() override;
     void ShowInfoLayerPopup(float x, float y) override;
     void ShowLayersEditorPopup() override;
-    void HideXAMLUI() override;
     void ShowDeleteJournalDialog(const std::u16string& journalFolder) override;
     void ShowDeletePageDialog(std::uint32_t pageId) override;
     bool IsPageAddBlockingPopupOpen() const override;

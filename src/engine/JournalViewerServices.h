@@ -189,9 +189,6 @@ class ViewerShellLink {
     }
     // An open brush editor shows the current preset again (the stroke preview changed it).
     virtual void UpdateBrushEditorPopup() {}
-    // Closes the main page's open popups (the layers editor, the information
-    // and settings pages) and gives the canvas the keyboard focus.
-    virtual void HideXAMLUI() {}
     // The colour editor popup for the current well, opened at that window point (DIPs).
     virtual void ShowColorEditorPopup(float x, float y) {
         (void)x;

@@ -3,8 +3,8 @@
 // changes. The handlers themselves are ToolChangeHandling and
 // PaperChangeHandling, over the viewer as a ViewerToolHost: the dial menus
 // hear of tool and brush changes, the open stroke preview of the paper, and a
-// new contact or a dismissal closes the main page's popups and the docked
-// stroke preview. The icon palettes take their notices as overlays instead.
+// new contact or a dismissal closes the docked stroke preview. The icon palettes take their notices as
+// overlays instead.
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -170,11 +170,9 @@ void JournalViewer::ApplyToolPaperToPalette(const std::shared_ptr<PaperTexture>&
 }
 
 void JournalViewer::DismissTransientUI() {
-    // The main page's popups; the app bar opens no tool popup of its own. A
-    // stroke preview the user placed stays where it was put.
-    if (shell_) {
-        shell_->HideXAMLUI();
-    }
+    // The docked stroke preview; one the user placed stays where it was put.
+    // The app bar opens no tool popup of its own, and the main page's popups
+    // stay open while the canvas is used (the layers editor beside a stroke).
     if (StrokePreviewPopup* preview = StrokePreviewOf(*this); preview && !preview->UserPlaced()) {
         preview->SetVisible(false);
     }

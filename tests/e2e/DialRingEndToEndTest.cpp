@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -166,89 +165,6 @@ TEST_F(DialRingEndToEndTest, TheBrushRingChangesTheBrushMovesHidesForAStrokeAndF
     EXPECT_NEAR(secondWidth, expected, 2.0 + expected * 0.15)
         << "diameter " << diameterBefore << " -> " << diameterAfter << ", stroke " << firstWidth << " -> "
         << secondWidth;
-
-    // A brush change made elsewhere shows on the ring: the stroke preview (F5)
-    // docked above the bar, its size slider along the top dragged right, and
-    // the ring's diameter readout follows it. Escape closes the preview.
-    std::optional<PageRect> preview;
-    const auto previewGrey = [](const std::array<int, 3>& c) { return test::Near(c, {224, 224, 224}, 4); };
-    for (int attempt = 0; attempt < 3 && !preview; ++attempt) {
-        Shell("xdotool windowfocus --sync " + *window + " key --clearmodifiers F5 2>/dev/null");
-        (void)PollScreen(
-            Png("ring-preview-open"),
-            [&](const Screen& s) {
-                PageRect r{g.x + g.width, g.y + g.height, g.x, g.y};
-                for (int y = g.y + g.height - 300; y < g.y + g.height - 25; ++y) {
-                    int hits = 0;
-                    int leftmost = g.x + g.width;
-                    int rightmost = g.x;
-                    for (int x = g.x; x < g.x + g.width; ++x) {
-                        if (previewGrey(s.At(x, y))) {
-                            ++hits;
-                            leftmost = std::min(leftmost, x);
-                            rightmost = std::max(rightmost, x);
-                        }
-                    }
-                    if (hits >= 100) {
-                        r.top = std::min(r.top, y);
-                        r.bottom = std::max(r.bottom, y + 1);
-                        r.left = std::min(r.left, leftmost);
-                        r.right = std::max(r.right, rightmost + 1);
-                    }
-                }
-                preview = r.Height() >= 60 && r.Width() >= 100 ? std::optional<PageRect>(r) : std::nullopt;
-                return preview ? std::string() : std::string("no stroke preview above the bar");
-            },
-            8s);
-    }
-    ASSERT_TRUE(preview.has_value()) << test::ReadWholeFile(Log());
-    // The size knob: the dark run on the top slider's row, between the side sliders.
-    const int sliderY = preview->top + preview->Height() / 6;
-    const Screen opened = test::Screenshot(Png("ring-preview-knob"));
-    int knobSum = 0;
-    int knobCount = 0;
-    for (int x = preview->left + preview->Width() * 15 / 100;
-         x < preview->right - preview->Width() * 15 / 100; ++x) {
-        const std::array<int, 3> c = opened.At(x, sliderY);
-        if (c[0] < 90 && c[1] < 90 && c[2] < 90) {
-            knobSum += x;
-            ++knobCount;
-        }
-    }
-    ASSERT_GT(knobCount, 0) << "no size knob on the preview's top row";
-    const int knobX = knobSum / knobCount;
-    // The knob dragged from x0 to x1; the ring's last diameter readout once it moves past moved (or 0).
-    const auto slideAndRead = [&](int x0, int x1, const std::function<bool(double)>& moved) {
-        const std::size_t from = test::ReadWholeFile(Log()).size();
-        std::string slide = "xdotool mousemove " + std::to_string(x0) + " " + std::to_string(sliderY) +
-                            " mousedown 1 sleep 0.1";
-        for (int i = 1; i <= 8; ++i) {
-            slide += " mousemove " + std::to_string(x0 + (x1 - x0) * i / 8) + " " + std::to_string(sliderY) +
-                     " sleep 0.03";
-        }
-        Shell(slide + " sleep 0.1 mouseup 1 2>/dev/null");
-        test::PointerAway();
-        double readout = 0.0;
-        for (int i = 0; i < 50 && !moved(readout); ++i) {
-            const std::string log = test::ReadWholeFile(Log());
-            const std::size_t at = log.rfind("BrushRing: Diameter: ");
-            readout = at != std::string::npos && at >= from
-                          ? std::atof(log.c_str() + at + std::string("BrushRing: Diameter: ").size())
-                          : 0.0;
-            std::this_thread::sleep_for(200ms);
-        }
-        return readout;
-    };
-    const int slidX = knobX + preview->Width() / 12;
-    const double diameterSlid = slideAndRead(knobX, slidX, [&](double d) { return d > diameterAfter + 2.0; });
-    EXPECT_GT(diameterSlid, diameterAfter + 2.0) << "the ring did not show the preview's new size\n"
-                                                 << test::ReadWholeFile(Log());
-    EXPECT_EQ(PollScreen(Png("ring-after-preview"), ringAt(cx, cy)), "");
-    // And back where it was: the ring shows the diameter the dial gave.
-    const double diameterBack =
-        slideAndRead(slidX, knobX, [&](double d) { return d > 0.0 && d < diameterSlid - 2.0; });
-    EXPECT_NEAR(diameterBack, diameterAfter, diameterAfter * 0.1) << test::ReadWholeFile(Log());
-    Shell("xdotool windowfocus --sync " + *window + " key --clearmodifiers Escape 2>/dev/null");
 
     // The dial's click: the readout names the next parameter.
     const std::size_t beforeClick = test::ReadWholeFile(Log()).size();

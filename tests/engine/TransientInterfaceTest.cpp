@@ -1,7 +1,7 @@
 // The passing interface over a viewer as the program makes it: what a new
-// contact or a dismissal closes (the main page's popups, a docked stroke
-// preview, never one the user placed), the brush notices that reach every dial
-// menu, and the paper change the open stroke preview paints again.
+// contact or a dismissal closes (a docked stroke preview, never one the user
+// placed), the brush notices that reach every dial menu, and the paper change
+// the open stroke preview paints again.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -74,19 +74,16 @@ class TransientInterface : public test::ViewerPageTest {
     std::shared_ptr<StrokePreviewPopup> preview_;
 };
 
-TEST_F(TransientInterface, DismissalClosesThePagePopupsAndADockedPreviewButNotAPlacedOne) {
+TEST_F(TransientInterface, DismissalClosesADockedPreviewButNotAPlacedOne) {
     OpenDocked();
-    const int hides = shell_->popupHides;
     viewer_->DismissTransientUI();
     EXPECT_FALSE(preview_->Visible()) << "the docked preview stayed up";
-    EXPECT_EQ(shell_->popupHides, hides + 1) << "the main page's popups were not closed";
 
     // Placed by the user (dragged away), it stays where it was put.
     preview_->Show(true);
     ASSERT_TRUE(preview_->Visible());
     viewer_->DismissTransientUI();
     EXPECT_TRUE(preview_->Visible()) << "a preview the user placed was dismissed";
-    EXPECT_EQ(shell_->popupHides, hides + 2);
 }
 
 // The preview takes a press on itself before anything is dismissed; a press
@@ -101,10 +98,8 @@ TEST_F(TransientInterface, APressOnThePreviewKeepsItAndOneOnTheCanvasClosesIt) {
 
     const DoublePoint canvas{kOutputWidth / 2.0, 4.0};
     ASSERT_FALSE(frame.Contains(canvas)) << "the preview covers the test's canvas point";
-    const int hides = shell_->popupHides;
     EXPECT_TRUE(Tap(canvas));
     EXPECT_FALSE(preview_->Visible()) << "a canvas press left the docked preview up";
-    EXPECT_EQ(shell_->popupHides, hides + 1);
 }
 
 class ToolNoticeMenu final : public test::IgnoringDialMenu {

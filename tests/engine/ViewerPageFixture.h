@@ -95,10 +95,8 @@ class RecordingShell final : public NullViewerShellLink {
         log += "(brush menu " + std::to_string(static_cast<int>(x)) + "," +
                std::to_string(static_cast<int>(y)) + ")";
     }
-    void HideXAMLUI() override { ++popupHides; }
     void StartToolTipTimer() override { ++toolTipTimerStarts; }
     void StopToolTipTimer() override { ++toolTipTimerStops; }
-    int popupHides = 0;
     int toolTipTimerStarts = 0;
     int toolTipTimerStops = 0;
 
