@@ -519,8 +519,6 @@ void JournalViewer::TickToolTip() {
     }
 }
 
-void JournalViewer::DismissTransientUI() {}
-
 bool JournalViewer::RoutePointerPressed(const PointerSample& sample, PointerEventConsumerRef& consumer) {
     return Contacts().RoutePointerPressed(sample, consumer);
 }

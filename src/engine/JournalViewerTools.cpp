@@ -1,11 +1,10 @@
 // The journal viewer's tool handling: tool changes and the tool popups, the
 // stroke filter chain and the smoothing switches, paper, brush and colour
 // changes. The handlers themselves are ToolChangeHandling and
-// PaperChangeHandling, over the viewer as a ViewerToolHost. The interface
-// pieces they reach that are not built yet (the main page and its popups, the
-// icon palettes, the dial menus, the app bar, the stroke preview popup, the
-// selection tool options overlay, the editing bar) are absent here, so what
-// would open them shows nothing.
+// PaperChangeHandling, over the viewer as a ViewerToolHost: the dial menus
+// hear of tool and brush changes, the open stroke preview of the paper, and a
+// new contact or a dismissal closes the docked stroke preview. The icon palettes take their notices as
+// overlays instead.
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -71,10 +70,14 @@ class JournalViewer::ToolHost final : public ViewerToolHost {
     }
     ViewOverlay* EditingBar() override { return viewer_.OverlayOf(ViewerOverlayKind::EditingBar).get(); }
     std::vector<ToolChangeListener*> IconPalettes() override { return {}; }
-    ViewerDialMenus DialMenus() override { return {}; }
+    ViewerDialMenus DialMenus() override { return {editing_.Bound(), turning_.Bound(), picking_.Bound()}; }
     ViewerMainPageLink* MainPage() override { return &mainPage_; }
     void ShowLayersEditorPopup() override { viewer_.shell_->ShowLayersEditorPopup(); }
-    void RefreshStrokePreviewPaper() override {}
+    void RefreshStrokePreviewPaper() override {
+        if (StrokePreviewPopup* popup = StrokePreviewOf(viewer_)) {
+            popup->RefreshPaper();
+        }
+    }
     void ReloadStrokePreviewPreset() override {
         if (StrokePreviewPopup* popup = StrokePreviewOf(viewer_)) {
             popup->ReloadCurrentPreset();
@@ -93,8 +96,25 @@ class JournalViewer::ToolHost final : public ViewerToolHost {
     void StampLastActivity() override { viewer_.StampActivity(); }
 
   private:
+    // One of the viewer's dial menus as a tool-change listener: a tool change
+    // and a brush change reach the menu's rings alike; the alternate tool is
+    // shown by no ring.
+    class DialMenuListener final : public ToolChangeListener {
+      public:
+        explicit DialMenuListener(std::shared_ptr<ViewerDialMenu> menu) : menu_(std::move(menu)) {}
+        ToolChangeListener* Bound() { return menu_ ? this : nullptr; }
+        void ToolDidChange() override { menu_->OnToolChanged(); }
+        void AlternateToolDidChange() override {}
+
+      private:
+        std::shared_ptr<ViewerDialMenu> menu_;
+    };
+
     JournalViewer& viewer_;
     ShellMainPageLink mainPage_;
+    DialMenuListener editing_{viewer_.frames_.DialMenus()[0]};
+    DialMenuListener picking_{viewer_.frames_.DialMenus()[1]};
+    DialMenuListener turning_{viewer_.frames_.DialMenus()[2]};
 };
 
 // ---- Tool change handling and tool popups ----
@@ -114,10 +134,8 @@ void JournalViewer::CurrentToolDidChange() {
         return;
     }
     ToolHost host(*this);
+    // The first dial menu present (the editing menu) is told there.
     ToolChangeHandling::CurrentToolDidChange(host);
-    if (const auto& dial = frames_.DialMenus()[0]) {
-        dial->OnToolChanged();
-    }
     NotifyOverlays(&ViewOverlay::CurrentToolDidChange, true);
 }
 
@@ -149,6 +167,15 @@ void JournalViewer::RefreshToolIcons() {
 void JournalViewer::ApplyToolPaperToPalette(const std::shared_ptr<PaperTexture>& paper) {
     ToolHost host(*this);
     ToolChangeHandling::ApplyToolPaperToPalette(host, paper);
+}
+
+void JournalViewer::DismissTransientUI() {
+    // The docked stroke preview; one the user placed stays where it was put.
+    // The app bar opens no tool popup of its own, and the main page's popups
+    // stay open while the canvas is used (the layers editor beside a stroke).
+    if (StrokePreviewPopup* preview = StrokePreviewOf(*this); preview && !preview->UserPlaced()) {
+        preview->SetVisible(false);
+    }
 }
 
 void JournalViewer::ShowStrokePreviewPopup(int mode) {

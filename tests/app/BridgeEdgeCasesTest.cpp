@@ -94,17 +94,7 @@ class BridgeEdgeCasesTest : public test::ViewerPageTest {
     void SetUp() override {
         RegisterModeTools();
         UseTransformPaletteStandIn({ViewerOverlayKind::SpeechVisualizer});
-        // The stroke preview as the program makes it (without its row of icons).
-        auto makers = std::make_shared<ViewerOverlayMakers>(*overlayMakers_);
-        makers->Register(ViewerOverlayKind::StrokePreview,
-                         [](const ViewerOverlayMakerContext& context) -> std::shared_ptr<ViewOverlay> {
-                             return context.journalViewer != nullptr
-                                        ? StrokePreviewPopup::Make(
-                                              context.viewer, context.hub,
-                                              MakeViewerStrokePreviewHost(*context.journalViewer))
-                                        : nullptr;
-                         });
-        overlayMakers_ = makers;
+        UseStrokePreview();
         UseAppBarStandIn();
         penHaptics_ = pens_;
         ViewerPageTest::SetUp();

@@ -2192,11 +2192,23 @@ const std::map<std::string, EngineRow>& BridgesEngineTest::ForwarderEngineRows()
               EXPECT_FALSE(e.viewer_->ChromeShown());
               e.gopher_->ShowChrome();
           }}},
-        // The viewer closes nothing yet (the main page's popups and a stroke
-        // preview the program opened stay): the page, its tools and the chrome
-        // stay as they are, and no frame is asked for.
+        // The docked stroke preview closes; one the user placed, and the main
+        // page's popups, stay.
         {"DismissTransientUI",
-         {kPage, [](E& e) { EXPECT_FALSE(e.AsksForAFrame([&] { e.gopher_->DismissTransientUI(); })); }}},
+         {kPage,
+          [](E& e) {
+              const auto preview = std::dynamic_pointer_cast<StrokePreviewPopup>(
+                  e.viewer_->OverlayOf(ViewerOverlayKind::StrokePreview));
+              ASSERT_NE(preview, nullptr);
+              e.viewer_->ShowStrokePreviewPopup(0);
+              ASSERT_TRUE(preview->Visible());
+              e.gopher_->DismissTransientUI();
+              EXPECT_FALSE(preview->Visible()) << "the docked preview stayed up";
+              preview->Show(true);
+              e.gopher_->DismissTransientUI();
+              EXPECT_TRUE(preview->Visible()) << "a preview the user placed went";
+              preview->SetVisible(false);
+          }}},
         {"ZoomCanvasBy",
          {kPage,
           [](E& e) {

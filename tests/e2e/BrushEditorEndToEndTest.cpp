@@ -303,8 +303,36 @@ TEST_F(BrushEditorEndToEndTest, TheEditorsDiameterAndKeysWidenTheStrokeAndRevert
     const int wide = StrokeRows(page, page.top + page.Height() * 3 / 8, "editor-wide");
     EXPECT_GT(wide, thin * 5) << "thin " << thin;
 
-    // The stroke preview is still up. Reopened, the editor's preset row stays
-    // in view below its scrolling sections; Revert is its last row's button.
+    // A canvas stroke closes the docked stroke preview; F5 (again when the
+    // busy program dropped it) brings it back where it stood. A wide brush's
+    // sample stroke hides the preview's grey: its row of icons tells it.
+    const auto haloShows = [&](const Screen& s) {
+        const auto band = Band(s, halo->left, halo->right, halo->top, halo->bottom, 80, Dark);
+        return band && band->Height() > 10;
+    };
+    const auto reopenPreview = [&](const std::string& name) {
+        EXPECT_EQ(PollScreen(Png(name + "-dismissed"),
+                             [&](const Screen& s) {
+                                 return haloShows(s) ? std::string("the canvas stroke left the preview up")
+                                                     : std::string();
+                             }),
+                  "");
+        std::string shown = "not pressed";
+        for (int attempt = 0; attempt < 3 && !shown.empty(); ++attempt) {
+            Key(started->window, "F5");
+            shown = PollScreen(
+                Png(name + "-reopened"),
+                [&](const Screen& s) {
+                    return haloShows(s) ? std::string() : std::string("F5 did not reopen it");
+                },
+                std::chrono::seconds{8});
+        }
+        return shown;
+    };
+    ASSERT_EQ(reopenPreview("editor-wide"), "");
+
+    // Reopened, the editor's preset row stays in view below its scrolling
+    // sections; Revert is its last row's button.
     ASSERT_TRUE(OpenEditor(started->window, g, Png("editor-reopen"), problems, halo).has_value()) << problems;
     std::optional<PageRect> revert;
     const int bottom = g.y + g.height - 12;
@@ -329,6 +357,7 @@ TEST_F(BrushEditorEndToEndTest, TheEditorsDiameterAndKeysWidenTheStrokeAndRevert
     // the stroke's middle.
     const int back = StrokeRows(page, page.top + page.Height() * 5 / 8, "editor-reverted");
     EXPECT_NEAR(back, thin, 4);
+    ASSERT_EQ(reopenPreview("editor-reverted"), "");
 
     // The preview style "Dark" from the editor's list (below its fold: the
     // wheel over the editor brings it up): the stroke preview above the icons

@@ -4416,6 +4416,30 @@ TEST_F(EndToEndTest, TheStrokePreviewOpensChangesTheBrushStepsMovesClosesAndIsSa
                                                               " high, before " + std::to_string(before);
                          }),
               "");
+    // The canvas stroke closed the docked preview; F5 (pressed again when the
+    // busy program dropped it) opens it where it stood.
+    EXPECT_EQ(PollScreen(Png("preview-dismissed"),
+                         [&](const Screen& s) {
+                             return FindPreview(s, g, g.y, g.y + g.height - 25)
+                                        ? std::string("the canvas stroke left the docked preview up")
+                                        : std::string();
+                         }),
+              "");
+    std::string reopened = "not pressed";
+    for (int attempt = 0; attempt < 3 && !reopened.empty(); ++attempt) {
+        Key(started->window, "F5");
+        reopened = PollScreen(
+            Png("preview-reopened"),
+            [&](const Screen& s) {
+                const std::optional<PageRect> shown =
+                    FindPreview(s, g, g.y + g.height - 260, g.y + g.height - 25);
+                return shown && std::abs(shown->left - p.left) <= 3 && std::abs(shown->top - p.top) <= 3
+                           ? std::string()
+                           : std::string("F5 did not open the preview again");
+            },
+            std::chrono::seconds{8});
+    }
+    ASSERT_EQ(reopened, "");
 
     // Two fingers spread apart on its body pinch the tip larger: the stroke widens again.
     const auto twoFingers = [&](double half) {

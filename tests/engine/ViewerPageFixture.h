@@ -22,12 +22,14 @@
 #include "core/files/UTF16Text.h"
 #include "core/system/AppLaunchState.h"
 #include "engine/JournalViewer.h"
+#include "engine/StrokePreviewLinks.h"
 #include "engine/TamborelleRenderer.h"
 #include "engine/ViewerOverlayLists.h"
 #include "gpu/GPUResources.h"
 #include "journal/Journal.h"
 #include "journal/JournalList.h"
 #include "journal/TamborelleDocument.h"
+#include "overlays/strokepreview/StrokePreviewPopup.h"
 #include "platform/input/PenHaptics.h"
 #include "platform/input/PlatformPointer.h"
 #include "platform/storage/StorageFolders.h"
@@ -280,6 +282,22 @@ class ViewerPageTest : public GLTest {
         makers->Register(ViewerOverlayKind::AppBar, [](const ViewerOverlayMakerContext&) {
             return std::make_shared<ViewOverlay>(nullptr);
         });
+        overlayMakers_ = makers;
+    }
+
+    // The stroke preview as the program makes it (without its row of icons),
+    // beside the makers set so far. Before SetUp.
+    void UseStrokePreview() {
+        auto makers = overlayMakers_ ? std::make_shared<ViewerOverlayMakers>(*overlayMakers_)
+                                     : std::make_shared<ViewerOverlayMakers>();
+        makers->Register(ViewerOverlayKind::StrokePreview,
+                         [](const ViewerOverlayMakerContext& context) -> std::shared_ptr<ViewOverlay> {
+                             return context.journalViewer != nullptr
+                                        ? StrokePreviewPopup::Make(
+                                              context.viewer, context.hub,
+                                              MakeViewerStrokePreviewHost(*context.journalViewer))
+                                        : nullptr;
+                         });
         overlayMakers_ = makers;
     }
 

@@ -273,6 +273,12 @@ void StrokePreviewPopup::ReloadCurrentPreset() {
     }
 }
 
+void StrokePreviewPopup::RefreshPaper() {
+    if (Visible() && preset_) {
+        Layout();
+    }
+}
+
 int StrokePreviewPopup::GetPreviewMode() const {
     return host_ ? host_->BackgroundSetting() : 0;
 }

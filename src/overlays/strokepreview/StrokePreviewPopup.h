@@ -107,6 +107,8 @@ class StrokePreviewPopup final : public ViewOverlay {
     void RefreshToolIcons() override { ReloadCurrentPreset(); }
     // The tool's preset or paper changed outside the popup.
     void ReloadCurrentPreset();
+    // The current paper changed: an open popup paints its stroke on it again.
+    void RefreshPaper();
 
     bool HitTest(const DoublePoint& point) const override;
     bool HitTestPress(const PointerSample& sample) override;
