@@ -402,6 +402,16 @@ int PaintedWidth(const Screen& s, int x, int y, int left, int right) {
     return b - a + 1;
 }
 
+// A mouse stroke 80 px long through the window's middle, until it shows ("" then).
+std::string StrokeThroughTheMiddle(const Geometry& g, const fs::path& png) {
+    const int cx = g.x + g.width / 2;
+    const int cy = g.y + g.height / 2;
+    MouseDrag(cx - 40, cx + 40, cy);
+    return PollScreen(png, [&](const Screen& s) {
+        return PaintedWidth(s, cx, cy, g.x, g.x + g.width) >= 60 ? "" : "the stroke is missing";
+    });
+}
+
 // Whether column x from y0 to y1 shows magnified pixels as blocks: the colour
 // changes at least twice (the column crosses an edge), and between its first and
 // last change it keeps each colour for at least minRun screen pixels (a smoothing
@@ -462,14 +472,7 @@ TEST_F(EndToEndTest, TheToolAndThePreferencesSurviveARestart) {
         const Geometry& g = started->geometry;
         const int cx = g.x + g.width / 2;
         const int cy = g.y + g.height / 2;
-        MouseDrag(cx - 40, cx + 40, cy);
-        ASSERT_EQ(PollScreen(Png("settings-stroke"),
-                             [&](const Screen& s) {
-                                 return PaintedWidth(s, cx, cy, g.x, g.x + g.width) >= 60
-                                            ? ""
-                                            : "the stroke is missing";
-                             }),
-                  "");
+        ASSERT_EQ(StrokeThroughTheMiddle(g, Png("settings-stroke")), "");
         Key(started->window, "g");
         InputScript socket(PenSocket());
         ASSERT_TRUE(socket.Connected());
@@ -4211,14 +4214,7 @@ TEST_F(EndToEndTest, TheMenuKeyZoomsAndOpensAboutTheShortcutsAndTheBusyScreen) {
     };
     const int cx = g.x + g.width / 2;
     const int cy = g.y + g.height / 2;
-    MouseDrag(cx - 40, cx + 40, cy);
-    ASSERT_EQ(PollScreen(Png("menu-stroke"),
-                         [&](const Screen& s) {
-                             return PaintedWidth(s, cx, cy, g.x, g.x + g.width) >= 60
-                                        ? ""
-                                        : "the stroke is missing";
-                         }),
-              "");
+    ASSERT_EQ(StrokeThroughTheMiddle(g, Png("menu-stroke")), "");
     const MainMenuOnScreen menu(g);
     // The stroke's length once the zoom has settled (the same in two screenshots in a row).
     const auto settledWidth = [&](const std::string& name) {
