@@ -7,10 +7,11 @@ layout(std140, binding = 1) uniform SelectorBlock {
     uvec4 Selector;  // x: interpolation kind
 };
 
+#include "CubicSampling.glsl"
+
 // Interpolation kinds: 0 and 1 take one sample through the bound sampler (point or
 // linear); 2 is a bicubic (Catmull-Rom) filter; 5, 7 and 9 average an n x n grid over
 // the destination pixel's footprint (for strong reductions).
-#include "CubicSampling.glsl"
 
 vec4 SampleBicubic(vec2 uv) {
     return SampleCubic(Source, uv, -0.5, false);

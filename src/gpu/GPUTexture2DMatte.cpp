@@ -268,9 +268,7 @@ void GPUTexture2D::DrawPerspectiveOverBackground(const DoubleRect& source, const
                                                  const MatteBackground& background) {
     GPUDeviceResources& objects = DrawObjects(hub_->Device());
     RefreshMips(context);
-    BindSampler(
-        context, 0,
-        inputs.magnification == kMatteNearest ? objects.PointClampSampler : objects.LinearClampSampler);
+    BindSampler(context, 0, objects.LinearClampSampler);
     BindSampler(context, 1, objects.LinearClampSampler);
     const double w = width_;
     const double h = height_;
