@@ -485,9 +485,13 @@ TEST_F(EndToEndTest, TheToolAndThePreferencesSurviveARestart) {
         ASSERT_EQ(socket.Send(combo), "2 closed");
         for (int i = 0; i < 5 && socket.Send(combo) != "4 closed"; ++i) {
             const std::string state = socket.Send(combo);
+            // Where the list is now (the popup's scroll may still have been settling).
+            const std::optional<Geometry> shown =
+                test::ShownItemRect(socket, started->geometry, "InterpolationFilterComboBox");
+            const Geometry at = shown ? *shown : *filters;
             if (state.ends_with(" closed")) {
-                Shell("xdotool mousemove " + std::to_string(filters->x + filters->width / 2) + " " +
-                      std::to_string(filters->y + filters->height / 2) + " click 1");
+                Shell("xdotool mousemove " + std::to_string(at.x + at.width / 2) + " " +
+                      std::to_string(at.y + at.height / 2) + " click 1");
                 test::AskUntil(socket, combo, state.substr(0, 1) + " open", std::chrono::seconds(3));
             }
             const std::string open = socket.Send(combo);
@@ -500,6 +504,7 @@ TEST_F(EndToEndTest, TheToolAndThePreferencesSurviveARestart) {
             }
             test::AskUntil(socket, combo, "4 closed", std::chrono::seconds(3));
         }
+        test::Screenshot(Png("settings-filter"));
         ASSERT_EQ(socket.Send(combo), "4 closed");
         const std::optional<Geometry> dial =
             ShowSettingsItem(socket, started->window, started->geometry, "DialFullScreenCheckBox");
