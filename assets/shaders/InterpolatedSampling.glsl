@@ -7,37 +7,14 @@ layout(std140, binding = 1) uniform SelectorBlock {
     uvec4 Selector;  // x: interpolation kind
 };
 
+#include "CubicSampling.glsl"
+
 // Interpolation kinds: 0 and 1 take one sample through the bound sampler (point or
 // linear); 2 is a bicubic (Catmull-Rom) filter; 5, 7 and 9 average an n x n grid over
 // the destination pixel's footprint (for strong reductions).
-vec4 CubicWeights(float t) {
-    float t2 = t * t;
-    float t3 = t2 * t;
-    return vec4(-0.5 * t3 + t2 - 0.5 * t, 1.5 * t3 - 2.5 * t2 + 1.0, -1.5 * t3 + 2.0 * t2 + 0.5 * t,
-                0.5 * t3 - 0.5 * t2);
-}
-
-vec4 FetchBorder(ivec2 p, ivec2 size) {
-    if (p.x < 0 || p.y < 0 || p.x >= size.x || p.y >= size.y) {
-        return vec4(0.0);
-    }
-    return texelFetch(Source, p, 0);
-}
 
 vec4 SampleBicubic(vec2 uv) {
-    ivec2 size = textureSize(Source, 0);
-    vec2 p = uv * vec2(size) - 0.5;
-    vec2 f = fract(p);
-    ivec2 base = ivec2(floor(p)) - 1;
-    vec4 wx = CubicWeights(f.x);
-    vec4 wy = CubicWeights(f.y);
-    vec4 sum = vec4(0.0);
-    for (int j = 0; j < 4; ++j) {
-        vec4 row = FetchBorder(base + ivec2(0, j), size) * wx.x + FetchBorder(base + ivec2(1, j), size) * wx.y +
-                   FetchBorder(base + ivec2(2, j), size) * wx.z + FetchBorder(base + ivec2(3, j), size) * wx.w;
-        sum += row * wy[j];
-    }
-    return sum;
+    return SampleCubic(Source, uv, -0.5, false);
 }
 
 vec4 SampleGrid(vec2 uv, int n) {

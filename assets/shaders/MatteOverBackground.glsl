@@ -6,6 +6,8 @@
 //   PERSPECTIVE  1: the texture coordinate is projective (vec4)
 //   FATBITS      1: magnified pixels, unfiltered, with pixel grids
 //   XRAY         1: the x-ray texture (slot 1) shows inside the x-ray circle
+//   CUBIC        1: (with LEAN) a cubic filter, Catmull-Rom, or sharper when
+//                   MagnificationMode is 5; the caller picks it only to enlarge
 //   LEAN         1: no mask outlines and no transfer-curve conversion (the caller
 //                   draws no outline and converts the texture into its own curve);
 //                   a software rasterizer runs both sides of every branch, so the
@@ -16,6 +18,9 @@
 
 #ifndef LEAN
 #define LEAN 0
+#endif
+#ifndef CUBIC
+#define CUBIC 0
 #endif
 
 #if PERSPECTIVE
@@ -122,6 +127,9 @@ layout(std140, binding = 4) uniform StripeBlock {
 };
 
 #include "TransferCurves.glsl"
+#if CUBIC
+#include "CubicSampling.glsl"
+#endif
 
 layout(binding = 2) uniform sampler2D OutlineMaskA;
 layout(binding = 3) uniform sampler2D OutlineMaskB;
@@ -162,6 +170,12 @@ vec4 ImageAt(vec2 uv) {
     ivec2 size = textureSize(Source, 0);
     ivec2 t = clamp(ivec2(floor(uv * vec2(size))), ivec2(0), size - 1);
     vec4 c = texelFetch(Source, t, 0);
+#elif CUBIC
+    // The page's own edge pixels continue beyond it; the cubic's overshoot is cut
+    // back into the premultiplied range.
+    vec4 c = SampleCubic(Source, uv, MagnificationMode == 5u ? -0.75 : -0.5, true);
+    c.a = clamp(c.a, 0.0, 1.0);
+    c.rgb = clamp(c.rgb, vec3(0.0), SourceStraight != 0u ? vec3(1.0) : vec3(c.a));
 #else
     vec4 c = texture(Source, uv);
 #endif

@@ -39,8 +39,6 @@ AppSettingsValues ReadValues(const MainPage& page, const std::shared_ptr<UserPre
     AppSettingsValues v;
     if (document) {
         const GeneralPreferences& g = document->General();
-        v.rotationWell = g.RotationGestureGravityWellStrength;
-        v.scaleWell = g.ScaleGestureGravityWellStrength;
         v.controlsOverlay = {g.ControlsOverlayColor.red, g.ControlsOverlayColor.green,
                              g.ControlsOverlayColor.blue};
     }
@@ -65,6 +63,8 @@ AppSettingsValues ReadValues(const MainPage& page, const std::shared_ptr<UserPre
         v.displayToolTips = p.displayToolTips;
         v.canvasBackground = {p.canvasBackground.red, p.canvasBackground.green, p.canvasBackground.blue};
         v.snappingAngle = p.canvasRotationSnappingAngle;
+        v.rotationWell = p.rotationGravityWellStrength;
+        v.scaleWell = p.scaleGravityWellStrength;
         v.hapticsType = p.haptics.activeType;
         v.controlsHaptics = p.haptics.controlsStrength;
         v.canvasHaptics = p.haptics.canvasStrength;
@@ -127,13 +127,16 @@ void SetFlag(SettingFlag flag, bool on) {
 void SetNumber(const std::shared_ptr<UserPreferences>& document, SettingNumber number, float value) {
     const auto viewer = ViewerNow();
     switch (number) {
+        // The viewer's wells read them at the next gesture; the save-all writes them.
         case SettingNumber::ScaleGestureGravityWellStrength:
-            EditGeneral(document,
-                        [value](GeneralPreferences& g) { g.ScaleGestureGravityWellStrength = value; });
+            if (viewer) {
+                viewer->Preferences().scaleGravityWellStrength = value;
+            }
             return;
         case SettingNumber::RotationGestureGravityWellStrength:
-            EditGeneral(document,
-                        [value](GeneralPreferences& g) { g.RotationGestureGravityWellStrength = value; });
+            if (viewer) {
+                viewer->Preferences().rotationGravityWellStrength = value;
+            }
             return;
         case SettingNumber::CanvasRotationSnappingAngle:
             SetCanvasRotationSnappingAngleSetting(value);

@@ -364,6 +364,8 @@ bool JournalViewer::RenderPageEditing(const std::shared_ptr<GPUContext>& context
     CanvasDrawInputs inputs;
     inputs.context = context;
     inputs.pasteboardColor = background;
+    // Written under the GPU mutex the frame holds (the settings' bridge).
+    inputs.interpolationFilter = prefs_.displayInterpolationFilter;
     inputs.tonalFilter = tonalFilter_.load();
     inputs.xRay = xRayVision_.load();
     if (inputs.xRay) {

@@ -43,6 +43,10 @@ struct ViewerPreferenceValues {
     std::uint32_t viewMode = 4;           // "CurrentJPVstate"
     TRGBColor canvasBackground{0.27f, 0.27f, 0.27f};
     float canvasRotationSnappingAngle = 0.0f;
+    // The pull of the canvas gestures' snapping wells, 0 (none) to 1; each
+    // rotation or zoom reads them as it begins.
+    float rotationGravityWellStrength = 0.95f;  // "RotationGestureGravityWellStrength"
+    float scaleGravityWellStrength = 0.0f;      // "ScaleGestureGravityWellStrength"
     bool brushCursorVisible = true;
     bool brushCursorVisibleWhilePainting = false;
     bool brushCursorVisibleForIntegratedStylus = true;

@@ -45,6 +45,8 @@ void MoveValues(GeneralPreferences& g, ViewerPreferenceValues& v, const Move& mo
     move(g.CurrentJPVstate, v.viewMode);
     move(g.CanvasBackgroundColor, v.canvasBackground);
     move(g.CanvasRotationSnappingAngle, v.canvasRotationSnappingAngle);
+    move(g.RotationGestureGravityWellStrength, v.rotationGravityWellStrength);
+    move(g.ScaleGestureGravityWellStrength, v.scaleGravityWellStrength);
     move(g.BrushCursorVisible, v.brushCursorVisible);
     move(g.BrushCursorVisibleWhilePainting, v.brushCursorVisibleWhilePainting);
     move(g.BrushCursorVisibleForIntegratedStylus, v.brushCursorVisibleForIntegratedStylus);

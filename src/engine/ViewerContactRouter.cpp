@@ -124,14 +124,16 @@ class ViewerContactRouter::ViewInput final : public CanvasViewInputLink {
     bool MultiContactTaps() const override { return true; }
 
     // ---- Preferences ----
-    // The gesture wells' strengths and hover haptics are not among the viewer's
-    // preferences yet: the defaults hold.
     float ScaleGestureGravityWellStrength() const override {
-        return NullCanvasViewInputLink::kDefaultGravityWellStrength;
+        const auto v = viewer_.lock();
+        return v ? v->prefs_.scaleGravityWellStrength : NullCanvasViewInputLink::kDefaultGravityWellStrength;
     }
     float RotationGestureGravityWellStrength() const override {
-        return NullCanvasViewInputLink::kDefaultGravityWellStrength;
+        const auto v = viewer_.lock();
+        return v ? v->prefs_.rotationGravityWellStrength
+                 : NullCanvasViewInputLink::kDefaultGravityWellStrength;
     }
+    // Hover haptics are not among the viewer's preferences yet: none.
     bool HoverHapticsEnabled() const override { return false; }
     float CanvasRotationSnappingAngle() const override {
         const auto v = viewer_.lock();

@@ -1,6 +1,8 @@
 // The matte draws: a texture composited in one pass over a colour or a
 // checkerboard, optionally through a shape mask, with mask outlines and x-ray,
 // mirrored, greyscale or with magnified pixels; and the perspective variant.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "core/geometry/ProjectiveMap.h"
@@ -20,12 +22,13 @@ namespace tamborelle {
 namespace {
 
 // lean: no outline is drawn and the colour needs no curve conversion, so the plain
-// matte may use its variant without either.
-std::string MatteShaderFile(bool checkerboard, bool shape, bool xray, bool magnified, bool lean) {
+// matte may use its variant without either; cubic: that variant samples with a
+// cubic filter (the others sample through the bound sampler).
+std::string MatteShaderFile(bool checkerboard, bool shape, bool xray, bool magnified, bool lean, bool cubic) {
     std::string name = magnified ? "FatBitsSrcAgainst" : "SrcAgainst";
     name += checkerboard ? "Check" : "Color";
     if (lean && !shape && !xray && !magnified) {
-        name += "LeanPS";
+        name += cubic ? "LeanCubicPS" : "LeanPS";
     } else if (shape && xray) {
         name += "WShapeWXRayPS";
     } else if (shape) {
@@ -80,7 +83,42 @@ std::shared_ptr<GPUShaderConstantBuffer> PrepareMatte(GPUResources& hub, const M
     return PrepareMatteOverColorConstants(hub.Device(), color, inputs, context);
 }
 
+// Whether the draw shows the source larger than its pixels along both axes (a
+// cubic filter only sharpens an enlargement; a reduction is sampled linearly).
+bool Enlarges(const DoubleRect& source, const DoubleRect* destinationRect,
+              const DoubleQuad* destinationQuad) {
+    const double w = std::abs(source.right - source.left);
+    const double h = std::abs(source.bottom - source.top);
+    if (w <= 0.0 || h <= 0.0) {
+        return false;
+    }
+    if (destinationRect != nullptr) {
+        return std::abs(destinationRect->right - destinationRect->left) > w &&
+               std::abs(destinationRect->bottom - destinationRect->top) > h;
+    }
+    const DoubleQuad& q = *destinationQuad;
+    const auto length = [](const DoublePoint& a, const DoublePoint& b) {
+        return std::hypot(b.x - a.x, b.y - a.y);
+    };
+    return std::min(length(q[0], q[1]), length(q[3], q[2])) > w &&
+           std::min(length(q[0], q[3]), length(q[1], q[2])) > h;
+}
+
 }  // namespace
+
+std::uint32_t MatteMagnificationForFilter(std::int32_t filter) {
+    switch (filter) {
+        case 5:
+            return kMatteNearest;
+        case 2:
+        case 7:
+            return kMatteCubic;
+        case 9:
+            return kMatteSharpCubic;
+        default:
+            return kMatteLinear;
+    }
+}
 
 std::array<DoublePoint, 4> MatteRectanglePairs(const DoubleRect& d) {
     return {DoublePoint{(d.left + d.right) * 0.5, (d.top + d.bottom) * 0.5}, DoublePoint{0.0, 1.0},
@@ -96,7 +134,9 @@ void GPUTexture2D::DrawMatte(const MatteDrawInputs& inputs, const DoubleRect& so
     GPUDeviceResources& objects = DrawObjects(hub_->Device());
     RefreshMips(context);
     platform::GLDeviceContext& dc = context.GetDeviceContext();
-    BindSampler(context, 0, objects.LinearClampSampler);
+    BindSampler(
+        context, 0,
+        inputs.magnification == kMatteNearest ? objects.PointClampSampler : objects.LinearClampSampler);
     BindSampler(context, 1, objects.LinearClampSampler);
     BindSampler(context, 2, objects.LinearBorderSampler);
     BindSampler(context, 3, objects.LinearBorderSampler);
@@ -135,7 +175,9 @@ void GPUTexture2D::DrawMatte(const MatteDrawInputs& inputs, const DoubleRect& so
     const bool shape = shapeConstants != nullptr;
     const std::shared_ptr<GPUPixelShader> shader = hub_->BasicPixelShader(
         MatteShaderFile(checkerboard, shape, xrayTexture != nullptr, inputs.magnification <= 1,
-                        !inputs.firstOutline && TransferCurvesEqual(block.source, block.destination)));
+                        !inputs.firstOutline && TransferCurvesEqual(block.source, block.destination),
+                        (inputs.magnification == kMatteCubic || inputs.magnification == kMatteSharpCubic) &&
+                            Enlarges(source, destinationRect, destinationQuad)));
     if (shader) {
         dc.SetPixelShader(shader->GetShader());
         context.SetPremultipliedAlphaBlending();

@@ -45,9 +45,22 @@ struct MatteDrawInputs {
     MatteOutline outline;
     // Pixel grids and the view scale, passed on to the matte block.
     MatteDisplayRecord display;
-    // 0 and 1 draw magnified pixels as blocks, 2 and above smooth.
+    // 0 and 1 draw magnified pixels as blocks with pixel grids; the others are
+    // the display filters below.
     std::uint32_t magnification = 2;
 };
+
+// The display filters' magnification modes: linear, the nearest pixel, and a
+// cubic (or sharper cubic) where the image is drawn larger than its pixels
+// (linear where it is drawn smaller).
+inline constexpr std::uint32_t kMatteLinear = 2;
+inline constexpr std::uint32_t kMatteNearest = 3;
+inline constexpr std::uint32_t kMatteCubic = 4;
+inline constexpr std::uint32_t kMatteSharpCubic = 5;
+
+// The mode of a display interpolation filter id: 5 the nearest pixel, 2 and 7
+// cubic, 9 the sharper cubic, any other id (1) linear.
+std::uint32_t MatteMagnificationForFilter(std::int32_t filter);
 
 // G1 to G4 of a destination rectangle: C, (0, 1), H, B.
 std::array<DoublePoint, 4> MatteRectanglePairs(const DoubleRect& destination);

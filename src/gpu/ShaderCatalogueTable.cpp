@@ -50,6 +50,8 @@ const std::array<BasicShaderEntry, kBasicPixelShaderCount> kBasicPixelShaders{{
     {"Fatbits Matte over Check With Shape WXray", "FatBitsSrcAgainstCheckWShapeWXRayPS.cso"},
     {"Lean Matte over Color", "SrcAgainstColorLeanPS.cso"},
     {"Lean Matte over Check", "SrcAgainstCheckLeanPS.cso"},
+    {"Lean Cubic Matte over Color", "SrcAgainstColorLeanCubicPS.cso"},
+    {"Lean Cubic Matte over Check", "SrcAgainstCheckLeanCubicPS.cso"},
 }};
 
 const std::array<CompositingShaderEntry, kCompositingShaderCount> kCompositingShaders{{

@@ -31,7 +31,7 @@ struct DeferredShaderEntry {
     ShaderReportSeparator separator;
 };
 
-inline constexpr std::size_t kBasicPixelShaderCount = 40;
+inline constexpr std::size_t kBasicPixelShaderCount = 42;
 inline constexpr std::size_t kCompositingShaderCount = 9;  // roles 0 .. 4 short stack, 5 .. 8 full stack
 inline constexpr std::size_t kShortStackRoles = 5;
 inline constexpr std::size_t kDeferredShaderCount = 166;

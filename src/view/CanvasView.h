@@ -61,7 +61,9 @@ struct CanvasDrawInputs {
     std::shared_ptr<GPUContext> context;
     std::shared_ptr<GPUCPUTexture2D> loadingTexture;
     TRGBColor pasteboardColor{0.27f, 0.27f, 0.27f};
-    bool interpolation = true;
+    // The display interpolation filter id the page is sampled with (5 the
+    // nearest pixel, 1 linear, 2, 7 and 9 cubic; MatteMagnificationForFilter).
+    std::int32_t interpolationFilter = 7;
     bool fatBits = false;
     bool tonalFilter = false;
     bool xRay = false;
@@ -82,7 +84,7 @@ struct CanvasCompositeRequest {
     bool mirrored = false;
     bool tonalFilter = false;
     bool fatBits = false;
-    bool interpolation = true;
+    std::int32_t interpolationFilter = 7;
     DoublePoint xRayCentre{1'000'000.0, 1'000'000.0};
     float xRayRadius = 0.0f;
     float xRayStrength = 0.0f;

@@ -12,6 +12,7 @@
 #include "gpu/GPUResources.h"
 #include "gpu/GPUShaderConstantBuffer.h"
 #include "gpu/GPUTexture2D.h"
+#include "gpu/MatteDrawInputs.h"
 #include "gpu/TextureDrawState.h"
 #include "journal/Journal.h"
 #include "journal/TamborelleDocument.h"
@@ -237,7 +238,7 @@ bool CanvasView::DrawPage(const CanvasDrawInputs& inputs, const DoubleRect& page
     request.mirrored = renderTransform_.Mirrored();
     request.tonalFilter = inputs.tonalFilter;
     request.fatBits = inputs.fatBits;
-    request.interpolation = inputs.interpolation;
+    request.interpolationFilter = inputs.interpolationFilter;
     if (inputs.xRay) {
         request.xRayCentre = inputs.xRayCentre;
         request.xRayRadius = inputs.xRayRadius;
@@ -255,7 +256,7 @@ bool CanvasView::DrawPage(const CanvasDrawInputs& inputs, const DoubleRect& page
     draw.rotation = request.rotation;
     draw.orientation = static_cast<float>(request.displayRotation);
     draw.displayFlags = {request.mirrored, request.tonalFilter};
-    draw.magnification = request.fatBits ? 0u : request.interpolation ? 2u : 1u;
+    draw.magnification = request.fatBits ? 0u : MatteMagnificationForFilter(request.interpolationFilter);
     draw.aboveLayers.point = request.xRayCentre;
     draw.aboveLayers.first = static_cast<std::int32_t>(request.xRayRadius);
     // The page's selection shows as a striped outline over the page.
@@ -312,7 +313,7 @@ void CanvasView::DrawLoadingTexture(const CanvasDrawInputs& inputs, const Double
     const double y = (h - pageRect.Height()) / 2.0;
     const DoubleRect source{x, y, x + pageRect.Width(), y + pageRect.Height()};
     texture->DrawToRect(source, pageRect, TargetSizeOf(*gpuResources_), *inputs.context, false,
-                        inputs.interpolation);
+                        MatteMagnificationForFilter(inputs.interpolationFilter) != kMatteNearest);
     ResetBlending(*inputs.context);
 }
 

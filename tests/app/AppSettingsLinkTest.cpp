@@ -21,6 +21,8 @@
 #include "engine/UserPreferencesLink.h"
 #include "engine/ViewerPageFixture.h"
 #include "pages/settings/AppSettingsPopup.h"
+#include "view/CanvasView.h"
+#include "view/CanvasViewInputLink.h"
 
 namespace tamborelle {
 namespace {
@@ -125,6 +127,33 @@ TEST_F(AppSettingsLinkTest, AChangeReachesTheSavedDocument) {
     EXPECT_TRUE(g.RecognizeSpeech);
     EXPECT_TRUE(document_->SpeedDial()[11]);
     EXPECT_TRUE(document_->SpeedDial()[0]) << "the radius bit is kept";
+}
+
+TEST_F(AppSettingsLinkTest, TheGravityWellSlidersReachTheCanvasGesturesAtOnceAndTheSavedFile) {
+    WriteOddPreferences();
+    LoadPreferences();
+    CanvasViewInputLink& wells = viewer_->MainCanvasView()->InputLink();
+    // The file's rotation strength and the built-in zoom strength.
+    EXPECT_FLOAT_EQ(wells.RotationGestureGravityWellStrength(), 0.42f);
+    EXPECT_FLOAT_EQ(wells.ScaleGestureGravityWellStrength(), 0.0f);
+    pages::AppSettingsPopup& settings = page_.AppSettings();
+    settings.NotifyLoaded();
+    EXPECT_FLOAT_EQ(static_cast<float>(settings.RotationWellSlider()->value()), 0.42f);
+    settings.RotationWellSlider()->userSetValue(0.1);
+    settings.ScaleWellSlider()->userSetValue(0.8);
+    // The next gesture's wells take them without a restart.
+    EXPECT_FLOAT_EQ(wells.RotationGestureGravityWellStrength(), 0.1f);
+    EXPECT_FLOAT_EQ(wells.ScaleGestureGravityWellStrength(), 0.8f);
+    SavePreferences();
+    EXPECT_FLOAT_EQ(document_->General().RotationGestureGravityWellStrength, 0.1f);
+    EXPECT_FLOAT_EQ(document_->General().ScaleGestureGravityWellStrength, 0.8f);
+    // Read back at the next start.
+    auto next = std::make_shared<UserPreferences>();
+    UserPreferencesLink reader(next, Saved(), NoDefault());
+    ViewerPreferenceValues values;
+    reader.Load(values);
+    EXPECT_FLOAT_EQ(values.rotationGravityWellStrength, 0.1f);
+    EXPECT_FLOAT_EQ(values.scaleGravityWellStrength, 0.8f);
 }
 
 TEST_F(AppSettingsLinkTest, ADamagedFileLeavesThePopupShowingTheDefaults) {

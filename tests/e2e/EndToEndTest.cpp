@@ -371,9 +371,79 @@ std::optional<Geometry> ShowSettingsItem(InputScript& socket, const std::string&
     return test::ShownItemRect(socket, g, name);
 }
 
-// The user's settings outlive the program. A new user's first session picks
-// the bucket with its key (G), chooses the fourth display filter (9) and
-// unticks "dial full screen" in the settings popup, and ends with the
+// The main menu as the Menu key opens it: a column per group at the
+// window's top left (16 px in, 8 px padding, 190 px wide columns 8 px apart,
+// a 28 px heading, 32 px entries); the view column first, then help.
+struct MainMenuOnScreen {
+    explicit MainMenuOnScreen(const Geometry& window) : g(window) {}
+    // Entry row of a column's nth entry (both from 0).
+    void Click(int column, int entry) const {
+        const int x = g.x + 16 + 8 + column * (190 + 8) + 95;
+        const int y = g.y + 16 + 8 + 28 + entry * 32 + 16;
+        Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1 2>/dev/null");
+        test::PointerAway();
+    }
+    Geometry g;
+};
+
+// The painted run along row y through x (0 when x is paper).
+int PaintedWidth(const Screen& s, int x, int y, int left, int right) {
+    if (!PaintedNear(s, x, y)) {
+        return 0;
+    }
+    int a = x;
+    int b = x;
+    while (a > left && Painted(s.At(a - 1, y))) {
+        --a;
+    }
+    while (b < right - 1 && Painted(s.At(b + 1, y))) {
+        ++b;
+    }
+    return b - a + 1;
+}
+
+// A mouse stroke 80 px long through the window's middle, until it shows ("" then).
+std::string StrokeThroughTheMiddle(const Geometry& g, const fs::path& png) {
+    const int cx = g.x + g.width / 2;
+    const int cy = g.y + g.height / 2;
+    MouseDrag(cx - 40, cx + 40, cy);
+    return PollScreen(png, [&](const Screen& s) {
+        return PaintedWidth(s, cx, cy, g.x, g.x + g.width) >= 60 ? "" : "the stroke is missing";
+    });
+}
+
+// Whether column x from y0 to y1 shows magnified pixels as blocks: the colour
+// changes at least twice (the column crosses an edge), and between its first and
+// last change it keeps each colour for at least minRun screen pixels (a smoothing
+// filter changes it from one pixel to the next across an edge).
+std::string BlockyColumn(const Screen& s, int x, int y0, int y1, int minRun) {
+    std::vector<int> changes;
+    std::array<int, 3> run = s.At(x, y0);
+    for (int y = y0 + 1; y < y1; ++y) {
+        const std::array<int, 3> c = s.At(x, y);
+        if (!Near(c, run, 3)) {
+            changes.push_back(y);
+            run = c;
+        }
+    }
+    if (changes.size() < 2) {
+        return "no edge in the column";
+    }
+    for (std::size_t i = 1; i < changes.size(); ++i) {
+        if (changes[i] - changes[i - 1] < minRun) {
+            return "a run of " + std::to_string(changes[i] - changes[i - 1]) + " px at y " +
+                   std::to_string(changes[i - 1]);
+        }
+    }
+    return "";
+}
+
+// The user's settings outlive the program. A new user's first session draws a
+// stroke, picks the bucket with its key (G), chooses the last display filter
+// (5, the nearest pixel) and unticks "dial full screen" in the settings popup;
+// at 800 % the stroke's edges show as blocks of eight screen pixels at once
+// (the default cubic would blend them); the stroke is undone and the view
+// fitted again. The session ends with the
 // window's close button: the data folder then holds the preferences document,
 // with the bucket as the current tool, the leash off, the filter and the
 // dial's setting, and the tools' presets. The leash is switched on by editing
@@ -386,7 +456,7 @@ TEST_F(EndToEndTest, TheToolAndThePreferencesSurviveARestart) {
     const fs::path preferences = Data() / "PersistentUserPreferences.xml";
     const fs::path presets = Data() / "Brushes.azb";
     const std::string bucketCurrent = "<CurrentTool>14</CurrentTool>";
-    const std::string filterNine = "<DisplayInterpolationFilter>9</DisplayInterpolationFilter>";
+    const std::string filterNearest = "<DisplayInterpolationFilter>5</DisplayInterpolationFilter>";
     const std::string dialWindowed = "<DialFullScreen>false</DialFullScreen>";
     const auto closeAndWait = [&](Program& program, const Started& started) {
         ASSERT_TRUE(test::SendCloseRequest(started.window));
@@ -399,28 +469,43 @@ TEST_F(EndToEndTest, TheToolAndThePreferencesSurviveARestart) {
         const std::optional<Started> started = StartAndWaitForPage(program, "settings-start");
         ASSERT_TRUE(started.has_value());
         ASSERT_EQ(WaitUntilAllPaper(Png("settings-ready"), started->page), "");
+        const Geometry& g = started->geometry;
+        const int cx = g.x + g.width / 2;
+        const int cy = g.y + g.height / 2;
+        ASSERT_EQ(StrokeThroughTheMiddle(g, Png("settings-stroke")), "");
         Key(started->window, "g");
         InputScript socket(PenSocket());
         ASSERT_TRUE(socket.Connected());
-        // The filter list: Down from the third entry (7, the default) picks the fourth. The list
-        // is opened until it shows, and the keys pressed again while the choice has not changed.
+        // The filter list: Down twice from the third entry (7, the default) picks the last. The
+        // list is opened until it shows, and the keys pressed again while the choice is not made.
         const std::optional<Geometry> filters =
             ShowSettingsItem(socket, started->window, started->geometry, "InterpolationFilterComboBox");
         ASSERT_TRUE(filters.has_value());
         const std::string combo = "query combo InterpolationFilterComboBox";
         ASSERT_EQ(socket.Send(combo), "2 closed");
-        for (int i = 0; i < 5 && socket.Send(combo) != "3 closed"; ++i) {
-            if (socket.Send(combo) == "2 closed") {
-                Shell("xdotool mousemove " + std::to_string(filters->x + filters->width / 2) + " " +
-                      std::to_string(filters->y + filters->height / 2) + " click 1");
-                test::AskUntil(socket, combo, "2 open", std::chrono::seconds(3));
+        for (int i = 0; i < 5 && socket.Send(combo) != "4 closed"; ++i) {
+            const std::string state = socket.Send(combo);
+            // Where the list is now (the popup's scroll may still have been settling).
+            const std::optional<Geometry> shown =
+                test::ShownItemRect(socket, started->geometry, "InterpolationFilterComboBox");
+            const Geometry at = shown ? *shown : *filters;
+            if (state.ends_with(" closed")) {
+                Shell("xdotool mousemove " + std::to_string(at.x + at.width / 2) + " " +
+                      std::to_string(at.y + at.height / 2) + " click 1");
+                test::AskUntil(socket, combo, state.substr(0, 1) + " open", std::chrono::seconds(3));
             }
-            if (socket.Send(combo) == "2 open") {
-                Key(started->window, "Down Return");
+            const std::string open = socket.Send(combo);
+            if (open.ends_with(" open") && open[0] >= '0' && open[0] <= '4') {
+                std::string keys;
+                for (int k = open[0] - '0'; k < 4; ++k) {
+                    keys += "Down ";
+                }
+                Key(started->window, keys + "Return");
             }
-            test::AskUntil(socket, combo, "3 closed", std::chrono::seconds(3));
+            test::AskUntil(socket, combo, "4 closed", std::chrono::seconds(3));
         }
-        ASSERT_EQ(socket.Send(combo), "3 closed");
+        test::Screenshot(Png("settings-filter"));
+        ASSERT_EQ(socket.Send(combo), "4 closed");
         const std::optional<Geometry> dial =
             ShowSettingsItem(socket, started->window, started->geometry, "DialFullScreenCheckBox");
         ASSERT_TRUE(dial.has_value());
@@ -434,6 +519,25 @@ TEST_F(EndToEndTest, TheToolAndThePreferencesSurviveARestart) {
         test::Screenshot(Png("settings-changed"));
         Key(started->window, "Escape");
         EXPECT_EQ(test::AskUntil(socket, "query open AppSettingsPopupHost", "false"), "false");
+        // 800 % from the main menu's view column: each page pixel is an 8 x 8 block.
+        const MainMenuOnScreen menu(g);
+        for (int i = 0; i < 3 && socket.Send("query open MainMenu") != "true"; ++i) {
+            Key(started->window, "Menu");
+            test::AskUntil(socket, "query open MainMenu", "true", std::chrono::seconds(3));
+        }
+        ASSERT_EQ(socket.Send("query open MainMenu"), "true");
+        menu.Click(0, 7);
+        EXPECT_EQ(test::AskUntil(socket, "query open MainMenu", "false"), "false");
+        EXPECT_EQ(PollScreen(Png("settings-nearest-800"),
+                             [&](const Screen& s) { return BlockyColumn(s, cx, cy - 200, cy + 200, 7); }),
+                  "");
+        // Undone (pressed again while the stroke still shows), then fitted again.
+        Key(started->window, "ctrl+z");
+        if (WaitUntilAllPaper(Png("settings-undone"), started->page) != "") {
+            Key(started->window, "ctrl+z");
+        }
+        EXPECT_EQ(WaitUntilAllPaper(Png("settings-undone"), started->page), "");
+        Key(started->window, "ctrl+0");
         closeAndWait(program, *started);
     }
     ASSERT_TRUE(fs::exists(preferences)) << "no preferences document was written";
@@ -442,7 +546,7 @@ TEST_F(EndToEndTest, TheToolAndThePreferencesSurviveARestart) {
     const std::string written = ReadFile(preferences);
     ASSERT_NE(written.find(bucketCurrent), std::string::npos)
         << "the G key did not pick the bucket: " << written;
-    EXPECT_NE(written.find(filterNine), std::string::npos) << "the filter was not kept: " << written;
+    EXPECT_NE(written.find(filterNearest), std::string::npos) << "the filter was not kept: " << written;
     EXPECT_NE(written.find(dialWindowed), std::string::npos) << "the dial's box was not kept: " << written;
     {
         std::ofstream out(preferences, std::ios::binary | std::ios::trunc);
@@ -489,7 +593,7 @@ TEST_F(EndToEndTest, TheToolAndThePreferencesSurviveARestart) {
     const std::string rewritten = ReadFile(preferences);
     EXPECT_NE(rewritten.find(bucketCurrent), std::string::npos) << rewritten;
     EXPECT_NE(rewritten.find("<LeashInUse>true</LeashInUse>"), std::string::npos) << rewritten;
-    EXPECT_NE(rewritten.find(filterNine), std::string::npos) << rewritten;
+    EXPECT_NE(rewritten.find(filterNearest), std::string::npos) << rewritten;
     EXPECT_NE(rewritten.find(dialWindowed), std::string::npos) << rewritten;
 }
 
@@ -4090,37 +4194,6 @@ TEST_F(EndToEndTest, TheMaskShapeKeepsPaintInsideOrOutsideUntilDismissed) {
 namespace tamborelle {
 namespace {
 
-// The main menu as the Menu key opens it: a column per group at the
-// window's top left (16 px in, 8 px padding, 190 px wide columns 8 px apart,
-// a 28 px heading, 32 px entries); the view column first, then help.
-struct MainMenuOnScreen {
-    explicit MainMenuOnScreen(const Geometry& window) : g(window) {}
-    // Entry row of a column's nth entry (both from 0).
-    void Click(int column, int entry) const {
-        const int x = g.x + 16 + 8 + column * (190 + 8) + 95;
-        const int y = g.y + 16 + 8 + 28 + entry * 32 + 16;
-        Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1 2>/dev/null");
-        test::PointerAway();
-    }
-    Geometry g;
-};
-
-// The painted run along row y through x (0 when x is paper).
-int PaintedWidth(const Screen& s, int x, int y, int left, int right) {
-    if (!PaintedNear(s, x, y)) {
-        return 0;
-    }
-    int a = x;
-    int b = x;
-    while (a > left && Painted(s.At(a - 1, y))) {
-        --a;
-    }
-    while (b < right - 1 && Painted(s.At(b + 1, y))) {
-        ++b;
-    }
-    return b - a + 1;
-}
-
 // One session: the Menu key opens the main menu, whose 100 % and 200 % entries
 // zoom the page about the view's centre (a stroke through it twice as long at
 // 200 %); About shows the build's version and, on its button, the licence;
@@ -4146,14 +4219,7 @@ TEST_F(EndToEndTest, TheMenuKeyZoomsAndOpensAboutTheShortcutsAndTheBusyScreen) {
     };
     const int cx = g.x + g.width / 2;
     const int cy = g.y + g.height / 2;
-    MouseDrag(cx - 40, cx + 40, cy);
-    ASSERT_EQ(PollScreen(Png("menu-stroke"),
-                         [&](const Screen& s) {
-                             return PaintedWidth(s, cx, cy, g.x, g.x + g.width) >= 60
-                                        ? ""
-                                        : "the stroke is missing";
-                         }),
-              "");
+    ASSERT_EQ(StrokeThroughTheMiddle(g, Png("menu-stroke")), "");
     const MainMenuOnScreen menu(g);
     // The stroke's length once the zoom has settled (the same in two screenshots in a row).
     const auto settledWidth = [&](const std::string& name) {

@@ -272,6 +272,8 @@ const char* const kMattes[] = {
     "FatBitsSrcAgainstCheckWShapeWXRayPS",
     "SrcAgainstColorLeanPS",
     "SrcAgainstCheckLeanPS",
+    "SrcAgainstColorLeanCubicPS",
+    "SrcAgainstCheckLeanCubicPS",
 };
 
 TEST_F(BasicShadersTest, EveryMatteShowsTheImageOverItsBackground) {

@@ -3,6 +3,7 @@
 // checkerboard (tolerance one 8-bit step unless stated).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/files/TamborelleExceptions.h"
@@ -116,6 +117,129 @@ TEST_F(TextureDrawTest, MagnifiedPixelsAreBlocksAndMirroringFlips) {
     EXPECT_LT(PixelAt(rows, 16, 7, 1)[0], 250);                // smooth: already mixing
     ExpectNear(PixelAt(rows, 16, 0, 2), {0, 255, 0, 255});     // mirrored
     ExpectNear(PixelAt(rows, 16, 15, 2), {255, 0, 0, 255});
+}
+
+// The display filters on a checker of 2 x 2 pixel cells (black and white) drawn at
+// four times its size, against the filters worked out on the CPU: the nearest
+// pixel keeps hard cell edges, linear blends across them, the cubics overshoot
+// (clamped) and so differ from linear; a reduced draw samples linearly.
+double CheckerTexel(int x, int y) {
+    x = std::clamp(x, 0, 7);
+    y = std::clamp(y, 0, 7);
+    return ((x / 2 + y / 2) % 2 == 0) ? 0.0 : 255.0;
+}
+
+double KeysWeight(double t, double a) {
+    t = std::abs(t);
+    if (t < 1.0) {
+        return (a + 2.0) * t * t * t - (a + 3.0) * t * t + 1.0;
+    }
+    if (t < 2.0) {
+        return a * t * t * t - 5.0 * a * t * t + 8.0 * a * t - 4.0 * a;
+    }
+    return 0.0;
+}
+
+// The value at target pixel (x, y) of the 8 x 8 checker drawn into scale x scale times its size.
+double FilteredChecker(std::uint32_t mode, int x, int y, double scale) {
+    const double u = (x + 0.5) / scale;
+    const double v = (y + 0.5) / scale;
+    if (mode == kMatteNearest) {
+        return CheckerTexel(static_cast<int>(std::floor(u)), static_cast<int>(std::floor(v)));
+    }
+    const double px = u - 0.5;
+    const double py = v - 0.5;
+    const int bx = static_cast<int>(std::floor(px));
+    const int by = static_cast<int>(std::floor(py));
+    const double fx = px - bx;
+    const double fy = py - by;
+    if (mode == kMatteLinear) {
+        return (1 - fx) * (1 - fy) * CheckerTexel(bx, by) + fx * (1 - fy) * CheckerTexel(bx + 1, by) +
+               (1 - fx) * fy * CheckerTexel(bx, by + 1) + fx * fy * CheckerTexel(bx + 1, by + 1);
+    }
+    const double a = mode == kMatteSharpCubic ? -0.75 : -0.5;
+    double sum = 0.0;
+    for (int j = -1; j <= 2; ++j) {
+        for (int i = -1; i <= 2; ++i) {
+            sum += KeysWeight(i - fx, a) * KeysWeight(j - fy, a) * CheckerTexel(bx + i, by + j);
+        }
+    }
+    return std::clamp(sum, 0.0, 255.0);
+}
+
+TEST_F(TextureDrawTest, TheDisplayFiltersSampleAnEnlargedCheckerAsTheirReferences) {
+    const auto checker = GPUTexture2D::MakeFromImage(
+        *RGBAImage(8, 8,
+                   [](int x, int y) {
+                       const auto v = static_cast<std::uint8_t>(CheckerTexel(x, y));
+                       return std::array<std::uint8_t, 4>{v, v, v, 255};
+                   }),
+        false, GPUPixelFormat::RGBA8, RGBColorSpace{}, false, true, HubReference());
+    struct Case {
+        std::int32_t filter;
+        std::uint32_t mode;
+        double scale;
+    };
+    const Case cases[] = {{5, kMatteNearest, 4.0},    {1, kMatteLinear, 4.0}, {7, kMatteCubic, 4.0},
+                          {9, kMatteSharpCubic, 4.0}, {2, kMatteCubic, 4.0},  {3, kMatteLinear, 4.0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.filter);
+        EXPECT_EQ(MatteMagnificationForFilter(k.filter), k.mode);
+        const int size = static_cast<int>(8 * k.scale);
+        const auto target = Target(size, size);
+        Bind(*target);
+        MatteDrawInputs inputs;
+        inputs.magnification = k.mode;
+        checker->DrawOverBackground(inputs, {0, 0, 8, 8},
+                                    {0, 0, static_cast<double>(size), static_cast<double>(size)},
+                                    {static_cast<double>(size), static_cast<double>(size)}, Context());
+        const std::vector<std::uint8_t> rows = Read(*target);
+        int wrong = 0;
+        double linearGap = 0.0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const double want = FilteredChecker(k.mode, x, y, k.scale);
+                const int got = PixelAt(rows, size, x, y)[0];
+                linearGap =
+                    std::max(linearGap, std::abs(want - FilteredChecker(kMatteLinear, x, y, k.scale)));
+                if (std::abs(got - want) > 3.0 && ++wrong <= 5) {
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << got << ", not " << want;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        // Every filter but linear draws something linear would not.
+        if (k.mode != kMatteLinear) {
+            EXPECT_GT(linearGap, 20.0);
+        }
+    }
+}
+
+TEST_F(TextureDrawTest, ACubicDisplayFilterSamplesAReductionLinearly) {
+    // One-pixel cells, drawn at three quarters of their size.
+    const auto fine = GPUTexture2D::MakeFromImage(
+        *RGBAImage(16, 16,
+                   [](int x, int y) {
+                       const std::uint8_t v = (x + y) % 2 == 0 ? 0 : 255;
+                       return std::array<std::uint8_t, 4>{v, v, v, 255};
+                   }),
+        false, GPUPixelFormat::RGBA8, RGBColorSpace{}, false, true, HubReference());
+    const auto drawn = [&](std::uint32_t mode) {
+        const auto target = Target(12, 12);
+        Bind(*target);
+        MatteDrawInputs inputs;
+        inputs.magnification = mode;
+        fine->DrawOverBackground(inputs, {0, 0, 16, 16}, {0, 0, 12, 12}, {12, 12}, Context());
+        return Read(*target);
+    };
+    const std::vector<std::uint8_t> linear = drawn(kMatteLinear);
+    for (const std::uint32_t mode : {kMatteCubic, kMatteSharpCubic}) {
+        const std::vector<std::uint8_t> cubic = drawn(mode);
+        ASSERT_EQ(cubic.size(), linear.size());
+        for (std::size_t i = 0; i < cubic.size(); ++i) {
+            ASSERT_NEAR(cubic[i], linear[i], 1) << "byte " << i;
+        }
+    }
 }
 
 TEST_F(TextureDrawTest, BothBackgroundsGetTheRectangleConstantsInOneOrder) {

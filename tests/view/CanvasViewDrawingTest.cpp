@@ -399,7 +399,7 @@ TEST_F(CanvasViewDrawingTest, APageNotOpenForDrawingShowsTheMiddleOfTheLoadingIm
     // 400 x 300: red = x x 255 / 399, green = y x 255 / 299.
     CanvasDrawInputs inputs;
     inputs.loadingTexture = GradientImage(400, 300);
-    inputs.interpolation = false;
+    inputs.interpolationFilter = 5;  // the nearest pixel
     journal_->SetReady(false);
     const std::vector<std::uint8_t> pixels = DrawFrame(inputs, false, false);
     EXPECT_FALSE(view_->LastCompositeDrawn());

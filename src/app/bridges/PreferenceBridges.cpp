@@ -213,7 +213,11 @@ void SetTransformInterpolationFilterSetting(int filter) {
 void SetDisplayInterpolationFilterSetting(int filter) {
     static const auto& row = BridgeRowOf("SetDisplayInterpolationFilterSetting");
     CallBridge<void>(row, [filter](JournalViewerGopher&, JournalViewer& viewer) {
-        viewer.Preferences().displayInterpolationFilter = static_cast<std::int32_t>(filter);
+        {
+            // The frame reads it under the GPU mutex.
+            std::lock_guard gpu(viewer.Hub()->Device().GPUMutex());
+            viewer.Preferences().displayInterpolationFilter = static_cast<std::int32_t>(filter);
+        }
         viewer.RequestRedraw();
     });
 }
