@@ -892,7 +892,7 @@ void App::CheckLimitedGpu() {
         facts.screenPixels = std::pair{static_cast<std::uint32_t>(pixels.width()),
                                        static_cast<std::uint32_t>(pixels.height())};
     }
-    // Cold share launches come with #89; this start is never one.
+    // A cold share launch runs without the engine (`RunColdShare`): this start is never one.
     if (limitedGpu_.Run(facts, false)) {
         mainPage_->ShowLimitedGpuWarning();
     }

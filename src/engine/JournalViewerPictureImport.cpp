@@ -260,9 +260,8 @@ bool JournalViewer::PlaceAsNewLayer(const std::shared_ptr<GPUCPUTexture2D>& pict
     if (!journal->AddLayerFromImage(picture, placement, page, hub_->Device().ImmediateContext())) {
         return false;
     }
-    // waits for: #73 the live transform — the placement stays open for moving
-    // and scaling with the transform tool; until then the picture is kept
-    // where it was placed and the transform tool is only made current.
+    // The picture is kept where it was placed and the transform tool made
+    // current; the transform does not open on the placed picture by itself.
     journal->SettlePlacedImage(page, hub_->Device().ImmediateContext());
     tools_->SetCurrentTool(ToolPosition::kTransform, true, true);
     RequestRedraw();
