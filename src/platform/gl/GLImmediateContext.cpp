@@ -150,8 +150,9 @@ void GLImmediateContext::ReleaseGLObjects() {
 }
 
 void GLImmediateContext::AssertHeld() const {
-    assert(mutex_.IsHeldByCurrentThread());
+    // The currency check first: where it is built, it names both threads.
     mutex_.RequireCurrentHere("The immediate device context");
+    assert(mutex_.IsHeldByCurrentThread());
 }
 
 // ---- output merger ------------------------------------------------------------------------------
