@@ -366,6 +366,7 @@ bool App::Start() {
     window_->installEventFilter(this);
     ConnectWindowEvents();
 
+    bool maximiseFirstWindow = false;
     if (const std::optional<WindowPlacement> saved = LoadWindowPlacement(WindowPlacementPath())) {
         // The screens may have changed since the save: a window larger than
         // every screen present is never asked for.
@@ -376,6 +377,18 @@ bool App::Start() {
         }
         const WindowPlacement placement = ClampToScreens(*saved, screens);
         window_->setGeometry(placement.x, placement.y, placement.width, placement.height);
+    } else if (const QScreen* screen = window_->screen()) {
+        // A first start: the window's default size, unless the screen is smaller (a small
+        // laptop's, or a large one at a high scale factor): then it takes the screen's
+        // free area, and a window manager is asked to maximise it so its frame fits too.
+        const QRect area = screen->availableGeometry();
+        const std::optional<WindowPlacement> fitted =
+            FirstWindowPlacement(window_->width(), window_->height(),
+                                 ScreenArea{area.x(), area.y(), area.width(), area.height()});
+        if (fitted) {
+            window_->setGeometry(fitted->x, fitted->y, fitted->width, fitted->height);
+            maximiseFirstWindow = true;
+        }
     }
     // The normal geometry, kept while the window is full screen.
     normalGeometry_ = window_->geometry();
@@ -402,6 +415,8 @@ bool App::Start() {
     // Full screen as it was left: asked for before the window is mapped, so it opens so.
     if (ReadWasFullScreen(UserPreferences::SavedPath(), UserPreferences::PackagedDefaultPath())) {
         window_->showFullScreen();
+    } else if (maximiseFirstWindow) {
+        window_->showMaximized();
     } else {
         window_->show();
     }

@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QtGui/private/qhighdpiscaling_p.h>
 #include <qpa/qwindowsysteminterface.h>
 #include <QPointingDevice>
 #include <QScreen>
@@ -199,8 +200,11 @@ std::string TestInputSocket::Apply(const TestInputCommand& command) {
 }
 
 std::string TestInputSocket::ApplyPen(const TestInputCommand& command) {
-    const QPointF local(command.x, command.y);
-    const QPointF global = window_->mapToGlobal(local);
+    // The script speaks the window's device-independent pixels; the window
+    // system's queue takes native ones, as a tablet driver gives them.
+    const QPointF logical(command.x, command.y);
+    const QPointF local = QHighDpi::toNativeLocalPosition(logical, window_.data());
+    const QPointF global = QHighDpi::toNativeGlobalPosition(window_->mapToGlobal(logical), window_.data());
     if (command.kind == TestInputCommand::Kind::Press && !down_) {
         QWindowSystemInterface::handleTabletEnterLeaveProximityEvent(window_, pen_.get(), true, local,
                                                                      global);
@@ -226,12 +230,16 @@ std::string TestInputSocket::ApplyTouch(const TestInputCommand& command) {
                                      : command.kind == TestInputCommand::Kind::Move
                                          ? QEventPoint::State::Updated
                                          : QEventPoint::State::Released;
-    const QRectF screen = window_->screen() ? QRectF(window_->screen()->geometry()) : QRectF(0, 0, 1, 1);
+    // Native pixels, as a touch screen's driver gives them (the script speaks the window's
+    // device-independent ones).
+    const QRectF screen = window_->screen() ? QHighDpi::toNativePixels(QRectF(window_->screen()->geometry()),
+                                                                        window_->screen())
+                                            : QRectF(0, 0, 1, 1);
     QList<QWindowSystemInterface::TouchPoint> points;
     const std::pair<double, double> positions[] = {{command.x, command.y}, {command.x2, command.y2}};
     for (int finger = 0; finger < command.fingers; ++finger) {
-        const QPointF global =
-            window_->mapToGlobal(QPointF(positions[finger].first, positions[finger].second));
+        const QPointF global = QHighDpi::toNativeGlobalPosition(
+            window_->mapToGlobal(QPointF(positions[finger].first, positions[finger].second)), window_.data());
         QWindowSystemInterface::TouchPoint point;
         point.id = finger + 1;
         point.state = state;

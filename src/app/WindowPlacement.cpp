@@ -54,6 +54,19 @@ WindowPlacement ClampToScreens(const WindowPlacement& placement, const std::vect
     return fitted;
 }
 
+std::optional<WindowPlacement> FirstWindowPlacement(std::int32_t width, std::int32_t height,
+                                                    const ScreenArea& screen) {
+    if (screen.width <= 0 || screen.height <= 0 || (width <= screen.width && height <= screen.height)) {
+        return std::nullopt;
+    }
+    WindowPlacement fitted;
+    fitted.x = screen.x;
+    fitted.y = screen.y;
+    fitted.width = std::min(width, screen.width);
+    fitted.height = std::min(height, screen.height);
+    return fitted;
+}
+
 namespace {
 
 std::optional<bool> WasFullScreenIn(const std::filesystem::path& path) {

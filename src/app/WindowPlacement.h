@@ -34,6 +34,12 @@ struct ScreenArea {
 // a usable screen the placement is returned as it is.
 WindowPlacement ClampToScreens(const WindowPlacement& placement, const std::vector<ScreenArea>& screens);
 
+// The first start's window (no placement saved) on a screen whose free area is
+// given: nothing when the default width x height fits it, else the free area's
+// origin and the default size cut to the area.
+std::optional<WindowPlacement> FirstWindowPlacement(std::int32_t width, std::int32_t height,
+                                                    const ScreenArea& screen);
+
 // What the "WasFullScreen" preference becomes when the window's visibility
 // turns to visibility: true on entering full screen, false on leaving it for
 // a normal or maximised window; nothing for hidden or minimised (a refused

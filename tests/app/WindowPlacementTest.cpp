@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,28 @@ TEST(WindowPlacementClampTest, PlacementsFitTheScreensPresent) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ClampToScreens(c.saved, c.screens), c.expected);
+    }
+}
+
+// A first start keeps the default 1280 x 800 where it fits and takes the free
+// area where it does not (a small laptop's, or a scaled screen's in its
+// device-independent pixels).
+TEST(WindowPlacementClampTest, TheFirstWindowFitsTheScreensFreeArea) {
+    const struct {
+        const char* name;
+        ScreenArea screen;
+        std::optional<WindowPlacement> expected;
+    } cases[] = {
+        {"room to spare", {0, 0, 1600, 1000}, std::nullopt},
+        {"exactly the default", {0, 0, 1280, 800}, std::nullopt},
+        {"1366 x 768 under a top panel", {0, 27, 1366, 741}, WindowPlacement{0, 27, 1280, 741, false}},
+        {"1920 x 1080 at 150 %", {0, 0, 1280, 720}, WindowPlacement{0, 0, 1280, 720, false}},
+        {"narrow and short, beside a dock", {64, 0, 960, 600}, WindowPlacement{64, 0, 960, 600, false}},
+        {"no usable area", {0, 0, 0, 0}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FirstWindowPlacement(1280, 800, c.screen), c.expected);
     }
 }
 
