@@ -90,13 +90,15 @@ std::vector<std::uint8_t> BuildLevels(std::span<const std::uint8_t> pixels, std:
                                       std::int32_t height, std::int32_t stride,
                                       const std::vector<MipLevelSize>& sizes) {
     std::vector<std::uint8_t> out;
-    const std::unique_ptr<TGray8Image> source = GrayImage(pixels, width, height, stride);
+    // Each level from the one before: where a side halves exactly that is the
+    // 2 x 2 mean, rounded once per level, which the package's papers were made by.
+    std::unique_ptr<TGray8Image> previous = GrayImage(pixels, width, height, stride);
     for (const MipLevelSize& size : sizes) {
-        // Each level from the whole picture, not from the level before.
-        const std::unique_ptr<TGray8Image> level = BlankImage(size.width, size.height);
-        ResampleInto(*source, *level, level->Bounds());
+        std::unique_ptr<TGray8Image> level = BlankImage(size.width, size.height);
+        ResampleInto(*previous, *level, level->Bounds());
         const std::vector<std::uint8_t> rows = PackedRows(*level);
         out.insert(out.end(), rows.begin(), rows.end());
+        previous = std::move(level);
     }
     return out;
 }

@@ -31,7 +31,7 @@ std::vector<std::uint8_t> Resample(std::span<const std::uint8_t> pixels, std::in
                                    std::int32_t newHeight);
 
 // The levels of a width x height picture (rows of stride bytes), each
-// resampled from the whole picture, concatenated without row padding.
+// resampled from the level before, concatenated without row padding.
 std::vector<std::uint8_t> BuildLevels(std::span<const std::uint8_t> pixels, std::int32_t width,
                                       std::int32_t height, std::int32_t stride,
                                       const std::vector<MipLevelSize>& sizes);

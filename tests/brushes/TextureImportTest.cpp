@@ -193,16 +193,26 @@ TEST_F(TextureImportTest, PicturesChangeSizeByTheResamplersRules) {
     EXPECT_EQ(TextureImport::Rec601Luma(255, 0, 0), 76);
 }
 
-// Each level is the whole picture resampled, not the level before: two 2 x 2
-// blocks of mean 0.5 give a first level of 1, 1, 0, 0, whose own mean would
-// round to 1, while the sixteen pixels' mean 0.25 gives the last level 0.
-TEST_F(TextureImportTest, EachLevelIsTheWholePictureResampled) {
-    std::vector<std::uint8_t> pixels(16, 0);
-    pixels[0] = 2;
-    pixels[2] = 2;
-    const auto sizes = TextureBuilder::LevelSizes(4, 4);
-    EXPECT_EQ(TextureBuilder::BuildLevels(pixels, 4, 4, 4, sizes),
-              (std::vector<std::uint8_t>{1, 1, 0, 0, 0}));
+// Each level is the level before resampled: halving exactly is the 2 x 2
+// mean rounded once per level (two blocks of mean 0.5 give 1, 1, 0, 0, and
+// those give 1 where the sixteen pixels' mean 0.25 would give 0); an odd side
+// averages every pixel its box covers, the last row and column too.
+TEST_F(TextureImportTest, EachLevelIsTheLevelBeforeResampled) {
+    struct Case {
+        const char* name;
+        std::int32_t w, h;
+        std::vector<std::uint8_t> pixels;
+        std::vector<std::uint8_t> levels;
+    };
+    const std::vector<Case> cases = {
+        {"4 x 4", 4, 4, {2, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 1}},
+        {"3 x 3: the corner counts", 3, 3, {0, 0, 0, 0, 0, 0, 0, 0, 9}, {1}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TextureBuilder::BuildLevels(c.pixels, c.w, c.h, c.w, TextureBuilder::LevelSizes(c.w, c.h)),
+                  c.levels)
+            << c.name;
+    }
 }
 
 // A tip's preview centres the content on (64, 64): an even size lands on whole
