@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "brushes/PaintSpecPresets.h"
+#include "brushes/TextureBuilder.h"
 #include "brushes/TextureFiles.h"
 #include "brushes/TextureImport.h"
 #include "platform/imaging/ImageDecoder.h"
@@ -141,7 +142,7 @@ void ImportGreyAndReduce(benchmark::State& state) {
                 out[x] = TextureImport::Rec601Luma(row[4 * x], row[4 * x + 1], row[4 * x + 2]);
             }
         }
-        reduced = TextureImport::BoxReduce(grey, w, h, nw, nh);
+        reduced = TextureBuilder::Resample(grey, w, h, w, nw, nh);
         benchmark::DoNotOptimize(reduced.data());
     }
     if (const char* output = std::getenv("TAMBORELLE_BENCH_OUT")) {

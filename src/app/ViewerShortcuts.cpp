@@ -6,6 +6,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <algorithm>
+#include <iterator>
 #include <mutex>
 
 #include "app/MainPage.h"
@@ -17,6 +19,7 @@
 #include "journal/Journal.h"
 #include "modes/transform/TransformTool.h"
 #include "overlays/CustomAppBar.h"
+#include "pages/layers/InfoLayerPopup.h"
 #include "paint/ToolType.h"
 #include "platform/input/qt/QtKeyAdapter.h"
 #include "tools/ImageTool.h"
@@ -284,6 +287,11 @@ void ViewerShortcuts::MarkCurrentJournalModified() {
     viewer_->MarkCurrentJournalModified();
 }
 
+namespace {
+// The other popups that take keys: the brush editor's own keys, and boxes of text with their own undo.
+constexpr Host kTextKeyPopups[] = {Host::BrushEditor, Host::AddJournal, Host::InfoJournal, Host::InfoPage};
+}  // namespace
+
 PopupKeyRoute RoutePopupKey(MainPage& page, const AcceleratorKeyRecord& key) {
     if (key.virtualKey == platform::VirtualKey::kEscape && page.IsAnyPopupOpen()) {
         page.CloseAllPopups();
@@ -296,6 +304,15 @@ PopupKeyRoute RoutePopupKey(MainPage& page, const AcceleratorKeyRecord& key) {
         // whatever box of the editor held it, and the key goes on.
         page.HostState(Host::LayersEditor).setIsOpen(false);
         page.FocusOnCanvas();
+    }
+    const auto open = [&page](Host host) { return page.HostState(host).isOpen(); };
+    if (undoOrRedo && open(Host::InfoLayer) && !page.IsOtherPopupOpen() &&
+        std::none_of(std::begin(kTextKeyPopups), std::end(kTextKeyPopups), open)) {
+        // The layer information edits the page under it, and like the app bar's undo the
+        // keys undo there while it stays open (the canvas takes the focus from its
+        // buttons); it shows the layer as they leave it.
+        page.FocusOnCanvas();
+        return PopupKeyRoute::ToEngine;
     }
     if (page.IsKeyPopupOpen()) {
         page.RouteKeyToPopups(key);
@@ -328,7 +345,13 @@ bool DispatchKeyStroke(MainPage* page, const KeyStroke& key, const std::function
                 break;
         }
     }
-    return engine(key);
+    const bool handled = engine(key);
+    if (page != nullptr && page->HostState(Host::InfoLayer).isOpen()) {
+        if (auto* layerInfo = dynamic_cast<pages::InfoLayerPopup*>(page->HostState(Host::InfoLayer).page())) {
+            layerInfo->Refresh();
+        }
+    }
+    return handled;
 }
 
 ShortcutKeyFilter::ShortcutKeyFilter(QWindow& window, std::shared_ptr<JournalViewer> viewer)

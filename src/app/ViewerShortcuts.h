@@ -123,9 +123,11 @@ class MainPage;
 
 // What the window's key handling does with a key while the main page's popups
 // are open: Escape with any open closes them all (handled); Ctrl+Z and
-// Ctrl+Shift+Z close the layers editor first and go on; with a popup that
-// takes keys open the key goes to it (left unhandled); with any other popup
-// open nothing happens (unhandled); otherwise the engine's shortcuts have it.
+// Ctrl+Shift+Z close the layers editor first and go on, and with the layer
+// information the only popup open they are the engine's (the popup stays);
+// with a popup that takes keys open the key goes to it (left unhandled); with
+// any other popup open nothing happens (unhandled); otherwise the engine's
+// shortcuts have it.
 enum class PopupKeyRoute { Handled, Unhandled, ToEngine };
 PopupKeyRoute RoutePopupKey(MainPage& page, const AcceleratorKeyRecord& key);
 

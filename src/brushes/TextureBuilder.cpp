@@ -2,9 +2,11 @@
 #include "brushes/TextureBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "brushes/TextureRecord.h"
+#include "core/image/ImageResampler.h"
 #include "core/image/TGray8Image.h"
 #include "gpu/GPUCPUTexture2D.h"
 
@@ -31,37 +33,72 @@ std::vector<MipLevelSize> LevelSizes(std::int32_t width, std::int32_t height) {
     return sizes;
 }
 
+namespace {
+
+// The image resampler's filters for the imports: nearest neighbour along a
+// side that grows, the box along one that shrinks or keeps its size.
+constexpr std::int32_t kImportFilterKinds[4] = {0, 23, 1, 23};
+
+// A width x height picture (rows stride bytes apart) as a gray image.
+std::unique_ptr<TGray8Image> GrayImage(std::span<const std::uint8_t> pixels, std::int32_t width,
+                                       std::int32_t height, std::int32_t stride) {
+    auto image = std::make_unique<TGray8Image>(LongRect{0, 0, width, height});
+    for (std::int32_t y = 0; y < height; ++y) {
+        StoreRowBytes(0, y, width,
+                      pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride), *image);
+    }
+    return image;
+}
+
+// A blank width x height gray image.
+std::unique_ptr<TGray8Image> BlankImage(std::int32_t width, std::int32_t height) {
+    auto image = std::make_unique<TGray8Image>(LongRect{0, 0, width, height});
+    for (std::int32_t y = 0; y < height; ++y) {
+        std::memset(RowPointer(0, y, *image), 0, static_cast<std::size_t>(width));
+    }
+    return image;
+}
+
+// The whole source resampled into the destination's rectangle into.
+void ResampleInto(const TGray8Image& source, TGray8Image& destination, const LongRect& into) {
+    ResampleImage(kImportFilterKinds, 0, source, destination, source.Bounds(), into, FetchRowBytes);
+}
+
+// The image's rows packed without padding.
+std::vector<std::uint8_t> PackedRows(TGray8Image& image) {
+    const auto width = static_cast<std::size_t>(image.Bounds().Width());
+    const auto height = static_cast<std::int32_t>(image.Bounds().Height());
+    std::vector<std::uint8_t> out(width * static_cast<std::size_t>(height));
+    for (std::int32_t y = 0; y < height; ++y) {
+        std::memcpy(out.data() + static_cast<std::size_t>(y) * width, RowPointer(0, y, image), width);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> Resample(std::span<const std::uint8_t> pixels, std::int32_t width,
+                                   std::int32_t height, std::int32_t stride, std::int32_t newWidth,
+                                   std::int32_t newHeight) {
+    const std::unique_ptr<TGray8Image> source = GrayImage(pixels, width, height, stride);
+    const std::unique_ptr<TGray8Image> destination = BlankImage(newWidth, newHeight);
+    ResampleInto(*source, *destination, destination->Bounds());
+    return PackedRows(*destination);
+}
+
 std::vector<std::uint8_t> BuildLevels(std::span<const std::uint8_t> pixels, std::int32_t width,
                                       std::int32_t height, std::int32_t stride,
                                       const std::vector<MipLevelSize>& sizes) {
     std::vector<std::uint8_t> out;
-    std::vector<std::uint8_t> previous(static_cast<std::size_t>(width) * height);
-    for (std::int32_t y = 0; y < height; ++y) {
-        std::memcpy(previous.data() + static_cast<std::size_t>(y) * width,
-                    pixels.data() + static_cast<std::size_t>(y) * stride, static_cast<std::size_t>(width));
-    }
-    std::int32_t pw = width;
-    std::int32_t ph = height;
+    // Each level from the one before: where a side halves exactly that is the
+    // 2 x 2 mean, rounded once per level, which the package's papers were made by.
+    std::unique_ptr<TGray8Image> previous = GrayImage(pixels, width, height, stride);
     for (const MipLevelSize& size : sizes) {
-        std::vector<std::uint8_t> level(static_cast<std::size_t>(size.width) * size.height);
-        for (std::int32_t y = 0; y < size.height; ++y) {
-            const std::int32_t y0 = std::min(2 * y, ph - 1);
-            const std::int32_t y1 = std::min(2 * y + 1, ph - 1);
-            for (std::int32_t x = 0; x < size.width; ++x) {
-                const std::int32_t x0 = std::min(2 * x, pw - 1);
-                const std::int32_t x1 = std::min(2 * x + 1, pw - 1);
-                const auto at = [&](std::int32_t px, std::int32_t py) {
-                    return static_cast<std::uint32_t>(previous[static_cast<std::size_t>(py) * pw + px]);
-                };
-                const std::uint32_t sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
-                level[static_cast<std::size_t>(y) * size.width + x] =
-                    static_cast<std::uint8_t>((sum + 2) / 4);
-            }
-        }
-        out.insert(out.end(), level.begin(), level.end());
+        std::unique_ptr<TGray8Image> level = BlankImage(size.width, size.height);
+        ResampleInto(*previous, *level, level->Bounds());
+        const std::vector<std::uint8_t> rows = PackedRows(*level);
+        out.insert(out.end(), rows.begin(), rows.end());
         previous = std::move(level);
-        pw = size.width;
-        ph = size.height;
     }
     return out;
 }
@@ -82,34 +119,26 @@ std::vector<std::uint8_t> PaperPreview(std::span<const std::uint8_t> pixels, std
 std::vector<std::uint8_t> TipPreview(std::span<const std::uint8_t> pixels, std::int32_t contentWidth,
                                      std::int32_t contentHeight, std::int32_t stride) {
     constexpr std::int32_t side = TextureRecord::kPreviewSide;
-    constexpr double fit = 96.0;
-    std::vector<std::uint8_t> preview(TextureRecord::kPreviewBytes, 0);
-    const double scale = std::min(1.0, fit / std::max(contentWidth, contentHeight));
-    const auto w = std::max<std::int32_t>(1, static_cast<std::int32_t>(contentWidth * scale));
-    const auto h = std::max<std::int32_t>(1, static_cast<std::int32_t>(contentHeight * scale));
-    const std::int32_t left = (side - w) / 2;
-    const std::int32_t top = (side - h) / 2;
-    for (std::int32_t y = 0; y < h; ++y) {
-        const auto sy0 = static_cast<std::int32_t>(y / scale);
-        const auto sy1 =
-            std::max(sy0 + 1, std::min(contentHeight, static_cast<std::int32_t>((y + 1) / scale)));
-        for (std::int32_t x = 0; x < w; ++x) {
-            const auto sx0 = static_cast<std::int32_t>(x / scale);
-            const auto sx1 =
-                std::max(sx0 + 1, std::min(contentWidth, static_cast<std::int32_t>((x + 1) / scale)));
-            std::uint64_t sum = 0;
-            for (std::int32_t sy = sy0; sy < sy1; ++sy) {
-                for (std::int32_t sx = sx0; sx < sx1; ++sx) {
-                    sum += pixels[static_cast<std::size_t>(sy) * stride + static_cast<std::size_t>(sx)];
-                }
-            }
-            const std::uint64_t count =
-                static_cast<std::uint64_t>(sy1 - sy0) * static_cast<std::uint64_t>(sx1 - sx0);
-            preview[static_cast<std::size_t>(top + y) * side + static_cast<std::size_t>(left + x)] =
-                static_cast<std::uint8_t>((sum + count / 2) / count);
+    constexpr double middle = side / 2.0;
+    const double f = std::min({96.0 / contentWidth, 96.0 / contentHeight, 1.0});
+    const auto edge = [&](std::int32_t size, double sign) {
+        return std::clamp(middle + sign * size * f / 2.0, 0.0, static_cast<double>(side));
+    };
+    const LongRect into{static_cast<std::int32_t>(std::floor(edge(contentWidth, -1.0))),
+                        static_cast<std::int32_t>(std::floor(edge(contentHeight, -1.0))),
+                        static_cast<std::int32_t>(std::ceil(edge(contentWidth, 1.0))),
+                        static_cast<std::int32_t>(std::ceil(edge(contentHeight, 1.0)))};
+    const std::unique_ptr<TGray8Image> preview = BlankImage(side, side);
+    if (into.Width() == contentWidth && into.Height() == contentHeight) {
+        for (std::int32_t y = 0; y < contentHeight; ++y) {
+            StoreRowBytes(into.left, into.top + y, contentWidth,
+                          pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride),
+                          *preview);
         }
+    } else {
+        ResampleInto(*GrayImage(pixels, contentWidth, contentHeight, stride), *preview, into);
     }
-    return preview;
+    return PackedRows(*preview);
 }
 
 namespace {

@@ -1,6 +1,8 @@
 // Builds tip and paper textures from 8-bit gray pictures: the reduced levels
-// (each halves both sides of the one before, by a 2 x 2 box), the 128 x 128
-// preview and the texture itself with its name and identifier.
+// (each halves both sides of the one before), the 128 x 128 preview and the
+// texture itself with its name and identifier. Every change of size is the
+// image resampler's: nearest neighbour along a side that grows, a box along
+// one that shrinks.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +24,14 @@ namespace TextureBuilder {
 // width is below 2 or whose height is 1; a side never goes below 1.
 std::vector<MipLevelSize> LevelSizes(std::int32_t width, std::int32_t height);
 
-// The levels of a width x height picture (rows of stride bytes), concatenated
-// without row padding.
+// A width x height picture (rows of stride bytes) resampled to newWidth x
+// newHeight, rows packed.
+std::vector<std::uint8_t> Resample(std::span<const std::uint8_t> pixels, std::int32_t width,
+                                   std::int32_t height, std::int32_t stride, std::int32_t newWidth,
+                                   std::int32_t newHeight);
+
+// The levels of a width x height picture (rows of stride bytes), each
+// resampled from the level before, concatenated without row padding.
 std::vector<std::uint8_t> BuildLevels(std::span<const std::uint8_t> pixels, std::int32_t width,
                                       std::int32_t height, std::int32_t stride,
                                       const std::vector<MipLevelSize>& sizes);
@@ -33,8 +41,9 @@ std::vector<std::uint8_t> BuildLevels(std::span<const std::uint8_t> pixels, std:
 std::vector<std::uint8_t> PaperPreview(std::span<const std::uint8_t> pixels, std::int32_t width,
                                        std::int32_t height, std::int32_t stride);
 
-// A tip's preview: the content scaled down to fit 96 x 96 (box average), centred
-// on a zero background.
+// A tip's preview: the content scaled down to fit 96 x 96, centred on (64, 64)
+// over a zero background; copied unchanged when its rectangle there has the
+// content's size.
 std::vector<std::uint8_t> TipPreview(std::span<const std::uint8_t> pixels, std::int32_t contentWidth,
                                      std::int32_t contentHeight, std::int32_t stride);
 

@@ -76,64 +76,6 @@ std::uint8_t Rec601Luma(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return static_cast<std::uint8_t>(std::min(255.0, std::floor(y + 0.5)));
 }
 
-std::vector<std::uint8_t> BoxReduce(const std::vector<std::uint8_t>& pixels, std::int32_t width,
-                                    std::int32_t height, std::int32_t newWidth, std::int32_t newHeight) {
-    // The weights of source index i in target index t along one axis.
-    struct Span {
-        std::int32_t first;
-        std::vector<double> weights;
-    };
-    // A box as wide as one target pixel, centred on it: every source pixel
-    // whose centre falls inside counts once, with equal weight.
-    const auto spans = [](std::int32_t from, std::int32_t to) {
-        std::vector<Span> out(static_cast<std::size_t>(to));
-        const double step = static_cast<double>(from) / to;
-        const double support = std::max(0.5, 0.5 * step);
-        for (std::int32_t t = 0; t < to; ++t) {
-            const double centre = (t + 0.5) * step;
-            const auto first = static_cast<std::int32_t>(std::max(centre - support + 0.5, 0.0));
-            const auto stop = std::max(
-                first + 1, static_cast<std::int32_t>(std::min<double>(centre + support + 0.5, from)));
-            Span& span = out[static_cast<std::size_t>(t)];
-            span.first = first;
-            span.weights.assign(static_cast<std::size_t>(stop - first), 1.0 / (stop - first));
-        }
-        return out;
-    };
-    const std::vector<Span> across = spans(width, newWidth);
-    const std::vector<Span> down = spans(height, newHeight);
-    std::vector<double> rows(static_cast<std::size_t>(newWidth) * static_cast<std::size_t>(height));
-    for (std::int32_t y = 0; y < height; ++y) {
-        const std::uint8_t* row =
-            pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        for (std::int32_t x = 0; x < newWidth; ++x) {
-            const Span& span = across[static_cast<std::size_t>(x)];
-            double sum = 0.0;
-            for (std::size_t k = 0; k < span.weights.size(); ++k) {
-                sum += span.weights[k] * row[static_cast<std::size_t>(span.first) + k];
-            }
-            rows[static_cast<std::size_t>(y) * static_cast<std::size_t>(newWidth) +
-                 static_cast<std::size_t>(x)] = sum;
-        }
-    }
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(newWidth) * static_cast<std::size_t>(newHeight));
-    for (std::int32_t y = 0; y < newHeight; ++y) {
-        const Span& span = down[static_cast<std::size_t>(y)];
-        for (std::int32_t x = 0; x < newWidth; ++x) {
-            double sum = 0.0;
-            for (std::size_t k = 0; k < span.weights.size(); ++k) {
-                sum += span.weights[k] *
-                       rows[(static_cast<std::size_t>(span.first) + k) * static_cast<std::size_t>(newWidth) +
-                            static_cast<std::size_t>(x)];
-            }
-            out[static_cast<std::size_t>(y) * static_cast<std::size_t>(newWidth) +
-                static_cast<std::size_t>(x)] =
-                static_cast<std::uint8_t>(std::clamp(std::floor(sum + 0.5), 0.0, 255.0));
-        }
-    }
-    return out;
-}
-
 Outcome ImportImage(TextureKind kind, const std::u16string& displayName, const fs::path& path,
                     std::uint64_t freeBytes, TextureImportToasts* toasts) {
     const Texts texts = TextsOf(kind);
@@ -194,7 +136,7 @@ Outcome ImportImage(TextureKind kind, const std::u16string& displayName, const f
             std::max<std::int32_t>(1, static_cast<std::int32_t>(std::int64_t{w} * kReducedSide / longer));
         const auto nh =
             std::max<std::int32_t>(1, static_cast<std::int32_t>(std::int64_t{h} * kReducedSide / longer));
-        channel = BoxReduce(channel, w, h, nw, nh);
+        channel = TextureBuilder::Resample(channel, w, h, w, nw, nh);
         w = nw;
         h = nh;
     }

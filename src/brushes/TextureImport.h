@@ -26,12 +26,6 @@ namespace TextureImport {
 // values, rounded to the nearest.
 std::uint8_t Rec601Luma(std::uint8_t r, std::uint8_t g, std::uint8_t b);
 
-// Reduces a width x height picture (rows of width bytes) to newWidth x
-// newHeight by a box filter one target pixel wide: every target pixel is the
-// mean of the source pixels whose centres it covers.
-std::vector<std::uint8_t> BoxReduce(const std::vector<std::uint8_t>& pixels, std::int32_t width,
-                                    std::int32_t height, std::int32_t newWidth, std::int32_t newHeight);
-
 enum class Outcome { Imported, TooLarge, NotDecoded, NotStored };
 
 // Decodes, builds, saves and registers; shows the toast of the outcome.

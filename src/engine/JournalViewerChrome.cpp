@@ -293,7 +293,7 @@ void JournalViewer::ClearCurrentLayer() {
     CommitBusyMultiStepTool();
     // Black of alpha 0 clears the layer.
     session_.CurrentJournal()->FillCurrentLayer(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, session_.CurrentPage(),
-                                                hub_->Device().ImmediateContext());
+                                                PreserveTransparency(), hub_->Device().ImmediateContext());
     MarkCurrentJournalModified();
     RequestRedraw();
 }

@@ -228,7 +228,7 @@ void JournalViewer::FillCurrentLayer(const TRGBColor& color, float opacity) {
     }
     CommitBusyMultiStepTool();
     session_.CurrentJournal()->FillCurrentLayer(color, opacity, session_.CurrentPage(),
-                                                hub_->Device().ImmediateContext());
+                                                PreserveTransparency(), hub_->Device().ImmediateContext());
     MarkCurrentJournalModified();
     RequestRedraw();
 }

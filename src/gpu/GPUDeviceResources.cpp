@@ -56,16 +56,10 @@ std::array<std::uint8_t, 256> Interpolated(const std::array<int, 11>& values) {
     return bytes;
 }
 
-std::shared_ptr<platform::GLTexture> LookupTable(GPUResources& hub,
-                                                 const std::array<std::uint8_t, 256>& bytes) {
-    platform::GLTextureDesc desc;
-    desc.dimension = platform::GLTextureDimension::Texture1D;
-    desc.width = 256;
-    desc.height = 1;
-    desc.format = 10;
-    desc.usage = platform::GLUsage::Immutable;
-    const platform::GLSubresourceData level{bytes.data(), 256, 256};
-    return hub.Device().D3DDevice()->CreateTexture(desc, std::span(&level, 1));
+std::shared_ptr<GPUTexture1D> LookupTable(GPUResources& hub, const std::array<std::uint8_t, 256>& bytes) {
+    std::shared_ptr<GPUTexture1D> table = GPUTexture1D::MakeDefault();
+    table->CreateLookupTable256(hub.Device(), bytes.data());
+    return table;
 }
 
 std::shared_ptr<platform::GLTexture> LookupTable2D(GPUResources& hub, const std::vector<std::uint8_t>& bytes,

@@ -8,6 +8,7 @@
 
 #include "gpu/GPUConstantPreparation.h"
 #include "gpu/GPUShaderConstantBuffer.h"
+#include "gpu/GPUTexture1D.h"
 #include "gpu/GPUTextureSampler.h"
 #include "gpu/GPUTransientTextures.h"
 #include "platform/canvas2d/Canvas2DBrush.h"
@@ -23,7 +24,7 @@ struct GPUDeviceResources {
         LinearBorderSampler, LinearMipPointClampSampler, SecondLinearClampSampler;
 
     // 256 texels of one 8-bit channel each, falling from full to 0.
-    std::shared_ptr<platform::GLTexture> ProfileTextureA, ProfileTextureB, ProfileTextureC, ProfileTextureD,
+    std::shared_ptr<GPUTexture1D> ProfileTextureA, ProfileTextureB, ProfileTextureC, ProfileTextureD,
         ProfileTextureE;
     std::array<double, 2> ProfileTextureBSizeAndScale{256.0, 1.0};
     std::array<double, 2> ProfileTextureESizeAndScale{256.0, 1.0};

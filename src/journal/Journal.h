@@ -308,7 +308,7 @@ class Journal : public std::enable_shared_from_this<Journal> {
                                const LongRect& region, const std::shared_ptr<GPUContext>& context,
                                UndoRecordKind undoKind = KindFromValue(19));
     void FillCurrentLayer(const TRGBColor& color, float opacity, const PagePtr& page,
-                          const std::shared_ptr<GPUContext>& context);
+                          bool preserveTransparency, const std::shared_ptr<GPUContext>& context);
 
     // ---- Images ----
     // Where an image of that size goes on a page: scaled to fit (never

@@ -200,8 +200,8 @@ void Journal::CommitSelectionChange(const PagePtr& page, std::shared_ptr<Selecti
 }
 
 void Journal::FillCurrentLayer(const TRGBColor& color, float opacity, const PagePtr& page,
-                               const std::shared_ptr<GPUContext>& context) {
-    pageEditor_.FillCurrentLayer(color, opacity, page, context);
+                               bool preserveTransparency, const std::shared_ptr<GPUContext>& context) {
+    pageEditor_.FillCurrentLayer(color, opacity, page, preserveTransparency, context);
 }
 
 bool Journal::AddLayerFromImage(const std::shared_ptr<GPUCPUTexture2D>& image, const DoubleRect& placement,

@@ -103,9 +103,10 @@ class JournalPageEditor {
     void CommitSelectionChange(const PagePtr& page, std::shared_ptr<SelectionMask> mask,
                                const LongRect& region, const std::shared_ptr<GPUContext>& context,
                                UndoRecordKind undoKind);
-    // Alpha 0 with black clears the layer.
+    // Alpha 0 with black clears the layer; preserveTransparency keeps each
+    // pixel's alpha (only what is painted takes the colour).
     void FillCurrentLayer(const TRGBColor& color, float opacity, const PagePtr& page,
-                          const std::shared_ptr<GPUContext>& context);
+                          bool preserveTransparency, const std::shared_ptr<GPUContext>& context);
 
     // A new layer above the current one holding the image at placement, one undo
     // step; refused at the GPU layer limit or while the page is not editable.

@@ -361,6 +361,7 @@ void JournalPageEditor::CommitFill(const PagePtr& page, const LongRect& region, 
 }
 
 void JournalPageEditor::FillCurrentLayer(const TRGBColor& color, float opacity, const PagePtr& page,
+                                         bool preserveTransparency,
                                          const std::shared_ptr<GPUContext>& context) {
     PageEdit edit(journal_, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Editable);
     if (!edit) {
@@ -369,7 +370,7 @@ void JournalPageEditor::FillCurrentLayer(const TRGBColor& color, float opacity, 
     edit.LockPage();
     if (page->GetLayerStack()) {
         page->GetLayerStack()->FillCurrentLayer_CaptureUndo(
-            color, opacity, page->GetFrisketParams().visible, false, page->GetFrisketParams(),
+            color, opacity, page->GetFrisketParams().visible, preserveTransparency, page->GetFrisketParams(),
             page->GetStencilParams(), page->GetUndoSupervisor(), context,
             static_cast<std::uint64_t>(journal_.Clock().unixSeconds()));
     }

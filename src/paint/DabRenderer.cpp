@@ -215,19 +215,19 @@ void DabRenderer::Begin(const DabRendererSetup& setup, const PaintSpec& spec, GP
     }
     switch (ProfileTableOf(setup.tipProfile)) {
         case 'A':
-            tipProfile_ = objects.ProfileTextureA;
+            tipProfile_ = objects.ProfileTextureA->GetShaderResourceView();
             break;
         case 'B':
-            tipProfile_ = objects.ProfileTextureB;
+            tipProfile_ = objects.ProfileTextureB->GetShaderResourceView();
             break;
         case 'C':
-            tipProfile_ = objects.ProfileTextureC;
+            tipProfile_ = objects.ProfileTextureC->GetShaderResourceView();
             break;
         case 'D':
-            tipProfile_ = objects.ProfileTextureD;
+            tipProfile_ = objects.ProfileTextureD->GetShaderResourceView();
             break;
         default:
-            tipProfile_ = objects.ProfileTextureE;
+            tipProfile_ = objects.ProfileTextureE->GetShaderResourceView();
             break;
     }
     if (setup.wet) {

@@ -275,7 +275,7 @@ void JournalNavigatorView::DrawShadow(const DoublePoint& offset, double blur, co
     }
     const GPUDeviceResources& objects = DrawObjects(hub_->Device());
     if (objects.ProfileTextureE) {
-        BindPixelTexture(context, 0, objects.ProfileTextureE);
+        BindPixelTexture(context, 0, objects.ProfileTextureE->GetShaderResourceView());
     }
     BindSampler(context, 0, objects.LinearClampSampler);
     BindPixelShader(context, *bandShader);

@@ -12,6 +12,8 @@
 #include "app/MainPage.h"
 #include "app/ViewerShortcuts.h"
 #include "core/system/AppLaunchState.h"
+#include "pages/FakeLayersEngine.h"
+#include "pages/layers/InfoLayerPopup.h"
 
 namespace tamborelle {
 namespace {
@@ -116,6 +118,60 @@ TEST_F(KeyStrokeDispatchTest, EscapeAndThePopupsKeepKeysFromTheEngine) {
         if (row.key == VK::kEscape && !row.open.empty()) {
             EXPECT_FALSE(page.IsAnyPopupOpen());
         }
+    }
+}
+
+// Undo and redo with the layer information the only popup open are the
+// page's: the engine has them, the popup stays open and shows the layer as
+// the step left it. A plain Z, or another popup open beside it, keeps them
+// from the engine as before.
+TEST_F(KeyStrokeDispatchTest, UndoWithTheLayerInformationOpenIsThePagesAndThePopupFollows) {
+    auto layerPage = std::make_shared<pages::test::FakePage>(pages::test::Layers({1}));
+    pages::test::FakeLayersEngine engine(layerPage);
+    pages::InfoLayerPopup info(engine);
+    page.InstallPage(Host::InfoLayer, &info);
+    int focus = 0;
+    QObject::connect(&page, &MainPage::focusCanvasRequested, [&] { ++focus; });
+    struct Row {
+        const char* name;
+        bool control, shift;
+        std::vector<Host> alsoOpen;
+        bool reachesEngine;
+    };
+    const std::vector<Row> rows = {
+        {"Ctrl+Z", true, false, {}, true},
+        {"Ctrl+Shift+Z", true, true, {}, true},
+        {"Z alone", false, false, {}, false},
+        {"Ctrl+Z with the page information open too", true, false, {Host::InfoPage}, false},
+        {"Ctrl+Z with another popup open", true, false, {Host::About}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        page.CloseAllPopups();
+        for (const Host host : row.alsoOpen) {
+            H(host).setIsOpen(true);
+        }
+        H(Host::InfoLayer).setIsOpen(true);
+        layerPage->layers_[0].opacity = 0.25f;
+        info.NotifyLoaded();
+        ASSERT_DOUBLE_EQ(info.OpacitySlider()->value(), 25.0);
+        KeyStroke z = Stroke(VK::Letter('Z'));
+        z.control = row.control;
+        z.shift = row.shift;
+        bool reached = false;
+        focus = 0;
+        DispatchKeyStroke(
+            &page, z, [] {},
+            [&](const KeyStroke&) {
+                reached = true;
+                layerPage->layers_[0].opacity = 0.75f;  // the step undone
+                return true;
+            });
+        EXPECT_EQ(reached, row.reachesEngine);
+        EXPECT_EQ(focus, row.reachesEngine ? 1 : 0) << "the canvas takes the focus from the popup's buttons";
+        EXPECT_TRUE(H(Host::InfoLayer).isOpen());
+        EXPECT_DOUBLE_EQ(info.OpacitySlider()->value(), row.reachesEngine ? 75.0 : 25.0);
+        info.NotifyUnloaded();
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "brushes/TextureBuilder.h"
 #include "brushes/TextureImport.h"
 #include "core/image/TContiguousImage.h"
 #include "gpu/GPUCPUTexture2D.h"
@@ -159,13 +160,103 @@ TEST_F(TextureImportTest, APictureThatDoesNotDecodeShowsAFailureAndLeavesNoCopy)
     EXPECT_TRUE(toasts_.shown.empty());
 }
 
-TEST_F(TextureImportTest, BoxReductionAveragesThePixelsItCovers) {
-    // 4 x 1 to 2 x 1, and 3 x 1 to 2 x 1, where the middle pixel's centre lies
-    // in the first target pixel only.
-    EXPECT_EQ(TextureImport::BoxReduce({0, 100, 200, 255}, 4, 1, 2, 1), (std::vector<std::uint8_t>{50, 228}));
-    EXPECT_EQ(TextureImport::BoxReduce({0, 90, 180}, 3, 1, 2, 1), (std::vector<std::uint8_t>{45, 180}));
+// Every change of size goes through the image resampler: a side that shrinks
+// averages the source pixels whose centres its box covers, a side that grows
+// repeats the nearest pixel; rows of the source may be padded.
+TEST_F(TextureImportTest, PicturesChangeSizeByTheResamplersRules) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> pixels;
+        std::int32_t w, h, stride, newW, newH;
+        std::vector<std::uint8_t> want;
+    };
+    const std::vector<Case> cases = {
+        {"halved across", {0, 100, 200, 255}, 4, 1, 4, 2, 1, {50, 228}},
+        // The middle pixel's centre lies on the first box's open edge and outside the second.
+        {"3 to 2 across", {0, 90, 180}, 3, 1, 3, 2, 1, {0, 180}},
+        {"halved both ways",
+         {10, 20, 0, 0, 30, 40, 0, 0, 0, 0, 8, 8, 0, 0, 8, 8},
+         4,
+         4,
+         4,
+         2,
+         2,
+         {25, 0, 0, 8}},
+        {"doubled: nearest", {1, 2, 3, 4}, 2, 2, 2, 4, 4, {1, 1, 2, 2, 1, 1, 2, 2, 3, 3, 4, 4, 3, 3, 4, 4}},
+        {"grown across, halved down, padded rows", {10, 20, 99, 30, 40, 99}, 2, 2, 3, 4, 1, {20, 20, 30, 30}},
+        {"the same size: a copy", {7, 8, 9, 10, 11, 12}, 3, 2, 3, 3, 2, {7, 8, 9, 10, 11, 12}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TextureBuilder::Resample(c.pixels, c.w, c.h, c.stride, c.newW, c.newH), c.want) << c.name;
+    }
     EXPECT_EQ(TextureImport::Rec601Luma(255, 255, 255), 255);
     EXPECT_EQ(TextureImport::Rec601Luma(255, 0, 0), 76);
+}
+
+// Each level is the level before resampled: halving exactly is the 2 x 2
+// mean rounded once per level (two blocks of mean 0.5 give 1, 1, 0, 0, and
+// those give 1 where the sixteen pixels' mean 0.25 would give 0); an odd side
+// averages every pixel its box covers, the last row and column too.
+TEST_F(TextureImportTest, EachLevelIsTheLevelBeforeResampled) {
+    struct Case {
+        const char* name;
+        std::int32_t w, h;
+        std::vector<std::uint8_t> pixels;
+        std::vector<std::uint8_t> levels;
+    };
+    const std::vector<Case> cases = {
+        {"4 x 4", 4, 4, {2, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 1}},
+        {"3 x 3: the corner counts", 3, 3, {0, 0, 0, 0, 0, 0, 0, 0, 9}, {1}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TextureBuilder::BuildLevels(c.pixels, c.w, c.h, c.w, TextureBuilder::LevelSizes(c.w, c.h)),
+                  c.levels)
+            << c.name;
+    }
+}
+
+// A tip's preview centres the content on (64, 64): an even size lands on whole
+// pixels and is copied; an odd one spans one pixel more each way and is
+// resampled into it (nearest, as it grows); a large one is reduced to 96 wide.
+TEST_F(TextureImportTest, ATipsPreviewIsCopiedOrResampledIntoItsCentredRectangle) {
+    struct Case {
+        const char* name;
+        std::int32_t w, h;
+        std::vector<std::uint8_t> pixels;
+        LongRect rect;
+        std::vector<std::uint8_t> inside;  // the rectangle's rows; empty: every pixel 200
+    };
+    const std::vector<Case> cases = {
+        {"4 x 2: copied", 4, 2, {1, 2, 3, 4, 5, 6, 7, 8}, {62, 63, 66, 65}, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"5 x 3: one more each way",
+         5,
+         3,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
+         {61, 62, 67, 66},
+         {1, 2, 3, 3, 4, 5, 6, 7, 8, 8, 9, 10, 6, 7, 8, 8, 9, 10, 11, 12, 13, 13, 14, 15}},
+        {"192 x 96: halved", 192, 96, std::vector<std::uint8_t>(192 * 96, 200), {16, 40, 112, 88}, {}},
+    };
+    constexpr std::int32_t side = 128;
+    for (const Case& c : cases) {
+        const std::vector<std::uint8_t> preview = TextureBuilder::TipPreview(c.pixels, c.w, c.h, c.w);
+        ASSERT_EQ(preview.size(), static_cast<std::size_t>(side * side)) << c.name;
+        std::vector<std::uint8_t> inside;
+        int outside = 0;
+        for (std::int32_t y = 0; y < side; ++y) {
+            for (std::int32_t x = 0; x < side; ++x) {
+                const std::uint8_t v = preview[static_cast<std::size_t>(y * side + x)];
+                if (x >= c.rect.left && x < c.rect.right && y >= c.rect.top && y < c.rect.bottom) {
+                    inside.push_back(v);
+                } else {
+                    outside += v != 0 ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_EQ(outside, 0) << c.name;
+        const std::vector<std::uint8_t> want =
+            c.inside.empty() ? std::vector<std::uint8_t>(inside.size(), 200) : c.inside;
+        EXPECT_EQ(inside, want) << c.name;
+    }
 }
 
 }  // namespace

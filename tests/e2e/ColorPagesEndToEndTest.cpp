@@ -181,26 +181,6 @@ class ColorPagesEndToEndTest : public ::testing::Test {
     PageRect page_;
 };
 
-// What is wrong with a stroke along row y from x0 to x1: fewer than 20 of its
-// painted pixels of the wanted colour, or more than a quarter as many others.
-std::string StrokeProblems(const Screen& s, int x0, int x1, int y,
-                           const std::function<bool(const Rgb&)>& wanted) {
-    int good = 0;
-    int others = 0;
-    for (int x = x0 + 10; x < x1 - 10; x += 4) {
-        for (int dy = -3; dy <= 3; ++dy) {
-            const Rgb c = s.At(x, y + dy);
-            if (test::Painted(c)) {
-                (wanted(c) ? good : others) += 1;
-            }
-        }
-    }
-    return good > 20 && others < good / 4
-               ? std::string()
-               : "the stroke has " + std::to_string(good) + " pixels of its colour and " +
-                     std::to_string(others) + " others";
-}
-
 // A user with three swatches of their own opens the swatches (Control+F6),
 // taps the blue one and adds it again with "Add Swatch", taps the red one,
 // closes the popup and paints: the stroke is red. The window manager's close
@@ -257,7 +237,7 @@ TEST_F(ColorPagesEndToEndTest, ATappedSwatchPaintsAndTheAddedColourIsKept) {
     test::MouseDrag(left, right, y);
     EXPECT_EQ(PollScreen(Png("swatches-painted"),
                          [&](const Screen& s) {
-                             return StrokeProblems(s, left, right, y, [](const Rgb& c) {
+                             return test::StrokeProblems(s, left, right, y, [](const Rgb& c) {
                                  return c[0] > 150 && c[0] - c[1] > 80 && c[0] - c[2] > 80;
                              });
                          }),
@@ -519,7 +499,7 @@ TEST_F(ColorPagesEndToEndTest, TheColourEditorSetsTheColourAStrokePaints) {
     test::MouseDrag(x0, x1, y);
     EXPECT_EQ(PollScreen(Png("editor-painted"),
                          [&](const Screen& s) {
-                             return StrokeProblems(s, x0, x1, y, [](const Rgb& c) {
+                             return test::StrokeProblems(s, x0, x1, y, [](const Rgb& c) {
                                  return c[2] > 150 && c[2] - c[0] > 80 && c[2] - c[1] > 80;
                              });
                          }),

@@ -46,7 +46,7 @@ class ViewerModes : public test::ViewerPageTest {
     }
     // The page's first layer, painted all over, and its image.
     std::shared_ptr<VirtualCPUGPUImage> PaintedLayerImage(const std::shared_ptr<TamborelleDocument>& page) {
-        journal_->FillCurrentLayer(TRGBColor(1.0f, 0.0f, 0.0f), 1.0f, page,
+        journal_->FillCurrentLayer(TRGBColor(1.0f, 0.0f, 0.0f), 1.0f, page, false,
                                    Hub().Device().ImmediateContext());
         std::lock_guard lock(page->Mutex());
         return page->GetLayerStack()->Layers().front()->Image();

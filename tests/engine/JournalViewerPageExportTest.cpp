@@ -105,7 +105,7 @@ class JournalViewerPageExportTest : public test::ViewerPageTest {
         page_ = viewer_->CurrentPage();
         ASSERT_NE(page_, nullptr);
         // A 50 % red wash on a transparent page of colour (40, 90, 160).
-        journal_->FillCurrentLayer(TRGBColor(1.0f, 0.0f, 0.0f), 128.0f / 255.0f, page_,
+        journal_->FillCurrentLayer(TRGBColor(1.0f, 0.0f, 0.0f), 128.0f / 255.0f, page_, false,
                                    Hub().Device().ImmediateContext());
         std::lock_guard journalLock(journal_->Mutex());
         page_->SetPageColor(TRGB24Color{40, 90, 160}, true);

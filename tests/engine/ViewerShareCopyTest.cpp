@@ -90,7 +90,7 @@ class ViewerShareCopy : public test::ViewerPageTest {
         platform::PurgeSharedFiles();
     }
     void PaintHalfBlue() {
-        journal_->FillCurrentLayer(TRGBColor(0.0f, 0.0f, 1.0f), 0.5f, page_,
+        journal_->FillCurrentLayer(TRGBColor(0.0f, 0.0f, 1.0f), 0.5f, page_, false,
                                    Hub().Device().ImmediateContext());
     }
     std::size_t Layers() {

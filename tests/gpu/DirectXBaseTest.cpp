@@ -130,9 +130,15 @@ TEST_F(DirectXBaseTest, StartUpMakesEveryDeviceObjectShaderAndProfile) {
                                 &objects.LinearMipPointClampSampler, &objects.SecondLinearClampSampler}) {
         EXPECT_TRUE(*sampler);
     }
+    // The five profile tables: 256 texels of one 8-bit channel, each with its view.
     for (const auto* table : {&objects.ProfileTextureA, &objects.ProfileTextureB, &objects.ProfileTextureC,
-                              &objects.ProfileTextureD, &objects.ProfileTextureE, &objects.SMAAAreaTexture,
-                              &objects.SMAASearchTexture}) {
+                              &objects.ProfileTextureD, &objects.ProfileTextureE}) {
+        ASSERT_TRUE(*table);
+        EXPECT_EQ((*table)->Width(), 256);
+        EXPECT_EQ((*table)->Format(), GPUPixelFormat::R8);
+        EXPECT_TRUE((*table)->GetShaderResourceView());
+    }
+    for (const auto* table : {&objects.SMAAAreaTexture, &objects.SMAASearchTexture}) {
         EXPECT_TRUE(*table);
     }
     const std::shared_ptr<GPUShaderConstantBuffer> GPUDeviceResources::*buffers[] = {

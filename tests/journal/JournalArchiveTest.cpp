@@ -152,12 +152,12 @@ class JournalArchiveTest : public test::JournalTest {
         }
         const auto pages = source_->PagesSnapshot();
         MakeEditableOf(*source_, pages[1]);
-        source_->FillCurrentLayer(TRGBColor(0.2f, 0.6f, 0.9f), 1.0f, pages[1], Ctx());
+        source_->FillCurrentLayer(TRGBColor(0.2f, 0.6f, 0.9f), 1.0f, pages[1], false, Ctx());
         std::uint64_t layerId = 0;
         std::uint64_t position = 0;
         EXPECT_TRUE(source_->AddLayer(pages[1], layerId, u"empty on top", position));
         MakeEditableOf(*source_, pages[2]);
-        source_->FillCurrentLayer(TRGBColor(0.9f, 0.1f, 0.1f), 0.5f, pages[2], Ctx());
+        source_->FillCurrentLayer(TRGBColor(0.9f, 0.1f, 0.1f), 0.5f, pages[2], false, Ctx());
         source_->SetPageName(pages[2], u"Third page");
         DressFourthPage();
         return source_;
@@ -176,7 +176,7 @@ class JournalArchiveTest : public test::JournalTest {
         std::uint64_t layerId = 0;
         std::uint64_t position = 0;
         ASSERT_TRUE(source_->AddLayer(page, layerId, u"wash", position));
-        source_->FillCurrentLayer(TRGBColor(0.3f, 0.5f, 0.1f), 0.25f, page, Ctx());
+        source_->FillCurrentLayer(TRGBColor(0.3f, 0.5f, 0.1f), 0.25f, page, false, Ctx());
         source_->SetLayerOpacity(layerId, 0.375f, page);
         source_->SetLayerBlendMode(layerId, static_cast<std::uint32_t>(BlendMode::Overlay), page);
         source_->SetLayerVisibilityWithUndo(layerId, false, page);
@@ -878,10 +878,10 @@ TEST_F(JournalArchiveTest, TheExportWritesTheCompositeOfTheLatestEdit) {
         }
         return ImagePixels(image, 4);
     };
-    source_->FillCurrentLayer(TRGBColor(0.9f, 0.2f, 0.1f), 1.0f, page, Ctx());
+    source_->FillCurrentLayer(TRGBColor(0.9f, 0.2f, 0.1f), 1.0f, page, false, Ctx());
     const std::vector<std::uint8_t> before = upToDate();
     // Painted over and not composited since.
-    source_->FillCurrentLayer(TRGBColor(0.1f, 0.3f, 0.8f), 1.0f, page, Ctx());
+    source_->FillCurrentLayer(TRGBColor(0.1f, 0.3f, 0.8f), 1.0f, page, false, Ctx());
 
     const fs::path archive = folder_ / "fresh.vqj";
     ASSERT_TRUE(platform::SyncWait(source_->ExportToArchiveAsync(archive, Ctx())));

@@ -81,7 +81,7 @@ TEST_F(JournalLayerItemsTest, ThumbnailShowsTheLayerOverThePageColour) {
     const Journal::PagePtr page = MakePage(kWidth, kHeight);
     page->SetPageColor(TRGB24Color{255, 128, 0}, false);
     const auto base = static_cast<std::uint64_t>(journal_->GetCurrentLayerId(page));
-    journal_->FillCurrentLayer(TRGBColor(0.0f, 0.0f, 1.0f), 1.0f, page, Ctx());
+    journal_->FillCurrentLayer(TRGBColor(0.0f, 0.0f, 1.0f), 1.0f, page, false, Ctx());
 
     // A new blank layer shows only the page colour; the painted one its paint.
     std::uint64_t added = 0;
@@ -133,7 +133,7 @@ TEST_F(JournalLayerItemsTest, APagesPictureIsItsCompositeFittedOverThePageColour
     page->SetPageColor(TRGB24Color{255, 128, 0}, false);
     ExpectAllPixels(*journal_->MakePageThumbnail(page, Ctx()), Rgb{255, 128, 0}, "blank page");
     const auto base = static_cast<std::uint64_t>(journal_->GetCurrentLayerId(page));
-    journal_->FillCurrentLayer(TRGBColor(0.0f, 0.0f, 1.0f), 1.0f, page, Ctx());
+    journal_->FillCurrentLayer(TRGBColor(0.0f, 0.0f, 1.0f), 1.0f, page, false, Ctx());
     journal_->SetLayerOpacity(base, 0.5f, page);
     // Half the blue over the orange (the composite blends in sRGB bytes: 127.5 and 64).
     ExpectAllPixels(*journal_->MakePageThumbnail(page, Ctx()), Rgb{128, 64, 128}, "half-opaque blue");
@@ -223,7 +223,7 @@ TEST_F(JournalLayerItemsTest, APagesPictureIsKeptUntilTheJournalOrThePageColourC
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(journal_->MakePageThumbnail(page, Ctx()), first) << "nothing changed";
 
-    journal_->FillCurrentLayer(TRGBColor(0.0f, 0.0f, 1.0f), 1.0f, page, Ctx());
+    journal_->FillCurrentLayer(TRGBColor(0.0f, 0.0f, 1.0f), 1.0f, page, false, Ctx());
     const auto filled = journal_->MakePageThumbnail(page, Ctx());
     ASSERT_NE(filled, first);
     ExpectAllPixels(*filled, Rgb{0, 0, 255}, "after the fill");
@@ -357,7 +357,7 @@ TEST_F(JournalLayerItemsTest, TransformBoundsAreRoundedOutwardsOnlyWhileATransfo
     EXPECT_FALSE(journal_->InvalidateTransformBounds(page, bounds));
     EXPECT_EQ(bounds, (LongRect{7, 7, 7, 7}));
 
-    journal_->FillCurrentLayer(TRGBColor(0.0f, 0.0f, 1.0f), 1.0f, page, Ctx());
+    journal_->FillCurrentLayer(TRGBColor(0.0f, 0.0f, 1.0f), 1.0f, page, false, Ctx());
     LayerStack& stack = *page->GetLayerStack();
     TransformGeometryHead head;
     float opacity = 0;

@@ -308,7 +308,7 @@ TEST_F(JournalPageListTest, AChosenPaperGoesToTheUntouchedPagesOnly) {
     for (const auto& page : pages) {
         MakeEditable(page);
     }
-    journal_->FillCurrentLayer(TRGBColor(0.2f, 0.6f, 0.9f), 1.0f, pages[1], Ctx());
+    journal_->FillCurrentLayer(TRGBColor(0.2f, 0.6f, 0.9f), 1.0f, pages[1], false, Ctx());
     std::uint64_t layerId = 0;
     std::uint64_t position = 0;
     ASSERT_TRUE(journal_->AddLayer(pages[3], layerId, u"second", position));

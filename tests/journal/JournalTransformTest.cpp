@@ -58,7 +58,7 @@ TEST_F(JournalTransformTest, OpeningNeedsPixelsAndResumesAnOpenTransform) {
     EXPECT_EQ(OpenPageTransform(*journal_, page, 7, head), PageTransformOpening::Nothing);
     EXPECT_FALSE(PreviewPageTransform(*journal_, page, head.placement, 7, true));
 
-    journal_->FillCurrentLayer(TRGBColor(0.0f, 0.0f, 1.0f), 1.0f, page, Ctx());
+    journal_->FillCurrentLayer(TRGBColor(0.0f, 0.0f, 1.0f), 1.0f, page, false, Ctx());
     ASSERT_EQ(OpenPageTransform(*journal_, page, 7, head), PageTransformOpening::Opened);
     EXPECT_TRUE(PageTransformOpen(*journal_, page));
     TransformParameters moved = head.placement;
@@ -80,7 +80,7 @@ TEST_F(JournalTransformTest, OpeningNeedsPixelsAndResumesAnOpenTransform) {
 
 TEST_F(JournalTransformTest, ACommitIsOneUndoStepAndADiscardPutsTheLayerBack) {
     const Journal::PagePtr page = EditablePage();
-    journal_->FillCurrentLayer(TRGBColor(0.0f, 0.0f, 1.0f), 1.0f, page, Ctx());
+    journal_->FillCurrentLayer(TRGBColor(0.0f, 0.0f, 1.0f), 1.0f, page, false, Ctx());
     const auto undo = page->GetUndoSupervisor();
     const std::vector<std::uint8_t> before = LayerPixels(page);
     const std::uint64_t records = undo->RecordCount();

@@ -123,7 +123,7 @@ class PageLayeredExportTest : public test::JournalTest {
             }
             journal_->FillCurrentLayer(
                 TRGBColor(layer.color[0] / 255.0f, layer.color[1] / 255.0f, layer.color[2] / 255.0f),
-                layer.alpha / 255.0f, page, Ctx());
+                layer.alpha / 255.0f, page, false, Ctx());
             journal_->SetLayerOpacity(layerId, layer.opacity, page);
             journal_->SetLayerBlendMode(layerId, layer.mode, page);
             journal_->SetLayerVisibilityWithUndo(layerId, layer.visible, page);

@@ -25,6 +25,24 @@ bool PaintedNear(const Screen& s, int x, int y) {
     return false;
 }
 
+std::string StrokeProblems(const Screen& s, int x0, int x1, int y,
+                           const std::function<bool(const std::array<int, 3>&)>& wanted) {
+    int good = 0;
+    int others = 0;
+    for (int x = x0 + 10; x < x1 - 10; x += 4) {
+        for (int dy = -3; dy <= 3; ++dy) {
+            const std::array<int, 3> c = s.At(x, y + dy);
+            if (Painted(c)) {
+                (wanted(c) ? good : others) += 1;
+            }
+        }
+    }
+    return good > 20 && others < good / 4
+               ? std::string()
+               : "the stroke has " + std::to_string(good) + " pixels of its colour and " +
+                     std::to_string(others) + " others";
+}
+
 std::string PaintOutside(const Screen& s, const PageRect& page,
                          const std::vector<std::pair<int, int>>& rows) {
     int count = 0;

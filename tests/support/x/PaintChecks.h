@@ -98,6 +98,11 @@ std::optional<TintedDiscOnPage> TintedDisc(const Screen& s, const PageRect& page
 std::string PaintedWhere(const Screen& before, const Screen& after, int x0, int x1, int y,
                          const std::function<bool(int)>& paint, int margin);
 
+// What is wrong with a stroke along row y from x0 to x1: fewer than 20 of its
+// painted pixels (rows y - 3 to y + 3) pass wanted, or more than a quarter as many others.
+std::string StrokeProblems(const Screen& s, int x0, int x1, int y,
+                           const std::function<bool(const std::array<int, 3>&)>& wanted);
+
 // The journals a data folder's "Journals" folder holds: how many, their files'
 // bytes, and whether any file was written at or after since.
 struct SavedJournals {
