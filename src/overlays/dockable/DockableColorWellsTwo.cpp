@@ -95,7 +95,8 @@ void DockableColorWellsTwo::AttachToColorPalette() {
     if (!palette_) {
         return;
     }
-    palette_->SetCurrentWellIndex(0);
+    // The palette's current well stays: a strip made again (the window
+    // narrowed, the chrome rebuilt) shows the user's choice.
     palette_->AddPaletteParticipant(paletteNotifier_);
     palette_->AddColorParticipantToAllWells(colourNotifier_);
     Publish();
