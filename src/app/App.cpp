@@ -207,6 +207,10 @@ App::App(platform::SingleInstance* instance) : dispatcher_(std::make_shared<plat
     splash_ = std::make_shared<SplashScreenDismissal>([this] {
         const bool dismissed = shell_.DismissSplash();
         if (dismissed) {
+            // The splash went with the first frame: the viewer and its palettes are told.
+            if (viewer_) {
+                viewer_->FinishStartup();
+            }
             CheckLimitedGpu();
         }
         return dismissed;
@@ -253,9 +257,7 @@ App::~App() {
     if (mainPage_) {
         mainPage_->SetSpokenCommandTarget(nullptr);
     }
-    drawingAids_.reset();
-    layersEditor_.reset();
-    layersEngine_.reset();
+    layersEditor_ = nullptr;
     mainPage_.reset();
     samplePage_.reset();
     platform::Dispatcher::SetInterface(nullptr);
@@ -462,11 +464,9 @@ bool App::LoadMainPage() {
                                                             QUrl::fromLocalFile(path));
         mainPage_->InstallPage(Host::LayersEditor, testPopupPage_.get());
     } else {
-        layersEngine_ = std::make_unique<LayersEngineLink>(*mainPage_);
-        layersEditor_ = std::make_unique<LayersEditorHost>(*layersEngine_);
-        mainPage_->InstallPage(Host::LayersEditor, layersEditor_.get());
-        infoLayer_ = std::make_unique<pages::InfoLayerPopup>(*layersEngine_);
-        mainPage_->InstallPage(Host::InfoLayer, infoLayer_.get());
+        layersEditor_ = mainPage_->MakeHostedPage<pages::LayersEditorPopup>(Host::LayersEditor);
+        mainPage_->InstallPage(Host::LayersEditor, layersEditor_);
+        mainPage_->InstallPage(Host::InfoLayer, mainPage_->MakeHostedPage<pages::InfoLayerPopup>(Host::InfoLayer));
     }
     pages::BrushEditorLink brushLink =
         MakeBrushEditorEngineLink([this] { return window_ ? static_cast<double>(window_->height()) : 0.0; },
@@ -475,11 +475,11 @@ bool App::LoadMainPage() {
     mainPage_->SetPresetFileCommands({brushLink.importPresets, brushLink.exportPresets});
     brushEditor_ = std::make_unique<BrushEditorHost>(std::move(brushLink));
     mainPage_->InstallPage(Host::BrushEditor, brushEditor_.get());
-    drawingAids_ = std::make_unique<DrawingAidPages>(*mainPage_);
+    InstallDrawingAidPages(*mainPage_);
     auto* paperEditor = mainPage_->MakeHostedPage<pages::PaperTextureEditorPopup>(Host::PaperTextureEditor);
     paperEditor->SetLink(MakePaperEditorEngineLink(*mainPage_));
     mainPage_->InstallPage(Host::PaperTextureEditor, paperEditor);
-    InstallSpokenCommands(*mainPage_, layersEditor_.get(), shell_);
+    InstallSpokenCommands(*mainPage_, layersEditor_, shell_);
     return true;
 }
 

@@ -31,6 +31,7 @@
 #include "app/WindowPlacement.h"
 #include "core/geometry/DoubleRect.h"
 #include "pages/layers/InfoLayerPopup.h"
+#include "pages/layers/LayersEditorPopup.h"
 #include "platform/app/ApplicationService.h"
 #include "platform/input/PlatformDial.h"
 #include "platform/storage/StorageItem.h"
@@ -189,14 +190,11 @@ class App final : public QObject {
     // Only when TAMBORELLE_TEST_POPUP_PAGE names a page's QML: shown in the
     // layers editor's host (the end-to-end tests' page).
     std::unique_ptr<markup::PageBase> testPopupPage_;
-    // The layers editor in its host, and its way into the engine.
-    std::unique_ptr<LayersEngineLink> layersEngine_;
-    std::unique_ptr<LayersEditorHost> layersEditor_;
-    std::unique_ptr<pages::InfoLayerPopup> infoLayer_;
+    // The layers editor, made by name and owned by its host (the spoken
+    // commands reach it).
+    pages::LayersEditorPopup* layersEditor_ = nullptr;
     // The brush editor's place until the editor is built.
     std::unique_ptr<BrushEditorHost> brushEditor_;
-    // The mask shape's, stencil's, symmetry's and grid's settings popups.
-    std::unique_ptr<DrawingAidPages> drawingAids_;
     // Made right after the viewer; published for the engine's threads.
     std::shared_ptr<JournalViewerGopher> gopher_;
     // Only when TAMBORELLE_SAMPLE_PAGE asks for the sample page.

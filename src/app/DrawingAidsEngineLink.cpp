@@ -215,21 +215,14 @@ void DrawingAidsEngineLink::SetSymmetryKind(std::int32_t kind) {
     SetSymmetryType(kind);
 }
 
-struct DrawingAidPages::Pages {
-    explicit Pages(pages::DrawingAidsEngine& link) : mask(link), stencil(link), symmetry(link), grid(link) {}
-    pages::FrisketSettingsPopup mask;
-    pages::StencilSettingsPopup stencil;
-    pages::SymmetrySettingsPopup symmetry;
-    pages::GridSettingsPopup grid;
-};
-
-DrawingAidPages::DrawingAidPages(MainPage& mainPage) : pages_(std::make_unique<Pages>(link_)) {
-    mainPage.InstallPage(Host::FrisketSettings, &pages_->mask);
-    mainPage.InstallPage(Host::StencilSettings, &pages_->stencil);
-    mainPage.InstallPage(Host::SymmetrySettings, &pages_->symmetry);
-    mainPage.InstallPage(Host::GridSettings, &pages_->grid);
+void InstallDrawingAidPages(MainPage& mainPage) {
+    mainPage.InstallPage(Host::FrisketSettings,
+                         mainPage.MakeHostedPage<pages::FrisketSettingsPopup>(Host::FrisketSettings));
+    mainPage.InstallPage(Host::StencilSettings,
+                         mainPage.MakeHostedPage<pages::StencilSettingsPopup>(Host::StencilSettings));
+    mainPage.InstallPage(Host::SymmetrySettings,
+                         mainPage.MakeHostedPage<pages::SymmetrySettingsPopup>(Host::SymmetrySettings));
+    mainPage.InstallPage(Host::GridSettings, mainPage.MakeHostedPage<pages::GridSettingsPopup>(Host::GridSettings));
 }
-
-DrawingAidPages::~DrawingAidPages() = default;
 
 }  // namespace tamborelle

@@ -1,7 +1,8 @@
 // The drawing-aid settings popups' way into the program: the viewer's current
 // journal and page (their records through the journal's setters, under its
 // lock), the viewer's switches of the mask shape, stencil and symmetry, the
-// overlays' notices; and the four popups installed in their main page hosts.
+// overlays' notices; and the four popups made by name and installed in their
+// main page hosts.
 #pragma once
 
 #include <memory>
@@ -28,19 +29,8 @@ class DrawingAidsEngineLink final : public pages::DrawingAidsEngine {
     void SetSymmetryKind(std::int32_t kind) override;
 };
 
-// The link and the four popups, installed in the main page's hosts for as
-// long as this lives.
-class DrawingAidPages {
-  public:
-    explicit DrawingAidPages(MainPage& mainPage);
-    ~DrawingAidPages();
-    DrawingAidPages(const DrawingAidPages&) = delete;
-    DrawingAidPages& operator=(const DrawingAidPages&) = delete;
-
-  private:
-    struct Pages;
-    DrawingAidsEngineLink link_;
-    std::unique_ptr<Pages> pages_;
-};
+// The four popups, each made by its runtime class name (over the program's
+// link) and installed in its main page host, which owns it.
+void InstallDrawingAidPages(MainPage& mainPage);
 
 }  // namespace tamborelle

@@ -78,7 +78,7 @@ void RegisterProgramMakers() {
     pages::RegisterPageMakers();
     markup::SetRuntimeClassMaker(u"Tamborelle.MainPage", &MainPage::Make);
     markup::SetRuntimeClassMaker(u"Tamborelle.ExtendedSplash", &NewExtendedSplash);
-    markup::SetRuntimeClassMaker(u"Tamborelle.LayersEditorPopup", &NewLayerPage<pages::LayersEditorPopup>);
+    markup::SetRuntimeClassMaker(u"Tamborelle.LayersEditorPopup", &NewLayerPage<LayersEditorHost>);
     markup::SetRuntimeClassMaker(u"Tamborelle.InfoLayerPopup", &NewLayerPage<pages::InfoLayerPopup>);
     markup::SetRuntimeClassMaker(u"Tamborelle.LayerItemViewer", &NewLayerRow);
     markup::SetRuntimeClassMaker(u"Tamborelle.FrisketSettingsPopup",

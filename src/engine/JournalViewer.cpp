@@ -508,10 +508,6 @@ ViewerToolTip::Lookup JournalViewer::ToolTipLookup() const {
     };
 }
 
-void JournalViewer::UpdateToolTip(const PointerSample& sample) {
-    toolTip_.Update(sample, prefs_.displayToolTips && GPUCapable() && AreJournalsReady(), ToolTipLookup());
-}
-
 void JournalViewer::HideToolTip() {
     const bool counting = toolTip_.TimerRunning();
     if (toolTip_.Hide()) {

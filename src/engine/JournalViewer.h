@@ -243,8 +243,6 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void ToggleTouchCanPaint();
     bool GestureRotationLocked() const { return prefs_.gestureRotationLock; }
     void ToggleGestureRotationLock();
-    // Looks the tool tip up for the sample (the overlay under it is asked).
-    void UpdateToolTip(const PointerSample& sample);
     // The tool tip on screen goes and its delay stops.
     void HideToolTip();
     // The housekeeping tick: a tool tip whose delay ran out shows.
@@ -562,7 +560,6 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void ToggleColorSwatchPopup();
     // The colour editor popup, centred in the window.
     void ShowColorEditor();
-    void ToggleFrisketControls();
     // The page's mask shape (JournalViewerFrisket.cpp): shown or hidden, its
     // kind, side and centre, and whether its handles answer on the canvas.
     bool IsFrisketVisible();
@@ -638,8 +635,9 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void ToggleSymmetryGestures();
     // Each view's axes re-read the page's record.
     void RefreshSymmetryOverlays();
-    // While a stroke is painted the axes fade.
-    void FadeSymmetryAxesForStroke(bool faded);
+    // While a stroke is painted both views' canvas overlays (mask, stencil,
+    // symmetry axes) are drawn fainter.
+    void DimCanvasOverlaysForStroke(bool dimmed);
     // The current page's record (the defaults without a page).
     SymmetryParams CurrentSymmetryParams();
     // The symmetry settings page, beside the window's right edge.

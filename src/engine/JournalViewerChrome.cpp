@@ -127,7 +127,7 @@ void JournalViewer::HideUIForStroke(const PointerSample& sample) {
     if (CurrentViewMode() != ViewMode::PageEditing) {
         return;
     }
-    FadeSymmetryAxesForStroke(true);
+    DimCanvasOverlaysForStroke(true);
     if (!prefs_.strokeProximityHidesUi) {
         return;
     }
@@ -138,7 +138,7 @@ void JournalViewer::HideUIForStroke(const PointerSample& sample) {
 }
 
 void JournalViewer::RestoreUIAfterStroke() {
-    FadeSymmetryAxesForStroke(false);
+    DimCanvasOverlaysForStroke(false);
     if (CurrentViewMode() != ViewMode::PageEditing) {
         return;
     }
@@ -265,8 +265,6 @@ void JournalViewer::ShowColorEditor() {
     shell_->ShowColorEditor();
     StampActivity();
 }
-
-void JournalViewer::ToggleFrisketControls() {}
 
 // The magic wand's options popup belongs to the main page.
 void JournalViewer::ShowMagicWandOptions(float x, float y) {

@@ -9,7 +9,9 @@
 // those that could not be kept are reported through the shell.
 #include <mutex>
 
+#include "brushes/BaseBrushShape.h"
 #include "brushes/PaintSpec.h"
+#include "brushes/PaperTexture.h"
 #include "engine/JournalViewer.h"
 #include "engine/JournalViewerPost.h"
 #include "gpu/GPUResources.h"
@@ -153,6 +155,10 @@ void JournalViewer::ReleaseDeviceResources() {
             }
         }
     }
+    // Every tip's and paper's texture was made on the lost device: the next
+    // use makes it again on the new one.
+    BaseBrushShape::ReleaseAllTipGPUTextures();
+    PaperTexture::ReleaseAllPaperGPUTextures();
 }
 
 // ---- Window changes ----

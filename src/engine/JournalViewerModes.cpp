@@ -209,6 +209,8 @@ void JournalViewer::EnterPageEditing() {
     for (const auto& view : {mainView_, magnifierView_}) {
         if (view) {
             view->SetJournalAndPage(journal, page);
+            // The page where its saved view left it, the drawing aids laid out over it.
+            view->ResetView();
             view->SetVisible(true);
         }
     }

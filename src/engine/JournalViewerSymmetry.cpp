@@ -160,9 +160,17 @@ void JournalViewer::RefreshSymmetryOverlays() {
     RefreshModeIconStates();
 }
 
-void JournalViewer::FadeSymmetryAxesForStroke(bool faded) {
-    ForEachSymmetryOverlay(*this,
-                           [faded](SymmetryCanvasOverlay& overlay) { overlay.SetFadedForStroke(faded); });
+void JournalViewer::DimCanvasOverlaysForStroke(bool dimmed) {
+    for (const auto& view : {MainCanvasView(), MagnifierCanvasView()}) {
+        if (!view) {
+            continue;
+        }
+        if (dimmed) {
+            view->DimOverlaysForStroke();
+        } else {
+            view->UndimOverlaysAfterStroke();
+        }
+    }
 }
 
 SymmetryParams JournalViewer::CurrentSymmetryParams() {

@@ -147,6 +147,23 @@ DockableLayerInfoIcon::DockableLayerInfoIcon(std::weak_ptr<ViewOverlay> owner,
     : EditingCommandIcon(std::move(owner), std::move(hub), std::move(viewer), "LayersInfo", "LayersInfo_Cpp",
                          kTapOnly) {}
 
+bool DockableLayerInfoIcon::OnPointerPressed(const PointerSample& sample, PointerEventConsumerRef& consumer) {
+    const bool taken = EditingCommandIcon::OnPointerPressed(sample, consumer);
+    RefreshOn();
+    return taken;
+}
+
+void DockableLayerInfoIcon::OnTapped(const platform::TappedEvent& e, std::uint32_t pointerId,
+                                     bool duringPointerUp, bool completing) {
+    EditingCommandIcon::OnTapped(e, pointerId, duringPointerUp, completing);
+    RefreshOn();
+}
+
+void DockableLayerInfoIcon::OnPointerReleasedByGesture(const DoublePoint& position, std::uint32_t pointerId) {
+    EditingCommandIcon::OnPointerReleasedByGesture(position, pointerId);
+    RefreshOn();
+}
+
 void DockableLayerInfoIcon::OnTap(std::uint32_t pointerId, const DoublePoint&, bool) {
     Viewer().HideAllSubPalettes();
     Viewer().PlayIconTapHaptic(pointerId);

@@ -105,11 +105,19 @@ class DockableGoToPageTurningIcon final : public EditingCommandIcon {
 
 // Opens the current layer's information at the bar's outer edge, level
 // with the icon.
+// Drawn on from its press until its tap has been handled.
 class DockableLayerInfoIcon final : public EditingCommandIcon {
   public:
     DockableLayerInfoIcon(std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub,
                           std::shared_ptr<EditingBarViewer> viewer);
+    bool OnPointerPressed(const PointerSample& sample, PointerEventConsumerRef& consumer) override;
+    void OnTapped(const platform::TappedEvent& e, std::uint32_t pointerId, bool duringPointerUp,
+                  bool completing) override;
+    void OnPointerReleasedByGesture(const DoublePoint& position, std::uint32_t pointerId) override;
     void OnTap(std::uint32_t pointerId, const DoublePoint& position, bool duringPointerUp) override;
+
+  protected:
+    bool ReadOn() const override { return IsPressed(); }
 };
 
 // Opens the layers editor.

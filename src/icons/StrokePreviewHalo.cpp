@@ -27,32 +27,32 @@ const std::vector<HaloIconSpec>& StrokePreviewHaloIcons() {
     static const std::vector<HaloIconSpec> icons = {
         {"StrokeLeashSettings_Cpp", "imageassets/LeashIcon.png",
          [](const StrokePreviewPopup& p) { return p.LeashInUse(); }, NeverOn,
-         [](StrokePreviewPopup& p) { p.OpenLeashSettings(); }},
+         [](StrokePreviewPopup& p) { p.OpenLeashSettings(); }, true},
         {"StrokeStabilizationSettings_Cpp", "imageassets/ZD_Icons/ZD_StrokePreviewStabilization.png",
          [](const StrokePreviewPopup& p) { return p.StrokeSmoothingOn(); }, NeverOn,
-         [](StrokePreviewPopup& p) { p.OpenSmoothingSettings(); }},
+         [](StrokePreviewPopup& p) { p.OpenSmoothingSettings(); }, true},
         {"DefeatVariationsInOpacityToolTip_Cpp", "imageassets/ZD_Icons/Dial_Brush_PressureVariesOpasity.png",
          [](const StrokePreviewPopup& p) { return !p.OpacityVariationsOff(); }, locked,
-         [](StrokePreviewPopup& p) { p.ToggleOpacityVariations(); }},
+         [](StrokePreviewPopup& p) { p.ToggleOpacityVariations(); }, false},
         {"DefeatVariationsInSizeToolTip_Cpp", "imageassets/ZD_Icons/Dial_Brush_PressureVariesSize.png",
          [](const StrokePreviewPopup& p) { return !p.SizeVariationsOff(); }, locked,
-         [](StrokePreviewPopup& p) { p.ToggleSizeVariations(); }},
+         [](StrokePreviewPopup& p) { p.ToggleSizeVariations(); }, false},
         {"TiltInputToolTip_Cpp", "imageassets/ZD_Icons/ZD_Tilt.png",
          [](const StrokePreviewPopup& p) { return p.TiltInputOn(); }, locked,
-         [](StrokePreviewPopup& p) { p.ToggleTiltInput(); }},
+         [](StrokePreviewPopup& p) { p.ToggleTiltInput(); }, false},
         {"LockPaintPreset_Cpp", "imageassets/ZD_Icons/Dial_Brush_Lock.png", locked, NeverOn,
-         [](StrokePreviewPopup& p) { p.TogglePresetLock(); }},
+         [](StrokePreviewPopup& p) { p.TogglePresetLock(); }, false},
         {"RestorePresetToolTip_Cpp", "imageassets/ZD_Icons/Dial_Brush_Revert.png", NeverOn,
          [](const StrokePreviewPopup& p) { return !p.CanRevertPreset(); },
-         [](StrokePreviewPopup& p) { p.RevertPreset(); }},
+         [](StrokePreviewPopup& p) { p.RevertPreset(); }, false},
         {"DuplicatePresetToolTip_Cpp", "imageassets/ZD_Icons/Dial_Brush_Add.png", NeverOn,
          [](const StrokePreviewPopup& p) { return !p.CanDuplicatePreset(); },
-         [](StrokePreviewPopup& p) { p.DuplicatePreset(); }},
+         [](StrokePreviewPopup& p) { p.DuplicatePreset(); }, false},
         {"DeletePresetToolTip_Cpp", "imageassets/ZD_Icons/Dial_Brush_Delete.png", NeverOn,
          [](const StrokePreviewPopup& p) { return !p.CanDeletePreset(); },
-         [](StrokePreviewPopup& p) { p.DeletePreset(); }},
+         [](StrokePreviewPopup& p) { p.DeletePreset(); }, false},
         {"BrushEditor_Cpp", "imageassets/ZD_Icons/Dial_Brush_Settings.png", NeverOn, locked,
-         [](StrokePreviewPopup& p) { p.OpenBrushEditor(); }},
+         [](StrokePreviewPopup& p) { p.OpenBrushEditor(); }, false},
     };
     return icons;
 }
@@ -62,7 +62,8 @@ StrokePreviewHaloIcon::StrokePreviewHaloIcon(std::weak_ptr<ViewOverlay> owner,
                                              std::weak_ptr<StrokePreviewPopup> popup,
                                              const HaloIconSpec& spec)
     : DockableIcon(std::move(owner), hub, spec.imageFile, spec.imageFile, HaloToolTip(hub, spec.toolTipKey),
-                   DockableElementOptions::TapOnly()),
+                   spec.opensSettings ? DockableElementOptions(true, true, false, false, false, false, true, true)
+                                      : DockableElementOptions::TapOnly()),
       popup_(std::move(popup)),
       spec_(spec) {}
 
@@ -82,6 +83,22 @@ bool StrokePreviewHaloIcon::IsDisabled() const {
 }
 
 void StrokePreviewHaloIcon::OnTap(std::uint32_t, const DoublePoint&, bool) {
+    Act();
+}
+
+void StrokePreviewHaloIcon::OnMultiTap(std::uint32_t, const DoublePoint&, bool) {
+    if (spec_.opensSettings) {
+        Act();
+    }
+}
+
+void StrokePreviewHaloIcon::OnContextAction(std::uint32_t, const DoublePoint&) {
+    if (spec_.opensSettings) {
+        Act();
+    }
+}
+
+void StrokePreviewHaloIcon::Act() {
     const auto popup = popup_.lock();
     if (popup && !spec_.isDisabled(*popup)) {
         spec_.tap(*popup);

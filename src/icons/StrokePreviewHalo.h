@@ -19,13 +19,15 @@ namespace tamborelle {
 class StrokePreviewPopup;
 
 // One icon of the row: its picture and tool tip, when it is drawn on or
-// disabled, and its tap (a disabled icon's tap does nothing).
+// disabled, and its tap (a disabled icon's tap does nothing). An icon that
+// opens settings opens them on a double tap, a hold and a right tap too.
 struct HaloIconSpec {
     const char* toolTipKey;
     const char* imageFile;
     bool (*isOn)(const StrokePreviewPopup&);
     bool (*isDisabled)(const StrokePreviewPopup&);
     void (*tap)(StrokePreviewPopup&);
+    bool opensSettings;
 };
 
 class StrokePreviewHaloIcon final : public DockableIcon {
@@ -36,9 +38,12 @@ class StrokePreviewHaloIcon final : public DockableIcon {
     bool IsOn() const override;
     bool IsDisabled() const override;
     void OnTap(std::uint32_t pointerId, const DoublePoint& position, bool duringPointerUp) override;
+    void OnMultiTap(std::uint32_t pointerId, const DoublePoint& position, bool duringPointerUp) override;
+    void OnContextAction(std::uint32_t pointerId, const DoublePoint& position) override;
     const HaloIconSpec& Spec() const { return spec_; }
 
   private:
+    void Act();
     std::weak_ptr<StrokePreviewPopup> popup_;
     HaloIconSpec spec_;
 };

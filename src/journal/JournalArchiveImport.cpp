@@ -167,9 +167,17 @@ platform::Task<std::shared_ptr<Journal>> Journal::ImportArchiveAsync(
     if (imported && notices.added) {
         notices.added(list.CountJournals());
     }
-    if (operation->GetJournal()) {
-        operation->GetJournal()->SetImportState(0);
+    if (const std::shared_ptr<Journal> left = operation->GetJournal()) {
+        // The journal a failed import built: emptied, marked deleted and its
+        // folder removed (what is left of it goes with the folder below).
+        left->SetImportState(0);
         operation->SetJournal(nullptr);
+        try {
+            co_await left->DeleteJournalFolderAsync();
+        } catch (const std::exception& e) {
+            platform::DebugOutput::Write(std::string("A failed import's journal was not removed: ") + e.what() +
+                                         "\n");
+        }
     }
     RemoveFolder(ownFolder);
     const std::u16string firstLine = imported ? operation->Text(3) : operation->Text(4);

@@ -125,6 +125,7 @@ class FrisketCanvasOverlay final : public CanvasFrisketOverlay, public StencilHa
     bool OnPointerPressed(const PointerSample& sample, PointerEventConsumerRef& consumer) override;
     bool IsInteracting() const override;
     bool WantsGestures() const override { return IsShapeShown() && EditingEnabled(); }
+    void SetDimmedForStroke(bool dimmed) override;
     void OnCanvasManipulationStarted(const platform::ManipulationUpdate& update) override;
     bool OnCanvasManipulationUpdated(const platform::ManipulationUpdate& update) override;
     void OnCanvasManipulationCompleted(const platform::ManipulationUpdate& update) override;
@@ -160,6 +161,7 @@ class FrisketCanvasOverlay final : public CanvasFrisketOverlay, public StencilHa
     std::weak_ptr<PointerEventConsumer> handleConsumer_;
     bool gestureActive_ = false;
     bool touchHandles_ = false;
+    bool dimmedForStroke_ = false;
 
     ShapeRenderHandoff<RenderState> handoff_;
     std::array<std::shared_ptr<GPUPixelShader>, 8> shaders_;

@@ -247,11 +247,21 @@ DoubleRect StencilCanvasOverlay::DrawBounds(bool penInUse) const {
     return out;
 }
 
+void StencilCanvasOverlay::SetDimmedForStroke(bool dimmed) {
+    if (dimmedForStroke_ == dimmed) {
+        return;
+    }
+    dimmedForStroke_ = dimmed;
+    if (Visible()) {
+        HandleStencilParamsChanged();
+    }
+}
+
 void StencilCanvasOverlay::Publish() {
     // Linked to a visible mask, the mask overlay is drawn in the stencil's place.
     const bool shown = Visible() && params_.Visible != 0 && !MaskTakesItsPlace();
     // Asked before the hand-over's lock: the controller takes locks of its own.
-    const bool toolBusy = controller_->IsToolInteracting();
+    const bool toolBusy = dimmedForStroke_ || controller_->IsToolInteracting();
     const bool penInUse = controller_->PenInUse();
     handoff_.Publish(shown, [&] {
         RenderState state;
@@ -399,14 +409,6 @@ void StencilCanvasOverlay::SetShape(std::int32_t kind) {
     if (current.Kind != kind) {
         StoreStencilParams(StencilWithShape(current, kind));
     }
-}
-
-void StencilCanvasOverlay::SetLineFromEndPoints(const DoublePoint& a, const DoublePoint& b, bool flip) {
-    StoreStencilParams(StencilWithLineEnds(controller_->ReadStencilParams(), view_, a, b, flip));
-}
-
-void StencilCanvasOverlay::SetAngleAndSize(double screenAngle, double size) {
-    StoreStencilParams(StencilWithAngleAndSize(controller_->ReadStencilParams(), view_, screenAngle, size));
 }
 
 }  // namespace tamborelle

@@ -88,6 +88,7 @@ class StencilCanvasOverlay final : public CanvasStencilOverlay, public StencilHa
     // Re-reads the record, lays it out again and publishes what the render thread
     // draws. Only on the interface thread; elsewhere it does nothing.
     void HandleStencilParamsChanged();
+    void SetDimmedForStroke(bool dimmed) override;
     // The controller's notice of a new record or page: the overlay shows while
     // the record is Visible, then lays it out again.
     void FollowStencilRecord();
@@ -108,9 +109,6 @@ class StencilCanvasOverlay final : public CanvasStencilOverlay, public StencilHa
     bool IsStencilActive() const;
     PointerEventSnapperRef MakeSnapper(PointerEventSnapper::ViewRef snapView) const;
     void SetShape(std::int32_t kind);
-    // a and b in view pixels.
-    void SetLineFromEndPoints(const DoublePoint& a, const DoublePoint& b, bool flip);
-    void SetAngleAndSize(double screenAngle, double size);
 
     const StencilLayout& CurrentLayout() const { return layout_; }
     const StencilParams& Params() const { return params_; }
@@ -174,6 +172,7 @@ class StencilCanvasOverlay final : public CanvasStencilOverlay, public StencilHa
     bool touchHandles_ = false;
     bool maskShown_ = false;
     bool hiddenOnCanvas_ = false;
+    bool dimmedForStroke_ = false;
 
     // Hand-over to the render thread: the newest state wins.
     ShapeRenderHandoff<RenderState> handoff_;

@@ -334,11 +334,11 @@ void SymmetryCanvasOverlay::HandleSymmetryParamsChanged() {
     RequestRedraw();
 }
 
-void SymmetryCanvasOverlay::SetFadedForStroke(bool faded) {
-    if (fadedForStroke_ == faded) {
+void SymmetryCanvasOverlay::SetDimmedForStroke(bool dimmed) {
+    if (fadedForStroke_ == dimmed) {
         return;
     }
-    fadedForStroke_ = faded;
+    fadedForStroke_ = dimmed;
     if (Visible()) {
         HandleSymmetryParamsChanged();
     }

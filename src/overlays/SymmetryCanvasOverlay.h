@@ -107,7 +107,7 @@ class SymmetryCanvasOverlay final : public ViewOverlay, public StencilHandleHost
     void HandleSymmetryParamsChanged();
     // A stroke began (true) or ended: the axes are drawn at alpha 0.3 while it
     // is painted, at 1 otherwise; nothing is published when nothing changed.
-    void SetFadedForStroke(bool faded);
+    void SetDimmedForStroke(bool dimmed) override;
 
     const SymmetryParams& Params() const { return params_; }
     const SymmetryAxes& Axes() const { return axes_; }

@@ -211,7 +211,9 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>, public
     // own, the tools are not busy and the current tool lets it.
     bool CanMoveCanvasOrigin() const;
     bool AnyOverlayInteracting() const;
-    void RestoreOverlaysAfterStroke();
+    // A stroke began or ended: each canvas overlay dims or undims its shape.
+    void DimOverlaysForStroke();
+    void UndimOverlaysAfterStroke();
     void LoadOverlayImages();
 
     // ---- Queries ----

@@ -168,9 +168,15 @@ bool CanvasView::IsTransforming() const {
     return overlays_.Transform() && overlays_.Transform()->IsTransforming();
 }
 
-void CanvasView::RestoreOverlaysAfterStroke() {
+void CanvasView::DimOverlaysForStroke() {
     for (const std::shared_ptr<ViewOverlay>& overlay : overlays_.Ordered(CanvasOverlaySlots::kDeviceOrder)) {
-        overlay->RestoreAfterStroke();
+        overlay->SetDimmedForStroke(true);
+    }
+}
+
+void CanvasView::UndimOverlaysAfterStroke() {
+    for (const std::shared_ptr<ViewOverlay>& overlay : overlays_.Ordered(CanvasOverlaySlots::kDeviceOrder)) {
+        overlay->SetDimmedForStroke(false);
     }
 }
 

@@ -87,6 +87,9 @@ class ViewOverlay : public std::enable_shared_from_this<ViewOverlay> {
     void HideForStroke();
     void RestoreAfterStroke();
     bool HiddenForStroke() const { return hiddenForStroke_; }
+    // A stroke began (true) or ended: a canvas overlay draws its shape fainter
+    // while the stroke is painted, so that the paint under it shows.
+    virtual void SetDimmedForStroke(bool dimmed) { (void)dimmed; }
 
     // The page moved, turned, zoomed or mirrored under the overlay: when the view's
     // page-to-device matrix or mirror flag differs from the copy the overlay keeps,

@@ -84,7 +84,9 @@ class JournalViewerTest : public test::GLTest {
             fs::temp_directory_path() / ("tamborelle-viewer-" + std::to_string(::getpid()) + "-" +
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
-        fs::create_directories(folder_);
+        // A data folder with an empty journals folder: the viewer makes the
+        // first journal itself (a first start installs the shipped one).
+        fs::create_directories(folder_ / "Journals");
         ::setenv("TAMBORELLE_DATA_DIR", folder_.c_str(), 1);
         AppLaunchState::Instance().PresetsLoaded.store(0);
         dispatcher_ = std::make_shared<platform::TestDispatcher>();
@@ -419,7 +421,24 @@ int Distance(const Rgb& a, const Rgb& b) {
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
 }
 
-TEST_F(JournalViewerTest, AFirstStartMakesAJournalOfTenPagesAndEditsIt) {
+// Without a journals folder (the very first start) the shipped journal is
+// copied in and opened; with an empty one the viewer makes "Journal 1" at the
+// display's size. Either has ten pages and opens on the first.
+TEST_F(JournalViewerTest, AFirstStartOpensTheShippedJournalOnItsFirstPage) {
+    fs::remove_all(folder_ / "Journals");
+    StartProgram();
+    DrawUntilEditing();
+    ASSERT_EQ(journals_->CountJournals(), 1u);
+    const auto journal = viewer_->CurrentJournal();
+    ASSERT_TRUE(journal);
+    EXPECT_EQ(journal->Name(), u"My Journal");
+    EXPECT_EQ(journal->PageCount(), 10u);
+    EXPECT_EQ(std::make_pair(journal->Width(), journal->Height()), std::make_pair(2048, 1536));
+    EXPECT_EQ(viewer_->CurrentPageId(), 1u);
+    EXPECT_TRUE(viewer_->AreJournalsReady());
+}
+
+TEST_F(JournalViewerTest, AStartOverAnEmptyJournalsFolderMakesAJournalOfTenPagesAndEditsIt) {
     StartProgram();
     DrawUntilEditing();
     ASSERT_EQ(journals_->CountJournals(), 1u);
@@ -428,6 +447,7 @@ TEST_F(JournalViewerTest, AFirstStartMakesAJournalOfTenPagesAndEditsIt) {
     EXPECT_EQ(journal->PageCount(), 10u);
     EXPECT_EQ(viewer_->CurrentPageId(), 1u);
     EXPECT_EQ(journal->Name(), u"Journal 1");
+    EXPECT_NE(journal->Width(), 2048);
     EXPECT_TRUE(viewer_->AreJournalsReady());
 }
 

@@ -479,6 +479,25 @@ TEST_F(EditingBarTest, AtEachEdgeTheBarLaysOutItsIconsAndOpensItsPalettesAwayFro
     }
 }
 
+// The layer information icon is drawn on from its press until its tap has
+// been handled.
+TEST_F(EditingBarTest, TheLayerInformationIconIsOnWhilePressed) {
+    MakeAll();
+    auto& info = Find<DockableLayerInfoIcon>(*bar);
+    EXPECT_FALSE(info.IsOn());
+    const DoublePoint at = info.GetCenter();
+    PointerEventConsumerRef consumer;
+    ASSERT_TRUE(info.OnPointerPressed(
+        test::ContactSample(9, PointerDeviceKind::Mouse, at, true, PointerEventKind::Pressed, 1000), consumer));
+    EXPECT_TRUE(info.IsOn());
+    EXPECT_TRUE(viewer->calls.empty()) << "the popup waits for the tap";
+    PointerEventConsumerRef next = consumer;
+    consumer->OnReleased(
+        test::ContactSample(9, PointerDeviceKind::Mouse, at, false, PointerEventKind::Released, 2000), next);
+    EXPECT_FALSE(info.IsOn());
+    EXPECT_EQ(viewer->calls, (std::vector<std::string>{"hide sub-palettes", "haptic 9", "layer info"}));
+}
+
 // Full screen: windowed shows FullScreenOn (variety 1), full screen
 // FullScreenOff (0), read again after the tap and when the window's size
 // changes (the window may change by itself).

@@ -37,18 +37,21 @@ class StrokePreviewHaloTest : public ::testing::Test {
     StrokePreviewHaloIcon& Icon(std::size_t i) const {
         return static_cast<StrokePreviewHaloIcon&>(*halo->Elements().at(i));
     }
-    // A mouse click on the icon's centre through the popup, as the viewer offers it.
-    void Click(std::size_t i) const {
+    // A mouse click on the icon's centre through the popup, as the viewer
+    // offers it: with the left or the right button, released after ms.
+    void Click(std::size_t i, bool right = false, std::uint64_t ms = 1, std::uint64_t startMs = 1) const {
         const DoublePoint at = Icon(i).GetCenter();
         ASSERT_TRUE(popup->HitTest(at));
         PointerEventConsumerRef consumer;
-        ASSERT_TRUE(popup->OnPointerPressed(
-            test::ContactSample(9, PointerDeviceKind::Mouse, at, true, PointerEventKind::Pressed, 1000),
-            consumer));
+        PointerSample press =
+            test::ContactSample(9, PointerDeviceKind::Mouse, at, true, PointerEventKind::Pressed, startMs * 1000);
+        press.Data.IsLeftButtonPressed = !right;
+        press.Data.IsRightButtonPressed = right;
+        ASSERT_TRUE(popup->OnPointerPressed(press, consumer));
         PointerEventConsumerRef next = consumer;
-        consumer->OnReleased(
-            test::ContactSample(9, PointerDeviceKind::Mouse, at, false, PointerEventKind::Released, 2000),
-            next);
+        consumer->OnReleased(test::ContactSample(9, PointerDeviceKind::Mouse, at, false, PointerEventKind::Released,
+                                                 (startMs + ms) * 1000),
+                             next);
     }
 
     std::shared_ptr<GPUResources> hub = std::make_shared<GPUResources>();
@@ -175,6 +178,40 @@ TEST_F(StrokePreviewHaloTest, TheStrokeAidIconsShowTheirSwitchAndOpenTheirSettin
     const std::vector<std::pair<double, double>> at = {{frame.left, (frame.top + frame.bottom) / 2.0}};
     EXPECT_EQ(host->leashSettingsAt, at);
     EXPECT_EQ(host->smoothingSettingsAt, at);
+}
+
+// A double click and a right click on the leash and smoothing icons open
+// their settings as the click does; the other icons' right click does nothing.
+TEST_F(StrokePreviewHaloTest, ADoubleOrRightClickOnTheStrokeAidIconsOpensTheirSettings) {
+    Open(3);
+    struct Case {
+        const char* gesture;
+        std::size_t icon;
+        bool right;
+        int leashOpenings;
+        int smoothingOpenings;
+    };
+    const Case cases[] = {
+        {"right click on the leash", kHaloLeash, true, 1, 0},
+        {"right click on the smoothing", kHaloSmoothing, true, 0, 1},
+        {"right click on the tilt switch", kHaloTilt, true, 0, 0},
+        {"double click on the leash", kHaloLeash, false, 2, 0},
+        {"double click on the smoothing", kHaloSmoothing, false, 0, 2},
+    };
+    std::uint64_t clock = 1;
+    for (const Case& c : cases) {
+        host->leashSettingsAt.clear();
+        host->smoothingSettingsAt.clear();
+        const bool tiltBefore = host->tiltMuted;
+        Click(c.icon, c.right, 1, clock);
+        if (!c.right) {
+            Click(c.icon, false, 1, clock + 50);
+        }
+        clock += 5000;
+        EXPECT_EQ(static_cast<int>(host->leashSettingsAt.size()), c.leashOpenings) << c.gesture;
+        EXPECT_EQ(static_cast<int>(host->smoothingSettingsAt.size()), c.smoothingOpenings) << c.gesture;
+        EXPECT_EQ(host->tiltMuted, tiltBefore) << c.gesture;
+    }
 }
 
 // Ten icons of 5 mm with 2 mm gaps need 72 mm at 96 DPI (271.7 DIPs): a

@@ -277,7 +277,7 @@ class FrisketOverlayDrawTest : public test::TextureHubTest {};
 
 // Pixels well inside, well outside and on the edge band of the circle, by
 // clipping side, and the handles over them: tint 0.4 red at opacity 0.8,
-// handles (0, 0.46, 1) at 0.8.
+// handles (0, 0.46, 1) at 0.8; while a stroke is painted both at opacity 0.4.
 TEST_F(FrisketOverlayDrawTest, TheTintLiesOnTheSidePaintReachesAndTheHandlesOnTop) {
     struct Probe {
         DoublePoint at;
@@ -287,6 +287,7 @@ TEST_F(FrisketOverlayDrawTest, TheTintLiesOnTheSidePaintReachesAndTheHandlesOnTo
         const char* label;
         std::int32_t clipMode;
         bool editing;
+        bool dimmed;
         std::vector<Probe> probes;
     };
     const double tint = 0.4 * 0.8;
@@ -297,15 +298,22 @@ TEST_F(FrisketOverlayDrawTest, TheTintLiesOnTheSidePaintReachesAndTheHandlesOnTo
         {"inside",
          0,
          true,
+         false,
          {{{256 + 30, 192}, tint},
           {{256 + 100, 192}, 0.0},
           {{256, 192}, 0.8},
           {{256, 192 - 60}, 0.8},
           {{322, 192}, 0.8}}},
-        {"inside, locked", 0, false, {{{256, 192}, tint}, {{256, 192 - 60 - 20}, 0.0}, {{322, 192}, 0.0}}},
+        {"inside, dimmed for a stroke",
+         0,
+         true,
+         true,
+         {{{256 + 30, 192}, 0.4 * 0.4}, {{256 + 100, 192}, 0.0}, {{256, 192}, 0.4}, {{322, 192}, 0.4}}},
+        {"inside, locked", 0, false, false, {{{256, 192}, tint}, {{256, 192 - 60 - 20}, 0.0}, {{322, 192}, 0.0}}},
         {"outside",
          1,
          true,
+         false,
          {{{256 + 30, 192}, 0.0},
           {{256 + 100, 192}, 0.0},
           {{256 - 64, 192}, (0.5 + 3.5 / 13.0) * tint},
@@ -319,6 +327,7 @@ TEST_F(FrisketOverlayDrawTest, TheTintLiesOnTheSidePaintReachesAndTheHandlesOnTo
         Placed placed(HubReference(), params);
         placed.controller->editing = c.editing;
         placed.overlay->HandleFrisketParamsChanged();
+        placed.overlay->SetDimmedForStroke(c.dimmed);
         placed.overlay->Update();
         const auto target = Target(512, 384);
         Bind(*target);

@@ -247,6 +247,14 @@ TEST_F(StencilOverlayRoutingTest, PublishesEveryChangeAndAsksForAFrame) {
     placed.controller->busy = false;
     std::thread([&] { placed.overlay->HandleStencilParamsChanged(); }).join();
     EXPECT_FLOAT_EQ(placed.overlay->PublishedState().constants.Emphasis, 0.4f);
+    placed.overlay->HandleStencilParamsChanged();
+    EXPECT_FLOAT_EQ(placed.overlay->PublishedState().constants.Emphasis, 0.8f);
+
+    // A stroke dims it as long as it is painted, busy or not.
+    placed.overlay->SetDimmedForStroke(true);
+    EXPECT_FLOAT_EQ(placed.overlay->PublishedState().constants.Emphasis, 0.4f);
+    placed.overlay->SetDimmedForStroke(false);
+    EXPECT_FLOAT_EQ(placed.overlay->PublishedState().constants.Emphasis, 0.8f);
 
     // Without a capable GPU: no snapper, no hits, no gestures.
     EXPECT_TRUE(placed.overlay->MakeSnapper(nullptr));

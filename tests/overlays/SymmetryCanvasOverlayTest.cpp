@@ -376,10 +376,10 @@ TEST_F(SymmetryOverlayTest, ShownWhileOnAndFadedWhilePainting) {
     EXPECT_TRUE(placed.overlay->WantsGestures());
     const auto colour = [&] { return placed.overlay->Axes().lines[0].block.color[3]; };
     EXPECT_FLOAT_EQ(colour(), 1.0f);
-    placed.overlay->SetFadedForStroke(true);
+    placed.overlay->SetDimmedForStroke(true);
     EXPECT_FLOAT_EQ(colour(), 0.3f);
     EXPECT_FLOAT_EQ(placed.overlay->Axes().lines[0].block.color[0], 0.15f);
-    placed.overlay->SetFadedForStroke(false);
+    placed.overlay->SetDimmedForStroke(false);
     EXPECT_FLOAT_EQ(colour(), 1.0f);
 
     placed.controller->shown = false;
@@ -481,7 +481,7 @@ TEST_F(SymmetryOverlayDrawTest, EveryKindDrawsItsAxesAsTheReferenceDoes) {
         p.snowflakeCount = 3;
         Placed placed(HubReference(), p, kWidth, kHeight);
         placed.controller->editing = !c.locked;
-        placed.overlay->SetFadedForStroke(c.faded);
+        placed.overlay->SetDimmedForStroke(c.faded);
         placed.overlay->HandleSymmetryParamsChanged();
         const auto target = Target(kWidth, kHeight);
         Bind(*target);

@@ -306,6 +306,8 @@ TEST(SymmetrySettingsPopupTest, CountsAreStoredWhole) {
     Opened<SymmetrySettingsPopup> s(1024, 720);
     s.Page().symmetry.kind = SymmetryParams::kSnowflake;
     s.Open();
+    EXPECT_EQ(s.popup.CountSlider()->maximum(), 5.0) << "a snowflake has at most five arms";
+    EXPECT_EQ(s.popup.CountNumberBox()->maximum(), 5.0);
     s.popup.CountNumberBox()->userSetValue(3.9);
     EXPECT_EQ(s.Page().symmetry.snowflakeCount, 3);
     EXPECT_EQ(s.popup.CountNumberBox()->value(), 3.0);

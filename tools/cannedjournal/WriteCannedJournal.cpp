@@ -1,4 +1,5 @@
-// Writes the journal a first start installs ("cannedjournal" in the package):
+// Writes the journal a first start installs ("cannedjournal" in the package;
+// run with TAMBORELLE_PACKAGE_DIR at the package, whose colour profiles it reads):
 // a metadata file of a few blank pages. Blank pages have no page files, so the
 // folder holds that one file.
 #include <cstdio>

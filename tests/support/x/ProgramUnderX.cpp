@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -93,8 +94,39 @@ ProgramOptions NewUserOptions(const fs::path& home, const fs::path& runtime, con
     return options;
 }
 
+namespace {
+
+// The data folder the program will use, as far as the options name it.
+std::optional<fs::path> DataFolderOf(const ProgramOptions& options) {
+    const auto value = [&](const std::string& name) -> std::optional<std::string> {
+        std::optional<std::string> found;
+        for (const auto& [key, v] : options.set) {
+            if (key == name && !v.empty()) {
+                found = v;
+            }
+        }
+        return found;
+    };
+    if (const auto dir = value("TAMBORELLE_DATA_DIR")) {
+        return fs::path(*dir);
+    }
+    if (const auto xdg = value("XDG_DATA_HOME")) {
+        return fs::path(*xdg) / "tamborelle";
+    }
+    if (const auto home = value("HOME")) {
+        return fs::path(*home) / ".local" / "share" / "tamborelle";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 Program::Program(const std::string& executable, const ProgramOptions& options)
     : windowName_(options.windowName) {
+    if (const std::optional<fs::path> data = DataFolderOf(options); data && !options.firstStart) {
+        std::error_code ignored;
+        fs::create_directories(*data / "Journals", ignored);
+    }
     // Everything the child needs is prepared before the fork.
     std::vector<std::string> args = options.wrapper;
     args.push_back(executable);

@@ -71,6 +71,11 @@ struct ProgramOptions {
     // Finds the window by this title instead of by the process id (for a
     // wrapper that stays the parent).
     std::string windowName;
+    // A new user's very first start: the data folder has no journals folder,
+    // so the program installs the journal its package ships. Otherwise a data
+    // folder without one gets an empty journals folder before the start, and
+    // the program makes the first journal itself at the window's size.
+    bool firstStart = false;
 };
 
 // ProgramOptions for a data folder given directly (TAMBORELLE_DATA_DIR).
