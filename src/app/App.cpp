@@ -46,6 +46,7 @@
 #include "app/ViewerShortcuts.h"
 #include "app/bridges/LayerBridges.h"
 #include "app/bridges/PreferenceBridges.h"
+#include "core/files/ErrorCodes.h"
 #include "dial/JournalEditingDialMenu.h"
 #include "dial/OneItemDialMenus.h"
 #include "dial/RadialPageEditingMenuConduit.h"
@@ -182,7 +183,7 @@ App::App(platform::SingleInstance* instance) : dispatcher_(std::make_shared<plat
         });
     }
     // Ctrl+Q in the window.
-    connect(&shell_, &ShellState::quitRequested, this, [this] { SaveAllAndQuit(0); });
+    connect(&shell_, &ShellState::quitRequested, this, [this] { SaveAllAndQuit(0, true); });
     signals_ = std::make_unique<platform::ShutdownSignals>();
     connect(signals_.get(), &platform::ShutdownSignals::shutdownRequested, this,
             [this](int) { SaveAllAndQuit(0); });
@@ -485,8 +486,13 @@ bool App::LoadMainPage() {
 
 bool App::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_ && event->type() == QEvent::Close) {
-        // Closing the window ends the program: everything is saved first.
-        SaveAllAndQuit(0);
+        // Closing the window ends the program: everything is saved first, and
+        // the window stays when that failed (or a save runs that ends it).
+        SaveAllAndQuit(0, true);
+        if (!quitting_) {
+            event->ignore();
+            return true;
+        }
     } else if (watched == window_ && event->type() == QEvent::Expose) {
         // Unmapped (as a minimised window is) or mapped again: after the window took the change.
         QMetaObject::invokeMethod(this, &App::UpdateWindowVisible, Qt::QueuedConnection);
@@ -957,8 +963,13 @@ bool App::SaveAll() {
         }
     } hideSaving{*this, savingShown};
     bool ok = true;
-    if (viewer_ && !viewer_->SaveAllJournals()) {
+    saveFailures_.clear();
+    std::vector<std::u16string> journalFailures;
+    if (viewer_ && !viewer_->SaveAllJournals(&journalFailures)) {
         std::fprintf(stderr, "tamborelle: a journal could not be saved\n");
+        for (const std::u16string& line : journalFailures) {
+            saveFailures_.push_back(QString::fromStdU16String(line));
+        }
         ok = false;
     }
     ok = SaveUserSettings() && ok;
@@ -973,7 +984,10 @@ bool App::SaveAll() {
         placement.height = geometry.height();
         placement.fullScreen = window_->visibility() == QWindow::FullScreen;
         if (const std::uint32_t error = SaveWindowPlacement(placement, WindowPlacementPath()); error != 0) {
-            std::fprintf(stderr, "tamborelle: saving the window placement failed (error %u)\n", error);
+            const std::string why = WindowPlacementFailure(WindowPlacementPath(), error);
+            std::fprintf(stderr, "tamborelle: the window's size and place could not be saved: %s\n", why.c_str());
+            saveFailures_.push_back(QStringLiteral("The window's size and place could not be saved: ") +
+                                    QString::fromStdString(why));
             ok = false;
         }
     }
@@ -1029,22 +1043,26 @@ bool App::SaveUserSettings() {
     bool ok = true;
     if (!startup_->SaveToolPresets()) {
         std::fprintf(stderr, "tamborelle: saving the brush presets failed\n");
+        saveFailures_.push_back(QStringLiteral("The brush presets could not be saved."));
         ok = false;
     }
     if (!StartupContent::SaveColorSwatches()) {
+        saveFailures_.push_back(QStringLiteral("The colour swatches could not be saved."));
         ok = false;
     }
     if (viewer_ && preferences_) {
         if (const std::uint32_t error = viewer_->SaveUserPreferences(); error != 0) {
             std::fprintf(stderr, "tamborelle: saving the preferences failed (error %u)\n", error);
+            saveFailures_.push_back(QStringLiteral("The preferences could not be saved: ") +
+                                    QString::fromStdU16String(IOErrorText(IOErrorCodeFromHRESULT(error))));
             ok = false;
         }
     }
     return ok;
 }
 
-void App::SaveAllAndQuit(int exitCode) {
-    if (quitting_) {
+void App::SaveAllAndQuit(int exitCode, bool askOnFailure) {
+    if (quitting_ || failedSaveAsked_) {
         return;
     }
     if (saving_) {
@@ -1054,8 +1072,38 @@ void App::SaveAllAndQuit(int exitCode) {
         return;
     }
     quitting_ = true;
-    const bool saved = SaveAll();
-    QCoreApplication::exit(saved ? exitCode : 1);
+    if (SaveAll()) {
+        QCoreApplication::exit(exitCode);
+        return;
+    }
+    if (!askOnFailure || !mainPage_ || window_ == nullptr || !windowVisible_) {
+        QCoreApplication::exit(1);
+        return;
+    }
+    // Nothing is lost while the program runs: the window stays and asks.
+    quitting_ = false;
+    if (gopher_) {
+        gopher_->ShowBusyScreen(false, BusyType::Saving);
+    }
+    ContinueAfterSave();
+    AskAfterFailedSave(exitCode);
+}
+
+void App::AskAfterFailedSave(int exitCode) {
+    failedSaveAsked_ = true;
+    std::fprintf(stderr, "tamborelle: not everything could be saved; the window stays open\n");
+    mainPage_->AskAfterFailedSave(saveFailures_, [this, exitCode](DialogAnswer answer) {
+        failedSaveAsked_ = false;
+        if (answer == DialogAnswer::First) {
+            // After the dialog has gone from the screen.
+            QMetaObject::invokeMethod(
+                this, [this, exitCode] { SaveAllAndQuit(exitCode, true); }, Qt::QueuedConnection);
+        } else if (answer == DialogAnswer::Second) {
+            std::fprintf(stderr, "tamborelle: closed without saving\n");
+            quitting_ = true;
+            QCoreApplication::exit(1);
+        }
+    });
 }
 
 int RunApplication(int argc, char** argv) {

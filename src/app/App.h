@@ -15,6 +15,7 @@
 
 #include <QObject>
 #include <QRect>
+#include <QStringList>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -89,8 +90,10 @@ class App final : public QObject {
     // Starts the thread that says, while no frame shows, how far the start-up got.
     void WatchTheStartUp();
     // Saves everything that has state: stops the render loop first. Answers
-    // whether every save succeeded.
+    // whether every save succeeded; what failed is in SaveFailures().
     bool SaveAll();
+    // A line for each thing the last SaveAll could not save.
+    const QStringList& SaveFailures() const { return saveFailures_; }
 
     std::shared_ptr<TamborelleRenderer> Renderer() const { return renderer_; }
 
@@ -160,8 +163,12 @@ class App final : public QObject {
     // Once, after the start-up screen went: the limited-GPU warning when the device qualifies.
     void CheckLimitedGpu();
     // Ctrl+Q, the window's close, SIGTERM, SIGHUP, SIGINT and the login
-    // manager's shutdown notice all end here.
-    void SaveAllAndQuit(int exitCode);
+    // manager's shutdown notice all end here. When the user asked (the close,
+    // Ctrl+Q) and a save failed, the window stays and asks whether to try
+    // again or to close without saving; the others quit with exit code 1.
+    void SaveAllAndQuit(int exitCode, bool askOnFailure = false);
+    // The question after a quit the user asked for whose save failed.
+    void AskAfterFailedSave(int exitCode);
     // A later start on the same data folder: the window comes to the front.
     void RaiseWindow();
     // File activation with the engine there.
@@ -234,6 +241,9 @@ class App final : public QObject {
     // asked meanwhile (a second signal) happens once it ended.
     bool saving_ = false;
     std::optional<int> quitAfterSave_;
+    // What the last SaveAll could not save, and whether the question is up.
+    QStringList saveFailures_;
+    bool failedSaveAsked_ = false;
     // Files opened before the engine existed.
     std::vector<platform::StorageFile> pendingFileActivation_;
     bool engineFailed_ = false;

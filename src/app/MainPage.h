@@ -408,6 +408,9 @@ class MainPage final : public tamborelle::markup::PageBase {
     void ShowPalmRejectionMessageDialog();
     void OpenPalmRejectionHelp();
     void ShowNoInternetDialog();
+    // A quit the user asked for whose save failed (failures: a line for each
+    // thing not saved): "Try Again" is First, "Close Without Saving" Second.
+    void AskAfterFailedSave(const QStringList& failures, DialogService::Continuation done);
     // The limited-GPU warning (LimitedGpuCheck decides when): "Directions"
     // opens the directions page (offered only with its address), "Cancel" closes.
     void ShowLimitedGpuWarning();

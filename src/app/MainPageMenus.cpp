@@ -9,6 +9,7 @@
 #include <QVariantMap>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -826,6 +827,14 @@ std::optional<std::string> MainPageTestQuery(std::string_view line) {
     if (line == "storage hold") {
         platform::StorageFaults faults;
         faults.holdWrites = true;
+        platform::SetStorageFaults(faults);
+        return "ok";
+    }
+    // "storage full": every file write fails as on a full disk, until "storage release".
+    if (line == "storage full") {
+        platform::StorageFaults faults;
+        faults.writeErrno = ENOSPC;
+        faults.writeCallLimit = 0;
         platform::SetStorageFaults(faults);
         return "ok";
     }

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
+#include "core/files/ErrorCodes.h"
 #include "core/files/PreferencesXml.h"
+#include "core/files/UTF16Text.h"
 #include "platform/storage/StorageFolders.h"
 
 namespace tamborelle {
@@ -133,6 +135,14 @@ std::optional<WindowPlacement> LoadWindowPlacement(const std::filesystem::path& 
         return std::nullopt;
     }
     return placement;
+}
+
+std::string WindowPlacementFailure(const std::filesystem::path& path, std::uint32_t error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        return path.string() + " is a folder";
+    }
+    return UTF16ToUTF8(IOErrorText(IOErrorCodeFromHRESULT(error)));
 }
 
 std::uint32_t SaveWindowPlacement(const WindowPlacement& placement, const std::filesystem::path& path) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tamborelle {
@@ -57,5 +58,7 @@ std::filesystem::path WindowPlacementPath();
 std::optional<WindowPlacement> LoadWindowPlacement(const std::filesystem::path& path);
 // A system error number, 0 on success; a failed save leaves the previous file.
 std::uint32_t SaveWindowPlacement(const WindowPlacement& placement, const std::filesystem::path& path);
+// Why the save failed with that error, for the user ("… is a folder", "storage is Full").
+std::string WindowPlacementFailure(const std::filesystem::path& path, std::uint32_t error);
 
 }  // namespace tamborelle

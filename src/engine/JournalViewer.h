@@ -343,7 +343,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void SaveJournalsBeforeEditing();
     void AutoSaveJournals();
     // The save-all's part: every journal saved and waited for; false when one failed.
-    bool SaveAllJournals();
+    // failures, when given, receives a line for each journal that failed.
+    bool SaveAllJournals(std::vector<std::u16string>* failures = nullptr);
     // The save-all's part for the preferences document: the current values
     // (view mode, current journal, switches) and the sections written through
     // the preferences link; 0 on success, else a system error number.

@@ -341,7 +341,7 @@ void JournalViewer::AutoSaveJournals() {
     }
 }
 
-bool JournalViewer::SaveAllJournals() {
+bool JournalViewer::SaveAllJournals(std::vector<std::u16string>* failures) {
     // A transform or polygon lasso still open is ended first (the transform
     // commits as one undo step), so the page is saved as it shows, with
     // nothing left afloat.
@@ -367,8 +367,13 @@ bool JournalViewer::SaveAllJournals() {
     platform::SyncWait(Journal::SaveAllJournalsAsync(journals, hub_->Device().ImmediateContext()));
     bool failed = false;
     for (std::size_t i = 0; i < journals.size(); ++i) {
-        failed = failed || journals[i]->FailedSaves() > failedBefore[i] ||
-                 (journals[i]->IsAlive() && !journals[i]->IsSaved());
+        const bool failedNow = journals[i]->FailedSaves() > failedBefore[i] ||
+                               (journals[i]->IsAlive() && !journals[i]->IsSaved());
+        if (failedNow && failures != nullptr) {
+            const std::u16string line = journals[i]->LastSaveFailure();
+            failures->push_back(line.empty() ? u"\"" + journals[i]->Name() + u"\" could not be saved" : line);
+        }
+        failed = failed || failedNow;
     }
     return !failed;
 }

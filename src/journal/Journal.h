@@ -497,6 +497,7 @@ class Journal : public std::enable_shared_from_this<Journal> {
     void SetPageIdCounter(std::uint64_t counter) { pageIdCounter_.store(counter); }
     // Save lists that failed one after another, and whether that was shown.
     std::int32_t FailedSaves() const { return saver_.FailedSaves(); }
+    std::u16string LastSaveFailure() const { return saver_.LastSaveFailure(); }
     bool SaveFailureShown() const { return saver_.SaveFailureShown(); }
     // The rest under the journal lock (the caller holds it) or before the
     // journal is shared.

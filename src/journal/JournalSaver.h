@@ -8,10 +8,13 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "journal/CoroutineContextList.h"
 #include "journal/TamborelleDocument.h"
+#include "platform/threading/LeveledMutex.h"
 #include "platform/threading/Task.h"
 
 namespace tamborelle {
@@ -73,6 +76,8 @@ class JournalSaver {
     // Save lists that failed one after another, and whether that was shown.
     std::int32_t FailedSaves() const { return failedSaves_.load(); }
     bool SaveFailureShown() const { return saveFailureShown_.load(); }
+    // The last failed save as one line ("\"<name>\" could not be saved: …").
+    std::u16string LastSaveFailure() const { return lastFailure_.Get(); }
 
   private:
     // Plans the saves of images waiting for a GPU read-back, trying again for
@@ -82,9 +87,35 @@ class JournalSaver {
                         std::vector<std::shared_ptr<VirtualCPUGPUImage>>& waiting,
                         const std::shared_ptr<GPUContext>& context, bool inPlace);
 
+    // The storage code of the first file that failed (the pages' in order,
+    // then the metadata's, written last) and what it was ("page 2"); 0 when none failed.
+    std::int32_t FirstFileError(std::u16string& what);
+
+    // A line set by one save and read by the interface thread.
+    class SharedLine {
+      public:
+        void Set(std::u16string line) {
+            std::lock_guard lock(mutex_);
+            line_ = std::move(line);
+        }
+        std::u16string Get() const {
+            std::lock_guard lock(mutex_);
+            return line_;
+        }
+
+      private:
+        mutable platform::LeafMutex mutex_;
+        std::u16string line_;
+    };
+
     Journal& journal_;
     std::atomic<std::int32_t> failedSaves_{0};
     std::atomic<bool> saveFailureShown_{false};
+    // The last transaction's renames were cut short (the record rolls them forward).
+    std::atomic<bool> notFinished_{false};
+    // Why the last transaction's record could not be written (its renames went on unprotected).
+    std::atomic<std::uint32_t> recordError_{0};
+    SharedLine lastFailure_;
 };
 
 }  // namespace tamborelle

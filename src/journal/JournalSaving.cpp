@@ -81,34 +81,51 @@ void PostJournalToast(const std::u16string& firstLine, const std::u16string& sec
     std::fputs(text.c_str(), stderr);
 }
 
-void JournalSaver::NoteSaveOutcome() {
-    std::int32_t code = journal_.metadataWriteStatus_.load();
-    std::u16string what = u"its list of pages was not written: ";
-    if (code == 0) {
-        std::uint32_t number = 0;
-        for (const PagePtr& page : journal_.PagesSnapshot()) {
-            ++number;
-            if ((code = PageSaveError(page)) != 0) {
-                what = u"page " + UTF8ToUTF16(std::to_string(number)) + u" was not written: ";
-                break;
-            }
+std::int32_t JournalSaver::FirstFileError(std::u16string& what) {
+    std::uint32_t number = 0;
+    for (const PagePtr& page : journal_.PagesSnapshot()) {
+        ++number;
+        if (const std::int32_t code = PageSaveError(page); code != 0) {
+            what = u"page " + UTF8ToUTF16(std::to_string(number));
+            return code;
         }
     }
-    if (code == 0) {
-        failedSaves_.exchange(0);
-        saveFailureShown_.exchange(false);
-        return;
-    }
-    failedSaves_.fetch_add(1);
-    if (saveFailureShown_.exchange(true)) {
-        return;
-    }
+    what = u"its list of pages";
+    return journal_.metadataWriteStatus_.load();
+}
+
+void JournalSaver::NoteSaveOutcome() {
+    std::u16string part;
+    const std::int32_t code = FirstFileError(part);
+    const std::uint32_t recordError = recordError_.exchange(0);
     std::u16string journalName;
     {
         std::lock_guard lock(journal_.journalLock_);
         journalName = journal_.name_;
     }
-    PostJournalToast(u"\"" + journalName + u"\" could not be saved", what + IOErrorText(code));
+    if (code == 0) {
+        failedSaves_.exchange(0);
+        saveFailureShown_.exchange(false);
+        if (recordError != 0) {
+            // Saved whole, but a crash during the renames could have left it part old, part new.
+            PostJournalToast(u"\"" + journalName + u"\" was saved without its crash protection",
+                             u"its save record could not be written: " +
+                                 IOErrorText(IOErrorCodeFromHRESULT(recordError)));
+        }
+        return;
+    }
+    failedSaves_.fetch_add(1);
+    const std::u16string detail =
+        notFinished_.exchange(false)
+            ? u"its files were written, but not all were put in place; that is finished at the next save or "
+              u"start: "
+            : part + u" could not be written, so nothing of this save was kept (the journal is as it was "
+                     u"last saved): ";
+    lastFailure_.Set(u"\"" + journalName + u"\" could not be saved: " + detail + IOErrorText(code));
+    if (saveFailureShown_.exchange(true)) {
+        return;
+    }
+    PostJournalToast(u"\"" + journalName + u"\" could not be saved", detail + IOErrorText(code));
 }
 
 platform::Task<void> JournalSaver::RunInOneTransactionAsync(CoroutineContextList pageActions,
@@ -123,11 +140,28 @@ platform::Task<void> JournalSaver::RunInOneTransactionAsync(CoroutineContextList
         }
     }
     std::uint32_t renamed = 0;
+    bool abandoned = false;
     {
         platform::FolderSaveTransaction transaction(journal_.folder_);
         co_await RunContextsConcurrentlyAsync(std::move(pageActions), Journal::kSaveLanes);
         co_await RunContextsAsync(std::move(commit));
+        // A file that could not be written gives up the whole save: the folder
+        // keeps the last save whole rather than a mix of old and new files.
+        std::u16string part;
+        abandoned = FirstFileError(part) != 0;
+        if (abandoned) {
+            transaction.Abandon();
+        }
         renamed = transaction.Finish();
+        recordError_.exchange(transaction.RecordError());
+    }
+    if (abandoned) {
+        // What memory holds is written again by the next save; the pages keep it.
+        for (const PagePtr& page : journal_.PagesSnapshot()) {
+            page->ForgetSavesNotKept();
+        }
+        journal_.MarkChanged();
+        co_return;
     }
     if (renamed != 0) {
         // Files written but not all renamed into place: the folder's record of
@@ -135,6 +169,7 @@ platform::Task<void> JournalSaver::RunInOneTransactionAsync(CoroutineContextList
         // failed. It is told, the journal stays modified for the next save,
         // and the pages keep the memory their files would be read back from.
         journal_.metadataWriteStatus_.exchange(IOErrorCodeFromHRESULT(renamed));
+        notFinished_.exchange(true);
         journal_.MarkChanged();
         co_return;
     }

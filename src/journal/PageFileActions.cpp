@@ -82,6 +82,22 @@ bool TamborelleDocument::FilesCurrent() {
     return !layerStack_ || (!layerStack_->NeedsSave() && layerStack_->HasNoFileErrors());
 }
 
+void TamborelleDocument::ForgetSavesNotKept() {
+    std::shared_ptr<LayerStack> stack;
+    std::shared_ptr<UndoSupervisor> undo;
+    {
+        std::lock_guard lock(pageLock_);
+        stack = layerStack_;
+        undo = undoSupervisor_;
+    }
+    if (stack) {
+        stack->ForgetSavesNotKept();
+    }
+    if (undo) {
+        undo->ForgetStoreSaveNotKept();
+    }
+}
+
 void TamborelleDocument::ReleaseMemory(bool keepComposite) {
     std::lock_guard lock(pageLock_);
     if (undoSupervisor_) {

@@ -164,6 +164,9 @@ class TamborelleDocument : public std::enable_shared_from_this<TamborelleDocumen
     // Every file of the page is written and its history is in its store:
     // nothing would be lost by freeing its memory.
     bool FilesCurrent();
+    // The page's files of a save that was given up were not put in place: what
+    // memory still holds is written by the next save (without the page lock).
+    void ForgetSavesNotKept();
     // A page whose files did not match its record when it was read: no save
     // writes its files, and the metadata keeps its record as read (recordBytes,
     // empty when the record cannot be kept as it was), until the user changes

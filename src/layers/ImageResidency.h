@@ -114,6 +114,9 @@ inline constexpr ResidencyMove kGPULostKeepingFile{"GPULostKeepingFile", R::HasF
 inline constexpr ResidencyMove kSavedCurrent{"SavedCurrent", R::None, R::None, R::None, R::HasFile | R::File};
 inline constexpr ResidencyMove kSavedStale{"SavedStale", R::None, R::None, R::None, R::HasFile};
 inline constexpr ResidencyMove kFileDetached{"FileDetached", R::None, R::None, R::HasFile | R::File, R::None};
+// A save's file that was written but not kept (its save was given up as a
+// whole): the copies held are the picture, the file is the one before it.
+inline constexpr ResidencyMove kSaveNotKept{"SaveNotKept", R::None, R::CPU | R::GPU, R::File, R::None};
 
 // A write of the pixels: the copies written are the picture, the file is not;
 // a write into the CPU copy closes an open edit.

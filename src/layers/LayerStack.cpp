@@ -587,6 +587,25 @@ bool LayerStack::NeedsSave() {
     return false;
 }
 
+void LayerStack::ForgetSavesNotKept() {
+    std::lock_guard lock(mutex);
+    if (composite) {
+        composite->ForgetSaveNotKept();
+    }
+    for (const std::shared_ptr<PixelLayer>& layer : layers) {
+        std::lock_guard layerLock(layer->LayerMutex());
+        if (layer->Image()) {
+            layer->Image()->ForgetSaveNotKept();
+        }
+    }
+    if (selectionMask) {
+        std::lock_guard maskLock(selectionMask->Mutex());
+        if (selectionMask->MaskImage()) {
+            selectionMask->MaskImage()->ForgetSaveNotKept();
+        }
+    }
+}
+
 bool LayerStack::HasNoFileErrors() {
     return HasNoImageErrors(true);
 }

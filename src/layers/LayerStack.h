@@ -202,6 +202,9 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
     bool IsLoadingOrSaving();
     bool IsLoadingOrSavingLocked();
     bool NeedsSave();
+    // A save whose files were written but not put in place: every image that
+    // still holds its picture is saved again by the next save.
+    void ForgetSavesNotKept();
     // No image failed to load or to save, and every layer has its image.
     bool HasNoFileErrors();
     // The same without the saves: whether the page loaded whole (a failed save

@@ -406,6 +406,9 @@ class VirtualCPUGPUImage final : public VirtualImage {
     platform::Task<void> DeleteBackingFileAsync();
     // Returns the states a planned save set when its action ends without running.
     void AbandonPlannedSave();
+    // The file this image's last save wrote was not put in place: while a copy
+    // holds the picture, the file is no longer current and the next save writes it.
+    void ForgetSaveNotKept();
 
     // Row stride of the CPU copy (and of the file's rows) for this size and format.
     std::uint32_t RowBytes() const;

@@ -178,6 +178,15 @@ void VirtualCPUGPUImage::AbandonPlannedSave() {
     }
 }
 
+void VirtualCPUGPUImage::ForgetSaveNotKept() {
+    std::lock_guard lock(m_mutex);
+    std::lock_guard counter(m_counterMutex);
+    if (Holds(Residency::File) && (Holds(Residency::CPU) || Holds(Residency::GPU))) {
+        Move(residency::kSaveNotKept);
+        m_savedModificationCount = 0;
+    }
+}
+
 // ---- Running ----
 
 const std::uint8_t* VirtualCPUGPUImage::PrepareSaveSource(bool inPlace, std::int64_t& count,

@@ -237,6 +237,9 @@ class UndoSupervisor final : public UndoRecorder, public std::enable_shared_from
     std::int32_t LoadStatus() const { return loadStatus.load(); }
     bool ImageSavesPending() const { return imageSavesPending.load(); }
     bool StoreIsCurrent() const { return storeIsCurrent.load(); }
+    // The store file the last save wrote was not put in place: while the
+    // history is in memory, the next save writes the store again.
+    void ForgetStoreSaveNotKept();
     bool HasStoreFile() const { return hasStoreFile.load(); }
     bool HistoryInMemory() const { return historyInMemory.load(); }
     // The history was thrown away with its store (DiscardHistoryAndDeleteStoreAsync).

@@ -39,6 +39,14 @@ void ThrowIfFailed(std::uint32_t error) {
     }
 }
 
+// The store's write keeps the system error number itself, which the storage
+// codes map (ENOSPC "storage is Full", EIO "Storage Write Fault").
+void ThrowIfWriteFailed(std::uint32_t error) {
+    if (error != 0) {
+        throw PlatformError(static_cast<std::int32_t>(error));
+    }
+}
+
 void RejectCorruptStore() {
     throw TamborelleImportException(TamborelleImportException::kCorruptFile);
 }
@@ -315,7 +323,7 @@ platform::Task<void> UndoSupervisor::SaveUndoStoreAsync(std::shared_ptr<UndoSupe
     try {
         // The old store stays as it is until the new one is complete on disk.
         platform::AtomicFileReplacement file(self->StorePath());
-        ThrowIfFailed(file.Open());
+        ThrowIfWriteFailed(file.Open());
         const std::int64_t generation = self->storeGeneration.load();
         DataWriter writer;
         writer.SetByteOrder(ByteOrder::LittleEndian);
@@ -323,10 +331,10 @@ platform::Task<void> UndoSupervisor::SaveUndoStoreAsync(std::shared_ptr<UndoSupe
         const std::span<const std::uint8_t> pixels = self->WriteStore(writer);
         for (const std::span<const std::uint8_t> part : {writer.Buffer(), pixels}) {
             if (!part.empty()) {
-                ThrowIfFailed(file.Write(part.data(), part.size()).error);
+                ThrowIfWriteFailed(file.Write(part.data(), part.size()).error);
             }
         }
-        ThrowIfFailed(file.Commit());
+        ThrowIfWriteFailed(file.Commit());
         self->storeVersion = static_cast<std::int32_t>(UndoStoreHeader::kCurrentVersion);
         self->saveErrorCode = 0;
         std::lock_guard state(self->stateMutex);
@@ -347,6 +355,15 @@ platform::Task<void> UndoSupervisor::SaveUndoStoreAsync(std::shared_ptr<UndoSupe
         self->storeFile.clear();
     }
     self->storeState = kIdle;
+}
+
+void UndoSupervisor::ForgetStoreSaveNotKept() {
+    std::lock_guard state(stateMutex);
+    if (!historyInMemory.load() || discarded.load()) {
+        return;
+    }
+    storeIsCurrent = false;
+    hasStoreFile = platform::FileSizeAt(StorePath()).error == 0;
 }
 
 // ---- Load ----

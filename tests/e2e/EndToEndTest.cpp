@@ -2023,9 +2023,24 @@ TEST_F(EndToEndTest, AFullDiskDuringTheSaveIsReported) {
         }
     }
 
-    // Room for the journals again; the swatch file's disk stays full.
+    // Room for the journals again; the swatch file's disk stays full. The
+    // close saves the journals, and the window stays to say what it could not
+    // save; closing without saving ends with exit code 1.
     fs::remove(disk / "Journals" / "filler");
     ASSERT_TRUE(test::SendCloseRequest(started->window));
+    test::TestSocketClient socket(PenSocket());
+    const std::string asked = test::AskUntilNot(socket, "query dialog", "none", std::chrono::seconds{120});
+    EXPECT_EQ(asked,
+              "|Not everything could be saved, so Tamborelle stays open.\\n\\nThe brush presets could not be "
+              "saved.\\nThe colour swatches could not be saved.\\nThe preferences could not be saved: storage is "
+              "Full\\nThe window's size and place could not be saved: storage is Full\\n\\nMake room or check "
+              "the storage, then try again. Closing without saving loses what was not saved.")
+        << ReadFile(Log());
+    const std::optional<Geometry> closeWithout =
+        test::ShownItemRect(socket, started->geometry, "messageDialogSecond");
+    ASSERT_TRUE(closeWithout.has_value());
+    Shell("xdotool mousemove " + std::to_string(closeWithout->x + closeWithout->width / 2) + " " +
+          std::to_string(closeWithout->y + closeWithout->height / 2) + " click 1");
     const std::optional<int> code = program.WaitForExit(std::chrono::seconds{120});
     ASSERT_TRUE(code.has_value()) << "the program did not exit";
     EXPECT_EQ(*code, 1) << "a failed save must end with exit code 1; stderr: " << ReadFile(Log());

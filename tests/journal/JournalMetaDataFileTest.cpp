@@ -272,7 +272,8 @@ TEST_F(JournalMetaDataFileTest, AFailedSaveKeepsTheFileAndIsShownAtOnceButOnceWh
     {
         std::lock_guard lock(toasts->mutex);
         EXPECT_EQ(toasts->shown[0], u"\"" + journal_->Name() + u"\" could not be saved");
-        EXPECT_EQ(toasts->causes[0], u"its list of pages was not written: storage is Full");
+        EXPECT_EQ(toasts->causes[0], u"its list of pages could not be written, so nothing of this save was kept "
+                                     u"(the journal is as it was last saved): storage is Full");
     }
     failingSave();
     failingSave();
@@ -422,8 +423,9 @@ TEST_F(JournalMetaDataFileTest, AFullDiskAnywhereInASaveLosesNothingSaved) {
     // (a page that wrote all of its files before the disk filled may be: the
     // pages' writes interleave, so between one page's bytes and both pages'
     // a position has no one answer and none is tested); one in the metadata
-    // leaves the old metadata but puts the page files, all written, in place
-    // (nothing written is lost); one in the record still puts everything in place.
+    // leaves the old metadata and puts none of the page files in place (they
+    // stay in memory for the next save); one in the record still puts
+    // everything in place.
     struct FullDisk {
         std::uint64_t limit;
         bool pagesLand;
@@ -433,7 +435,7 @@ TEST_F(JournalMetaDataFileTest, AFullDiskAnywhereInASaveLosesNothingSaved) {
         {0, false, false},                      // before anything
         {4096, false, false},                   // in the first layer file
         {savedLayer.size() - 1, false, false},  // short of any page's files (a layer file each)
-        {total - newMeta.size(), true, false},  // at the metadata
+        {total - newMeta.size(), false, false}, // at the metadata
         {total - 1, true, true},                // in the save-intent record
     };
     for (const auto& [limit, pagesLand, metadataLands] : positions) {

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/files/UTF16Text.h"
 #include "gpu/GPUTexture2D.h"
 #include "journal/JournalFixture.h"
 #include "journal/JournalMetaData.h"
@@ -249,7 +250,47 @@ class JournalSaveCrashTest : public test::JournalTest {
 // The two tests are suites of their own, so that ctest runs them side by side:
 // each takes minutes under the sanitizers.
 class JournalSaveKillTest : public JournalSaveCrashTest {};
-class JournalSaveFullDiskTest : public JournalSaveCrashTest {};
+// A journal saved as kOneOld, kept aside: each round starts from it, loaded
+// and turned into kOneNew in memory, ready to be saved over faults.
+class JournalSaveFullDiskTest : public JournalSaveCrashTest {
+  protected:
+    void SetUp() override {
+        JournalSaveCrashTest::SetUp();
+        // The smallest pages a journal has (2.8 MB a layer, 11 writes).
+        journal_ = Journal::Create(u"Kept", 1024, 700, 1'700'000'000, folder_, HubReference());
+        ASSERT_TRUE(journal_->IsReady());
+        Become(*journal_, kOneOld);
+        journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
+        ASSERT_EQ(journal_->MetadataWriteStatus(), 0);
+        journal_.reset();
+        std::filesystem::remove_all(saved_);
+        std::filesystem::copy(folder_, saved_);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(saved_);
+        JournalSaveCrashTest::TearDown();
+    }
+    void LoadSavedAndBecomeNew() {
+        journal_.reset();
+        std::filesystem::remove_all(folder_);
+        std::filesystem::copy(saved_, folder_);
+        journal_ = Load();
+        ASSERT_TRUE(journal_->IsReady())
+            << journal_->LoadErrorCode() << " "
+            << std::string(journal_->LoadProblemText().begin(), journal_->LoadProblemText().end());
+        Become(*journal_, kOneNew);
+    }
+    // The write calls of one save of the new content.
+    int WritesOfOneSave() {
+        LoadSavedAndBecomeNew();
+        platform::ScopedStorageFaults counting(platform::StorageFaults{});
+        journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
+        EXPECT_EQ(journal_->MetadataWriteStatus(), 0);
+        return platform::StorageCalls().writeCalls;
+    }
+
+    std::filesystem::path saved_ = folder_.string() + "-saved";
+};
 class JournalSaveAllFaultsTest : public JournalSaveCrashTest {};
 
 // Run by the crash test in a process of its own: loads the journal as the
@@ -433,41 +474,11 @@ TEST_F(JournalSaveKillTest, ASaveKilledAnywhereLoadsAsTheOldOrTheNewContent) {
 }
 
 TEST_F(JournalSaveFullDiskTest, AFullDiskAtEveryWriteOfASaveLosesNothingSaved) {
-    // The smallest pages a journal has (2.8 MB a layer, 11 writes).
-    journal_ = Journal::Create(u"Kept", 1024, 700, 1'700'000'000, folder_, HubReference());
-    ASSERT_TRUE(journal_->IsReady());
-    Become(*journal_, kOneOld);
-    journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
-    ASSERT_EQ(journal_->MetadataWriteStatus(), 0);
-
-    journal_.reset();
-    const std::filesystem::path saved = folder_.string() + "-saved";
-    std::filesystem::remove_all(saved);
-    std::filesystem::copy(folder_, saved);
-    const auto loadSaved = [&] {
-        journal_.reset();
-        std::filesystem::remove_all(folder_);
-        std::filesystem::copy(saved, folder_);
-        journal_ = Load();
-        ASSERT_TRUE(journal_->IsReady())
-            << journal_->LoadErrorCode() << " "
-            << std::string(journal_->LoadProblemText().begin(), journal_->LoadProblemText().end());
-        Become(*journal_, kOneNew);
-    };
-
-    // The write calls of one save of the new content.
-    loadSaved();
-    int writes = 0;
-    {
-        platform::ScopedStorageFaults counting(platform::StorageFaults{});
-        journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
-        writes = platform::StorageCalls().writeCalls;
-    }
-    ASSERT_EQ(journal_->MetadataWriteStatus(), 0);
+    const int writes = WritesOfOneSave();
     ASSERT_GT(writes, 8);
     for (int limit = 0; limit < writes; ++limit) {
         SCOPED_TRACE("disk full from write " + std::to_string(limit) + " of " + std::to_string(writes));
-        loadSaved();
+        LoadSavedAndBecomeNew();
         {
             platform::StorageFaults faults;
             faults.writeErrno = ENOSPC;
@@ -492,7 +503,73 @@ TEST_F(JournalSaveFullDiskTest, AFullDiskAtEveryWriteOfASaveLosesNothingSaved) {
         const Loaded resaved = LoadFolder();
         EXPECT_TRUE(resaved.Is(kOneNew)) << resaved.Text();
     }
-    std::filesystem::remove_all(saved);
+}
+
+// One write of a save that fails, whichever it is and whatever the device
+// says, while every other write goes through: nothing of the save is put in
+// place (the folder loads as the last save, and no file of the new one is
+// left beside it), the notice says so, and the next save writes everything.
+// Only the save's record failing lets the save go on, told as unprotected.
+TEST_F(JournalSaveFullDiskTest, OneWriteThatFailsKeepsNothingOfItsSave) {
+    const int writes = WritesOfOneSave();
+    ASSERT_GT(writes, 8);
+    auto toasts = std::make_shared<test::RecordingToasts>();
+    SetJournalToastPoster(toasts);
+    struct Unset {
+        ~Unset() { SetJournalToastPoster(nullptr); }
+    } unset;
+
+    const auto newFilesLeft = [&] {
+        std::string left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("temp") || name == kMetaDataTemporaryFileName ||
+                name == platform::kSaveIntentFileName) {
+                left += name + " ";
+            }
+        }
+        return left;
+    };
+    for (const int error : {ENOSPC, EIO}) {
+        for (int call = 0; call < writes; ++call) {
+            SCOPED_TRACE("write " + std::to_string(call) + " of " + std::to_string(writes) + " fails with " +
+                         std::strerror(error));
+            LoadSavedAndBecomeNew();
+            toasts->lines.clear();
+            {
+                platform::StorageFaults faults;
+                faults.writeErrno = error;
+                faults.failOnlyWriteCall = call;
+                platform::ScopedStorageFaults scope(faults);
+                journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
+            }
+            // The record is the save's last write.
+            const bool recordOnly = call == writes - 1;
+            EXPECT_EQ(newFilesLeft(), "");
+            const Loaded loaded = LoadFolder();
+            EXPECT_TRUE(loaded.Is(recordOnly ? kOneNew : kOneOld)) << loaded.Text();
+            EXPECT_EQ(journal_->FailedSaves(), recordOnly ? 0 : 1);
+            const std::u16string why = error == ENOSPC ? u"storage is Full" : u"Storage Write Fault";
+            const std::vector<std::u16string> expected = {
+                recordOnly ? u"\"Kept\" was saved without its crash protection|its save record could not be "
+                             u"written: " + why
+                           : u"\"Kept\" could not be saved|"};
+            ASSERT_EQ(toasts->Lines().size(), 1u);
+            if (recordOnly) {
+                EXPECT_EQ(toasts->Lines(), expected);
+            } else {
+                EXPECT_TRUE(toasts->Lines()[0].starts_with(expected[0])) << UTF16ToUTF8(toasts->Lines()[0]);
+                EXPECT_TRUE(toasts->Lines()[0].ends_with(
+                    u" could not be written, so nothing of this save was kept (the journal is as it was "
+                    u"last saved): " + why))
+                    << UTF16ToUTF8(toasts->Lines()[0]);
+            }
+            journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
+            EXPECT_EQ(journal_->FailedSaves(), 0);
+            const Loaded resaved = LoadFolder();
+            EXPECT_TRUE(resaved.Is(kOneNew)) << resaved.Text();
+        }
+    }
 }
 
 // The save of every journal at the close, over the storage fault injector:

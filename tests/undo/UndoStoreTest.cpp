@@ -274,9 +274,11 @@ TEST_F(UndoStoreTest, FailedSaveKeepsTheOldStoreAndLeavesTheStateIdle) {
     const std::vector<std::uint8_t> saved = FileBytes(Store());
     Stroke({100, 100, 300, 200}, 0x50, 2);
 
+    // Each failure keeps its own storage code (the notice's text).
     struct Case {
         const char* name;
         platform::StorageFaults faults;
+        std::u16string told;
     };
     platform::StorageFaults full;
     full.writeErrno = ENOSPC;
@@ -286,8 +288,13 @@ TEST_F(UndoStoreTest, FailedSaveKeepsTheOldStoreAndLeavesTheStateIdle) {
     unwritable.openFailures = 1000;
     platform::StorageFaults renameFails;
     renameFails.renameErrno = EIO;
-    for (const Case& c : {Case{"disk full", full}, Case{"folder not writable", unwritable},
-                          Case{"rename fails", renameFails}}) {
+    platform::StorageFaults writeFault;
+    writeFault.writeErrno = EIO;
+    writeFault.writeLimitBytes = 1000;
+    for (const Case& c :
+         {Case{"disk full", full, u"storage is Full"}, Case{"folder not writable", unwritable, u"Permissions Error"},
+          Case{"rename fails", renameFails, u"Storage Write Fault"},
+          Case{"device fails", writeFault, u"Storage Write Fault"}}) {
         SCOPED_TRACE(c.name);
         {
             platform::ScopedStorageFaults faults(c.faults);
@@ -304,6 +311,7 @@ TEST_F(UndoStoreTest, FailedSaveKeepsTheOldStoreAndLeavesTheStateIdle) {
             }
         }
         EXPECT_NE(undo_->SaveErrorCode(), 0);
+        EXPECT_EQ(IOErrorText(undo_->SaveErrorCode()), c.told);
         EXPECT_EQ(undo_->StoreState(), UndoStoreState::Idle);
         EXPECT_FALSE(undo_->StoreIsCurrent());
         EXPECT_FALSE(undo_->ImageSavesPending());

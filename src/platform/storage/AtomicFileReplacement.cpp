@@ -108,6 +108,7 @@ struct OpenTransaction {
     std::filesystem::path folder;
     int opens = 0;
     std::vector<PendingRename> renames;
+    bool abandoned = false;
 };
 
 struct OpenTransactions {
@@ -242,8 +243,9 @@ std::uint32_t WriteIntent(const std::filesystem::path& path, const std::vector<s
 }
 
 // Renames the temporary files still present (a rolled-forward rename is gone
-// already); the first failure is returned, the others are still tried.
-std::uint32_t MakeRenames(const std::vector<PendingRename>& renames, bool checkSizes) {
+// already); the first failure is returned, and the others are tried only when
+// keepGoing (no record is left to roll them forward).
+std::uint32_t MakeRenames(const std::vector<PendingRename>& renames, bool checkSizes, bool keepGoing) {
     std::uint32_t first = 0;
     for (const PendingRename& rename : renames) {
         const SizeResult found = FileSizeAt(rename.temporary);
@@ -257,6 +259,9 @@ std::uint32_t MakeRenames(const std::vector<PendingRename>& renames, bool checkS
         }
         if (first == 0) {
             first = error;
+        }
+        if (error != 0 && !keepGoing) {
+            break;
         }
     }
     return first;
@@ -430,7 +435,7 @@ FolderSaveTransaction::FolderSaveTransaction(std::filesystem::path folder) : fol
         // A record left by an earlier save names temporary files this one may
         // write again: finish it before anything is written.
         RecoverInterruptedSave(folder_);
-        at = transactions.folders.insert(transactions.folders.end(), OpenTransaction{key, 0, {}});
+        at = transactions.folders.insert(transactions.folders.end(), OpenTransaction{key, 0, {}, false});
     }
     ++at->opens;
 }
@@ -445,6 +450,7 @@ std::uint32_t FolderSaveTransaction::Finish() {
     }
     open_ = false;
     std::vector<PendingRename> renames;
+    bool abandoned = false;
     {
         auto& transactions = Transactions();
         std::lock_guard lock(transactions.mutex);
@@ -453,7 +459,15 @@ std::uint32_t FolderSaveTransaction::Finish() {
             return 0;  // the folder's last transaction makes the renames
         }
         renames = std::move(at->renames);
+        abandoned = at->abandoned;
         transactions.folders.erase(at);
+    }
+    if (abandoned) {
+        // Every final file stays as the last save left it.
+        for (const PendingRename& rename : renames) {
+            DeleteFileAt(rename.temporary);
+        }
+        return 0;
     }
     if (renames.empty()) {
         return 0;
@@ -470,17 +484,18 @@ std::uint32_t FolderSaveTransaction::Finish() {
     if (error != 0) {
         // No record (a full disk): rename as single commits do, the commit
         // points after a folder sync of the others, so nothing written is lost.
+        recordError_ = error;
         DeleteFileAt(intent);
         const auto points = std::find_if(renames.begin(), renames.end(),
                                          [](const PendingRename& r) { return r.commitPoint; });
-        std::uint32_t failed = MakeRenames({renames.begin(), points}, false);
+        std::uint32_t failed = MakeRenames({renames.begin(), points}, false, true);
         const std::uint32_t synced = SyncFolder(folder_);
-        const std::uint32_t pointsFailed = MakeRenames({points, renames.end()}, false);
+        const std::uint32_t pointsFailed = MakeRenames({points, renames.end()}, false, true);
         failed = failed != 0 ? failed : pointsFailed;
         const std::uint32_t last = SyncFolder(folder_);
         return failed != 0 ? failed : synced != 0 ? synced : last;
     }
-    error = MakeRenames(renames, false);
+    error = MakeRenames(renames, false, false);
     if (error != 0) {
         return error;  // the record stays: the next reader or save rolls forward
     }
@@ -490,6 +505,15 @@ std::uint32_t FolderSaveTransaction::Finish() {
     // Gone durably before the next save writes temporary files of these names.
     DeleteFileAt(intent);
     return SyncFolder(folder_);
+}
+
+void FolderSaveTransaction::Abandon() {
+    auto& transactions = Transactions();
+    std::lock_guard lock(transactions.mutex);
+    const auto at = transactions.Find(FolderKey(folder_));
+    if (open_ && at != transactions.folders.end()) {
+        at->abandoned = true;
+    }
 }
 
 std::uint32_t RecoverInterruptedSave(const std::filesystem::path& folder) {
@@ -503,7 +527,7 @@ std::uint32_t RecoverInterruptedSave(const std::filesystem::path& folder) {
     }
     const std::vector<std::uint8_t>& bytes = read.bytes;
     // A record that is not whole: the crash came before any rename.
-    if (const std::uint32_t error = MakeRenames(DecodeIntent(bytes, folder), true)) {
+    if (const std::uint32_t error = MakeRenames(DecodeIntent(bytes, folder), true, false)) {
         return error;
     }
     if (const std::uint32_t error = SyncFolder(folder)) {

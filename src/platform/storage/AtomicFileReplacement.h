@@ -126,15 +126,27 @@ class FolderSaveTransaction {
     FolderSaveTransaction& operator=(const FolderSaveTransaction&) = delete;
 
     // Ends this transaction; the folder's last writes the intent record and
-    // makes the renames, the commit points' last. When the record cannot be
-    // written (a full disk) the renames are still made, in the order of
-    // commits outside a transaction, so nothing written is lost. Returns a
+    // makes the renames, the commit points' last, and stops at the first
+    // rename that fails (the record stays, and the next reader or save rolls
+    // the rest forward). When the record cannot be written (a full disk) the
+    // renames are still made, in the order of commits outside a transaction,
+    // so nothing written is lost; RecordError then tells why. Returns a
     // system error number.
     std::uint32_t Finish();
+
+    // Nothing of the folder's open transactions is to be kept (a file of the
+    // save could not be written): the last to end removes every temporary
+    // file handed to it and renames none.
+    void Abandon();
+
+    // After Finish: the error that kept the intent record from being written
+    // (the renames went on without their crash protection), else 0.
+    std::uint32_t RecordError() const { return recordError_; }
 
   private:
     std::filesystem::path folder_;
     bool open_ = true;
+    std::uint32_t recordError_ = 0;
 };
 
 // Finishes the renames of a save whose intent record is whole and removes the

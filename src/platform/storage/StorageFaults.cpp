@@ -133,6 +133,14 @@ int WriteFault(std::size_t& count) {
         state.changed.wait_for(lock, kLongestHold, [&] { return !state.faults.holdWrites; });
         --state.stalled;
     }
+    if (state.faults.failOnlyWriteCall) {
+        if (state.counts.writeCalls == *state.faults.failOnlyWriteCall) {
+            ++state.counts.writeCalls;
+            return state.faults.writeErrno;
+        }
+        ++state.counts.writeCalls;
+        return 0;
+    }
     if (state.faults.writeCallLimit) {
         if (state.counts.writeCalls >= *state.faults.writeCallLimit) {
             return state.faults.writeErrno;

@@ -23,6 +23,9 @@ struct StorageFaults {
     // When set, in place of the byte limit: the writes after this many write
     // calls (over all files) fail with writeErrno, whatever their size.
     std::optional<int> writeCallLimit = std::nullopt;
+    // When set, in place of both: only the write call of this number (from
+    // 0, over all files) fails with writeErrno; those before and after go through.
+    std::optional<int> failOnlyWriteCall = std::nullopt;
     // Reads fail with readErrno once readLimitBytes bytes have been read.
     int readErrno = 0;
     std::uint64_t readLimitBytes = 0;
@@ -46,7 +49,7 @@ struct StorageFaults {
 struct StorageCallCounts {
     int openAttempts = 0;
     std::uint64_t bytesWritten = 0;
-    int writeCalls = 0;  // write calls let through
+    int writeCalls = 0;  // write calls let through (and the one failOnlyWriteCall failed)
     std::uint64_t bytesRead = 0;
     int readCalls = 0;
     std::size_t largestRead = 0;  // the largest count asked of one read

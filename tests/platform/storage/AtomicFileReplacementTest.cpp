@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -328,9 +329,58 @@ TEST_F(FolderSaveTransactionTest, AFullDiskForTheRecordStillPutsEveryFileInPlace
     Commit(point_, next_, true);
     ScopedStorageFaults full({.writeErrno = ENOSPC, .writeLimitBytes = 0});
     EXPECT_EQ(transaction.Finish(), 0u);
+    EXPECT_EQ(transaction.RecordError(), SystemError::kHandleDiskFull) << "the unprotected save is told";
     EXPECT_EQ(Contents(path_), next_);
     EXPECT_EQ(Contents(point_), next_);
     EXPECT_FALSE(std::filesystem::exists(Intent()));
+}
+
+// The renames stop at the first that fails: what follows it (the file that
+// describes the others last of all) stays as it was until the record is rolled forward.
+TEST_F(FolderSaveTransactionTest, ARenameThatFailsStopsTheRestUntilTheRecordRollsThemForward) {
+    {
+        FolderSaveTransaction transaction(dir_.Path());
+        Commit(path_, next_, false);
+        Commit(second_, next_, false);
+        Commit(point_, next_, true);
+        ScopedStorageFaults faults({.renameErrno = EIO, .onlyUnder = TemporaryPathFor(second_)});
+        EXPECT_NE(transaction.Finish(), 0u);
+        EXPECT_EQ(transaction.RecordError(), 0u);
+    }
+    EXPECT_EQ(Finals(), (std::vector<std::string>{next_, previous_, previous_}));
+    ASSERT_TRUE(std::filesystem::exists(Intent()));
+    EXPECT_EQ(RecoverInterruptedSave(dir_.Path()), 0u);
+    EXPECT_EQ(Finals(), std::vector<std::string>(3, next_));
+    EXPECT_FALSE(std::filesystem::exists(Intent()));
+}
+
+// A transaction given up, by itself or by one nested in it: nothing is put in
+// place and nothing of it is left in the folder.
+TEST_F(FolderSaveTransactionTest, AnAbandonedTransactionPutsNothingInPlace) {
+    for (const bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "abandoned by a nested transaction" : "abandoned by itself");
+        {
+            FolderSaveTransaction transaction(dir_.Path());
+            Commit(path_, next_, false);
+            {
+                FolderSaveTransaction inner(dir_.Path());
+                Commit(second_, next_, false);
+                if (nested) {
+                    inner.Abandon();
+                }
+            }
+            Commit(point_, next_, true);
+            if (!nested) {
+                transaction.Abandon();
+            }
+            EXPECT_EQ(transaction.Finish(), 0u);
+        }
+        EXPECT_EQ(Finals(), std::vector<std::string>(3, previous_));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()),
+                                std::filesystem::directory_iterator()),
+                  3)
+            << "a temporary file or the record was left";
+    }
 }
 
 TEST(FreeSpaceTest, ReportsSixtyFourBitCountOrError) {
