@@ -3,7 +3,15 @@
 
 set(TAMBORELLE_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
     -Wold-style-cast -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference
-    -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough -Werror)
+    -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
+# Warnings are errors in the project's own builds (tools/ turn this on), not in
+# a packager's: which warnings a compiler gives depends on its version and on
+# the optimisation level (GCC 12 at -O3 reports writes past the end of
+# std::string that cannot happen), and a package build must not fail on them.
+option(TAMBORELLE_WERROR "Treat compiler warnings as errors" OFF)
+if(TAMBORELLE_WERROR)
+  list(APPEND TAMBORELLE_WARNINGS -Werror)
+endif()
 
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   # clang's -Wdouble-promotion also reports every float passed to a double

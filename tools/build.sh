@@ -14,6 +14,7 @@ options=$(printf '%s\n' "${CC:-}" "${CXX:-}" "$@")
 if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$dir/tamborelle-options.txt" 2>/dev/null)" != "$options" ]; then
   # A cache of other options would keep those this call leaves out.
   rm -f "$dir/tamborelle-options.txt" "$dir/CMakeCache.txt"
+  echo "build: configuring $dir"
   cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
   # The longest compiles first (ninja starts ready commands in manifest order).
   python3 "$root/tools/order-build.py" "$dir" "$root/tools/build-costs-$(basename "$dir").txt"
@@ -22,4 +23,5 @@ fi
 [ "${TAMBORELLE_CONFIGURE_ONLY:-0}" = 1 ] && exit 0
 targets=()
 for t in ${TAMBORELLE_TARGETS:-}; do targets+=(--target "$t"); done
+echo "build: building ${TAMBORELLE_TARGETS:-everything} in $dir ($jobs jobs)"
 cmake --build "$dir" -j "$jobs" "${targets[@]}"

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and runs the program.
+# tools/run.sh [program arguments...]: installs what is needed, builds the
+# program and starts it with the arguments (`bash tools/run.sh --version`
+# builds it and prints its version). Only what the program needs to start is
+# built, in the test run's normal tree and with its options
+# (tools/build-options.sh): tools/test.sh builds the tests beside it later.
+# What the set-up and the build do goes to standard error; standard output is
+# the program's.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/tools/setup.sh"
-# Built as the test run's normal tree builds it (each target's files in unity
-# batches), so the program a user starts is the one the suite has tested.
-bash "$root/tools/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" -DTAMBORELLE_UNITY=ON
+source "$root/tools/build-options.sh"
+bash "$root/tools/setup.sh" >&2
+TAMBORELLE_TARGETS=tamborelle_program bash "$root/tools/build.sh" "$root/build/release" "${normal_options[@]}" >&2
 exec "$root/build/release/src/tamborelle" "$@"

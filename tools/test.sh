@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds and runs the whole test suite:
 #   1. the format check,
-#   2. the suite and the shader check in a normal build,
+#   2. the suite and the shader check in a normal build (which begins with
+#      the README's first command, `bash tools/run.sh --version`),
 #   3. the suite under AddressSanitizer + UndefinedBehaviorSanitizer,
 #   4. the threaded folders (tools/tsan-labels.txt) under ThreadSanitizer,
 #   5. every fuzz target for a short bounded time (clang, libFuzzer; built in
-#      the ASan+UBSan tree of step 3).
+#      the ASan+UBSan tree of step 3),
+#   6. a packager's Release build, installed into a staging folder, checked
+#      and started from there (tools/check-install.py).
 # Exits non-zero when any step fails. TAMBORELLE_QUICK=1 runs step 2 only.
 # TAMBORELLE_LABELS="layers undo" limits the sanitizer builds and every ctest run
-# to those test folders and skips the fuzz step (for working on a few folders).
+# to those test folders and skips the fuzz and package steps (for working on a
+# few folders).
 #
 # Time budget. CI has 90 minutes and may have only 2 cores; the run must stay
 # under 45 minutes there. Builds and tests are mostly CPU, so a 2-core run takes
@@ -128,6 +132,7 @@
 # folders only, no fuzzing).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tools/build-options.sh"
 bash "$root/tools/setup.sh" || exit 1
 jobs=${TAMBORELLE_JOBS:-$(nproc)}
 export TAMBORELLE_JOBS=$jobs
@@ -298,10 +303,10 @@ build() {
 # also makes the fuzz targets: they are clang's with the same sanitizers, and
 # the libraries under fuzz carry the coverage instrumentation that guides the
 # fuzzer in the tests too.
-# The test programs' own files unoptimised, as in the sanitizer trees: the
+# The normal tree's options are tools/run.sh's too (tools/build-options.sh).
+# Its test programs' own files are unoptimised, as in the sanitizer trees: the
 # code under test is the libraries' (-O2); a test program's largest file took
 # 29 CPU s at -O0 against 49 at -O1.
-normal_options=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" -DTAMBORELLE_TEST_PROGRAM_OPTIONS=-O0 -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
 # The ASan+UBSan test programs' own files are compiled unoptimised: clang's
 # instrumented -O1 took three times as long over them, and a test file's code
 # is checks and set-up (a CPU reference that runs per pixel is a library of
@@ -316,14 +321,14 @@ normal_options=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEB
 # the viewer that drives them) are compiled unoptimised as well: the suite runs
 # little of their code, and instrumented -O1 took twice the CPU seconds.
 asan_unoptimised="app;engine;pages;markup;markup_controls;icons;dial;overlays;modes;speech;view;platform_app;platform_quick;platform_strings;platform_speech;platform_input;platform_input_qt"
-asan_options=(-DCMAKE_BUILD_TYPE=Debug "-DTAMBORELLE_TEST_ORDER_COSTS=$root/tools/ctest-costs-asan.txt" -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 -DTAMBORELLE_TEST_PROGRAM_OPTIONS=-O0 "-DTAMBORELLE_UNOPTIMISED_LIBRARIES=$asan_unoptimised" -DTAMBORELLE_SANITIZE=address -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_QML_CACHEGEN=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
+asan_options=(-DCMAKE_BUILD_TYPE=Debug "-DTAMBORELLE_TEST_ORDER_COSTS=$root/tools/ctest-costs-asan.txt" -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 -DTAMBORELLE_TEST_PROGRAM_OPTIONS=-O0 "-DTAMBORELLE_UNOPTIMISED_LIBRARIES=$asan_unoptimised" -DTAMBORELLE_SANITIZE=address -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_QML_CACHEGEN=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON -DTAMBORELLE_WERROR=ON)
 # ThreadSanitizer's libraries at -O1: the build took 11 % fewer CPU seconds
 # than at -O2 (-O2 -g is RelWithDebInfo's default) and the suite as many. Its
 # test programs' own files unoptimised, as in the ASan+UBSan build: they were
 # the build's longest units (journal_tests 53 s at -O1), and the build took
 # 30 % fewer CPU seconds (203 against 287 alone on 7 cores) and 18 s less,
 # the suite as many.
-tsan_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DTAMBORELLE_TEST_ORDER_COSTS=$root/tools/ctest-costs-tsan.txt" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" -DTAMBORELLE_TEST_PROGRAM_OPTIONS=-O0 -DTAMBORELLE_SANITIZE=thread -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
+tsan_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DTAMBORELLE_TEST_ORDER_COSTS=$root/tools/ctest-costs-tsan.txt" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" -DTAMBORELLE_TEST_PROGRAM_OPTIONS=-O0 -DTAMBORELLE_SANITIZE=thread -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON -DTAMBORELLE_WERROR=ON)
 
 mapfile -t tsan_labels < <(grep -vE '^\s*(#|$)' "$root/tools/tsan-labels.txt")
 if [ ${#only_labels[@]} -gt 0 ]; then
@@ -462,7 +467,16 @@ build_asan() {
   export CC=clang CXX=clang++
   build "$root/build/asan" "$only_targets" "${asan_options[@]}"
 }
-build_normal() { build "$root/build/release" "" "${normal_options[@]}"; }
+# The normal build begins with the README's first command (tools/run.sh, with
+# --version: it builds the program in this tree and prints the version), so a
+# broken run command fails the run; the tests are built after it, in the same tree.
+build_normal() {
+  local version
+  version=$(nice -n 19 bash "$root/tools/run.sh" --version) || { echo "FAILED: bash tools/run.sh --version"; return 1; }
+  echo "bash tools/run.sh --version: $version"
+  [[ "$version" =~ ^tamborelle\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || { echo "FAILED: tools/run.sh printed no version"; return 1; }
+  build "$root/build/release" "" "${normal_options[@]}"
+}
 # The sanitizer trees are configured at the start, beside the normal build
 # (a configure runs on one core for seconds), so each build begins as soon as
 # the one before it ends.
@@ -489,9 +503,29 @@ format_check() {
   [ ${#files[@]} -eq 0 ] || (cd "$root" && clang-format --dry-run -Werror "${files[@]}")
 }
 script_check() { python3 "$root/tools/sanitizer-tool-crash-test.py"; }
+# A packager's build: the build type's own flags (Release: -O3 -DNDEBUG) and
+# the defaults a packager keeps (warnings are not errors, the lock checks
+# off), the program and its tools without the tests and benchmarks (each
+# target's files in batches, as in the other trees). It is then installed into
+# a staging folder and started from there (tools/check-install.py). Last,
+# beside the ASan+UBSan suite and the fuzz targets, with at most one compile
+# per 6 GB of the machine's memory beside their processes.
+package_options=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DTAMBORELLE_TESTS=OFF -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_UNITY=ON)
+package_jobs=$((memory_jobs / 2 > 0 ? memory_jobs / 2 : 1))
+[ "$package_jobs" -gt "$jobs" ] && package_jobs=$jobs
+configure_package() { TAMBORELLE_CONFIGURE_ONLY=1 build "$root/build/package" "" "${package_options[@]}"; }
+build_package() {
+  local rc=0
+  TAMBORELLE_JOBS=$package_jobs build "$root/build/package" "" "${package_options[@]}" &&
+    python3 "$root/tools/check-install.py" "$root/build/package" || rc=1
+  free_tree "$root/build/package"
+  return $rc
+}
 
 full=0
 [ "${TAMBORELLE_QUICK:-0}" != 1 ] && full=1
+package=0
+[ $full = 1 ] && [ ${#only_labels[@]} -eq 0 ] && package=1
 echo "$(($(free_kb) / 1024 / 1024)) GB free on the disk"
 start_part "build (normal)" "build" build_normal
 if [ $full = 1 ]; then
@@ -500,6 +534,7 @@ if [ $full = 1 ]; then
   start_part "script check" "ci scripts" script_check
   [ ${#tsan_labels[@]} -gt 0 ] && start_part "configure (TSan)" "tsan build" configure_tsan
   start_part "configure (ASan + UBSan)" "asan build" configure_asan
+  [ $package = 1 ] && start_part "configure (package)" "package build" configure_package
 fi
 end_part "build (normal)" && start_part "test (normal)" "tests" test_normal
 if [ $full = 1 ] && [ ${#tsan_labels[@]} -gt 0 ] && end_part "configure (TSan)"; then
@@ -512,6 +547,9 @@ if [ $full = 1 ] && end_part "configure (ASan + UBSan)"; then
     start_part "test (ASan + UBSan)" "asan tests" test_asan
     [ $fuzz = 1 ] && start_part "fuzz targets" "fuzz" run_fuzz
   fi
+fi
+if [ $package = 1 ] && end_part "configure (package)"; then
+  start_part "package (Release, installed)" "package" build_package
 fi
 for name in "${parts[@]}"; do
   [ -n "${part_ended[$name]:-}" ] || end_part "$name"

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/Activation.h"
@@ -1117,8 +1118,11 @@ int RunApplication(int argc, char** argv) {
         qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");
     }
 #ifdef TAMBORELLE_BUILD_ASSETS
-    // Run from the build tree: the package is the source tree's assets.
+    // Run from the build tree: the package is the source tree's assets. An
+    // installed copy reads only its installed package.
+    std::error_code ec;
     if (qEnvironmentVariableIsEmpty("TAMBORELLE_PACKAGE_DIR") &&
+        std::filesystem::read_symlink("/proc/self/exe", ec) == TAMBORELLE_BUILD_PROGRAM &&
         !std::filesystem::is_directory(platform::PackageFolder())) {
         qputenv("TAMBORELLE_PACKAGE_DIR", TAMBORELLE_BUILD_ASSETS);
     }

@@ -114,7 +114,7 @@ std::filesystem::path PackageFolder() {
     if (const char* dir = NonEmptyEnv("TAMBORELLE_PACKAGE_DIR")) {
         return std::filesystem::path(dir);
     }
-    return (ExecutableFolder() / ".." / "share" / kAppFolder).lexically_normal();
+    return (ExecutableFolder() / TAMBORELLE_INSTALLED_PACKAGE).lexically_normal();
 }
 
 std::filesystem::path RenderedAssetsFolder() {

@@ -8,7 +8,8 @@
 
 namespace tamborelle::platform {
 
-// $TAMBORELLE_PACKAGE_DIR, else <executable folder>/../share/tamborelle.
+// $TAMBORELLE_PACKAGE_DIR, else the installed package beside the executable
+// (<bin>/../share/tamborelle in the usual layout).
 std::filesystem::path PackageFolder();
 
 // Where the pictures rendered from the package's SVG sources live in a build

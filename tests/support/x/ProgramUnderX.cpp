@@ -15,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace tamborelle::test {
 
@@ -146,10 +147,14 @@ Program::Program(const std::string& executable, const ProgramOptions& options)
         }
         const int null = ::open("/dev/null", O_RDONLY);
         ::dup2(null, 0);
-        if (!options.stderrFile.empty()) {
-            const int err = ::open(options.stderrFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-            if (err >= 0) {
-                ::dup2(err, 2);
+        const std::pair<const fs::path*, int> outputs[] = {{&options.stderrFile, 2},
+                                                           {&options.stdoutFile, 1}};
+        for (const auto& [file, descriptor] : outputs) {
+            if (!file->empty()) {
+                const int fd = ::open(file->c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+                if (fd >= 0) {
+                    ::dup2(fd, descriptor);
+                }
             }
         }
         ::execvp(argv[0], argv.data());

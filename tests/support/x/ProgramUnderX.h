@@ -65,6 +65,8 @@ struct ProgramOptions {
     std::vector<std::pair<std::string, std::string>> set;
     std::vector<std::string> unset;
     std::filesystem::path stderrFile;
+    // Standard output goes here when set (else it is the test's).
+    std::filesystem::path stdoutFile;
     std::vector<std::string> wrapper;
     // The program's own arguments, after its path.
     std::vector<std::string> arguments;
