@@ -165,11 +165,13 @@ TEST(HSVPickerGeometryTest, TheScrubbersTravelPicksAnAxisThenChangesOneChannel) 
     ASSERT_TRUE(c.has_value());
     EXPECT_TRUE(up.vertical);
     c = up.MoveTo({130.0, -50.0});
+    ASSERT_TRUE(c.has_value());
     EXPECT_NEAR(c->lightness, 0.7, 1e-6) << "150 DIPs up from 0.2";
     EXPECT_EQ(c->saturation, 0.5f) << "the other axis has no effect";
     EXPECT_EQ(c->hue, 0.3f);
     ColorScrub down{THSLColor(0.3f, 0.5f, 0.5f), {0.0, 0.0}};
     c = down.MoveTo({0.0, 300.0});
+    ASSERT_TRUE(c.has_value());
     EXPECT_NEAR(c->lightness, 0.0, 1e-6) << "300 DIPs down from 0.5";
     ColorScrub tie{THSLColor(0.3f, 0.5f, 0.5f), {0.0, 0.0}};
     tie.MoveTo({10.0, 10.0});
@@ -180,6 +182,7 @@ TEST(HSVPickerGeometryTest, TheScrubbersTravelPicksAnAxisThenChangesOneChannel) 
     EXPECT_FALSE(right.vertical);
     EXPECT_NEAR(c->saturation, 0.3, 1e-6);
     c = right.MoveTo({30.0, 200.0});
+    ASSERT_TRUE(c.has_value());
     EXPECT_NEAR(c->saturation, 0.3, 1e-6);
     EXPECT_EQ(c->lightness, 0.5f);
 }
