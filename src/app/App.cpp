@@ -251,6 +251,10 @@ App::~App() {
     if (canvas_ != nullptr) {
         canvas_->SetSource(nullptr);
     }
+    // The loop has ended: a coroutine still waiting for its turn on this thread
+    // never gets it. Its frame goes now, while the viewer and the device it may
+    // hold are still there.
+    dispatcher_->DropPending();
     viewer_.reset();
     frameBench_.reset();
     renderer_.reset();

@@ -52,6 +52,10 @@ void QtDispatcher::Post(DispatchPriority priority, std::function<void()> call) {
         priority == DispatchPriority::High ? Qt::HighEventPriority : Qt::NormalEventPriority);
 }
 
+void QtDispatcher::DropPending() {
+    QCoreApplication::removePostedEvents(receiver_.get(), kCallEvent);
+}
+
 bool QtDispatcher::HasThreadAccess() const {
     return QThread::currentThread() == receiver_->thread();
 }

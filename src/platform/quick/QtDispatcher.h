@@ -19,6 +19,10 @@ class QtDispatcher final : public Dispatcher {
 
     void Post(DispatchPriority priority, std::function<void()> call) override;
     bool HasThreadAccess() const override;
+    // Drops every call posted and not run yet (after the event loop ended,
+    // none would run): a coroutine waiting in one is destroyed now, while
+    // what its frame holds can still go.
+    void DropPending();
 
   private:
     class Receiver;

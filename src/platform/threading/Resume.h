@@ -1,10 +1,12 @@
 // Awaitables that move a coroutine to another thread: onto the thread pool,
-// or onto the interface thread.
+// or onto the interface thread. A pool or dispatcher that drops the
+// resumption unrun destroys the frame (QueuedResumption.h).
 #pragma once
 
 #include <coroutine>
 
 #include "platform/threading/Dispatcher.h"
+#include "platform/threading/QueuedResumption.h"
 #include "platform/threading/ThreadPool.h"
 
 namespace tamborelle::platform {
@@ -16,7 +18,7 @@ class ResumeOnPool {
     explicit ResumeOnPool(ThreadPool& pool = ThreadPool::System()) : pool_(&pool) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle) const {
-        pool_->Post([handle] { handle.resume(); });
+        pool_->Post(QueuedResumption(handle));
     }
     void await_resume() const noexcept {}
 
@@ -32,8 +34,11 @@ class ResumeOnInterfaceThread {
     explicit ResumeOnInterfaceThread(DispatchPriority priority = DispatchPriority::Normal)
         : priority_(priority), dispatcher_(Dispatcher::Interface()) {}
     bool await_ready() const { return !dispatcher_ || dispatcher_->HasThreadAccess(); }
-    void await_suspend(std::coroutine_handle<> handle) const {
-        dispatcher_->Post(priority_, [handle] { handle.resume(); });
+    void await_suspend(std::coroutine_handle<> handle) {
+        // The frame waiting in the dispatcher's queue holds no reference to
+        // it, or neither could ever go.
+        const std::shared_ptr<Dispatcher> dispatcher = std::move(dispatcher_);
+        dispatcher->Post(priority_, QueuedResumption(handle));
     }
     void await_resume() const noexcept {}
 

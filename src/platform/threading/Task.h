@@ -6,7 +6,9 @@
 //
 // Awaiting a task from a coroutine on the interface thread resumes the awaiter
 // on the interface thread (posted at normal priority); from any other thread
-// it resumes on the thread that completed the task.
+// it resumes on the thread that completed the task. A frame destroyed before
+// its body ended (its posted resumption dropped unrun, see QueuedResumption.h)
+// completes its task as cancelled.
 #pragma once
 
 #include <atomic>
@@ -23,6 +25,7 @@
 
 #include "platform/threading/Dispatcher.h"
 #include "platform/threading/OperationCanceledError.h"
+#include "platform/threading/QueuedResumption.h"
 
 namespace tamborelle::platform {
 
@@ -180,6 +183,16 @@ template <typename T>
 class TaskPromiseBase {
   public:
     TaskPromiseBase() : state_(std::make_shared<TaskState<T>>()) {}
+    // A frame destroyed while its body was suspended: the task ends cancelled,
+    // and whoever waits for it is told so.
+    ~TaskPromiseBase() {
+        if (!ended_) {
+            state_->SetError(std::make_exception_ptr(OperationCanceledError()));
+            state_->Complete();
+        }
+    }
+    TaskPromiseBase(const TaskPromiseBase&) = delete;
+    TaskPromiseBase& operator=(const TaskPromiseBase&) = delete;
 
     std::suspend_never initial_suspend() noexcept { return {}; }
 
@@ -189,6 +202,7 @@ class TaskPromiseBase {
         template <typename Promise>
         void await_suspend(std::coroutine_handle<Promise> handle) noexcept {
             std::shared_ptr<TaskState<T>> state = handle.promise().state_;
+            handle.promise().ended_ = true;
             handle.destroy();
             state->Complete();
         }
@@ -206,6 +220,9 @@ class TaskPromiseBase {
 
   protected:
     std::shared_ptr<TaskState<T>> state_;
+
+  private:
+    bool ended_ = false;
 };
 
 template <typename T>
@@ -265,17 +282,26 @@ class Task {
         explicit Awaiter(std::shared_ptr<State> state) : state_(std::move(state)) {}
         bool await_ready() const { return state_->IsDone(); }
         bool await_suspend(std::coroutine_handle<> handle) {
+            const QueuedResumption resume(handle);
             std::shared_ptr<Dispatcher> dispatcher = Dispatcher::Interface();
-            if (dispatcher && !dispatcher->HasThreadAccess()) {
-                dispatcher.reset();
+            bool waits = false;
+            if (!dispatcher || !dispatcher->HasThreadAccess()) {
+                waits = state_->AddContinuation([resume] { resume(); });
+            } else {
+                // Weakly: a dispatcher whose queue holds the awaited task's own
+                // resumption must still be able to go. Once it has gone, the
+                // awaiter is destroyed with the resumption it can no longer post.
+                waits = state_->AddContinuation([resume, weak = std::weak_ptr<Dispatcher>(dispatcher)] {
+                    if (const std::shared_ptr<Dispatcher> interface = weak.lock()) {
+                        interface->Post(DispatchPriority::Normal, resume);
+                    }
+                });
             }
-            return state_->AddContinuation([handle, dispatcher = std::move(dispatcher)] {
-                if (dispatcher) {
-                    dispatcher->Post(DispatchPriority::Normal, [handle] { handle.resume(); });
-                } else {
-                    handle.resume();
-                }
-            });
+            if (!waits) {
+                // Done already: the awaiter goes straight on.
+                resume.Release();
+            }
+            return waits;
         }
         T await_resume() { return state_->TakeValue(); }
 

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -285,6 +287,65 @@ TEST_F(InterfaceThreadTest, AlreadyOnTheInterfaceThreadContinuesWithoutAPost) {
     Task<int> task = body();
     EXPECT_TRUE(task.IsDone());
     EXPECT_EQ(dispatcher_->PendingCount(), 0u);
+}
+
+// A coroutine that holds what it was given while it waits at one of the
+// ways onto the interface thread: a task it awaits there completing, a move
+// from the pool, or a task it awaits that itself waits to move.
+Task<void> AwaitsGate(Gate& gate) {
+    co_await GateRef{&gate};
+}
+Task<void> MovesToTheInterfaceThread([[maybe_unused]] std::shared_ptr<int> held, ThreadPool& pool) {
+    co_await ResumeOnPool(pool);
+    co_await ResumeOnInterfaceThread();
+}
+Task<void> Awaits([[maybe_unused]] std::shared_ptr<int> held, Task<void> inner) {
+    co_await inner;
+}
+
+// When the interface dispatcher goes with a coroutine's resumption still in
+// its queue (the program's end, or a test's, before the queue was pumped),
+// the frame goes with it and whatever it held is let go; its task ends
+// cancelled, and a coroutine awaiting it goes too. Once these frames and
+// their dispatcher stayed behind, holding each other.
+TEST(TaskDroppedResumptionTest, TheFrameGoesWithTheDispatcherAndItsTaskEndsCancelled) {
+    enum class Way { AwaitedTaskCompletes, MoveFromThePool, AwaitedTaskWaitsToMove };
+    for (const Way way : {Way::AwaitedTaskCompletes, Way::MoveFromThePool, Way::AwaitedTaskWaitsToMove}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        ThreadPool pool(1);
+        Gate gate;
+        auto dispatcher = std::make_shared<TestDispatcher>();
+        const std::weak_ptr<TestDispatcher> dispatcherLeft = dispatcher;
+        auto held = std::make_shared<int>(0);
+        const std::weak_ptr<int> heldLeft = held;
+        std::optional<Task<void>> task;
+        {
+            ScopedInterfaceDispatcher installed(dispatcher);
+            switch (way) {
+                case Way::AwaitedTaskCompletes:
+                    task = Awaits(std::move(held), AwaitsGate(gate));
+                    gate.Open();  // the awaiter's resumption is posted
+                    break;
+                case Way::MoveFromThePool:
+                    task = MovesToTheInterfaceThread(std::move(held), pool);
+                    break;
+                case Way::AwaitedTaskWaitsToMove:
+                    task = Awaits(std::move(held), MovesToTheInterfaceThread(nullptr, pool));
+                    break;
+            }
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (dispatcher->PendingCount() == 0 && std::chrono::steady_clock::now() < until) {
+                std::this_thread::yield();
+            }
+            ASSERT_EQ(dispatcher->PendingCount(), 1u);
+            pool.Join();  // the pool's thread has left the post
+        }
+        dispatcher.reset();
+        EXPECT_TRUE(dispatcherLeft.expired()) << "the dispatcher is kept by what waits in its queue";
+        EXPECT_TRUE(heldLeft.expired()) << "the frame was left behind";
+        ASSERT_EQ(task->Status(), TaskStatus::Canceled);
+        EXPECT_THROW(task->Get(), OperationCanceledError);
+    }
 }
 
 TEST(TaskNoDispatcherTest, ResumeOnInterfaceThreadWithoutDispatcherContinuesInPlace) {
