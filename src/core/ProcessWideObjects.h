@@ -3,7 +3,8 @@
 // destroyed in reverse order at exit; their owners (brush tips, papers,
 // swatches, journals, preferences, the shell) define what goes in them.
 //
-// Nothing in the program uses this table: the live objects are held by their
+// The about popup keeps its version text here (aboutVersionText). Nothing
+// else in the program uses this table: the live objects are held by their
 // owners, and code must go to those, not to these copies (src/core/README.md,
 // "Process-wide objects", has the whole list):
 //   tips: TipRegistry() (brushes/TextureRegistry.h), its UserFolder() for the folder;
@@ -15,7 +16,7 @@
 //   preference file names: UserPreferences (engine/UserPreferences.h);
 //   brush-preset saving: BrushPresetStore (brushes/BrushPresetStore.h).
 //   swatches: ColorSwatchPalette (io/ColorSwatchPalette.h).
-// The about text and the viewer gopher have no owner yet.
+// The viewer gopher has no owner here yet.
 #pragma once
 
 #include <array>

@@ -7,6 +7,8 @@
 
 #include "brushes/TexturePalette.h"
 #include "core/color/ColorPalette.h"
+#include "core/files/PlatformError.h"
+#include "core/files/StorageOperations.h"
 #include "core/system/AppLaunchState.h"
 #include "engine/JournalSizePresets.h"
 #include "engine/JournalViewer.h"
@@ -18,7 +20,6 @@
 #include "journal/TamborelleDocument.h"
 #include "layers/LayerStackSelectionObserver.h"
 #include "platform/diagnostics/FailureReport.h"
-#include "platform/storage/FreeSpace.h"
 #include "platform/threading/Dispatcher.h"
 #include "platform/threading/FireAndForget.h"
 #include "platform/threading/LeveledMutex.h"
@@ -469,8 +470,11 @@ bool JournalViewer::ConstrainedDevice() const {
 
 std::uint64_t JournalViewer::FreeBytes() const {
     // A volume that cannot be measured counts as full: nothing is added to it.
-    const platform::FreeSpaceResult space = platform::FreeSpaceAt(journals_->JournalsFolder());
-    return space.error != 0 ? 0 : space.bytes;
+    try {
+        return GetLocalFolderFreeSpace();
+    } catch (const PlatformError&) {
+        return 0;
+    }
 }
 
 bool JournalViewer::TurnToNextPage() {

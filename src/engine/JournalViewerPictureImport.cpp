@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
+#include "core/files/StorageOperations.h"
 #include "core/files/TamborelleExceptions.h"
 #include "core/image/DecodedImageBuffer.h"
 #include "core/image/ImageDecoding.h"
@@ -25,6 +27,7 @@
 #include "platform/storage/StorageFolders.h"
 #include "platform/strings/LocalizedStrings.h"
 #include "platform/strings/Utf8.h"
+#include "platform/threading/FireAndForget.h"
 #include "platform/threading/Resume.h"
 #include "tools/ToolStateBroker.h"
 
@@ -501,18 +504,35 @@ void JournalViewer::ImportFileOfKind(const platform::StorageFile& file, Incoming
     }
 }
 
-void JournalViewer::ImportPendingFilesFireForget() {
+namespace pictureimport {
+
+// The folder made when missing (a folder that cannot be had imports nothing),
+// then its files handed over on the interface thread.
+platform::Task<void> ImportPendingFilesAsync(JournalViewer* viewer) {
+    const std::optional<platform::StorageFolder> folder =
+        co_await TamborelleIO::GetOrCreateSubfolderAsync(platform::LocalFolder(), u"FilesToImport");
+    if (!folder) {
+        platform::DebugOutput::Printf("tamborelle: the folder of files to import could not be had\n");
+        co_return;
+    }
+    std::vector<platform::StorageFile> files;
     try {
-        const std::filesystem::path folder = platform::LocalFolder() / "FilesToImport";
-        std::error_code made;
-        std::filesystem::create_directories(folder, made);
-        for (const platform::StorageFile& file : pictureimport::FilesByName(folder)) {
-            ImportFileOfKind(file, IncomingKindOfFile(file), u"", true);
-        }
+        files = FilesByName(*folder);
     } catch (const std::exception& error) {
         platform::DebugOutput::Printf("tamborelle: the files to import could not be read: %s\n",
                                       error.what());
+        co_return;
     }
+    co_await platform::ResumeOnInterfaceThread();
+    for (const platform::StorageFile& file : files) {
+        viewer->ImportFileOfKind(file, IncomingKindOfFile(file), u"", true);
+    }
+}
+
+}  // namespace pictureimport
+
+void JournalViewer::ImportPendingFilesFireForget() {
+    platform::FireForget(pictureimport::ImportPendingFilesAsync(this), "pending imports");
 }
 
 }  // namespace tamborelle

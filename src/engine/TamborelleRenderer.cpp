@@ -177,6 +177,14 @@ void TamborelleRenderer::PauseRendering() {
     wake_.Notify();
 }
 
+void TamborelleRenderer::RecoverFromDeviceLoss() {
+    // The resize calls this holding the GPU lock, under which drawing cannot be
+    // paused: the loop, taking its locks in their order, rebuilds the device on
+    // its next pass and draws the whole window.
+    SetDeviceLost(true);
+    RequestRedraw();
+}
+
 void TamborelleRenderer::ResumeRendering() {
     {
         std::lock_guard frame(frameLock_);

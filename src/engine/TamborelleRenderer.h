@@ -91,6 +91,9 @@ class TamborelleRenderer : public DirectXBase,
     bool StopRenderLoop();
     void PauseRendering() override;
     void ResumeRendering() override;
+    // A resize that found the device gone: the loop rebuilds it before its next
+    // frame, which draws the whole window.
+    void RecoverFromDeviceLoss() override;
     RenderLoopState LoopState() const;
     // Whether a loop thread runs (also one that nothing wants any more).
     bool LoopRunning() const;

@@ -7,6 +7,7 @@
 #include "brushes/TextureFiles.h"
 #include "core/files/ErrorCodes.h"
 #include "core/files/PlatformError.h"
+#include "core/files/StorageOperations.h"
 #include "core/files/TamborelleExceptions.h"
 #include "core/files/UTF16Text.h"
 #include "core/system/Uuid.h"
@@ -19,7 +20,6 @@
 #include "platform/diagnostics/DebugOutput.h"
 #include "platform/storage/AtomicFileReplacement.h"
 #include "platform/storage/FileCalls.h"
-#include "platform/storage/FreeSpace.h"
 #include "platform/threading/FireAndForget.h"
 #include "platform/threading/Resume.h"
 
@@ -90,7 +90,14 @@ platform::Task<std::shared_ptr<Journal>> Journal::ImportArchiveAsync(
         if (!list.JournalsReady() || journals.empty()) {
             throw TamborelleIOException(StorageError::kFileNotPresent);
         }
-        operation->SetJournalsFreeSpace(platform::FreeSpaceAt(journals).bytes);
+        // Kept with the operation, compared with nothing: a volume that cannot be
+        // measured takes the archive all the same.
+        std::uint64_t journalsFree = 0;
+        try {
+            journalsFree = co_await TamborelleIO::GetFreeSpaceAsync(journals);
+        } catch (const PlatformError&) {
+        }
+        operation->SetJournalsFreeSpace(journalsFree);
         const std::uint64_t paperSpace = TextureFiles::UserFolderFreeSpace(TextureKind::Paper);
         operation->SetImageTipsFreeSpace(paperSpace != 0 ? paperSpace : operation->JournalsFreeSpace());
         operation->SetText(1, NewGuidFileName());

@@ -209,27 +209,23 @@ std::shared_ptr<const LayerThumbnail> JournalPageEditor::MakeLayerThumbnail(
     }
     // Recursive: add and merge call this holding both already.
     PageEdit edit(journal_, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Nothing);
-    std::shared_ptr<GPUTexture2D> image;
-    MatteBackground background;
     edit.LockPage();
     if (!page->GetLayerStack()) {
         return nullptr;
     }
+    TARGBColor background(1.0f, 0.0f, 0.0f, 0.0f);
     if (journal_.IsAlive()) {
-        background.color = ByteColor(page->PageColor());
+        ByteColor(page->PageColor()).ToARGB(background);
     }
+    // The layer's own thumbnail, the one the layers list reads later: an added
+    // or merged layer looks the same now as after the page is opened again.
+    std::shared_ptr<const LayerThumbnail> thumbnail;
     if (const std::shared_ptr<PixelLayer> layer = edit.LockStack()->FindLayerLocked(layerId)) {
-        std::lock_guard layerLock(layer->Mutex());
-        if (layer->Image()) {
-            image = layer->Image()->GetCloneOfGPUTexture(context);
-        }
+        thumbnail =
+            layer->GetThumbnail(Journal::kThumbnailWidth, Journal::kThumbnailHeight, background, context);
     }
     edit.UnlockPage();
-    if (!image) {
-        return nullptr;
-    }
-    return MakeThumbnailOfTexture(*image, Journal::kThumbnailWidth, Journal::kThumbnailHeight, background,
-                                  page->Hub(), *context);
+    return thumbnail;
 }
 
 std::shared_ptr<const LayerThumbnail> JournalPageEditor::MakePageThumbnail(

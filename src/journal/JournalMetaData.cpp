@@ -10,6 +10,7 @@
 #include "core/files/PaddedText.h"
 #include "core/files/PlatformError.h"
 #include "core/files/ReadWholeFile.h"
+#include "core/files/StorageOperations.h"
 #include "core/files/TamborelleExceptions.h"
 #include "core/files/UTF16Text.h"
 #include "gpu/GPUResources.h"
@@ -22,7 +23,6 @@
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/storage/AtomicFileReplacement.h"
 #include "platform/storage/FileCalls.h"
-#include "platform/storage/FreeSpace.h"
 #include "platform/storage/SystemErrors.h"
 #include "platform/threading/Resume.h"
 
@@ -355,8 +355,13 @@ platform::Task<void> Journal::LoadFromMetaDataAsync() {
             std::make_shared<std::vector<std::uint8_t>>(co_await OpenMetaDataFileAsync()));
         operation->SetMetadataReader(
             std::make_shared<DataReader>(std::span<const std::uint8_t>(*operation->InputStream())));
-        const platform::FreeSpaceResult space = platform::FreeSpaceAt(folder_.parent_path());
-        operation->SetImageTipsFreeSpace(space.bytes);
+        // Measured for the record only: a volume that cannot be measured loads all the same.
+        std::uint64_t journalsFree = 0;
+        try {
+            journalsFree = co_await TamborelleIO::GetFreeSpaceAsync(folder_.parent_path());
+        } catch (const PlatformError&) {
+        }
+        operation->SetImageTipsFreeSpace(journalsFree);
         operation->SetJournalsFreeSpace(operation->ImageTipsFreeSpace());
 
         DataReader& reader = *operation->MetadataReader();

@@ -3786,10 +3786,22 @@ int GreyPixelsIn(const Screen& s, int left, int top, int width, int height) {
     return dark;
 }
 
-// Reordering in the layers editor: a stroke on a layer added over the first,
-// then the first layer's row (the list's second) dragged above the other;
-// the rows (told apart by their thumbnails) change places and the stroke
-// stays. Then the page colour beneath the layers is set and hidden.
+// Pixels in a box of the screen that are black (a stroke's).
+int BlackPixelsIn(const Screen& s, int left, int top, int width, int height) {
+    int black = 0;
+    for (int y = top; y < top + height; ++y) {
+        for (int x = left; x < left + width; ++x) {
+            const auto c = s.At(x, y);
+            black += c[0] < 100 && c[1] < 100 && c[2] < 100 ? 1 : 0;
+        }
+    }
+    return black;
+}
+
+// Reordering in the layers editor: a stroke on the first layer, a layer added
+// over it, then the first layer's row (the list's second) dragged above the
+// other; the rows (told apart by the stroke in their thumbnails) change places
+// and the stroke stays. Then the page colour beneath the layers is set and hidden.
 TEST_F(EndToEndTest, TheLayersEditorReordersLayersByDraggingARow) {
     Program program(TAMBORELLE_PROGRAM, Options());
     const std::optional<Started> started = StartAndWaitForPage(program, "reorder-start");
@@ -3808,6 +3820,14 @@ TEST_F(EndToEndTest, TheLayersEditorReordersLayersByDraggingARow) {
     // The narrow editor at the right edge (as in the case above).
     const int left = g.x + g.width - 120;
     const int top = g.y + g.height / 2 - static_cast<int>(0.35 * g.height);
+    // A stroke on the first layer, clear of where the editor opens.
+    const int strokeY = page.top + page.Height() / 3;
+    const int x0 = page.left + page.Width() / 10;
+    const int x1 = std::min(page.right - page.Width() / 10, left - 60);
+    MouseDrag(x0, x1, strokeY);
+    ASSERT_EQ(PollScreen(Png("reorder-stroke"),
+                         [&](const Screen& s) { return UnpaintedAlong(s, x0, x1, strokeY); }),
+              "");
     EXPECT_EQ(script.Send("gopher ShowLayersEditorPopup"), "ok");
     ASSERT_EQ(PollScreen(Png("reorder-open"),
                          [&](const Screen& s) {
@@ -3820,34 +3840,30 @@ TEST_F(EndToEndTest, TheLayersEditorReordersLayersByDraggingARow) {
     Click(left + 20, top + 20);  // add
     ASSERT_EQ(waitForLayers("2"), "2") << ReadFile(Log());
 
-    const int strokeY = page.top + page.Height() / 3;
-    const int x0 = page.left + page.Width() / 10;
-    const int x1 = std::min(page.right - page.Width() / 10, left - 60);
-    MouseDrag(x0, x1, strokeY);
-    ASSERT_EQ(PollScreen(Png("reorder-stroke"),
-                         [&](const Screen& s) { return UnpaintedAlong(s, x0, x1, strokeY); }),
-              "");
-
-    // The rows' thumbnails: the new layer's (the first row) is white, the
-    // first layer's (the second row) shows the checker of transparency.
+    // The rows' thumbnails, both over the checker of transparency: the new
+    // layer's (the first row) empty, the first layer's (the second row) with
+    // the stroke's black.
     const int thumbLeft = left + kThumbX;
     const auto rowThumbTop = [&](int row) { return top + kFirstRowThumbY + row * kRowPitch; };
-    const auto checkerInRow = [&](int checkered) {
-        return [&, checkered](const Screen& s) {
-            const int first = GreyPixelsIn(s, thumbLeft, rowThumbTop(0), kThumbWidth, kThumbHeight);
-            const int second = GreyPixelsIn(s, thumbLeft, rowThumbTop(1), kThumbWidth, kThumbHeight);
-            const bool ok = checkered == 1 ? first == 0 && second > 100 : first > 100 && second == 0;
+    const auto strokeInRow = [&](int stroked) {
+        return [&, stroked](const Screen& s) {
+            const int first = BlackPixelsIn(s, thumbLeft, rowThumbTop(0), kThumbWidth, kThumbHeight);
+            const int second = BlackPixelsIn(s, thumbLeft, rowThumbTop(1), kThumbWidth, kThumbHeight);
+            const bool checkered =
+                GreyPixelsIn(s, thumbLeft, rowThumbTop(0), kThumbWidth, kThumbHeight) > 100 &&
+                GreyPixelsIn(s, thumbLeft, rowThumbTop(1), kThumbWidth, kThumbHeight) > 100;
+            const bool ok = checkered && (stroked == 1 ? first == 0 && second > 4 : first > 4 && second == 0);
             return ok ? std::string()
-                      : "grey pixels in the thumbnails: " + std::to_string(first) + ", " +
-                            std::to_string(second);
+                      : "black pixels in the thumbnails: " + std::to_string(first) + ", " +
+                            std::to_string(second) + (checkered ? "" : "; a thumbnail without its checker");
         };
     };
-    ASSERT_EQ(PollScreen(Png("reorder-before"), checkerInRow(1)), "");
+    ASSERT_EQ(PollScreen(Png("reorder-before"), strokeInRow(1)), "");
 
     // The second row's thumbnail dragged onto the first row.
     MouseDragTo(thumbLeft + kThumbWidth / 2, rowThumbTop(1) + kThumbHeight / 2, thumbLeft + kThumbWidth / 2,
                 rowThumbTop(0) + kThumbHeight / 2);
-    EXPECT_EQ(PollScreen(Png("reorder-after"), checkerInRow(0)), "") << ReadFile(Log());
+    EXPECT_EQ(PollScreen(Png("reorder-after"), strokeInRow(0)), "") << ReadFile(Log());
     EXPECT_EQ(script.Send("query LayerCount"), "2");
 
     EXPECT_EQ(PollScreen(Png("reorder-stroke-kept"),

@@ -2,7 +2,9 @@
 // its own: a black stroke on the page, red picked from the user's swatches,
 // the popup opened from the editing bar, "Preserve transparency" switched on
 // and Fill pressed: the stroke turns red and the paper round it stays paper.
-// Control+Z, with the popup still open, gives the stroke its black back.
+// Control+Z, with the popup still open, gives the stroke its black back. The
+// layers editor's add button then gives a new, empty layer whose row shows the
+// checkerboard at once (not white until the page is opened again).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -151,6 +153,50 @@ TEST_F(SubsystemGapsEndToEndTest, AFillThatPreservesTransparencyColoursOnlyThePa
                    [&](const Screen& s) { return test::StrokeProblems(s, x0, x1, y, Dark) + paperStays(s); }),
         "");
     EXPECT_EQ(socket.Send("query open InfoLayerPopupHost"), "true");
+
+    // The layers editor's add button: the new, empty layer's row shows it as a
+    // checkerboard (two greys), not as white paper.
+    Key(*window, "Escape");
+    ASSERT_EQ(test::AskUntil(socket, "query open InfoLayerPopupHost", "false"), "false");
+    Click(bar.X(), bar.MiddleY(Bar::kLayers));
+    ASSERT_EQ(test::AskUntil(socket, "query open LayersEditorPopupHost", "true"), "true");
+    const std::optional<test::Geometry> add = test::ShownItemRect(socket, g, "CompactAddLayerButton");
+    ASSERT_TRUE(add.has_value());
+    ClickMiddleOf(*add);
+    ASSERT_EQ(test::AskUntil(socket, "query LayerCount", "2"), "2");
+    const std::optional<test::Geometry> thumbnail = test::ShownItemRect(socket, g, "LayerThumbnailBrush");
+    const std::optional<test::Geometry> row = test::ShownItemRect(socket, g, "LayerItemBorder");
+    ASSERT_TRUE(thumbnail.has_value() && row.has_value());
+    // The new layer is the current one, its row the highlighted one: its lines (found by the
+    // highlight at the row's right end, within two rows of the first row found) hold the
+    // checkerboard's grey in the thumbnail column, never a line of white across it, and
+    // none of the stroke's black (that row is the first layer's, still current).
+    const auto newLayersThumbnail = [&](const Screen& s) {
+        bool highlighted = false;
+        bool grey = false;
+        bool dark = false;
+        for (int line = row->y - 2 * row->height; line < row->y + 2 * row->height; ++line) {
+            if (!test::Near(s.At(row->x + row->width - 3, line), {208, 232, 255}, 12)) {
+                continue;
+            }
+            highlighted = true;
+            int whiteRun = 0;
+            for (int x = thumbnail->x + 2; x < thumbnail->x + thumbnail->width - 2; ++x) {
+                const Rgb c = s.At(x, line);
+                whiteRun = c == Rgb{255, 255, 255} ? whiteRun + 1 : 0;
+                if (whiteRun > 25) {
+                    return "the new layer's thumbnail is white at row " + std::to_string(line);
+                }
+                grey = grey || test::Near(c, {191, 191, 191}, 8);
+                dark = dark || (c[0] < 100 && c[1] < 100 && c[2] < 100);
+            }
+        }
+        return !highlighted ? std::string("no highlighted row")
+               : dark       ? std::string("the highlighted row is still the stroke's layer")
+               : grey       ? std::string()
+                            : std::string("no checkerboard in the new layer's row");
+    };
+    EXPECT_EQ(PollScreen(Png("new-layer"), newLayersThumbnail), "");
 }
 
 }  // namespace

@@ -10,10 +10,12 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "gpu/GPUResources.h"
 #include "platform/gl/GLDevice.h"
+#include "platform/gl/GLFailure.h"
 #include "platform/gl/GLSwapChain.h"
 #include "support/gl/HeadlessGL.h"
 
@@ -34,6 +36,10 @@ class FakeVBlankSwapChain final : public platform::GLSwapChain {
     std::int32_t Height() const noexcept override { return height_; }
     std::int32_t Format() const noexcept override { return 0; }
     void Resize(std::int32_t width, std::int32_t height) override {
+        if (std::exchange(loseDeviceOnNextResize_, false)) {
+            device_->SimulateDeviceLoss();
+            throw platform::GLFailure(platform::GLFailureCode::DeviceLost, "the device went away");
+        }
         platform::GLTextureDesc desc;
         desc.width = width;
         desc.height = height;
@@ -72,6 +78,10 @@ class FakeVBlankSwapChain final : public platform::GLSwapChain {
         freeRunning_ = on;
         changed_.notify_all();
     }
+    // The next resize finds the device lost (and says so).
+    void LoseDeviceOnNextResize() { loseDeviceOnNextResize_ = true; }
+    // The device the chain makes its buffers on: a rebuilt device's chain follows it.
+    void SetDevice(std::shared_ptr<platform::GLDevice> device) { device_ = std::move(device); }
     void ThrowOnNextBlank() {
         std::lock_guard lock(mutex_);
         throwOnNextBlank_ = true;
@@ -102,6 +112,7 @@ class FakeVBlankSwapChain final : public platform::GLSwapChain {
     int presents_ = 0;
     bool freeRunning_ = false;
     bool throwOnNextBlank_ = false;
+    bool loseDeviceOnNextResize_ = false;
 };
 
 class CountingComposer final : public FrameComposer {
@@ -130,6 +141,7 @@ class RenderLoopTest : public test::GLTest {
                 if (!chain_) {
                     chain_ = std::make_shared<FakeVBlankSwapChain>(device, width, height);
                 } else {
+                    chain_->SetDevice(device);
                     chain_->Resize(width, height);
                 }
                 return chain_;
@@ -440,6 +452,22 @@ TEST_F(RenderLoopTest, LostDeviceSleepsWithoutDrawingUntilItIsRebuilt) {
     ASSERT_TRUE(chain_->WaitForWaits(2));
     EXPECT_FALSE(renderer_->DeviceLost());
     EXPECT_EQ(composer_->renders.load(), 2);
+}
+
+// A resize that finds the device lost: the running loop rebuilds the device
+// before its next frame and draws that frame, and goes on running.
+TEST_F(RenderLoopTest, AResizeThatFindsTheDeviceLostHasTheLoopRebuildItAndDraw) {
+    renderer_->StartRenderLoop();
+    ASSERT_TRUE(chain_->WaitForWaits(1));
+    const int rendersBefore = composer_->renders.load();
+    chain_->LoseDeviceOnNextResize();
+    renderer_->UpdateForWindowSizeChange({0, 0, 80, 60});
+    EXPECT_TRUE(renderer_->DeviceLost());
+    chain_->Release();
+    ASSERT_TRUE(chain_->WaitForWaits(2));
+    EXPECT_FALSE(renderer_->DeviceLost());
+    EXPECT_EQ(composer_->renders.load(), rendersBefore + 1);
+    EXPECT_EQ(renderer_->LoopState(), RenderLoopState::Running);
 }
 
 }  // namespace

@@ -483,7 +483,7 @@ TEST_F(ViewerPictureImport, PendingFilesAreImportedOnceAndLeaveTheFolder) {
     // A missing folder is made; nothing is handed over.
     const std::size_t layers = Layers();
     viewer_->ImportPendingFilesFireForget();
-    EXPECT_TRUE(fs::is_directory(pending));
+    EXPECT_TRUE(PassUntil([&] { return fs::is_directory(pending); }));
     EXPECT_TRUE(LayersStay(layers));
 
     fs::create_directories(pending / "deeper");

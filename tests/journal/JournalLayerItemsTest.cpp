@@ -1,8 +1,9 @@
-// The layers list through the journal (thumbnails over the page colour, the
+// The layers list through the journal (layer thumbnails over the checkerboard, the
 // records in list order), and the selection and transform operations that
 // reach the layer stack through the journal's locks.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -62,6 +63,19 @@ class JournalLayerItemsTest : public test::JournalTest {
     }
 };
 
+// An empty layer's picture: the checkerboard's two greys (the light one white) side by side.
+void ExpectCheckerboard(const LayerThumbnail& thumbnail, const char* what) {
+    platform::ImageDecoder decoder = platform::ImageDecoder::OpenMemory(thumbnail.png);
+    const platform::DecodedImage image = decoder.Decode(platform::ImagePixelFormat::Rgba8);
+    ASSERT_GE(image.width, 12u) << what;
+    const auto at = [&](std::uint32_t x, std::uint32_t y) {
+        const std::uint8_t* p = image.pixels.data() + y * image.stride + 4 * x;
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(at(2, 2), (std::array<int, 3>{191, 191, 191})) << what;
+    EXPECT_EQ(at(12, 2), (std::array<int, 3>{255, 255, 255})) << what;
+}
+
 TEST_F(JournalLayerItemsTest, ThumbnailFitsTheBoxWithoutEnlarging) {
     struct Case {
         std::int32_t width, height;
@@ -77,20 +91,29 @@ TEST_F(JournalLayerItemsTest, ThumbnailFitsTheBoxWithoutEnlarging) {
     }
 }
 
-TEST_F(JournalLayerItemsTest, ThumbnailShowsTheLayerOverThePageColour) {
+TEST_F(JournalLayerItemsTest, ThumbnailShowsTheLayerOverTheCheckerboard) {
     const Journal::PagePtr page = MakePage(kWidth, kHeight);
     page->SetPageColor(TRGB24Color{255, 128, 0}, false);
     const auto base = static_cast<std::uint64_t>(journal_->GetCurrentLayerId(page));
     journal_->FillCurrentLayer(TRGBColor(0.0f, 0.0f, 1.0f), 1.0f, page, false, Ctx());
 
-    // A new blank layer shows only the page colour; the painted one its paint.
+    // A new blank layer shows the checkerboard the layers list draws every layer over (not
+    // the page colour), the same picture the list reads for it later; the painted one its paint.
     std::uint64_t added = 0;
     std::uint64_t position = 0;
     std::shared_ptr<const LayerThumbnail> thumbnail;
     ASSERT_TRUE(journal_->AddLayer(page, added, u"added", position, &thumbnail, Ctx()));
     ASSERT_NE(thumbnail, nullptr);
     EXPECT_EQ(thumbnail->width, static_cast<std::uint32_t>(kWidth));
-    ExpectAllPixels(*thumbnail, Rgb{255, 128, 0}, "blank layer");
+    ExpectCheckerboard(*thumbnail, "blank layer");
+    {
+        std::vector<LayerRecord> records;
+        std::vector<std::shared_ptr<const LayerThumbnail>> listed;
+        std::uint64_t current = 0;
+        ASSERT_TRUE(journal_->GetLayerItems(page, records, listed, current, Ctx()));
+        ASSERT_FALSE(listed.empty());
+        EXPECT_EQ(listed.front()->png, thumbnail->png) << "the list's picture of the new layer";
+    }
     const auto painted = journal_->MakeLayerThumbnail(page, Ctx(), base);
     ASSERT_NE(painted, nullptr);
     ExpectAllPixels(*painted, Rgb{0, 0, 255}, "painted layer");
@@ -103,13 +126,13 @@ TEST_F(JournalLayerItemsTest, ThumbnailShowsTheLayerOverThePageColour) {
     ASSERT_NE(merged, nullptr);
     ExpectAllPixels(*merged, Rgb{0, 0, 255}, "merged layer");
 
-    // A deleted journal draws over black.
+    // A deleted journal still gives the layer's picture.
     std::uint64_t blank = 0;
     ASSERT_TRUE(journal_->AddLayer(page, blank, u"blank", position));
     journal_->SetDeleted(true);
-    const auto overBlack = journal_->MakeLayerThumbnail(page, Ctx(), blank);
-    ASSERT_NE(overBlack, nullptr);
-    ExpectAllPixels(*overBlack, Rgb{0, 0, 0}, "deleted journal");
+    const auto deleted = journal_->MakeLayerThumbnail(page, Ctx(), blank);
+    ASSERT_NE(deleted, nullptr);
+    ExpectCheckerboard(*deleted, "deleted journal");
 }
 
 // A page's picture for the page strip: its composite fitted into 256 pixels

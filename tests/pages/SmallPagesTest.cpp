@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 
+#include "core/ProcessWideObjects.h"
 #include "markup/Texts.h"
 #include "pages/PagesTestApp.h"
 #include "pages/about/AboutPopup.h"
@@ -59,8 +60,11 @@ class AboutPopupTest : public ::testing::Test {
 };
 
 TEST_F(AboutPopupTest, EachShowingSizesToTheWindowAndHidesTheLicenceAgain) {
+    // The text the popup shows is the process's about text, rebuilt at the showing.
+    ProcessWide().aboutVersionText.clear();
     Show();
     EXPECT_EQ(about.VersionTextBlock()->text(), BuildVersionText());
+    EXPECT_EQ(ProcessWide().aboutVersionText, about.VersionTextBlock()->text().toStdU16String());
     EXPECT_EQ(about.SettingsBorder()->height(), 800.0);
     EXPECT_EQ(about.AboutContentPanel()->minHeight(), 800.0 - AboutPopup::kHeaderHeight);
     EXPECT_FALSE(about.LicensePanel()->visible());

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/ProcessWideObjects.h"
 #include "markup/Texts.h"
 
 namespace tamborelle::pages {
@@ -22,8 +23,10 @@ QString AboutVersionText(unsigned major, unsigned minor, unsigned patch, unsigne
 }
 
 QString BuildVersionText() {
-    return AboutVersionText(TAMBORELLE_VERSION_MAJOR, TAMBORELLE_VERSION_MINOR, TAMBORELLE_VERSION_PATCH,
-                            TAMBORELLE_VERSION_TWEAK);
+    const QString text = AboutVersionText(TAMBORELLE_VERSION_MAJOR, TAMBORELLE_VERSION_MINOR,
+                                          TAMBORELLE_VERSION_PATCH, TAMBORELLE_VERSION_TWEAK);
+    ProcessWide().aboutVersionText = text.toStdU16String();
+    return text;
 }
 
 AboutPopup::AboutPopup(QObject* parent) : PageBase(QStringLiteral("AboutPopup"), parent) {
@@ -58,7 +61,11 @@ AboutPopup::AboutPopup(QObject* parent) : PageBase(QStringLiteral("AboutPopup"),
 
 void AboutPopup::OnLoaded() {
     LicensePanel()->setVisible(false);
-    VersionTextBlock()->setText(BuildVersionText());
+    BuildVersionText();
+    if (ProcessWide().aboutVersionText.empty()) {
+        BuildVersionText();
+    }
+    VersionTextBlock()->setText(QString::fromStdU16String(ProcessWide().aboutVersionText));
     const double height = link_ && link_->windowHeight ? link_->windowHeight() : 0.0;
     SettingsBorder()->setSize(SettingsBorder()->width(), height);
     AboutContentPanel()->setMinHeight(std::max(0.0, height - kHeaderHeight));

@@ -15,7 +15,8 @@ namespace tamborelle::pages {
 
 // "Version: " and the build's four numbers joined by "." (no padding).
 QString AboutVersionText(unsigned major, unsigned minor, unsigned patch, unsigned tweak);
-// The version text of this build.
+// The version text of this build, kept as the process's about text
+// (ProcessWide().aboutVersionText), which the popup shows.
 QString BuildVersionText();
 
 class AboutPopup : public tamborelle::markup::PageBase {
