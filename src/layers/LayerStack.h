@@ -358,9 +358,11 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
                                                        const std::shared_ptr<GPUContext>& context);
     // A premultiplied copy of the current layer: through the selection over its
     // bounds when there is one, else over the layer's visible bounds. Null when
-    // there is nothing to copy.
+    // there is nothing to copy. source, when given, receives the page rectangle
+    // the copy covers.
     std::shared_ptr<GPUTexture2D> GetCurrentLayerTextureClone(const RGBColorSpace& colorSpace,
-                                                              const std::shared_ptr<GPUContext>& context);
+                                                              const std::shared_ptr<GPUContext>& context,
+                                                              LongRect* source = nullptr);
     // The composite brought up to date, for tools that sample the page; with
     // needCPUCopy a GPU-only composite is read back first.
     std::shared_ptr<VirtualCPUGPUImage> GetSamplingImage(const std::shared_ptr<GPUContext>& context,

@@ -1,7 +1,8 @@
 // What a new user meets in the first hour, with the mouse, under an X server
 // of its own: the colour well, the paper pot and the tool chosen come back
-// after a restart (the next stroke has the well's colour), and the finest
-// factory pen lays a line that shows.
+// after a restart (the next stroke has the well's colour), the finest
+// factory pen lays a line that shows, and a copied selection is pasted where
+// it was, inside its frame, moved by a drag there and kept by Enter.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -177,6 +178,88 @@ TEST_F(FirstHourEndToEndTest, TheChosenWellPaperAndToolComeBackAndTheFinestPenSh
                          }),
               "");
     test::SettledScreenshot(Png("pen-settled"), page);
+    ASSERT_TRUE(test::SendCloseRequest(*window));
+    EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
+}
+
+// A band of brush strokes, a marquee over its left part, Ctrl+C and Ctrl+V:
+// the copy lands where it was, inside the frame the transform tool shows (the
+// page's middle stays paper); a drag inside the frame carries the pasted
+// paint down; Enter keeps it there and the frame goes, the page holding the
+// band and the moved copy on two layers.
+TEST_F(FirstHourEndToEndTest, ACopiedSelectionIsPastedInItsFrameMovedByADragAndKeptByEnter) {
+    test::ProgramOptions options = Options();
+    options.set.emplace_back("TAMBORELLE_DEBUG_OUTPUT", "1");
+    Program program(TAMBORELLE_PROGRAM, options);
+    PageRect page;
+    Geometry g;
+    const std::optional<std::string> window = Start(program, "start", page, g, true);
+    ASSERT_TRUE(window.has_value());
+    test::TestSocketClient socket(Socket());
+    ASSERT_TRUE(socket.Connected());
+    ASSERT_EQ(PickTool(socket, *window, "b", "1"), "1") << "the brush";
+    const int w = page.Width();
+    const int h = page.Height();
+    const int bandTop = page.top + h / 6;
+    for (int k = 0; k < 4; ++k) {
+        test::MouseDrag(page.left + w / 10, page.left + w / 2, bandTop + k * 14);
+    }
+    const int left = page.left + w / 8;
+    const int top = page.top + h / 8;
+    const int right = page.left + w / 3;
+    const int bottom = page.top + h / 3;
+    const int bandY = bandTop + 21;
+    const int midX = (left + right) / 2;
+    ASSERT_EQ(PollScreen(Png("band"),
+                         [&](const Screen& s) {
+                             return test::PaintedNear(s, midX, bandY) ? std::string()
+                                                                      : std::string("no band");
+                         }),
+              "");
+    test::AskUntil(socket, "query ToolBusy", "false");
+    ASSERT_EQ(PickTool(socket, *window, "m", "20"), "20") << "the marquee";
+    test::MouseDragTo(left, top, right, bottom);
+    test::AskUntil(socket, "query ToolBusy", "false");
+    Key(*window, "ctrl+c");
+    Key(*window, "ctrl+v");
+    ASSERT_EQ(test::AskUntil(socket, "query LayerCount", "2"), "2");
+    EXPECT_EQ(test::AskUntil(socket, "query CurrentTool", "12"), "12") << "the transform tool";
+    // Paper where a paste fitted and centred would have put the band's part.
+    const int cx = page.left + w / 2;
+    const int cy = page.top + h / 2;
+    const Screen pasted = test::SettledScreenshot(Png("pasted"), page);
+    for (int y = cy - (bottom - top) / 2; y <= cy + (bottom - top) / 2; y += 8) {
+        for (int x = cx - (right - left) / 2; x <= cx + (right - left) / 2; x += 8) {
+            ASSERT_FALSE(test::Painted(pasted.At(x, y)))
+                << "the paste landed away from its frame at " << x << "," << y;
+        }
+    }
+    // The frame's lower-left corner handle, over paper.
+    ASSERT_TRUE(test::Painted(pasted.At(left, bottom))) << "no frame around the selection";
+
+    // A drag from inside the frame, down by a quarter of the page.
+    const int dy = h / 4;
+    ASSERT_FALSE(test::PaintedNear(pasted, midX, bandY + dy));
+    test::MouseDragTo(midX, bandY, midX, bandY + dy);
+    EXPECT_EQ(
+        PollScreen(Png("moved"),
+                   [&](const Screen& s) {
+                       return test::PaintedNear(s, midX, bandY + dy) && test::PaintedNear(s, midX, bandY)
+                                  ? std::string()
+                                  : std::string("the pasted paint did not follow the drag over the band");
+                   }),
+        "");
+    test::AskUntil(socket, "query ToolBusy", "false");
+    Key(*window, "Return");
+    EXPECT_EQ(PollScreen(Png("entered"),
+                         [&](const Screen& s) {
+                             return !test::Painted(s.At(left, bottom + dy)) &&
+                                            test::PaintedNear(s, midX, bandY + dy)
+                                        ? std::string()
+                                        : std::string("the frame stayed, or the moved paint went");
+                         }),
+              "");
+    EXPECT_EQ(socket.Send("query LayerCount"), "2");
     ASSERT_TRUE(test::SendCloseRequest(*window));
     EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
 }
