@@ -2,7 +2,8 @@
 // of its own: the colour well, the paper pot and the tool chosen come back
 // after a restart (the next stroke has the well's colour), the finest
 // factory pen lays a line that shows, and a copied selection is pasted where
-// it was, inside its frame, moved by a drag there and kept by Enter.
+// it was, inside its frame, moved by a drag there and kept by Enter; an open
+// layers editor's thumbnail shows the paint just laid.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -260,6 +261,46 @@ TEST_F(FirstHourEndToEndTest, ACopiedSelectionIsPastedInItsFrameMovedByADragAndK
                          }),
               "");
     EXPECT_EQ(socket.Send("query LayerCount"), "2");
+    ASSERT_TRUE(test::SendCloseRequest(*window));
+    EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
+}
+
+// The layers editor open at the window's right edge (its narrow form), a new
+// layer added there and painted red with the brush: the new layer's row (the
+// first) shows red in its thumbnail while the editor stays open.
+TEST_F(FirstHourEndToEndTest, ALayersThumbnailShowsThePaintJustLaid) {
+    Program program(TAMBORELLE_PROGRAM, Options());
+    PageRect page;
+    Geometry g;
+    const std::optional<std::string> window = Start(program, "start", page, g, true);
+    ASSERT_TRUE(window.has_value());
+    const Halos halos(g);
+    test::TestSocketClient socket(Socket());
+    ASSERT_TRUE(socket.Connected());
+    ASSERT_EQ(socket.Send("gopher ShowLayersEditorPopup"), "ok");
+    const int left = g.x + g.width - 120;
+    const int top = g.y + g.height / 2 - static_cast<int>(0.35 * g.height);
+    Click(left + 20, top + 20);
+    ASSERT_EQ(test::AskUntil(socket, "query LayerCount", "2"), "2");
+    Click(halos.wellX[2], halos.y);
+    ASSERT_EQ(PickTool(socket, *window, "b", "1"), "1") << "the brush";
+    for (int k = 0; k < 6; ++k) {
+        test::MouseDrag(page.left + 40, left - 40, page.top + page.Height() / 4 + k * 16);
+    }
+    // The first row's thumbnail, 38 pixels square beside the row's eye.
+    const auto redThumbnail = [&](const Screen& s) {
+        for (int y = top + 50; y < top + 88; ++y) {
+            for (int x = left + 38; x < left + 76; ++x) {
+                // The red well's colour (194, 59, 33), not the dial's orange behind the editor.
+                const std::array<int, 3> c = s.At(x, y);
+                if (c[0] > 150 && c[1] < 110 && c[2] < 90) {
+                    return std::string();
+                }
+            }
+        }
+        return std::string("no red in the new layer's thumbnail");
+    };
+    EXPECT_EQ(PollScreen(Png("thumbnail"), redThumbnail), "");
     ASSERT_TRUE(test::SendCloseRequest(*window));
     EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
 }
