@@ -834,12 +834,11 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // The shared picture as a new layer of the current page, in page editing
     // with a page that can take one; false otherwise (nothing changes).
     bool PasteSharedTexture();
-    // The picture as a new layer of the current page, at the page rectangle
-    // given (of the picture's size, inside the page) or else fitted and
-    // centred, the transform tool current; false (nothing changes) outside page
-    // editing or when the page takes no layer. The picture is not used up.
-    bool PlaceAsNewLayer(const std::shared_ptr<GPUCPUTexture2D>& picture,
-                         const std::optional<LongRect>& at = std::nullopt);
+    // The picture as a new layer of the current page, fitted and centred, the
+    // selection dropped and the transform tool current, framing the picture;
+    // false (nothing changes) outside page editing or when the page takes no
+    // layer. The picture is not used up.
+    bool PlaceAsNewLayer(const std::shared_ptr<GPUCPUTexture2D>& picture);
     // The shared picture as a new last page titled title, in the pages view of
     // a journal that can take a page; the view shows it. False otherwise.
     bool AddPageFromSharedTexture(const std::u16string& title);
@@ -1193,9 +1192,6 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // The last copy (its picture, the TIFF file it offered), the copies still
     // being encoded, and a paste asked for meanwhile (interface thread).
     std::shared_ptr<GPUCPUTexture2D> clipboardTexture_;
-    // The page rectangle the last copy of a layer came from: pasted, the
-    // copy lands where it was, inside its selection's frame.
-    std::optional<LongRect> clipboardSource_;
     platform::StorageFile lastCopyFile_;
     std::uint32_t copiesInFlight_ = 0;
     bool pasteAfterCopy_ = false;

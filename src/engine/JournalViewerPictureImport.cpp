@@ -248,29 +248,27 @@ bool JournalViewer::PasteSharedTexture() {
     return PlaceAsNewLayer(sharedTexture_);
 }
 
-bool JournalViewer::PlaceAsNewLayer(const std::shared_ptr<GPUCPUTexture2D>& picture,
-                                    const std::optional<LongRect>& at) {
+bool JournalViewer::PlaceAsNewLayer(const std::shared_ptr<GPUCPUTexture2D>& picture) {
     const std::shared_ptr<Journal> journal = session_.CurrentJournal();
     const std::shared_ptr<TamborelleDocument> page = session_.CurrentPage();
     if (!picture || PictureDestinationNow() != PictureDestination::NewLayer) {
         return false;
     }
     CommitBusyMultiStepTool();
+    // The transform that follows frames the placed picture: a selection left
+    // from the copy would frame the pixels under it instead (one undo step).
+    if (HasSelection()) {
+        Deselect();
+        journal->ApplyQueuedSelectionEdits(page, hub_->Device().ImmediateContext());
+    }
     const DoubleRect placement = Journal::FitImageIntoPage(picture->Width(), picture->Height(),
                                                            double(page->Width()), double(page->Height()));
-    // In place when it came from where it fits (a copy of a layer of a page this size).
-    std::optional<LongPoint> corner;
-    if (at && at->left >= 0 && at->top >= 0 && at->right <= std::int64_t{page->Width()} &&
-        at->bottom <= std::int64_t{page->Height()} && at->Width() == std::int64_t{picture->Width()} &&
-        at->Height() == std::int64_t{picture->Height()}) {
-        corner = LongPoint{at->left, at->top};
-    }
     if (!journal->AddLayerFromImage(picture, placement, page, hub_->Device().ImmediateContext())) {
         return false;
     }
     // The picture is kept where it was placed and the transform tool made
     // current; the transform does not open on the placed picture by itself.
-    journal->SettlePlacedImage(page, hub_->Device().ImmediateContext(), corner);
+    journal->SettlePlacedImage(page, hub_->Device().ImmediateContext());
     tools_->SetCurrentTool(ToolPosition::kTransform, true, true);
     RequestRedraw();
     return true;
@@ -384,9 +382,8 @@ void JournalViewer::PasteClipboardImage() {
     }
     const std::uint64_t read = ++clipboardReads_;
     if (clipboardTexture_ && clipboard_->HoldsOwnContent()) {
-        // The clipboard holds the program's own copy: placed from the viewer's,
-        // nothing read, where it was copied from.
-        PlaceAsNewLayer(clipboardTexture_, clipboardSource_);
+        // The clipboard holds the program's own copy: placed from the viewer's, nothing read.
+        PlaceAsNewLayer(clipboardTexture_);
         return;
     }
     platform::ClipboardContent content = clipboard_->Read();

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
-#include <optional>
 #include <span>
 #include <system_error>
 
@@ -44,8 +43,6 @@ struct PageImageCapture {
     std::uint32_t dpi = 96;
     std::u16string title;
     std::shared_ptr<const LayerThumbnail> thumbnail;
-    // The page rectangle a copy of the current layer covers; none for the page.
-    std::optional<LongRect> source;
 };
 
 namespace sharecopy {
@@ -143,9 +140,7 @@ std::shared_ptr<PageImageCapture> JournalViewer::CapturePageImage(bool currentLa
                     RGBColorSpace sRGB;
                     sRGB.kind = RGBColorSpace::kSRGB;
                     sRGB.SetTransferCurvePreset();
-                    LongRect source;
-                    clone = stack->GetCurrentLayerTextureClone(sRGB, context, &source);
-                    capture->source = source;
+                    clone = stack->GetCurrentLayerTextureClone(sRGB, context);
                 } else if (!currentLayer) {
                     if (editable) {
                         // The composite may not hold the last edits yet (the render loop updates it as it
@@ -198,7 +193,6 @@ platform::Task<void> JournalViewer::PublishClipboardCopyAsync(std::shared_ptr<Pa
     // The viewer's own copy first, then the system clipboard.
     if (encoded.texture) {
         clipboardTexture_ = encoded.texture;
-        clipboardSource_ = capture->source;
     }
     if (!encoded.png.empty() && clipboard_) {
         platform::ClipboardContent offer;

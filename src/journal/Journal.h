@@ -25,7 +25,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,7 +32,6 @@
 #include "core/geometry/DoublePoint.h"
 #include "core/geometry/DoubleRect.h"
 #include "core/geometry/LongRect.h"
-#include "core/image/LongPoint.h"
 #include "core/system/Uuid.h"
 #include "gpu/GPUDeviceMutex.h"
 #include "journal/CoroutineContextList.h"
@@ -320,11 +318,8 @@ class Journal : public std::enable_shared_from_this<Journal> {
     bool AddLayerFromImage(const std::shared_ptr<GPUCPUTexture2D>& image, const DoubleRect& placement,
                            const PagePtr& page, const std::shared_ptr<GPUContext>& context);
     // Draws the picture AddLayerFromImage placed into its layer and ends the
-    // placement (JournalPlacedImage.cpp); false when none runs or the layer
-    // stayed busy. With topLeft, a picture placed at its own size goes there
-    // (page pixels) instead of the page's middle.
-    bool SettlePlacedImage(const PagePtr& page, const std::shared_ptr<GPUContext>& context,
-                           const std::optional<LongPoint>& topLeft = std::nullopt);
+    // placement (JournalPlacedImage.cpp); false when none runs or the layer stayed busy.
+    bool SettlePlacedImage(const PagePtr& page, const std::shared_ptr<GPUContext>& context);
     PagePtr AddPageFromImage(const std::shared_ptr<GPUCPUTexture2D>& image, const std::u16string& name,
                              std::shared_ptr<ColorProfile> profile,
                              const std::shared_ptr<GPUContext>& context);

@@ -358,11 +358,9 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
                                                        const std::shared_ptr<GPUContext>& context);
     // A premultiplied copy of the current layer: through the selection over its
     // bounds when there is one, else over the layer's visible bounds. Null when
-    // there is nothing to copy. source, when given, receives the page rectangle
-    // the copy covers.
+    // there is nothing to copy.
     std::shared_ptr<GPUTexture2D> GetCurrentLayerTextureClone(const RGBColorSpace& colorSpace,
-                                                              const std::shared_ptr<GPUContext>& context,
-                                                              LongRect* source = nullptr);
+                                                              const std::shared_ptr<GPUContext>& context);
     // The composite brought up to date, for tools that sample the page; with
     // needCPUCopy a GPU-only composite is read back first.
     std::shared_ptr<VirtualCPUGPUImage> GetSamplingImage(const std::shared_ptr<GPUContext>& context,

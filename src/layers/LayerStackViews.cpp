@@ -255,7 +255,7 @@ std::shared_ptr<GPUTexture2D> LayerStack::GetLayerTextureClone(std::uint64_t lay
 }
 
 std::shared_ptr<GPUTexture2D> LayerStack::GetCurrentLayerTextureClone(
-    const RGBColorSpace& colorSpaceOfClone, const std::shared_ptr<GPUContext>& context, LongRect* source) {
+    const RGBColorSpace& colorSpaceOfClone, const std::shared_ptr<GPUContext>& context) {
     std::lock_guard lock(mutex);
     const std::shared_ptr<PixelLayer> layer = CurrentLayerLocked();
     if (!layer) {
@@ -277,9 +277,6 @@ std::shared_ptr<GPUTexture2D> LayerStack::GetCurrentLayerTextureClone(
         if (!layer->Image()) {
             return nullptr;
         }
-        if (source != nullptr) {
-            *source = bounds;
-        }
         return layer->Image()->GetMaskedPremultipliedCloneOfGPUTexture(maskImage, inverted, false, false,
                                                                        colorSpaceOfClone, bounds, context);
     }
@@ -288,9 +285,6 @@ std::shared_ptr<GPUTexture2D> LayerStack::GetCurrentLayerTextureClone(
     std::lock_guard layerLock(layer->Mutex());
     if (!layer->Image()) {
         return nullptr;
-    }
-    if (source != nullptr) {
-        *source = visible;
     }
     return layer->Image()->GetPremultipliedCloneOfGPUTexture(false, false, visible, colorSpaceOfClone,
                                                              context);
