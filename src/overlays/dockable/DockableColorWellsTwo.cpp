@@ -95,8 +95,7 @@ void DockableColorWellsTwo::AttachToColorPalette() {
     if (!palette_) {
         return;
     }
-    // The palette's current well stays: a strip made again (the window
-    // narrowed, the chrome rebuilt) shows the user's choice.
+    palette_->SetCurrentWellIndex(0);
     palette_->AddPaletteParticipant(paletteNotifier_);
     palette_->AddColorParticipantToAllWells(colourNotifier_);
     Publish();
