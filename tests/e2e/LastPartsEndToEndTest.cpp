@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "support/x/EditingBarLayout.h"
 #include "support/x/OwnHomeEndToEndTest.h"
@@ -87,11 +89,24 @@ class LastPartsEndToEndTest : public test::OwnHomeEndToEndTest {
   protected:
     LastPartsEndToEndTest() : OwnHomeEndToEndTest("last-parts") {}
     fs::path Journals() const { return folder_ / "home" / ".local" / "share" / "tamborelle" / "Journals"; }
-    // Asks the program (a connection of its own) until the answer is want; the last answer.
+    // Asks the program until the answer is want (a minute at most); the last
+    // answer. Each question has a connection of its own: the program serves
+    // one client at a time and turns away one that comes before the last has gone.
     std::string AskUntil(const std::string& line, const std::string& want) const {
-        test::TestSocketClient socket(Socket());
-        return socket.Connected() ? test::AskUntil(socket, line, want) : std::string("no socket");
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        std::string answer;
+        while (true) {
+            {
+                test::TestSocketClient socket(Socket());
+                answer = socket.Connected() ? socket.Send(line) : std::string("no socket");
+            }
+            if (answer == want || std::chrono::steady_clock::now() >= until) {
+                return answer;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
     }
+    void NoToolAtWork() const { EXPECT_EQ(AskUntil("query ToolBusy", "false"), "false"); }
 };
 
 TEST_F(LastPartsEndToEndTest, AFirstStartOpensTheShippedJournalAndItsAidsAndIconsAnswer) {
@@ -140,7 +155,7 @@ TEST_F(LastPartsEndToEndTest, AFirstStartOpensTheShippedJournalAndItsAidsAndIcon
     const EditingBarLayout bar(g);
     const double maskY = bar.MiddleYExact(EditingBarLayout::kMask);
     const double shapeY = bar.SubY(maskY, 1, 8);
-    WaitUntilNoToolAtWork();
+    NoToolAtWork();
     Click(bar.X(), static_cast<int>(std::lround(maskY)));
     ASSERT_EQ(PollScreen(Png("mask-on"),
                          [&](const Screen& s) {
@@ -148,9 +163,9 @@ TEST_F(LastPartsEndToEndTest, AFirstStartOpensTheShippedJournalAndItsAidsAndIcon
                                                                              : std::string("no mask controls");
                          }),
               "");
-    WaitUntilNoToolAtWork();
+    NoToolAtWork();
     Click(bar.SubX(1), static_cast<int>(std::lround(shapeY)));
-    WaitUntilNoToolAtWork();
+    NoToolAtWork();
     std::optional<test::TintedDiscOnPage> disc;
     PageRect onPage = page;
     onPage.left = std::max(page.left, static_cast<int>(g.x + 35.0 * EditingBarLayout::kMm));
@@ -216,7 +231,7 @@ TEST_F(LastPartsEndToEndTest, AFirstStartOpensTheShippedJournalAndItsAidsAndIcon
                          }),
               "");
     EXPECT_EQ(AskUntil("query open LeashSettingsPopupHost", "false"), "false");
-    WaitUntilNoToolAtWork();
+    NoToolAtWork();
     Click(halo->left + halo->Width() / 20, (halo->top + halo->bottom) / 2, 3);
     EXPECT_EQ(AskUntil("query open LeashSettingsPopupHost", "true"), "true")
         << ReadText(folder_ / "stderr.txt");
@@ -229,7 +244,7 @@ TEST_F(LastPartsEndToEndTest, AFirstStartOpensTheShippedJournalAndItsAidsAndIcon
     // until it is let go; a click opens its popup beside the bar.
     const int ix = bar.X();
     const int iy = bar.MiddleY(EditingBarLayout::kLayerInfo);
-    WaitUntilNoToolAtWork();
+    NoToolAtWork();
     test::PointerAway();
     const Screen rest = test::SettledScreenshot(Png("info-rest"), page);
     Shell("xdotool mousemove " + std::to_string(ix) + " " + std::to_string(iy) + " mousedown 1 2>/dev/null");
@@ -251,7 +266,7 @@ TEST_F(LastPartsEndToEndTest, AFirstStartOpensTheShippedJournalAndItsAidsAndIcon
               "");
     // That press was held too long for a tap; a click opens the popup.
     EXPECT_EQ(AskUntil("query open InfoLayerPopupHost", "false"), "false");
-    WaitUntilNoToolAtWork();
+    NoToolAtWork();
     Click(ix, iy);
     EXPECT_EQ(AskUntil("query open InfoLayerPopupHost", "true"), "true");
     test::Screenshot(Png("info-popup"));
