@@ -51,7 +51,6 @@ class BenchFrisketController final : public FrisketOverlayController {
     }
     void RemoveFrisketParticipant(const FrisketTransformChangeNotificationParticipant*) override {}
     bool FrisketEditingEnabled() const override { return true; }
-    bool IsToolInteracting() const override { return false; }
     bool TouchHandles() const override { return false; }
 
     FrisketParams params;

@@ -474,13 +474,17 @@ bool App::LoadMainPage() {
         mainPage_->InstallPage(Host::LayersEditor, layersEditor_);
         mainPage_->InstallPage(Host::InfoLayer, mainPage_->MakeHostedPage<pages::InfoLayerPopup>(Host::InfoLayer));
     }
-    pages::BrushEditorLink brushLink =
-        MakeBrushEditorEngineLink([this] { return window_ ? static_cast<double>(window_->height()) : 0.0; },
-                                  [this] { return startup_.get(); });
+    const auto brushLink = [this] {
+        return MakeBrushEditorEngineLink([this] { return window_ ? static_cast<double>(window_->height()) : 0.0; },
+                                         [this] { return startup_.get(); });
+    };
     // The main menu's preset entries take the editor's way through the file dialog.
-    mainPage_->SetPresetFileCommands({brushLink.importPresets, brushLink.exportPresets});
-    brushEditor_ = std::make_unique<BrushEditorHost>(std::move(brushLink));
-    mainPage_->InstallPage(Host::BrushEditor, brushEditor_.get());
+    const pages::BrushEditorLink menuLink = brushLink();
+    mainPage_->SetPresetFileCommands({menuLink.importPresets, menuLink.exportPresets});
+    SetBrushEditorLinkSource(brushLink);
+    mainPage_->InstallPage(Host::BrushEditor,
+                           mainPage_->MakeHostedPage<pages::BaseBrushEditorPopup>(Host::BrushEditor));
+    SetBrushEditorLinkSource(nullptr);
     InstallDrawingAidPages(*mainPage_);
     auto* paperEditor = mainPage_->MakeHostedPage<pages::PaperTextureEditorPopup>(Host::PaperTextureEditor);
     paperEditor->SetLink(MakePaperEditorEngineLink(*mainPage_));

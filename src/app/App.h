@@ -200,8 +200,6 @@ class App final : public QObject {
     // The layers editor, made by name and owned by its host (the spoken
     // commands reach it).
     pages::LayersEditorPopup* layersEditor_ = nullptr;
-    // The brush editor's place until the editor is built.
-    std::unique_ptr<BrushEditorHost> brushEditor_;
     // Made right after the viewer; published for the engine's threads.
     std::shared_ptr<JournalViewerGopher> gopher_;
     // Only when TAMBORELLE_SAMPLE_PAGE asks for the sample page.

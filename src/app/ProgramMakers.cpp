@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/BrushEditorEngineLink.h"
 #include "app/DrawingAidsEngineLink.h"
 #include "app/LayersEngineLink.h"
 #include "app/MainPage.h"
@@ -66,6 +67,16 @@ QObject* NewAidPage() {
     return new Page(ProgramDrawingAids());
 }
 
+std::function<pages::BrushEditorLink()>& BrushEditorLinkSource() {
+    static std::function<pages::BrushEditorLink()> source;
+    return source;
+}
+
+QObject* NewBrushEditor() {
+    const auto& source = BrushEditorLinkSource();
+    return new BrushEditorHost(source ? source() : pages::BrushEditorLink{});
+}
+
 // The start-up screen alone, from the markup the main page shows it with.
 QObject* NewExtendedSplash() {
     return new markup::PageBase(QStringLiteral("ExtendedSplash"), nullptr,
@@ -88,6 +99,11 @@ void RegisterProgramMakers() {
     markup::SetRuntimeClassMaker(u"Tamborelle.SymmetrySettingsPopup",
                                  &NewAidPage<pages::SymmetrySettingsPopup>);
     markup::SetRuntimeClassMaker(u"Tamborelle.GridSettingsPopup", &NewAidPage<pages::GridSettingsPopup>);
+    markup::SetRuntimeClassMaker(u"Tamborelle.BaseBrushEditorPopup", &NewBrushEditor);
+}
+
+void SetBrushEditorLinkSource(std::function<pages::BrushEditorLink()> source) {
+    BrushEditorLinkSource() = std::move(source);
 }
 
 }  // namespace tamborelle

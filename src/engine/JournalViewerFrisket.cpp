@@ -51,11 +51,6 @@ bool ViewerFrisketController::FrisketShownOnCanvas() const {
     return !viewer || viewer->FrisketShownOnCanvas();
 }
 
-bool ViewerFrisketController::IsToolInteracting() const {
-    const auto viewer = viewer_.lock();
-    return viewer && viewer->IsToolBusy();
-}
-
 bool JournalViewer::IsFrisketVisible() {
     return PageModes().GetFrisketParams().visible;
 }

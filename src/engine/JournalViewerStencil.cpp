@@ -36,11 +36,6 @@ void ViewerStencilController::WriteStencilParams(const StencilParams& params) {
     }
 }
 
-bool ViewerStencilController::IsToolInteracting() const {
-    const auto viewer = viewer_.lock();
-    return viewer && viewer->IsToolBusy();
-}
-
 bool ViewerStencilController::TouchCanPaint() const {
     const auto viewer = viewer_.lock();
     return viewer && viewer->Tools().TouchCanPaint();

@@ -23,7 +23,6 @@ class ViewerFrisketController final : public FrisketOverlayController {
     void RemoveFrisketParticipant(const FrisketTransformChangeNotificationParticipant* participant) override;
     bool FrisketEditingEnabled() const override;
     bool FrisketShownOnCanvas() const override;
-    bool IsToolInteracting() const override;
     bool TouchHandles() const override { return false; }
 
   private:

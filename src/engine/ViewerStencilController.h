@@ -21,7 +21,6 @@ class ViewerStencilController final : public StencilOverlayController {
     StencilParams ReadStencilParams() override;
     // Stores the record and brings every view's stencil overlay up to date.
     void WriteStencilParams(const StencilParams& params) override;
-    bool IsToolInteracting() const override;
     bool TouchCanPaint() const override;
     bool TouchHandles() const override { return false; }
     bool PenInUse() const override;

@@ -362,7 +362,7 @@ void FrisketCanvasOverlay::Publish() {
             const double width = targetSize_[0] > 0.0 ? targetSize_[0] : OverlayRect().right * s;
             const double height = targetSize_[1] > 0.0 ? targetSize_[1] : OverlayRect().bottom * s;
             state.block = BuildFrisketScreenBlock(params_, layout_, view_, symmetry, s, {width, height},
-                                                  dimmedForStroke_ || controller_->IsToolInteracting());
+                                                  dimmedForStroke_);
             // The feather handle, drawn with the others (register 25.xy).
             if (layout_.handleRadius > 0.0) {
                 Put(state.block.unused25, lever_.handle * s);

@@ -43,8 +43,6 @@ class FrisketOverlayController {
     virtual bool FrisketEditingEnabled() const = 0;
     // The shape is drawn with its handles while it is on (hidden, it still masks).
     virtual bool FrisketShownOnCanvas() const { return true; }
-    // A tool is in an interaction (the shape fades back meanwhile).
-    virtual bool IsToolInteracting() const = 0;
     // Touch is in use and no pen: handles are drawn and hit larger.
     virtual bool TouchHandles() const = 0;
 };

@@ -261,7 +261,6 @@ void StencilCanvasOverlay::Publish() {
     // Linked to a visible mask, the mask overlay is drawn in the stencil's place.
     const bool shown = Visible() && params_.Visible != 0 && !MaskTakesItsPlace();
     // Asked before the hand-over's lock: the controller takes locks of its own.
-    const bool toolBusy = dimmedForStroke_ || controller_->IsToolInteracting();
     const bool penInUse = controller_->PenInUse();
     handoff_.Publish(shown, [&] {
         RenderState state;
@@ -273,7 +272,7 @@ void StencilCanvasOverlay::Publish() {
             const double width = targetSize_[0] > 0.0 ? targetSize_[0] : OverlayRect().right * s;
             const double height = targetSize_[1] > 0.0 ? targetSize_[1] : OverlayRect().bottom * s;
             state.constants =
-                BuildStencilShaderConstants(params_, layout_, s, view_.viewScale, toolBusy,
+                BuildStencilShaderConstants(params_, layout_, s, view_.viewScale, dimmedForStroke_,
                                             static_cast<float>(width), static_cast<float>(height));
             state.bounds = DrawBounds(penInUse);
         }

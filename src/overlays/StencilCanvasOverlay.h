@@ -33,8 +33,6 @@ class StencilOverlayController {
     virtual StencilParams ReadStencilParams() = 0;
     // Writes the record to the page (and tells everyone who follows it).
     virtual void WriteStencilParams(const StencilParams& params) = 0;
-    // A tool is in an interaction (the stencil fades back meanwhile).
-    virtual bool IsToolInteracting() const = 0;
     // Touch contacts paint: gestures that would paint are not the stencil's then.
     virtual bool TouchCanPaint() const = 0;
     // Touch is in use and no pen: handles are drawn and hit larger.

@@ -366,7 +366,10 @@ TEST_F(ActivationEndToEndTest, AShareWithNoProgramRunningWaitsInFilesToImportFor
     // A file of that name already waits: the share's copy gets a new name.
     test::WriteSolidBmp(Data() / "FilesToImport" / "cold share.bmp", 40, 40, {20, 200, 40});
     {
-        Program sharing(TAMBORELLE_PROGRAM, Options("share-stderr.txt", {"--share", picture.string()}));
+        // A new user's very first start: nothing prepares a journals folder.
+        test::ProgramOptions first = Options("share-stderr.txt", {"--share", picture.string()});
+        first.firstStart = true;
+        Program sharing(TAMBORELLE_PROGRAM, first);
         const std::optional<std::string> share = ShareWindow(test::kStartupLimit);
         ASSERT_TRUE(share.has_value()) << ReadFile(folder_ / "share-stderr.txt");
         const Geometry sg = test::WindowGeometry(*share);

@@ -37,6 +37,7 @@ using test::Program;
 using test::ProgramOptions;
 using test::Screen;
 using test::Shell;
+using test::Band;
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -73,31 +74,6 @@ int PaintedRows(const Screen& s, int x, int y, int reach) {
         rows += test::Painted(s.At(x, row)) ? 1 : 0;
     }
     return rows;
-}
-
-// The rows between top and bottom in which at least count pixels of [left, right) match.
-std::optional<PageRect> Band(const Screen& s, int left, int right, int top, int bottom, int count,
-                             bool (*match)(const std::array<int, 3>&)) {
-    PageRect r{right, bottom, left, top};
-    for (int y = top; y < bottom; ++y) {
-        int hits = 0;
-        int first = right;
-        int last = left;
-        for (int x = left; x < right; ++x) {
-            if (match(s.At(x, y))) {
-                ++hits;
-                first = std::min(first, x);
-                last = std::max(last, x);
-            }
-        }
-        if (hits >= count) {
-            r.top = std::min(r.top, y);
-            r.bottom = std::max(r.bottom, y + 1);
-            r.left = std::min(r.left, first);
-            r.right = std::max(r.right, last + 1);
-        }
-    }
-    return r.bottom > r.top ? std::optional<PageRect>(r) : std::nullopt;
 }
 
 bool PreviewGrey(const std::array<int, 3>& c) {

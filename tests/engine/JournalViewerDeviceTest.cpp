@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <mutex>
 
+#include "brushes/TextureRegistry.h"
+#include "core/image/TGray8Image.h"
 #include "engine/ViewerPageFixture.h"
+#include "gpu/GPUCPUTexture2D.h"
 #include "gpu/GPUShaderConstantBuffer.h"
 #include "layers/LayerStack.h"
 #include "layers/PixelLayer.h"
@@ -74,6 +78,34 @@ TEST_F(ViewerDevice, PageDrawnBeforeALossIsDrawnAgainWithItsLatestStroke) {
     EXPECT_NE(layer->GetShaderResourceView(), texture);
     // The same page in the same place: at most one step of rounding apart.
     EXPECT_LE(LargestDifference(filled, again), 1);
+}
+
+// Every tip's and paper's GPU copy was made on the lost device: the loss
+// drops them (the next use makes them again on the new one).
+TEST_F(ViewerDevice, ALossDropsTheTipAndPaperTextures) {
+    const auto registered = [&](TextureRegistry& registry, std::uint8_t tag) {
+        auto image = std::make_unique<TGray8Image>(LongRect{0, 0, 8, 8});
+        auto texture = GPUCPUTexture2D::MakeOneChannel(std::move(image), nullptr);
+        Uuid id = kNilUuid;
+        id.data[0] = 0x5e;
+        id.data[1] = tag;
+        EXPECT_TRUE(registry.Insert(id, RegisteredTexture::Of(texture)));
+        {
+            // As painting takes them: under the GPU mutex.
+            std::lock_guard gpu(Hub().Device().GPUMutex());
+            texture->AcquireGPUTexture(HubReference());
+        }
+        return std::make_pair(id, texture);
+    };
+    const auto tip = registered(TipRegistry(), 1);
+    const auto paper = registered(PaperRegistry(), 2);
+    ASSERT_TRUE(tip.second->GetGPUTexture());
+    ASSERT_TRUE(paper.second->GetGPUTexture());
+    LoseDevice();
+    EXPECT_FALSE(tip.second->GetGPUTexture());
+    EXPECT_FALSE(paper.second->GetGPUTexture());
+    TipRegistry().Remove(tip.first);
+    PaperRegistry().Remove(paper.first);
 }
 
 TEST_F(ViewerDevice, ReleaseEmptiesTheViewersObjectsAndCreationMakesThemAgain) {

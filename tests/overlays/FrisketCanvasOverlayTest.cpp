@@ -41,7 +41,6 @@ class FakeFrisketController final : public FrisketOverlayController {
         std::erase_if(participants, [&](const auto& p) { return p.get() == participant; });
     }
     bool FrisketEditingEnabled() const override { return editing; }
-    bool IsToolInteracting() const override { return false; }
     bool TouchHandles() const override { return false; }
 
     FrisketParams params;

@@ -36,7 +36,6 @@ class FakeController final : public StencilOverlayController {
         params = p;
         ++writes;
     }
-    bool IsToolInteracting() const override { return busy; }
     bool TouchCanPaint() const override { return touchCanPaint; }
     bool TouchHandles() const override { return false; }
     bool PenInUse() const override { return pen; }
@@ -62,7 +61,6 @@ class FakeController final : public StencilOverlayController {
     int maskChanges = 0;
     std::vector<std::shared_ptr<FrisketTransformChangeNotificationParticipant>> maskParticipants;
     int writes = 0;
-    bool busy = false;
     bool touchCanPaint = false;
     bool pen = false;
 };
@@ -237,24 +235,20 @@ TEST_F(StencilOverlayRoutingTest, PublishesEveryChangeAndAsksForAFrame) {
     EXPECT_EQ(renderer->needsRedraw.exchange(0), 1);
     const auto counter = placed.overlay->ChangeCounter();
 
-    placed.controller->busy = true;  // a tool interaction fades the stencil
-    placed.overlay->HandleStencilParamsChanged();
+    // A stroke dims it as long as it is painted.
+    placed.overlay->SetDimmedForStroke(true);
     EXPECT_GT(placed.overlay->ChangeCounter(), counter);
     EXPECT_EQ(renderer->needsRedraw.exchange(0), 1);
     EXPECT_FLOAT_EQ(placed.overlay->PublishedState().constants.Emphasis, 0.4f);
-
-    // A change from another thread does nothing.
-    placed.controller->busy = false;
-    std::thread([&] { placed.overlay->HandleStencilParamsChanged(); }).join();
-    EXPECT_FLOAT_EQ(placed.overlay->PublishedState().constants.Emphasis, 0.4f);
-    placed.overlay->HandleStencilParamsChanged();
-    EXPECT_FLOAT_EQ(placed.overlay->PublishedState().constants.Emphasis, 0.8f);
-
-    // A stroke dims it as long as it is painted, busy or not.
-    placed.overlay->SetDimmedForStroke(true);
-    EXPECT_FLOAT_EQ(placed.overlay->PublishedState().constants.Emphasis, 0.4f);
     placed.overlay->SetDimmedForStroke(false);
     EXPECT_FLOAT_EQ(placed.overlay->PublishedState().constants.Emphasis, 0.8f);
+
+    // A change from another thread does nothing.
+    placed.controller->params = Stencil(StencilKind::Circle);
+    std::thread([&] { placed.overlay->HandleStencilParamsChanged(); }).join();
+    EXPECT_EQ(placed.overlay->PublishedState().kind, static_cast<std::int32_t>(StencilKind::Square));
+    placed.overlay->HandleStencilParamsChanged();
+    EXPECT_EQ(placed.overlay->PublishedState().kind, static_cast<std::int32_t>(StencilKind::Circle));
 
     // Without a capable GPU: no snapper, no hits, no gestures.
     EXPECT_TRUE(placed.overlay->MakeSnapper(nullptr));
@@ -303,7 +297,6 @@ class PageStencilController final : public StencilOverlayController {
         : journal_(std::move(journal)), page_(std::move(page)) {}
     StencilParams ReadStencilParams() override { return journal_->GetPageStencilParams(page_); }
     void WriteStencilParams(const StencilParams& p) override { journal_->SetPageStencilParams(page_, p); }
-    bool IsToolInteracting() const override { return false; }
     bool TouchCanPaint() const override { return false; }
     bool TouchHandles() const override { return false; }
     bool PenInUse() const override { return true; }

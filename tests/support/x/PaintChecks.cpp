@@ -213,6 +213,30 @@ void MouseDragTo(int x0, int y0, int x1, int y1) {
     PointerAway();
 }
 
+std::optional<PageRect> Band(const Screen& s, int left, int right, int top, int bottom, int count,
+                             bool (*match)(const std::array<int, 3>&)) {
+    PageRect r{right, bottom, left, top};
+    for (int y = top; y < bottom; ++y) {
+        int hits = 0;
+        int first = right;
+        int last = left;
+        for (int x = left; x < right; ++x) {
+            if (match(s.At(x, y))) {
+                ++hits;
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+        if (hits >= count) {
+            r.top = std::min(r.top, y);
+            r.bottom = std::max(r.bottom, y + 1);
+            r.left = std::min(r.left, first);
+            r.right = std::max(r.right, last + 1);
+        }
+    }
+    return r.bottom > r.top ? std::optional<PageRect>(r) : std::nullopt;
+}
+
 bool Tinted(const std::array<int, 3>& c) {
     return c[0] - c[1] > 40 && c[0] - c[2] > 40;
 }

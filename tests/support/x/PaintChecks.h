@@ -83,6 +83,11 @@ void MouseDrag(int x0, int x1, int y);
 // then the pointer away.
 void MouseDragTo(int x0, int y0, int x1, int y1);
 
+// The rows between top and bottom in which at least count pixels of
+// [left, right) match, spanning the matching pixels' columns; nothing when
+// no row does.
+std::optional<PageRect> Band(const Screen& s, int left, int right, int top, int bottom, int count,
+                             bool (*match)(const std::array<int, 3>&));
 // The mask shape's tint: red over the paper.
 bool Tinted(const std::array<int, 3>& c);
 // The tinted disc on the page (away from the controls): its centre and radius,

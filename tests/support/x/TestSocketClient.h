@@ -40,10 +40,12 @@ class TestSocketClient {
     TestSocketClient(const TestSocketClient&) = delete;
     TestSocketClient& operator=(const TestSocketClient&) = delete;
     bool Connected() const { return fd_ >= 0; }
-    // Sends one line; the program's answer.
+    // Sends one line; the program's answer. The program serves one client at
+    // a time and closes any other at once: a write to it fails, it does not
+    // end the test with SIGPIPE.
     std::string Send(const std::string& line) {
         const std::string text = line + "\n";
-        if (::write(fd_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        if (::send(fd_, text.data(), text.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(text.size())) {
             return "write failed";
         }
         std::string reply;
