@@ -552,7 +552,8 @@ TEST_F(JournalSaveFullDiskTest, OneWriteThatFailsKeepsNothingOfItsSave) {
             const std::u16string why = error == ENOSPC ? u"storage is Full" : u"Storage Write Fault";
             const std::vector<std::u16string> expected = {
                 recordOnly ? u"\"Kept\" was saved without its crash protection|its save record could not be "
-                             u"written: " + why
+                             u"written: " +
+                                 why
                            : u"\"Kept\" could not be saved|"};
             ASSERT_EQ(toasts->Lines().size(), 1u);
             if (recordOnly) {
@@ -561,7 +562,8 @@ TEST_F(JournalSaveFullDiskTest, OneWriteThatFailsKeepsNothingOfItsSave) {
                 EXPECT_TRUE(toasts->Lines()[0].starts_with(expected[0])) << UTF16ToUTF8(toasts->Lines()[0]);
                 EXPECT_TRUE(toasts->Lines()[0].ends_with(
                     u" could not be written, so nothing of this save was kept (the journal is as it was "
-                    u"last saved): " + why))
+                    u"last saved): " +
+                    why))
                     << UTF16ToUTF8(toasts->Lines()[0]);
             }
             journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
