@@ -2,7 +2,9 @@
 // pictures, under an X server of its own: a 3 GB picture (sparse), a folder,
 // a FIFO and a link to /dev/zero, each named like a picture. Every later start
 // is answered and ends at once; the running program tells each file by name
-// and why, reads nothing of them, and its page stays as it was.
+// and why, reads nothing of them, and its page stays as it was. The session
+// has no runtime folder: the starts meet in a private folder of the user's
+// own in the temporary folder.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -39,6 +41,14 @@ class PictureIntakeEndToEndTest : public test::OwnHomeEndToEndTest {
   protected:
     PictureIntakeEndToEndTest() : OwnHomeEndToEndTest("picture-intake") {}
     fs::path Log() const { return folder_ / "stderr.txt"; }
+    fs::path Tmp() const { return folder_ / "tmp"; }
+    test::ProgramOptions WithoutRuntimeFolder() const {
+        test::ProgramOptions options = Options();
+        std::erase_if(options.set, [](const auto& entry) { return entry.first == "XDG_RUNTIME_DIR"; });
+        options.unset.push_back("XDG_RUNTIME_DIR");
+        options.set.emplace_back("TMPDIR", Tmp().string());
+        return options;
+    }
     // Waits until the running program's log holds text (or it ended, or the limit passed).
     bool WaitForLog(Program& program, const std::string& text) const {
         const auto until = std::chrono::steady_clock::now() + 60s;
@@ -69,7 +79,8 @@ TEST_F(PictureIntakeEndToEndTest, PicturesThatCannotBeTakenAreToldAndNothingOfTh
         {"zero.png", "Warning: zero is not a file (a device, a pipe or a socket)"},
     };
 
-    Program program(TAMBORELLE_PROGRAM, Options());
+    fs::create_directories(Tmp());
+    Program program(TAMBORELLE_PROGRAM, WithoutRuntimeFolder());
     const std::optional<std::string> window = program.Window();
     ASSERT_TRUE(window.has_value()) << ReadFile(Log());
     const test::Geometry g = test::WindowGeometry(*window);
@@ -79,7 +90,7 @@ TEST_F(PictureIntakeEndToEndTest, PicturesThatCannotBeTakenAreToldAndNothingOfTh
     ASSERT_EQ(test::WaitUntilAllPaper(Png("ready"), page), "");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        test::ProgramOptions later = Options();
+        test::ProgramOptions later = WithoutRuntimeFolder();
         later.stderrFile = folder_ / (std::string(c.name) + "-stderr.txt");
         later.arguments = {(files / c.name).string()};
         Program again(TAMBORELLE_PROGRAM, later);
@@ -90,6 +101,20 @@ TEST_F(PictureIntakeEndToEndTest, PicturesThatCannotBeTakenAreToldAndNothingOfTh
     }
     test::TestSocketClient socket(Socket());
     EXPECT_EQ(socket.Send("query LayerCount"), "1");
+    // The user's runtime folder in the temporary folder, closed to others, with the socket.
+    std::vector<fs::path> made;
+    for (const auto& entry : fs::directory_iterator(Tmp())) {
+        if (entry.path().filename().string().starts_with("runtime-")) {
+            made.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(fs::status(made[0]).permissions(), fs::perms::owner_all);
+    bool socketThere = false;
+    for (const auto& entry : fs::directory_iterator(made[0])) {
+        socketThere = socketThere || fs::is_socket(entry.status());
+    }
+    EXPECT_TRUE(socketThere);
     EXPECT_EQ(test::WaitUntilAllPaper(Png("after"), page), "");
     EXPECT_EQ(program.SignalAndWait(SIGTERM), std::optional<int>(0)) << ReadFile(Log());
 }
