@@ -53,7 +53,11 @@ std::u16string NotARegularFile(const platform::StorageFile& file) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(file, error);
     if (error || !std::filesystem::exists(status)) {
-        return u"could not be found";
+        // A name that was not UTF-8 reaches the program with U+FFFD in place
+        // of its bytes, and names no file any more.
+        return file.native().find("\xEF\xBF\xBD") != std::string::npos
+                   ? u"could not be opened: its name is not valid UTF-8"
+                   : u"could not be found";
     }
     if (std::filesystem::is_directory(status)) {
         return u"is a folder, not a file";

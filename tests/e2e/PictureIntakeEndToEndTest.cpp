@@ -1,8 +1,9 @@
 // Files given to the running program by later starts that it cannot take as
 // pictures, under an X server of its own: a 3 GB picture (sparse), a folder,
-// a FIFO and a link to /dev/zero, each named like a picture. Every later start
-// is answered and ends at once; the running program tells each file by name
-// and why, reads nothing of them, and its page stays as it was. The session
+// a FIFO, a link to /dev/zero and a file whose name is not UTF-8, each named
+// like a picture. Every later start is answered and ends at once; the running
+// program tells each file by name and why, reads nothing of them, and its
+// page stays as it was. The session
 // has no runtime folder: the starts meet in a private folder of the user's
 // own in the temporary folder.
 #include <gtest/gtest.h>
@@ -68,6 +69,7 @@ TEST_F(PictureIntakeEndToEndTest, PicturesThatCannotBeTakenAreToldAndNothingOfTh
     fs::create_directories(files / "folder.png");
     ASSERT_EQ(::mkfifo((files / "pipe.png").c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", files / "zero.png");
+    std::ofstream(files / "bad\xff.png") << "a name that is not UTF-8";
     const struct {
         const char* name;
         const char* told;
@@ -77,6 +79,8 @@ TEST_F(PictureIntakeEndToEndTest, PicturesThatCannotBeTakenAreToldAndNothingOfTh
         {"pipe.png", "pipe.png is not a file (a device, a pipe or a socket)"},
         // The link is followed to what it names.
         {"zero.png", "Warning: zero is not a file (a device, a pipe or a socket)"},
+        // What the program is given names no file: its byte became U+FFFD.
+        {"bad\xff.png", "bad\xef\xbf\xbd.png could not be opened: its name is not valid UTF-8"},
     };
 
     fs::create_directories(Tmp());
