@@ -994,7 +994,8 @@ bool App::SaveAll() {
         placement.fullScreen = window_->visibility() == QWindow::FullScreen;
         if (const std::uint32_t error = SaveWindowPlacement(placement, WindowPlacementPath()); error != 0) {
             const std::string why = WindowPlacementFailure(WindowPlacementPath(), error);
-            std::fprintf(stderr, "tamborelle: the window's size and place could not be saved: %s\n", why.c_str());
+            std::fprintf(stderr, "tamborelle: the window's size and place could not be saved: %s\n",
+                         why.c_str());
             saveFailures_.push_back(QStringLiteral("The window's size and place could not be saved: ") +
                                     QString::fromStdString(why));
             ok = false;

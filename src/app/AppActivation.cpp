@@ -8,11 +8,14 @@
 #include "app/Activation.h"
 #include "app/App.h"
 #include "app/ShareWindow.h"
+#include "core/files/UTF16Text.h"
 #include "engine/JournalViewer.h"
+#include "journal/JournalSaveSupport.h"
 #include "markup/TypeRegistry.h"
 #include "pages/PageTypes.h"
 #include "platform/quick/QtDispatcher.h"
 #include "platform/storage/StorageFolders.h"
+#include "platform/strings/LocalizedStrings.h"
 #include "platform/strings/Utf8.h"
 #include "platform/threading/Dispatcher.h"
 
@@ -73,6 +76,14 @@ void App::OnFileActivated(const std::vector<platform::StorageFile>& files) {
 }
 
 void App::ImportActivatedFiles(const std::vector<platform::StorageFile>& files) {
+    // A file passed over is told, by its name and why.
+    for (const platform::StorageFile& file : files) {
+        if (const std::u16string why = WhyNotTaken(file); !why.empty()) {
+            std::fprintf(stderr, "tamborelle: passed over %s: %s\n", file.c_str(), UTF16ToUTF8(why).c_str());
+            PostJournalToast(platform::LocalizedStrings::Default().Get(u"Warning_Cpp"),
+                             platform::Utf8ToUtf16(file.filename().string()) + u" " + why);
+        }
+    }
     for (const ActivatedFile& item : PlanFileActivation(files)) {
         std::fprintf(stderr, "tamborelle: opened with the program: %s\n", item.file.c_str());
         viewer_->ImportFileOfKind(item.file, item.kind, platform::Utf8ToUtf16(item.file.filename().string()),

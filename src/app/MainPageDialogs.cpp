@@ -276,8 +276,9 @@ void MainPage::AskAfterFailedSave(const QStringList& failures, DialogService::Co
     spec.kind = DialogKind::Message;
     spec.content = QStringLiteral("Not everything could be saved, so Tamborelle stays open.\n\n") +
                    failures.join(QStringLiteral("\n")) +
-                   QStringLiteral("\n\nMake room or check the storage, then try again. Closing without "
-                                  "saving loses what was not saved.");
+                   QStringLiteral(
+                       "\n\nMake room or check the storage, then try again. Closing without "
+                       "saving loses what was not saved.");
     spec.firstButton = QStringLiteral("Try Again");
     spec.secondButton = QStringLiteral("Close Without Saving");
     ShowDialog(std::move(spec), std::move(done));

@@ -46,6 +46,50 @@ IncomingKind IncomingKindOfFile(const platform::StorageFile& file) {
     return IncomingKindOfExtension(platform::Utf8ToUtf16(file.extension().string()));
 }
 
+namespace {
+
+// Why what is at path (a link followed) is not a regular file there; empty when it is.
+std::u16string NotARegularFile(const platform::StorageFile& file) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (error || !std::filesystem::exists(status)) {
+        // A name that was not UTF-8 reaches the program with U+FFFD in place
+        // of its bytes, and names no file any more.
+        return file.native().find("\xEF\xBF\xBD") != std::string::npos
+                   ? u"could not be opened: its name is not valid UTF-8"
+                   : u"could not be found";
+    }
+    if (std::filesystem::is_directory(status)) {
+        return u"is a folder, not a file";
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        return u"is not a file (a device, a pipe or a socket)";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::u16string WhyNotTaken(const platform::StorageFile& file) {
+    if (IncomingKindOfFile(file) != IncomingKind::None) {
+        return {};
+    }
+    const std::u16string problem = NotARegularFile(file);
+    return problem.empty() ? u"is not a kind of file Tamborelle opens" : problem;
+}
+
+std::u16string PictureFileProblem(const platform::StorageFile& file) {
+    if (std::u16string problem = NotARegularFile(file); !problem.empty()) {
+        return problem;
+    }
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (!error && size > kPictureFileByteLimit) {
+        return std::u16string(kPictureTooLargeText);
+    }
+    return {};
+}
+
 std::u16string_view DragCaptionFor(IncomingKind kind, PictureDestination pictures) {
     switch (kind) {
         case IncomingKind::Picture:

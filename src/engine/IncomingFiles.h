@@ -3,6 +3,7 @@
 // pending files and the caption share.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,19 @@ IncomingKind IncomingKindOfExtension(std::u16string_view extension);
 // As the extension says, for a regular file that is there; None for a folder,
 // a missing file or an empty path.
 IncomingKind IncomingKindOfFile(const platform::StorageFile& file);
+
+// Why a file given to the program is not taken, for the user ("is a folder,
+// not a file"); empty when IncomingKindOfFile takes it.
+std::u16string WhyNotTaken(const platform::StorageFile& file);
+
+// The largest picture file read (a picture within the pixel limits takes far
+// less, even uncompressed at 16 bits a channel); a larger one is refused
+// before anything of it is read.
+inline constexpr std::uint64_t kPictureFileByteLimit = std::uint64_t{1} << 30;
+inline constexpr std::u16string_view kPictureTooLargeText = u"is too large to import (at most 1 GB a file)";
+// Why a picture file cannot be read, told before anything of it is read
+// (a folder, a device or a pipe, one above kPictureFileByteLimit); empty when it can.
+std::u16string PictureFileProblem(const platform::StorageFile& file);
 
 // What a picture would become where the viewer is now.
 enum class PictureDestination { Nowhere, NewLayer, NewPage };

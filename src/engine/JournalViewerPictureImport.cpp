@@ -39,7 +39,8 @@ namespace fs = std::filesystem;
 // The largest side a texture takes on every device we run on, and the pixels
 // one picture may bring (256 MiB of RGBA): checked on the header, before any
 // pixel memory is taken.
-constexpr platform::ImageLimits kPictureLimits{16384, std::uint64_t{1} << 26, std::uint64_t{1} << 32};
+constexpr platform::ImageLimits kPictureLimits{16384, std::uint64_t{1} << 26, std::uint64_t{1} << 32,
+                                               kPictureFileByteLimit};
 
 // The import error code a decoder raises for a picture beyond the limits.
 constexpr int kTooLarge = 4;
@@ -177,25 +178,32 @@ platform::Task<void> JournalViewer::InnerImportImageFileAsync(platform::StorageF
     const std::shared_ptr<JournalViewer> self = LockedSelf();
     const std::u16string name = platform::Utf8ToUtf16(file.filename().string());
     const std::u16string pageTitle = title.empty() ? platform::Utf8ToUtf16(file.stem().string()) : title;
-    platform::StorageFile working = file;
-    if (!isTemporaryCopy) {
-        // The user's file is only read: the picture comes from a private copy.
-        platform::TemporaryFileCopy copy(file);
-        working = copy.Release();
-        if (working.empty()) {
-            pictureimport::ToastFailure(name, u"could not be read");
-            co_return;
-        }
-    }
     // The page a layer would go to, and whether it is ready for one.
     const std::shared_ptr<Journal> journal = session_.CurrentJournal();
     const std::shared_ptr<TamborelleDocument> page = session_.CurrentPage();
     const std::shared_ptr<GPUResources> hub = hub_;
     // Pictures land in the order they came, whichever decodes first.
     const std::uint64_t turn = pictureTurns_.taken++;
+    // Nothing of the file is read on the interface thread.
     co_await platform::ResumeOnPool();
-    pictureimport::LoadedPicture loaded = pictureimport::LoadPicture(working, {}, hub);
-    pictureimport::RemoveQuietly(working);
+    pictureimport::LoadedPicture loaded;
+    platform::StorageFile working = file;
+    if (loaded.failure = PictureFileProblem(file); loaded.failure.empty() && !isTemporaryCopy) {
+        // The user's file is only read: the picture comes from a private copy.
+        platform::TemporaryFileCopy copy(file);
+        working = copy.Release();
+        if (working.empty()) {
+            loaded.failure = u"could not be read";
+        }
+    }
+    if (loaded.failure.empty()) {
+        loaded = pictureimport::LoadPicture(working, {}, hub);
+    }
+    // A copy of ours goes (the one made here, or one handed over, refused or
+    // not); the user's own file stays.
+    if (isTemporaryCopy || working != file) {
+        pictureimport::RemoveQuietly(working);
+    }
     if (loaded.texture && journal && page) {
         // Up to half a second for the page to become editable (off the interface thread).
         journal->WaitForPageReady(page, true);
@@ -428,6 +436,8 @@ platform::Task<void> JournalViewer::PasteClipboardPictureAsync(std::uint64_t rea
     pictureimport::LoadedPicture loaded;
     if (file.empty()) {
         loaded = pictureimport::LoadPicture({}, bytes, hub);
+    } else if (loaded.failure = PictureFileProblem(file); !loaded.failure.empty()) {
+        // Told before anything of it is read.
     } else if (const platform::TemporaryFileCopy copy(file); copy.Made()) {
         // Read from a private copy, removed when done: the copied file may change meanwhile.
         loaded = pictureimport::LoadPicture(copy.Path(), {}, hub);
@@ -470,6 +480,11 @@ void JournalViewer::ImportDroppedItemsFireForget(const std::vector<platform::Sto
         if (kind == IncomingKind::JournalArchive) {
             // Read from where it lies, never removed.
             ImportJournalArchiveAsync(item, false);
+            return;
+        }
+        if (kind == IncomingKind::Picture) {
+            // Checked and copied on the pool.
+            ImportImageFileAsync(item, u"", false);
             return;
         }
         platform::TemporaryFileCopy copy(item);

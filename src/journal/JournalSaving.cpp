@@ -108,9 +108,9 @@ void JournalSaver::NoteSaveOutcome() {
         saveFailureShown_.exchange(false);
         if (recordError != 0) {
             // Saved whole, but a crash during the renames could have left it part old, part new.
-            PostJournalToast(u"\"" + journalName + u"\" was saved without its crash protection",
-                             u"its save record could not be written: " +
-                                 IOErrorText(IOErrorCodeFromHRESULT(recordError)));
+            PostJournalToast(
+                u"\"" + journalName + u"\" was saved without its crash protection",
+                u"its save record could not be written: " + IOErrorText(IOErrorCodeFromHRESULT(recordError)));
         }
         return;
     }
@@ -119,8 +119,9 @@ void JournalSaver::NoteSaveOutcome() {
         notFinished_.exchange(false)
             ? u"its files were written, but not all were put in place; that is finished at the next save or "
               u"start: "
-            : part + u" could not be written, so nothing of this save was kept (the journal is as it was "
-                     u"last saved): ";
+            : part +
+                  u" could not be written, so nothing of this save was kept (the journal is as it was "
+                  u"last saved): ";
     lastFailure_.Set(u"\"" + journalName + u"\" could not be saved: " + detail + IOErrorText(code));
     if (saveFailureShown_.exchange(true)) {
         return;

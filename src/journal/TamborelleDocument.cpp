@@ -9,11 +9,13 @@
 #include "core/color/CPNotifier.h"
 #include "core/color/ColorPalette.h"
 #include "core/color/THSLColor.h"
+#include "journal/JournalSaveSupport.h"
 #include "journal/PageParts.h"
 #include "layers/LayerStack.h"
 #include "layers/PixelLayer.h"
 #include "layers/SelectionMask.h"
 #include "layers/VirtualCPUGPUImage.h"
+#include "platform/threading/FireAndForget.h"
 #include "undo/UndoSupervisor.h"
 
 namespace tamborelle {
@@ -341,8 +343,17 @@ void TamborelleDocument::RequestGPUResidency(const std::shared_ptr<GPUContext>& 
 void TamborelleDocument::PrepareForEditing(const std::shared_ptr<GPUContext>& context) {
     std::lock_guard lock(pageLock_);
     if (undoSupervisor_ && !pageparts::UndoHistoryLoaded(*undoSupervisor_)) {
-        // Runs on until the history is in; the page is busy meanwhile.
-        (void)undoSupervisor_->LoadUndoStoreAsync();
+        // Runs on until the history is in; the page is busy meanwhile. A
+        // history that cannot be read is told: the page opens without it.
+        platform::FireForget(
+            [](std::shared_ptr<UndoSupervisor> undo) -> platform::Task<void> {
+                co_await undo->LoadUndoStoreAsync();
+                if (undo->LoadErrorCode() != 0) {
+                    PostJournalToast(u"The page's undo history could not be read",
+                                     u"Only the steps since the page was opened can be undone.");
+                }
+            }(undoSupervisor_),
+            "page history load");
     }
     if (layerStack_) {
         layerStack_->AdviseWillWriteOnGPUAsync(context);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/storage/StorageFolders.h"
+#include "platform/storage/SystemErrors.h"
 
 namespace tamborelle {
 namespace {
@@ -67,6 +68,18 @@ TEST_F(WindowPlacementTest, FailedSaveKeepsThePreviousFile) {
     const std::optional<WindowPlacement> loaded = LoadWindowPlacement(File());
     ASSERT_TRUE(loaded.has_value());
     EXPECT_EQ(*loaded, first);
+}
+
+// Why a save failed, as the user is told: a folder where the file goes is
+// named as one, a full disk as such (not by the error's number).
+TEST_F(WindowPlacementTest, AFailedSaveSaysWhy) {
+    fs::create_directories(File() / "inside");
+    const std::uint32_t error = SaveWindowPlacement({0, 0, 1024, 768, false}, File());
+    EXPECT_NE(error, 0u);
+    EXPECT_EQ(WindowPlacementFailure(File(), error), File().string() + " is a folder");
+    fs::remove_all(File());
+    EXPECT_EQ(WindowPlacementFailure(File(), platform::SystemError::kHandleDiskFull), "storage is Full");
+    EXPECT_EQ(WindowPlacementFailure(File(), platform::SystemError::kWriteFault), "Storage Write Fault");
 }
 
 // A placement saved on other screens is made to fit the screens present: the

@@ -2030,11 +2030,12 @@ TEST_F(EndToEndTest, AFullDiskDuringTheSaveIsReported) {
     ASSERT_TRUE(test::SendCloseRequest(started->window));
     test::TestSocketClient socket(PenSocket());
     const std::string asked = test::AskUntilNot(socket, "query dialog", "none", std::chrono::seconds{120});
-    EXPECT_EQ(asked,
-              "|Not everything could be saved, so Tamborelle stays open.\\n\\nThe brush presets could not be "
-              "saved.\\nThe colour swatches could not be saved.\\nThe preferences could not be saved: storage is "
-              "Full\\nThe window's size and place could not be saved: storage is Full\\n\\nMake room or check "
-              "the storage, then try again. Closing without saving loses what was not saved.")
+    EXPECT_EQ(
+        asked,
+        "|Not everything could be saved, so Tamborelle stays open.\\n\\nThe brush presets could not be "
+        "saved.\\nThe colour swatches could not be saved.\\nThe preferences could not be saved: storage is "
+        "Full\\nThe window's size and place could not be saved: storage is Full\\n\\nMake room or check "
+        "the storage, then try again. Closing without saving loses what was not saved.")
         << ReadFile(Log());
     const std::optional<Geometry> closeWithout =
         test::ShownItemRect(socket, started->geometry, "messageDialogSecond");

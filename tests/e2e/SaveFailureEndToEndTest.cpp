@@ -86,8 +86,10 @@ void Click(const test::Geometry& r) {
 
 TEST_F(SaveFailureEndToEndTest, ACloseWhoseSaveFailsKeepsTheWindowAndAsks) {
     const std::string asked =
-        "|Not everything could be saved, so Tamborelle stays open.\\n\\n\"Journal 1\" could not be saved: page 1 "
-        "could not be written, so nothing of this save was kept (the journal is as it was last saved): storage "
+        "|Not everything could be saved, so Tamborelle stays open.\\n\\n\"Journal 1\" could not be saved: "
+        "page 1 "
+        "could not be written, so nothing of this save was kept (the journal is as it was last saved): "
+        "storage "
         "is Full\\nThe brush presets could not be saved.\\nThe colour swatches could not be saved.\\nThe "
         "preferences could not be saved: storage is Full\\nThe window's size and place could not be saved: "
         "storage is Full\\n\\nMake room or check the storage, then try again. Closing without saving loses "
@@ -102,7 +104,8 @@ TEST_F(SaveFailureEndToEndTest, ACloseWhoseSaveFailsKeepsTheWindowAndAsks) {
         ASSERT_TRUE(socket.Connected());
         ASSERT_EQ(socket.Send("storage full"), "ok");
         Stroke(page, 0.3);
-        ASSERT_EQ(test::PollScreen(Png("stroke"), [&](const Screen& s) { return Unpainted(s, page, 0.3); }), "");
+        ASSERT_EQ(test::PollScreen(Png("stroke"), [&](const Screen& s) { return Unpainted(s, page, 0.3); }),
+                  "");
 
         // The close cannot save: the window stays and says why.
         ASSERT_TRUE(test::SendCloseRequest(shown->window));
@@ -110,9 +113,11 @@ TEST_F(SaveFailureEndToEndTest, ACloseWhoseSaveFailsKeepsTheWindowAndAsks) {
         (void)test::Screenshot(Png("asked"));
         ASSERT_TRUE(program.Running()) << ReadFile(Log());
         // Escape: the close is called off and the stroke is still there.
-        test::Shell("xdotool windowfocus --sync " + shown->window + " key --clearmodifiers Escape 2>/dev/null");
+        test::Shell("xdotool windowfocus --sync " + shown->window +
+                    " key --clearmodifiers Escape 2>/dev/null");
         EXPECT_EQ(test::AskUntil(socket, "query dialog", "none"), "none");
-        EXPECT_EQ(test::PollScreen(Png("kept"), [&](const Screen& s) { return Unpainted(s, page, 0.3); }), "");
+        EXPECT_EQ(test::PollScreen(Png("kept"), [&](const Screen& s) { return Unpainted(s, page, 0.3); }),
+                  "");
         ASSERT_TRUE(program.Running()) << ReadFile(Log());
 
         // Asked again; with room again "Try Again" saves, and the program ends.
@@ -131,14 +136,15 @@ TEST_F(SaveFailureEndToEndTest, ACloseWhoseSaveFailsKeepsTheWindowAndAsks) {
         const std::optional<Shown> shown = StartAndWait(program, "restart");
         ASSERT_TRUE(shown.has_value());
         const PageRect& page = shown->page;
-        ASSERT_EQ(test::PollScreen(Png("saved"), [&](const Screen& s) { return Unpainted(s, page, 0.3); }), "")
+        ASSERT_EQ(test::PollScreen(Png("saved"), [&](const Screen& s) { return Unpainted(s, page, 0.3); }),
+                  "")
             << "the stroke the second try saved is gone";
         test::TestSocketClient socket(Socket());
         ASSERT_EQ(socket.Send("storage full"), "ok");
         Stroke(page, 0.6);
-        ASSERT_EQ(test::PollScreen(Png("second-stroke"),
-                                   [&](const Screen& s) { return Unpainted(s, page, 0.6); }),
-                  "");
+        ASSERT_EQ(
+            test::PollScreen(Png("second-stroke"), [&](const Screen& s) { return Unpainted(s, page, 0.6); }),
+            "");
         ASSERT_TRUE(test::SendCloseRequest(shown->window));
         ASSERT_NE(test::AskUntilNot(socket, "query dialog", "none"), "none") << ReadFile(Log());
         const std::optional<test::Geometry> without =

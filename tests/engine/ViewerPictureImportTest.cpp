@@ -3,6 +3,7 @@
 // pictures refused with their message, the drop's and the caption's choice of
 // file, the clipboard's paste and the files left in "FilesToImport".
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -203,6 +204,13 @@ TEST_F(ViewerPictureImport, PicturesThatCannotBeReadAreNamedAndChangeNothing) {
     std::ofstream(torn, std::ios::binary) << "\x89PNG\r\n\x1a\n torn after the signature";
     const fs::path notes = user_ / "notes.txt";
     std::ofstream(notes) << "not a picture";
+    // Refused before anything of them is read: a folder and a FIFO named as
+    // pictures, and a picture file above the byte limit (sparse).
+    fs::create_directories(user_ / "folder.png");
+    ASSERT_EQ(::mkfifo((user_ / "pipe.png").c_str(), 0600), 0);
+    const fs::path huge = user_ / "huge.png";
+    fs::copy_file(Imaging("png-rgba8.png"), huge);
+    fs::resize_file(huge, kPictureFileByteLimit + 1);
     const struct {
         fs::path file;
         std::u16string toast;  // empty: passed over without a word
@@ -210,7 +218,10 @@ TEST_F(ViewerPictureImport, PicturesThatCannotBeReadAreNamedAndChangeNothing) {
         {Imaging("bomb.png"), u"bomb.png is too large to import"},
         {torn, u"torn.png could not be read as a picture"},
         {notes, u""},
-        {user_ / "missing.png", u"missing.png could not be read"},
+        {user_ / "missing.png", u"missing.png could not be found"},
+        {user_ / "folder.png", u"folder.png is a folder, not a file"},
+        {user_ / "pipe.png", u"pipe.png is not a file (a device, a pipe or a socket)"},
+        {huge, u"huge.png is too large to import (at most 1 GB a file)"},
     };
     const std::size_t before = Layers();
     for (const auto& c : cases) {
@@ -223,7 +234,7 @@ TEST_F(ViewerPictureImport, PicturesThatCannotBeReadAreNamedAndChangeNothing) {
         EXPECT_TRUE(LayersStay(before));
         EXPECT_EQ(fs::exists(c.file), existed) << "the user's file is never touched";
     }
-    EXPECT_EQ(toasts_->Lines().size(), 3u);
+    EXPECT_EQ(toasts_->Lines().size(), 6u);
 }
 
 TEST_F(ViewerPictureImport, OddPicturesArePlacedAsTheirFirstFrameInEightBits) {

@@ -272,8 +272,9 @@ TEST_F(JournalMetaDataFileTest, AFailedSaveKeepsTheFileAndIsShownAtOnceButOnceWh
     {
         std::lock_guard lock(toasts->mutex);
         EXPECT_EQ(toasts->shown[0], u"\"" + journal_->Name() + u"\" could not be saved");
-        EXPECT_EQ(toasts->causes[0], u"its list of pages could not be written, so nothing of this save was kept "
-                                     u"(the journal is as it was last saved): storage is Full");
+        EXPECT_EQ(toasts->causes[0],
+                  u"its list of pages could not be written, so nothing of this save was kept "
+                  u"(the journal is as it was last saved): storage is Full");
     }
     failingSave();
     failingSave();
@@ -432,11 +433,11 @@ TEST_F(JournalMetaDataFileTest, AFullDiskAnywhereInASaveLosesNothingSaved) {
         bool metadataLands;
     };
     const FullDisk positions[] = {
-        {0, false, false},                      // before anything
-        {4096, false, false},                   // in the first layer file
-        {savedLayer.size() - 1, false, false},  // short of any page's files (a layer file each)
-        {total - newMeta.size(), false, false}, // at the metadata
-        {total - 1, true, true},                // in the save-intent record
+        {0, false, false},                       // before anything
+        {4096, false, false},                    // in the first layer file
+        {savedLayer.size() - 1, false, false},   // short of any page's files (a layer file each)
+        {total - newMeta.size(), false, false},  // at the metadata
+        {total - 1, true, true},                 // in the save-intent record
     };
     for (const auto& [limit, pagesLand, metadataLands] : positions) {
         SCOPED_TRACE("disk full after " + std::to_string(limit) + " of " + std::to_string(total) + " bytes");

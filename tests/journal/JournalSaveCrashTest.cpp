@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -552,7 +554,8 @@ TEST_F(JournalSaveFullDiskTest, OneWriteThatFailsKeepsNothingOfItsSave) {
             const std::u16string why = error == ENOSPC ? u"storage is Full" : u"Storage Write Fault";
             const std::vector<std::u16string> expected = {
                 recordOnly ? u"\"Kept\" was saved without its crash protection|its save record could not be "
-                             u"written: " + why
+                             u"written: " +
+                                 why
                            : u"\"Kept\" could not be saved|"};
             ASSERT_EQ(toasts->Lines().size(), 1u);
             if (recordOnly) {
@@ -561,7 +564,8 @@ TEST_F(JournalSaveFullDiskTest, OneWriteThatFailsKeepsNothingOfItsSave) {
                 EXPECT_TRUE(toasts->Lines()[0].starts_with(expected[0])) << UTF16ToUTF8(toasts->Lines()[0]);
                 EXPECT_TRUE(toasts->Lines()[0].ends_with(
                     u" could not be written, so nothing of this save was kept (the journal is as it was "
-                    u"last saved): " + why))
+                    u"last saved): " +
+                    why))
                     << UTF16ToUTF8(toasts->Lines()[0]);
             }
             journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
@@ -570,6 +574,69 @@ TEST_F(JournalSaveFullDiskTest, OneWriteThatFailsKeepsNothingOfItsSave) {
             EXPECT_TRUE(resaved.Is(kOneNew)) << resaved.Text();
         }
     }
+}
+
+// A page whose stored undo history is damaged, however: opening it says so
+// (the page opens, with only the steps made since).
+TEST_F(JournalSaveFullDiskTest, ADamagedHistoryIsToldWhenItsPageOpens) {
+    journal_ = Load();
+    ASSERT_TRUE(journal_->IsReady());
+    Become(*journal_, kOneNew, true);
+    journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
+    ASSERT_EQ(journal_->FailedSaves(), 0);
+    journal_.reset();
+    std::vector<std::filesystem::path> stores;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+        if (entry.path().extension() == ".udo") {
+            stores.push_back(entry.path());
+        }
+    }
+    ASSERT_FALSE(stores.empty());
+    const std::filesystem::path saved = folder_.string() + "-histories";
+    std::filesystem::remove_all(saved);
+    std::filesystem::copy(folder_, saved);
+    auto toasts = std::make_shared<test::RecordingToasts>();
+    SetJournalToastPoster(toasts);
+    struct Unset {
+        ~Unset() { SetJournalToastPoster(nullptr); }
+    } unset;
+    const struct {
+        const char* name;
+        std::function<void(std::vector<char>&)> damage;
+    } damages[] = {
+        {"cut in half", [](std::vector<char>& b) { b.resize(b.size() / 2); }},
+        {"cut to its first bytes",
+         [](std::vector<char>& b) { b.resize(std::min<std::size_t>(b.size(), 6)); }},
+        {"its first byte changed", [](std::vector<char>& b) { b[0] = static_cast<char>(b[0] ^ 0x5a); }},
+        {"all of it noise", [](std::vector<char>& b) { std::fill(b.begin(), b.end(), '\x7f'); }},
+    };
+    for (const auto& d : damages) {
+        SCOPED_TRACE(d.name);
+        journal_.reset();
+        std::filesystem::remove_all(folder_);
+        std::filesystem::copy(saved, folder_);
+        for (const std::filesystem::path& store : stores) {
+            std::ifstream in(store, std::ios::binary);
+            std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            in.close();
+            d.damage(bytes);
+            std::ofstream(store, std::ios::binary | std::ios::trunc)
+                .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        }
+        toasts->lines.clear();
+        journal_ = Load();
+        ASSERT_TRUE(journal_->IsReady());
+        MakeEditableOf(*journal_, journal_->PagesSnapshot().front());
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (toasts->Lines().empty() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(toasts->Lines(),
+                  std::vector<std::u16string>{u"The page's undo history could not be read|Only the "
+                                              u"steps since the page was opened can be undone."});
+    }
+    journal_.reset();
+    std::filesystem::remove_all(saved);
 }
 
 // The save of every journal at the close, over the storage fault injector:

@@ -291,10 +291,10 @@ TEST_F(UndoStoreTest, FailedSaveKeepsTheOldStoreAndLeavesTheStateIdle) {
     platform::StorageFaults writeFault;
     writeFault.writeErrno = EIO;
     writeFault.writeLimitBytes = 1000;
-    for (const Case& c :
-         {Case{"disk full", full, u"storage is Full"}, Case{"folder not writable", unwritable, u"Permissions Error"},
-          Case{"rename fails", renameFails, u"Storage Write Fault"},
-          Case{"device fails", writeFault, u"Storage Write Fault"}}) {
+    for (const Case& c : {Case{"disk full", full, u"storage is Full"},
+                          Case{"folder not writable", unwritable, u"Permissions Error"},
+                          Case{"rename fails", renameFails, u"Storage Write Fault"},
+                          Case{"device fails", writeFault, u"Storage Write Fault"}}) {
         SCOPED_TRACE(c.name);
         {
             platform::ScopedStorageFaults faults(c.faults);

@@ -145,7 +145,8 @@ std::unique_ptr<DecodedImageBuffer> DecodeImageFile(const std::filesystem::path&
     auto record = std::make_unique<DecodedImageBuffer>();
     record->colorFormats = std::move(colorFormats);
     record->oneChannelFormats = std::move(oneChannelFormats);
-    const std::vector<uint8_t> bytes = ReadWholeFile(path);
+    // A file beyond the limit is refused before it is read (PlatformError).
+    const std::vector<uint8_t> bytes = ReadWholeFile(path, limits.maxFileBytes);
     DecodeImageStream(bytes, *record, std::move(defaultProfile), limits);
     return record;
 }

@@ -29,7 +29,7 @@ bool StartsWith(std::span<const uint8_t> bytes, std::initializer_list<uint8_t> p
 // a nonsense size, so the kind of file is checked on the open descriptor; the
 // open never waits (a FIFO would wait for a writer), and reads of a regular
 // file never do.
-std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {
+std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path, uint64_t maxBytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         throw ImagingException(ImagingErrorKind::Unreadable,
@@ -46,6 +46,10 @@ std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {
     }
     if (!S_ISREG(status.st_mode)) {
         throw ImagingException(ImagingErrorKind::Unreadable, "cannot read " + path.string() + ": not a file");
+    }
+    if (static_cast<uint64_t>(status.st_size) > maxBytes) {
+        throw ImagingException(ImagingErrorKind::TooLarge,
+                               path.string() + " is larger than " + std::to_string(maxBytes) + " bytes");
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(status.st_size));
     size_t done = 0;
@@ -102,7 +106,7 @@ ImageFileFormat ImageDecoder::Sniff(std::span<const uint8_t> bytes) {
 }
 
 ImageDecoder ImageDecoder::OpenFile(const std::filesystem::path& path, const ImageLimits& limits) {
-    std::vector<uint8_t> bytes = ReadWholeFile(path);
+    std::vector<uint8_t> bytes = ReadWholeFile(path, limits.maxFileBytes);
     const std::span<const uint8_t> view(bytes.data(), bytes.size());
     return ImageDecoder(std::move(bytes), view, limits);
 }

@@ -61,8 +61,9 @@ struct ImageSourceInfo {
 // Sizes a decode accepts; checked on the header before any pixel memory exists.
 struct ImageLimits {
     uint32_t maxSide = 16384;
-    uint64_t maxPixels = uint64_t{1} << 28;  // 16384 x 16384
-    uint64_t maxBytes = uint64_t{1} << 32;   // of the decoded target
+    uint64_t maxPixels = uint64_t{1} << 28;     // 16384 x 16384
+    uint64_t maxBytes = uint64_t{1} << 32;      // of the decoded target
+    uint64_t maxFileBytes = uint64_t{1} << 32;  // of the encoded file read
 };
 
 // A block of pixels handed to an encoder (not owned).

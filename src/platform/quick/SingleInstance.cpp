@@ -9,8 +9,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -93,10 +96,83 @@ std::string ReadAnswer(int fd) {
     return line;
 }
 
-enum class Handing { Taken, NoAnswer, NoListener };
+// The user at the other end of a connected local socket, or nothing.
+std::optional<uid_t> PeerUser(int fd) {
+    ucred peer{};
+    socklen_t size = sizeof(peer);
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || size != sizeof(peer)) {
+        return std::nullopt;
+    }
+    return peer.uid;
+}
 
-// Connects to the running copy's socket and hands it the arguments.
-Handing HandOver(const fs::path& socketPath, const std::vector<std::string>& arguments) {
+// The owner of what is at path (a link itself, not what it names), or nothing when nothing is there.
+std::optional<uid_t> OwnerOf(const fs::path& path) {
+    struct stat found {};
+    if (::lstat(path.c_str(), &found) != 0) {
+        return std::nullopt;
+    }
+    return found.st_uid;
+}
+
+std::string OtherUser(const fs::path& path, uid_t owner) {
+    return path.string() + " belongs to another user (uid " + std::to_string(owner) + ")";
+}
+
+// The folder the socket goes in when $XDG_RUNTIME_DIR does not serve: one of
+// the user's own in the temporary folder, as the toolkit's own runtime folder.
+fs::path PrivateRuntimeFolder() {
+    std::error_code ec;
+    fs::path base = fs::temp_directory_path(ec);
+    if (ec || base.empty()) {
+        base = "/tmp";
+    }
+    const passwd* user = ::getpwuid(::getuid());
+    const std::string name = user != nullptr && user->pw_name != nullptr && *user->pw_name != '\0'
+                                 ? std::string(user->pw_name)
+                                 : std::to_string(::getuid());
+    return base / ("runtime-" + name);
+}
+
+// Whether the folder is a real folder of this user's that no one else may write in.
+bool IsPrivateFolderOfOurs(const fs::path& folder) {
+    struct stat found {};
+    return ::lstat(folder.c_str(), &found) == 0 && S_ISDIR(found.st_mode) && found.st_uid == ::getuid() &&
+           (found.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Makes the private runtime folder (0700) when it is missing and checks it:
+// one that is a link, not a folder, or another user's is refused; one of
+// ours that others may enter is closed to them. The reason, or "".
+std::string PreparePrivateFolder(const fs::path& folder) {
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        return Errno(("cannot make " + folder.string()).c_str());
+    }
+    struct stat found {};
+    if (::lstat(folder.c_str(), &found) != 0) {
+        return Errno(("cannot look at " + folder.string()).c_str());
+    }
+    if (found.st_uid != ::getuid()) {
+        return OtherUser(folder, found.st_uid);
+    }
+    if (!S_ISDIR(found.st_mode)) {
+        return folder.string() + " is not a folder";
+    }
+    if ((found.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) {
+        return Errno(("cannot close " + folder.string() + " to other users").c_str());
+    }
+    return {};
+}
+
+enum class Handing { Taken, NoAnswer, NoListener, OtherUser };
+
+// Connects to the running copy's socket and hands it the arguments; a socket
+// another user made, or one another user serves, hears nothing of them.
+Handing HandOver(const fs::path& socketPath, const std::vector<std::string>& arguments, std::string& error) {
+    if (const std::optional<uid_t> owner = OwnerOf(socketPath); owner && *owner != ::getuid()) {
+        error = OtherUser(socketPath, *owner);
+        return Handing::OtherUser;
+    }
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (socketPath.native().size() >= sizeof(address.sun_path)) {
@@ -110,6 +186,12 @@ Handing HandOver(const fs::path& socketPath, const std::vector<std::string>& arg
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
         ::close(fd);
         return Handing::NoListener;
+    }
+    if (const std::optional<uid_t> peer = PeerUser(fd); !peer || *peer != ::getuid()) {
+        ::close(fd);
+        error = socketPath.string() + " is served by another user" +
+                (peer ? " (uid " + std::to_string(*peer) + ")" : std::string());
+        return Handing::OtherUser;
     }
     std::string request = std::string(kGreeting) + "\n";
     for (const std::string& argument : arguments) {
@@ -166,20 +248,34 @@ fs::path SingleInstance::SocketPathFor(const fs::path& dataFolder) {
             .toHex()
             .left(20);
     const std::string name = "tamborelle-" + digest.toStdString() + ".socket";
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0') {
-        fs::path path = fs::path(runtime) / name;
-        // A socket address holds a path of at most sizeof(sun_path) - 1 bytes,
-        // and Qt's listen refuses the longest of those too.
-        if (path.native().size() + 1 < sizeof(sockaddr_un::sun_path)) {
+    // A socket address holds a path of at most sizeof(sun_path) - 1 bytes,
+    // and Qt's listen refuses the longest of those too.
+    const auto fits = [](const fs::path& path) {
+        return path.native().size() + 1 < sizeof(sockaddr_un::sun_path);
+    };
+    // The session's runtime folder when it is the user's alone.
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        runtime != nullptr && *runtime != '\0' && IsPrivateFolderOfOurs(runtime)) {
+        if (fs::path path = fs::path(runtime) / name; fits(path)) {
             return path;
         }
     }
-    return fs::path("/tmp") / ("tamborelle-" + std::to_string(::getuid()) + "-" + name);
+    fs::path path = PrivateRuntimeFolder() / name;
+    return fits(path) ? path : fs::path("/tmp") / path.parent_path().filename() / name;
 }
 
 bool SingleInstance::Listen(std::string& error) {
     if (server_ != nullptr) {
         return true;
+    }
+    if (!socketRefusal_.empty()) {
+        error = "cannot listen: " + socketRefusal_;
+        return false;
+    }
+    // Another user's socket file is never removed nor listened beside.
+    if (const std::optional<uid_t> owner = OwnerOf(socketPath_); owner && *owner != ::getuid()) {
+        error = "cannot listen: " + OtherUser(socketPath_, *owner);
+        return false;
     }
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
@@ -199,6 +295,12 @@ bool SingleInstance::Listen(std::string& error) {
 void SingleInstance::Accept() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // Only this user's later starts are heard.
+        if (const std::optional<uid_t> peer = PeerUser(static_cast<int>(socket->socketDescriptor()));
+            !peer || *peer != ::getuid()) {
+            socket->abort();
+            continue;
+        }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });
         Read(socket);
     }
@@ -228,16 +330,24 @@ void SingleInstance::Read(QLocalSocket* socket) {
         }
         arguments.append(QString::fromUtf8(QByteArray::fromPercentEncoding(lines[i].mid(1))));
     }
-    emit activated(arguments);
+    // Answered before the request is acted on: however long that takes, the
+    // later start is not left to wait, time out and ask again.
     socket->write(QByteArray(kAnswer) + "\n");
     socket->flush();
     socket->disconnectFromServer();
+    emit activated(arguments);
 }
 
 InstanceClaim ClaimDataFolder(const fs::path& dataFolder, const std::vector<std::string>& arguments,
                               std::chrono::milliseconds patience, const FirstHandOver& first) {
     InstanceClaim claim;
     const fs::path socketPath = SingleInstance::SocketPathFor(dataFolder);
+    // The private folder the socket is in when the session has none: a
+    // folder that is not the user's own takes no socket, and hears none.
+    std::string socketRefusal;
+    if (socketPath.parent_path().filename() == PrivateRuntimeFolder().filename()) {
+        socketRefusal = PreparePrivateFolder(socketPath.parent_path());
+    }
     const auto until = Clock::now() + patience;
     bool answeredNothing = false;
     for (;;) {
@@ -253,6 +363,7 @@ InstanceClaim ClaimDataFolder(const fs::path& dataFolder, const std::vector<std:
             }
             claim.outcome = InstanceClaim::Outcome::First;
             claim.instance.reset(new SingleInstance(fd, socketPath));
+            claim.instance->socketRefusal_ = socketRefusal;
             claim.error.clear();
             return claim;
         }
@@ -273,10 +384,19 @@ InstanceClaim ClaimDataFolder(const fs::path& dataFolder, const std::vector<std:
                 return claim;
             }
         }
-        const Handing handing = HandOver(socketPath, arguments);
+        if (!socketRefusal.empty()) {
+            claim.error = "nothing was handed over: " + socketRefusal;
+            return claim;
+        }
+        std::string handingError;
+        const Handing handing = HandOver(socketPath, arguments, handingError);
         if (handing == Handing::Taken) {
             claim.outcome = InstanceClaim::Outcome::HandedOver;
             claim.error.clear();
+            return claim;
+        }
+        if (handing == Handing::OtherUser) {
+            claim.error = "nothing was handed over: " + handingError;
             return claim;
         }
         answeredNothing = answeredNothing || handing == Handing::NoAnswer;

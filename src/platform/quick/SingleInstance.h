@@ -41,9 +41,12 @@ class SingleInstance final : public QObject {
     // The process id the holder of the data folder's lock wrote, if any.
     static std::optional<pid_t> HolderPid(const std::filesystem::path& dataFolder);
 
-    // The socket of a data folder: in $XDG_RUNTIME_DIR (else, or when that
-    // path is too long for a socket address, in /tmp with the user id in the
-    // name), named after a hash of the folder's canonical path.
+    // The socket of a data folder: in $XDG_RUNTIME_DIR when that is a folder
+    // of the user's that no one else may write in (else, or when that path is
+    // too long for a socket address, in the user's private "runtime-<user>"
+    // folder of the temporary folder, 0700), named after a hash of the
+    // folder's canonical path. A socket or folder of another user's is never
+    // used, and each side checks the other end's user.
     static std::filesystem::path SocketPathFor(const std::filesystem::path& dataFolder);
 
     // Starts listening for later starts (after the Qt application exists);
@@ -66,6 +69,8 @@ class SingleInstance final : public QObject {
 
     int lockFd_ = -1;
     std::filesystem::path socketPath_;
+    // Why the socket's folder cannot be used ("" when it can).
+    std::string socketRefusal_;
     QLocalServer* server_ = nullptr;
 };
 

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -271,6 +273,28 @@ TEST(ImageDecoderDamageTest, CompressedStripsEndingEarlyAreDamaged) {
         EXPECT_EQ(KindOfDecode(bytes, {}, ImagePixelFormat::Rgba8), ImagingErrorKind::Damaged);
         EXPECT_EQ(KindOfDecode(bytes, {}, ImagePixelFormat::Gray8), ImagingErrorKind::Damaged);
     }
+}
+
+// A valid picture with a long tail behind it: a file above the caller's byte
+// limit is refused before any of it is read (the file is sparse: nothing is
+// written either), one within it decodes.
+TEST(ImageDecoderLimitsTest, AFileAboveTheByteLimitIsRefusedUnread) {
+    test::ScopedTempDir dir;
+    const std::vector<uint8_t> bytes = ReadFixture("png-rgba8.png");
+    const std::filesystem::path path = dir / "tail.png";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::filesystem::resize_file(path, std::uintmax_t{3} << 30);
+    ImageLimits limits;
+    limits.maxFileBytes = std::uint64_t{1} << 30;
+    try {
+        ImageDecoder::OpenFile(path, limits);
+        ADD_FAILURE() << "read a file above the limit";
+    } catch (const ImagingException& e) {
+        EXPECT_EQ(e.Kind(), ImagingErrorKind::TooLarge) << e.what();
+    }
+    std::filesystem::resize_file(path, bytes.size() + 4096);
+    EXPECT_NO_THROW(ImageDecoder::OpenFile(path, limits).Decode(ImagePixelFormat::Rgba8));
 }
 
 TEST(ImageDecoderDamageTest, UnknownBytesAndMissingFiles) {
