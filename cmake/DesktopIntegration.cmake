@@ -22,5 +22,11 @@ install(CODE "
     if(update_desktop)
       execute_process(COMMAND \"\${update_desktop}\" \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
     endif()
+    # A theme's icon cache that does not list the new icon hides it.
+    find_program(update_icons gtk-update-icon-cache)
+    set(hicolor \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/icons/hicolor\")
+    if(update_icons AND EXISTS \"\${hicolor}/icon-theme.cache\")
+      execute_process(COMMAND \"\${update_icons}\" -q -t -f \"\${hicolor}\")
+    endif()
   endif()
 ")

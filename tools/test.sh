@@ -504,19 +504,20 @@ format_check() {
 }
 script_check() { python3 "$root/tools/sanitizer-tool-crash-test.py"; }
 # A packager's build: the build type's own flags (Release: -O3 -DNDEBUG) and
-# the defaults a packager keeps (warnings are not errors, the lock checks
-# off), the program and its tools without the tests and benchmarks (each
-# target's files in batches, as in the other trees). It is then installed into
-# a staging folder and started from there (tools/check-install.py). Last,
-# beside the ASan+UBSan suite and the fuzz targets, with at most one compile
-# per 6 GB of the machine's memory beside their processes.
-package_options=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DTAMBORELLE_TESTS=OFF -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_UNITY=ON)
+# a packager's defaults (no lock checks), the program and its tools without
+# the tests and benchmarks, installed into a staging folder and started from
+# there (tools/check-install.py). clang's (fewer CPU seconds than GCC 12's),
+# warnings as errors: GCC 12 at -O3 warns of writes inside its own standard
+# library that cannot happen (the normal tree is GCC's). Each target's files
+# in batches, as in the other trees. Last, beside the ASan+UBSan suite and the
+# fuzz targets, with at most one compile per 6 GB of memory.
+package_options=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DTAMBORELLE_TESTS=OFF -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_UNITY=ON -DTAMBORELLE_WERROR=ON)
 package_jobs=$((memory_jobs / 2 > 0 ? memory_jobs / 2 : 1))
 [ "$package_jobs" -gt "$jobs" ] && package_jobs=$jobs
-configure_package() { TAMBORELLE_CONFIGURE_ONLY=1 build "$root/build/package" "" "${package_options[@]}"; }
+configure_package() { CC=clang CXX=clang++ TAMBORELLE_CONFIGURE_ONLY=1 build "$root/build/package" "" "${package_options[@]}"; }
 build_package() {
   local rc=0
-  TAMBORELLE_JOBS=$package_jobs build "$root/build/package" "" "${package_options[@]}" &&
+  CC=clang CXX=clang++ TAMBORELLE_JOBS=$package_jobs build "$root/build/package" "" "${package_options[@]}" &&
     python3 "$root/tools/check-install.py" "$root/build/package" || rc=1
   free_tree "$root/build/package"
   return $rc

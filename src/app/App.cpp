@@ -1131,7 +1131,7 @@ int RunApplication(int argc, char** argv) {
     // installed copy reads only its installed package.
     std::error_code ec;
     if (qEnvironmentVariableIsEmpty("TAMBORELLE_PACKAGE_DIR") &&
-        std::filesystem::read_symlink("/proc/self/exe", ec) == TAMBORELLE_BUILD_PROGRAM &&
+        std::filesystem::equivalent("/proc/self/exe", TAMBORELLE_BUILD_PROGRAM, ec) &&
         !std::filesystem::is_directory(platform::PackageFolder())) {
         qputenv("TAMBORELLE_PACKAGE_DIR", TAMBORELLE_BUILD_ASSETS);
     }
