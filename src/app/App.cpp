@@ -803,6 +803,10 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
                 return text + PickerFloatText(double{view->Transform().Rotation()}) + " " +
                        PickerFloatText(origin.x) + " " + PickerFloatText(origin.y);
             }
+            // Whether the window has the keyboard focus.
+            if (line == "query WindowActive") {
+                return window->isActive() ? std::string("true") : std::string("false");
+            }
             if (line == "query ToolBusy") {
                 // "true" while a stroke or another tool's work still runs: a press then goes nowhere.
                 return viewer && viewer->IsToolBusy() ? std::string("true") : std::string("false");

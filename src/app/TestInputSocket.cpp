@@ -12,6 +12,7 @@
 #include <QPointingDevice>
 #include <QScreen>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -101,7 +102,7 @@ TestInputSocket::TestInputSocket(QWindow& window, std::filesystem::path path)
         return;
     }
     listener_ = fd;
-    acceptNotifier_ = std::make_unique<QSocketNotifier>(listener_, QSocketNotifier::Read);
+    acceptNotifier_ = std::make_unique<QSocketNotifier>(listener_, QSocketNotifier::Read, this);
     connect(acceptNotifier_.get(), &QSocketNotifier::activated, this, [this] { Accept(); });
     pen_ = std::make_unique<QPointingDevice>(
         QStringLiteral("scripted pen"), 0x7e57, QInputDevice::DeviceType::Stylus,
@@ -152,7 +153,7 @@ void TestInputSocket::Accept() {
     }
     client_ = fd;
     buffer_.clear();
-    readNotifier_ = std::make_unique<QSocketNotifier>(client_, QSocketNotifier::Read);
+    readNotifier_ = std::make_unique<QSocketNotifier>(client_, QSocketNotifier::Read, this);
     connect(readNotifier_.get(), &QSocketNotifier::activated, this, [this] { Read(); });
 }
 
@@ -168,6 +169,11 @@ void TestInputSocket::CloseClient() {
 void TestInputSocket::Read() {
     char chunk[512];
     const ssize_t n = ::read(client_, chunk, sizeof(chunk));
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+        // A notification with nothing left to read: a pass of the event loop
+        // nested in an earlier one read it first. The script goes on.
+        return;
+    }
     if (n <= 0) {
         CloseClient();
         return;

@@ -3723,12 +3723,20 @@ TEST_F(EndToEndTest, TheEllipseAndTheLassoHoldThePaintInTheirShapes) {
     EXPECT_EQ(PollScreen(Png("shapes-ellipse"),
                          [&](const Screen& s) { return PaintOnlyBetween(s, page, left, right, middle, 6); }),
               "");
-    // Near the ellipse's top the chord is narrower than its box.
+    // Near the ellipse's top the chord is narrower than its box. A busy
+    // machine can hold the stroke's drawing back for longer than a settled
+    // screen waits: the paint at the top's middle is waited for first.
     const int nearTop = top + (bottom - top) / 8;
     strokeAcross(nearTop);
+    EXPECT_EQ(PollScreen(Png("shapes-ellipse-top-middle"),
+                         [&](const Screen& s) {
+                             return test::PaintedNear(s, (left + right) / 2, nearTop)
+                                        ? std::string()
+                                        : std::string("the ellipse's top took none");
+                         }),
+              "");
     const Screen ellipse = test::SettledScreenshot(Png("shapes-ellipse-top"), page);
     EXPECT_FALSE(test::PaintedNear(ellipse, left + 4, nearTop)) << "the ellipse's corner took paint";
-    EXPECT_TRUE(test::PaintedNear(ellipse, (left + right) / 2, nearTop)) << "the ellipse's top took none";
 
     // The lasso: a rectangle drawn by hand below the ellipse.
     const int lassoLeft = page.left + page.Width() / 3;

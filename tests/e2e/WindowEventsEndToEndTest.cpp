@@ -24,6 +24,7 @@
 #include "support/x/EditingBarLayout.h"
 #include "support/x/PaintChecks.h"
 #include "support/x/ProgramUnderX.h"
+#include "support/x/TestSocketClient.h"
 
 namespace tamborelle::window_events_e2e {
 namespace {
@@ -191,6 +192,33 @@ x.XCloseDisplay(d)
     Shell("/usr/bin/python3 -c " + test::ShellQuote(kScript) + " " + (left ? "1" : "0") + " " + window);
 }
 
+// Gives the keyboard focus to the X window of that (decimal) id, or, for "1",
+// to the window under the pointer, as when another program's window takes it.
+void FocusTo(const std::string& window) {
+    static const char* const kScript = R"(
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+d = ctypes.c_void_p(x.XOpenDisplay(None))
+x.XSetInputFocus(d, ctypes.c_ulong(int(sys.argv[1])), 1, 0)
+x.XSync(d, 0)
+x.XCloseDisplay(d)
+)";
+    Shell("/usr/bin/python3 -c " + test::ShellQuote(kScript) + " " + window);
+}
+
+// The mouse along row y from x0 to x1 in 8-pixel steps, pressed first or
+// released last when asked.
+void MouseAlong(int x0, int x1, int y, bool press, bool release) {
+    std::string moves = "xdotool mousemove " + std::to_string(x0) + " " + std::to_string(y);
+    moves += press ? " mousedown 1" : "";
+    for (int x = x0; x <= x1; x += 8) {
+        moves += " mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.01";
+    }
+    moves += release ? " mouseup 1" : "";
+    Shell(moves);
+}
+
 TEST_F(WindowEventsEndToEndTest, AHiddenWindowComesBackRedrawnAndSleepAndSIGHUPKeepEveryStroke) {
     FakeLogind logind(folder_);
     ASSERT_FALSE(logind.Address().empty()) << "the stand-in login manager did not start";
@@ -232,6 +260,26 @@ TEST_F(WindowEventsEndToEndTest, AHiddenWindowComesBackRedrawnAndSleepAndSIGHUPK
                              }),
                   "");
 
+        // Another program's window takes the keyboard focus halfway through a
+        // stroke, the mouse button still down: the stroke goes on to the
+        // button's release (the pointer stays with it). A loss of focus that
+        // reached the program late, after a press, once cut the stroke down to
+        // its first dab.
+        test::TestSocketClient socket(folder_ / "pen.sock");
+        ASSERT_TRUE(socket.Connected());
+        FocusTo(*window);
+        ASSERT_EQ(test::AskUntil(socket, "query WindowActive", "true"), "true");
+        const int focusRow = StrokeRow(page, 0.6);
+        const int middle = (page.left + page.right) / 2;
+        MouseAlong(page.left + page.Width() / 4, middle, focusRow, true, false);
+        FocusTo("1");
+        EXPECT_EQ(test::AskUntil(socket, "query WindowActive", "false"), "false");
+        MouseAlong(middle, page.right - page.Width() / 4, focusRow, false, true);
+        test::PointerAway();
+        ASSERT_EQ(PollScreen(Png("stroke-through-a-focus-change"),
+                             [&](const Screen& s) { return StrokeMissing(s, page, 0.6); }),
+                  "");
+
         logind.Send("sleep");
         ASSERT_TRUE(WaitForLog(program, "tamborelle: saved for the sleep")) << ReadFile(Log());
         EXPECT_EQ(Count(ReadFile(Log()), "busy frame: "), 1u)
@@ -246,7 +294,7 @@ TEST_F(WindowEventsEndToEndTest, AHiddenWindowComesBackRedrawnAndSleepAndSIGHUPK
         ASSERT_EQ(PollScreen(Png("third-stroke"),
                              [&](const Screen& s) {
                                  return StrokeMissing(s, page, 0.25) + StrokeMissing(s, page, 0.5) +
-                                        StrokeMissing(s, page, 0.7);
+                                        StrokeMissing(s, page, 0.6) + StrokeMissing(s, page, 0.7);
                              }),
                   "")
             << "the page took no stroke after the wake";

@@ -307,25 +307,40 @@ TEST_F(QtPointerAdapterTest, ContactsThatBeginOnTheInterfaceAreNotTheCanvas) {
     EXPECT_DOUBLE_EQ(sink.wheels[0].x, 200.0);
 }
 
-TEST_F(QtPointerAdapterTest, FocusLossEndsEveryPointerInContact) {
+// Another window taking the keyboard focus ends no contact: the pointer stays
+// with the window it pressed in until its release (a stroke was once cut down
+// to its first dab by a focus loss told just after its press). The window's
+// hiding ends every pointer in contact.
+TEST_F(QtPointerAdapterTest, TheWindowsHidingEndsEveryPointerInContactAndAFocusLossNone) {
     QtPointerAdapter adapter(window, sink);
     Tablet(QEvent::TabletPress, pen, {1, 1}, 0.5, Qt::LeftButton, 1);
-    Tablet(QEvent::TabletMove, pen, {2, 1}, 0.5, Qt::LeftButton, 2);
-    Mouse(QEvent::MouseMove, {7, 7}, Qt::NoButton, Qt::NoButton, 3);  // hovering: keeps going
+    Mouse(QEvent::MouseMove, {7, 7}, Qt::NoButton, Qt::NoButton, 2);  // hovering: keeps going
     QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
     QCoreApplication::sendEvent(&window, &focusOut);
+    QEvent deactivated(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(&window, &deactivated);
+    Tablet(QEvent::TabletMove, pen, {2, 1}, 0.5, Qt::LeftButton, 3);
+    QCoreApplication::processEvents();
 
     const auto& ev = sink.events;
-    ASSERT_EQ(ev.size(), 4u);
+    ASSERT_EQ(ev.size(), 3u);
     EXPECT_EQ(ev[0].type, EventType::Pressed);
-    EXPECT_EQ(ev[1].type, EventType::Moved);  // the buffered moves first
+    for (const auto& event : ev) {
+        EXPECT_NE(event.type, EventType::CaptureLost) << "the focus loss ended a contact";
+    }
+    EXPECT_EQ(ev.back().type, EventType::Moved);
+    EXPECT_TRUE(ev.back().point.isInContact);
+
+    QEvent hidden(QEvent::Hide);
+    QCoreApplication::sendEvent(&window, &hidden);
+    ASSERT_EQ(ev.size(), 4u);
     EXPECT_EQ(ev[3].type, EventType::CaptureLost);
     EXPECT_EQ(ev[3].point.pointerId, ev[0].point.pointerId);
     EXPECT_FALSE(ev[3].point.isInContact);
     EXPECT_EQ(ev[3].point.x, 2.0);
 
     // Nothing is left to lose.
-    QCoreApplication::sendEvent(&window, &focusOut);
+    QCoreApplication::sendEvent(&window, &hidden);
     EXPECT_EQ(sink.events.size(), 4u);
 }
 

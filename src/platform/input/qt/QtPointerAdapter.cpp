@@ -1,5 +1,5 @@
 // Qt events to plain pointer events: ids per pen tool in range, per touch
-// contact and for the mouse; batching of moves; capture loss on focus loss.
+// contact and for the mouse; batching of moves; capture loss when the window hides.
 #include "platform/input/qt/QtPointerAdapter.h"
 
 #include <QCoreApplication>
@@ -566,9 +566,12 @@ bool QtPointerAdapter::eventFilter(QObject* watched, QEvent* event) {
             Deliver(PlatformPointerEventType::Exited, point);
             return false;
         }
-        case QEvent::FocusOut:
-        case QEvent::WindowDeactivate:
         case QEvent::Hide:
+            // The window went away: no pointer goes on in it. A loss of the
+            // keyboard focus ends nothing: the pointer stays with the window
+            // it pressed in until its release (the window system holds it
+            // there), and a focus loss told late, just after a press, once
+            // cut that stroke down to its first dab.
             LoseCapture();
             return false;
         default:
