@@ -344,6 +344,9 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void RequestDeleteCurrentPage();
     void SaveJournalsBeforeEditing();
     void AutoSaveJournals();
+    // The pages of every journal that are not shown nor next to the shown one
+    // give back their memory once their files are current (Journal::ReleasePagesLeftBehind).
+    void ReleasePagesLeftBehind();
     // The save-all's part: every journal saved and waited for; false when one failed.
     bool SaveAllJournals();
     // The save-all's part for the preferences document: the current values
