@@ -347,7 +347,8 @@ void JournalViewer::ReleasePagesLeftBehind() {
     }
     for (std::size_t i = 0, n = journals_->CountJournals(); i < n; ++i) {
         if (const std::shared_ptr<Journal> journal = journals_->GetJournalAt(i)) {
-            journal->ReleasePagesLeftBehind(journal == session_.CurrentJournal());
+            journal->ReleasePagesLeftBehind(journal == session_.CurrentJournal(),
+                                            hub_->Device().ImmediateContext());
         }
     }
 }

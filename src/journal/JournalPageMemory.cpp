@@ -2,17 +2,21 @@
 // are current, and counted.
 #include <malloc.h>
 
+#include <functional>
 #include <mutex>
+#include <vector>
 
 #include "journal/Journal.h"
 #include "journal/PageParts.h"
 #include "journal/TamborelleDocument.h"
 #include "layers/LayerStack.h"
+#include "layers/PixelLayer.h"
+#include "layers/VirtualCPUGPUImage.h"
 #include "undo/UndoSupervisor.h"
 
 namespace tamborelle {
 
-void Journal::ReleasePagesLeftBehind(bool keepAroundCurrent) {
+void Journal::ReleasePagesLeftBehind(bool keepAroundCurrent, const std::shared_ptr<GPUContext>& context) {
     // Never waits: the render loop or a stroke holding either lock keeps the
     // pages as they are until the next call.
     if (!TryLockForEdit()) {
@@ -24,7 +28,7 @@ void Journal::ReleasePagesLeftBehind(bool keepAroundCurrent) {
             Journal& journal;
             ~Unlock() { journal.UnlockAfterEdit(); }
         } unlock{*this};
-        released = ReleasePagesLeftBehindLocked(keepAroundCurrent);
+        released = ReleasePagesLeftBehindLocked(keepAroundCurrent, context);
     }
     // The freed page images leave holes in the allocator's heap that it would
     // otherwise keep: they go back to the system.
@@ -33,7 +37,8 @@ void Journal::ReleasePagesLeftBehind(bool keepAroundCurrent) {
     }
 }
 
-bool Journal::ReleasePagesLeftBehindLocked(bool keepAroundCurrent) {
+bool Journal::ReleasePagesLeftBehindLocked(bool keepAroundCurrent,
+                                           const std::shared_ptr<GPUContext>& context) {
     if (deleted_.load() || !ready_.load() || !StatesIdle() || SavingFlag() != 0) {
         return false;
     }
@@ -54,10 +59,23 @@ bool Journal::ReleasePagesLeftBehindLocked(bool keepAroundCurrent) {
             (page->GetLayerStack() && page->GetLayerStack()->IsBusy())) {
             continue;
         }
-        // Painting not yet in its files stays in memory for the next save.
-        if (page->HoldsMemory() && page->FilesCurrent()) {
+        if (!page->HoldsMemory()) {
+            continue;
+        }
+        if (page->FilesCurrent()) {
             page->ReleaseMemory(false);
             released = true;
+        } else if (context) {
+            // Painting not yet in its files stays in memory for the next save.
+            // What only the GPU holds (a composite the pages view drew) is
+            // read back now, on this thread under both locks as a page's own
+            // save reads it, so that the periodic save, which writes only CPU
+            // copies, can write it and free the page.
+            std::vector<std::function<void()>> readBacks;
+            page->AppendNecessaryGPUReadBacks(readBacks, context);
+            for (const std::function<void()>& readBack : readBacks) {
+                readBack();
+            }
         }
     }
     return released;
