@@ -4,8 +4,12 @@
 # and 1,000 pen strokes, the undo steps it keeps, and its memory and the
 # count of pages holding memory while it turns through a journal of PAGES
 # pages in the pages view (the next-page button adds pages past the last).
+# PAGE_SIZE=<w>x<h> (4096x3072 by default) makes the journal's pages that
+# size first: one start writes the new user's journal, which is then given
+# blank pages of that size (the metadata layout tools/read-journal-metadata.py
+# reads), and the measured start opens it.
 #   page_memory.py <build-dir> strokes <count> | pages <count> [wrapper...]
-import os, subprocess, sys, time, socket, shutil, re
+import glob, os, shutil, struct, subprocess, sys, time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from program_socket import Program
 
@@ -22,6 +26,39 @@ env = dict(os.environ, HOME=home, XDG_DATA_HOME=home+"/.local/share", XDG_CONFIG
            TAMBORELLE_PACKAGE_DIR=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets"))
 env.pop("TAMBORELLE_DATA_DIR", None)
 log = work + "/log.txt"
+
+
+def blank_pages_of_size(folder, w, h):
+    path = os.path.join(folder, "JournalMetaData.mta")
+    d = bytearray(open(path, "rb").read())
+    struct.pack_into("<II", d, 4112, w, h)  # the journal's page size
+    pages = struct.unpack_from("<I", d, 4128)[0]
+    at = 4236
+    for _ in range(pages):
+        layers = struct.unpack_from("<I", d, at + 4852)[0]
+        d[at + 8:at + 11] = bytes([1, 0, 0])  # blank, no composite file, no undo history
+        struct.pack_into("<IIII", d, at + 5148, w, h, w * 4, w * 4 * h)  # RGBA8 rows
+        struct.pack_into("<II", d, at + 5280, w, w * h)  # 8-bit mask rows
+        first = at + 5288
+        for k in range(layers):
+            d[first + k * 4652 + 64:first + k * 4652 + 66] = bytes([1, 1])  # blank, saved
+        at = first + layers * 4652
+    open(path, "wb").write(d)
+    for f in glob.glob(os.path.join(folder, "*")):
+        if not f.endswith(".mta"):
+            os.remove(f)
+
+
+size = os.environ.get("PAGE_SIZE", "4096x3072")
+if size:
+    first = subprocess.Popen([build + "/src/tamborelle"], env=env, stderr=open(log, "w"), stdout=subprocess.DEVNULL)
+    Program(work + "/pen", log, 300)
+    first.terminate()
+    first.wait()
+    w, h = (int(v) for v in size.split("x"))
+    for folder in glob.glob(home + "/.local/share/tamborelle/Journals/*/"):
+        blank_pages_of_size(folder, w, h)
+    print("pages of", w, "x", h, flush=True)
 proc = subprocess.Popen(wrap + [build + "/src/tamborelle"], env=env, stderr=open(log, "w"), stdout=subprocess.DEVNULL)
 def pid():
     if not wrap: return proc.pid
