@@ -61,6 +61,7 @@
 #include "journal/Journal.h"
 #include "journal/JournalList.h"
 #include "journal/JournalSaveSupport.h"
+#include "journal/TamborelleDocument.h"
 #include "markup/TypeRegistry.h"
 #include "modes/transform/TransformTool.h"
 #include "overlays/dockable/DockableIconPaletteOverlay.h"
@@ -91,6 +92,7 @@
 #include "platform/storage/SharedFiles.h"
 #include "platform/storage/StorageFolders.h"
 #include "platform/threading/ThreadPool.h"
+#include "undo/UndoSupervisor.h"
 #include "view/CanvasView.h"
 
 namespace tamborelle {
@@ -818,6 +820,25 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
                     viewer && LayersEngineLink::SessionOf(viewer->CurrentJournal(), viewer->CurrentPage())
                                   ->LayerIdsTopFirst(ids);
                 return read ? std::to_string(ids.size()) : std::string("busy");
+            }
+            // "<pages keeping pixels or undo tiles in memory> <pages>" of the current journal.
+            if (line == "query PagesHoldingMemory") {
+                const std::shared_ptr<Journal> journal = viewer ? viewer->CurrentJournal() : nullptr;
+                return journal ? std::to_string(journal->PagesHoldingMemory()) + " " +
+                                     std::to_string(journal->PageCount())
+                               : std::string("none");
+            }
+            // "<steps to undo> <steps to redo> <depth>" of the current page ("none" without one).
+            if (line == "query UndoSteps") {
+                const std::shared_ptr<TamborelleDocument> page = viewer ? viewer->CurrentPage() : nullptr;
+                const std::shared_ptr<UndoSupervisor> undo = page ? page->GetUndoSupervisor() : nullptr;
+                if (!undo) {
+                    return std::string("none");
+                }
+                const std::uint64_t records = undo->RecordCount();
+                const std::uint64_t undone = std::min(undo->UndoneCount(), records);
+                return std::to_string(records - undone) + " " + std::to_string(undone) + " " +
+                       std::to_string(undo->Depth());
             }
             // "<view mode> <page number>/<page count>" of the current journal ("none" without one).
             if (line == "query PagePosition") {

@@ -342,6 +342,9 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void RequestDeleteCurrentPage();
     void SaveJournalsBeforeEditing();
     void AutoSaveJournals();
+    // The pages of every journal that are not shown nor next to the shown one
+    // give back their memory once their files are current (Journal::ReleasePagesLeftBehind).
+    void ReleasePagesLeftBehind();
     // The save-all's part: every journal saved and waited for; false when one failed.
     // failures, when given, receives a line for each journal that failed.
     bool SaveAllJournals(std::vector<std::u16string>* failures = nullptr);

@@ -341,6 +341,18 @@ void JournalViewer::AutoSaveJournals() {
     }
 }
 
+void JournalViewer::ReleasePagesLeftBehind() {
+    if (!GPUCapable() || journalsPending_.load() != 0 || !frames_.FirstFrameDrawn() || IsToolBusy()) {
+        return;
+    }
+    for (std::size_t i = 0, n = journals_->CountJournals(); i < n; ++i) {
+        if (const std::shared_ptr<Journal> journal = journals_->GetJournalAt(i)) {
+            journal->ReleasePagesLeftBehind(journal == session_.CurrentJournal(),
+                                            hub_->Device().ImmediateContext());
+        }
+    }
+}
+
 bool JournalViewer::SaveAllJournals(std::vector<std::u16string>* failures) {
     // A transform or polygon lasso still open is ended first (the transform
     // commits as one undo step), so the page is saved as it shows, with

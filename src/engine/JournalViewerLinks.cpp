@@ -550,6 +550,11 @@ void ViewerInputLink::AutoSaveJournals() {
     viewer->AutoSaveJournals();
 }
 
+void ViewerInputLink::ReleasePagesLeftBehind() {
+    WITH_VIEWER();
+    viewer->ReleasePagesLeftBehind();
+}
+
 DialMenuSet ViewerInputLink::DialMenus() const {
     WITH_VIEWER({});
     return viewer->DialMenus();

@@ -158,6 +158,7 @@ class ViewerInputLink final : public RendererInputLink {
     void MakeJournalsReady() override;
     void TickViewGestures() override;
     void AutoSaveJournals() override;
+    void ReleasePagesLeftBehind() override;
     DialMenuSet DialMenus() const override;
     void SetDialContactPlace(const DoublePoint& position, const DoubleRect& bounds) override;
     void HandleDialControlAcquired(bool contact, const DoublePoint& contactDelta) override;

@@ -42,6 +42,8 @@ class RendererInputLink : public PointerRoutingLink {
     virtual void MakeJournalsReady() = 0;
     virtual void TickViewGestures() = 0;
     virtual void AutoSaveJournals() = 0;
+    // Frees the memory of pages left behind whose files are current.
+    virtual void ReleasePagesLeftBehind() = 0;
 
     // The dial.
     virtual DialMenuSet DialMenus() const = 0;

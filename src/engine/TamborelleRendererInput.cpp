@@ -395,6 +395,7 @@ void TamborelleRenderer::TimerTick(bool save) {
             if (save) {
                 input_->AutoSaveJournals();
             }
+            input_->ReleasePagesLeftBehind();
         }
         return true;
     });

@@ -294,6 +294,16 @@ class Journal : public std::enable_shared_from_this<Journal> {
     void RequestPageGPUResidency(const PagePtr& page, const std::shared_ptr<GPUContext>& context);
     void PreparePageForEditing(const PagePtr& page, const std::shared_ptr<GPUContext>& context);
     void PrepareAdjacentPages(const std::shared_ptr<GPUContext>& context);
+    // Frees the memory of the pages that are neither shown nor next to the
+    // shown one (every page when keepAroundCurrent is false) once their files
+    // and history store are current; pages with a save running, busy or with
+    // held files keep theirs. Nothing when the locks are taken, the journal is
+    // busy or any of its saves runs (a file marked current may still be a
+    // temporary one until its save commits). A page that only the GPU keeps
+    // unsaved is read back for the next periodic save. (JournalPageMemory.cpp)
+    void ReleasePagesLeftBehind(bool keepAroundCurrent, const std::shared_ptr<GPUContext>& context);
+    // How many pages keep pixels or undo tiles in memory.
+    std::uint32_t PagesHoldingMemory();
     void SampleColorAt(const PagePtr& page, const DoublePoint& point, TRGBColor& color,
                        const std::shared_ptr<GPUContext>& context);
     void GetUserGridGeometry(const PagePtr& page, UserGridGeometry& geometry);
@@ -551,6 +561,8 @@ class Journal : public std::enable_shared_from_this<Journal> {
     // asked again after every change of the signal, never on a timer.
     bool WaitForState(const std::function<bool()>& holds, double seconds);
     bool StatesIdle() const;
+    // True when a page's memory was freed; both edit locks held.
+    bool ReleasePagesLeftBehindLocked(bool keepAroundCurrent, const std::shared_ptr<GPUContext>& context);
 
     // The atomics are read without a lock, the rest under the journal lock.
     platform::StateSignal& stateSignal_ = PageWorkSignal();

@@ -178,6 +178,8 @@ class TamborelleDocument : public std::enable_shared_from_this<TamborelleDocumen
     std::vector<std::uint8_t> HeldRecordBytes() const;
     // Frees the history and the image memory the files hold (the page lock held).
     void ReleaseMemory(bool keepComposite);
+    // Whether an image of the page or its undo tile pool takes memory.
+    bool HoldsMemory();
 
     // ---- Residency ----
     void RequestGPUResidency(const std::shared_ptr<GPUContext>& context);

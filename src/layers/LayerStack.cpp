@@ -735,6 +735,24 @@ void LayerStack::FreeResources(bool keepComposite) {
     }
 }
 
+bool LayerStack::HoldsImageMemory() {
+    std::lock_guard lock(mutex);
+    if (compositor.HoldsGPUResources() || (composite && composite->HoldsPixelCopies())) {
+        return true;
+    }
+    for (const std::shared_ptr<PixelLayer>& layer : layers) {
+        std::lock_guard layerLock(layer->LayerMutex());
+        if (layer->Image() && layer->Image()->HoldsPixelCopies()) {
+            return true;
+        }
+    }
+    if (selectionMask) {
+        std::lock_guard maskLock(selectionMask->Mutex());
+        return selectionMask->MaskImage() && selectionMask->MaskImage()->HoldsPixelCopies();
+    }
+    return false;
+}
+
 // ---- View geometry ----
 
 void LayerStack::ComputeViewPlacement(const DoubleRect& rect, const std::array<double, 2>& extent,

@@ -224,6 +224,9 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
     void AdviseWillWriteOnGPUAsync(const std::shared_ptr<GPUContext>& context);
     // Releases the memory of a page that is not being edited (nothing when busy).
     void FreeResources(bool keepComposite);
+    // Whether any image of the page (its layers, mask or composite) or its
+    // compositing keeps pixels in memory.
+    bool HoldsImageMemory();
 
     // Geometry of drawing the page into a rotated view.
     static void ComputeViewPlacement(const DoubleRect& rect, const std::array<double, 2>& extent,

@@ -37,7 +37,8 @@ void SelectionMaskRecord::ReadFrom(Source& source) {
     const std::uint8_t state = source.ReadUInt8();
     boundsState = (state == 1 || state == 2) ? state : 0;
     softEdges = source.ReadUInt8() == 1;
-    source.ReadUInt8();
+    const std::uint8_t told = source.ReadUInt8();
+    storedInverted = told <= 2 ? told : 0;
     source.ReadUInt8();
 }
 
@@ -77,7 +78,7 @@ void SelectionMaskRecord::Write(DataWriter& writer) const {
     writer.WriteByte(fourthFlag ? 1 : 0);
     writer.WriteByte((boundsState == 1 || boundsState == 2) ? static_cast<std::uint8_t>(boundsState) : 0);
     writer.WriteByte(softEdges ? 1 : 0);
-    writer.WriteByte(0);
+    writer.WriteByte(storedInverted);
     writer.WriteByte(0);
 }
 

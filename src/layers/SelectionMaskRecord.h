@@ -42,6 +42,10 @@ class SelectionMaskRecord {
     bool fourthFlag = false;
     bool softEdges = false;
     std::int32_t boundsState = 0;
+    // Whether the mask was inverted, as the undo store writes it in the byte
+    // after the soft-edges flag: 0 not told (every other writer, and stores
+    // written before it was), 1 not inverted, 2 inverted.
+    std::uint8_t storedInverted = 0;
 
   private:
     template <class Source>

@@ -729,6 +729,11 @@ void VirtualCPUGPUImage::FreeFileBackedGPUCPUResources(SpareCPUImages* spares) {
     }
 }
 
+bool VirtualCPUGPUImage::HoldsPixelCopies() const {
+    std::lock_guard lock(m_mutex);
+    return m_cpuTexture != nullptr || m_gpuTexture != nullptr || m_stagingTexture != nullptr;
+}
+
 void VirtualCPUGPUImage::ResetToBlankAfterLoadFailure() {
     std::lock_guard lock(m_mutex);
     if (m_loadError == 0) {

@@ -170,6 +170,8 @@ class VirtualCPUGPUImage final : public VirtualImage {
     // With spares, the freed CPU image is kept there.
     void FreeFileBackedGPUCPUResources(SpareCPUImages* spares = nullptr);
     void FreeStagingTexture() { m_stagingTexture.reset(); }
+    // Whether a CPU or a GPU copy of the pixels takes memory (current or not).
+    bool HoldsPixelCopies() const;
     void ResetToBlankAfterLoadFailure();
     bool HandleGPUDeviceLost() override;
     // Waits at most seconds for the image to become idle; the caller holds the

@@ -123,6 +123,11 @@ void UndoSupervisor::UnloadHistory() {
     pool.Init(width, height, depth, layerFormat, maskFormat);
 }
 
+bool UndoSupervisor::HoldsTilePool() const {
+    std::lock_guard lock(mutex);
+    return pool.LayerPool() != nullptr || pool.LayerScratch() != nullptr;
+}
+
 void UndoSupervisor::EnsureTilePools() {
     std::lock_guard lock(mutex);
     pool.EnsureImages();
@@ -151,6 +156,13 @@ void UndoSupervisor::BeginNewRecord() {
     ClearStoreCurrent();
     while (undoneCount > 0) {
         DiscardRedo();
+    }
+    // The history keeps the depth's number of steps: the oldest go, with their
+    // tiles back to the pool, to make room for the one being begun. Slots are
+    // handed out most recently freed first, so a long session keeps using the
+    // pool memory that the last steps used.
+    while (depth > 0 && records.size() >= depth) {
+        DiscardOldest();
     }
 }
 

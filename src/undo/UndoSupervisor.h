@@ -225,6 +225,8 @@ class UndoSupervisor final : public UndoRecorder, public std::enable_shared_from
         return s == UndoStoreState::Loading || s == UndoStoreState::Saving;
     }
     const UndoTilePool& Pool() const { return pool; }
+    // Whether the layer tile pool (or the layer scratch image) is allocated.
+    bool HoldsTilePool() const;
     std::uint64_t Depth() const { return depth; }
     // Newest first. Read it only while nothing records or replays (the stack's mutex held, or no other
     // thread).

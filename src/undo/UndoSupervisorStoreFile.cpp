@@ -33,10 +33,13 @@ std::int64_t MemoryId(std::uint64_t id) {
     return static_cast<std::int64_t>(id);
 }
 
-// A mask's stored record has no inverted flag, so a mask read back from the store
-// takes it from the history: masks begin not inverted and only the invert steps
-// toggle the flag, so it is set when an odd number of the applied ones (the undo
-// side, from undone on) inverted that mask. The page's live selection keeps its own.
+// A mask whose stored record does not tell its inverted flag (a store written
+// before the flag was) takes it from the history: masks begin not inverted and
+// only the invert steps toggle the flag, so it is set when an odd number of the
+// applied ones (the undo side, from undone on) inverted that mask. That holds
+// only while the history reaches back to the mask's first step, which the
+// dropping of the oldest steps ends: newer stores tell the flag. The page's
+// live selection keeps its own.
 void RestoreInvertedFlags(const std::list<UndoRecord>& records, std::uint64_t undone,
                           const std::vector<UndoSupervisor::MaskRef>& loaded,
                           const UndoSupervisor::MaskRef& live) {
@@ -62,6 +65,15 @@ void RestoreInvertedFlags(const std::list<UndoRecord>& records, std::uint64_t un
     }
 }
 
+// Whether the stored mask record tells the mask's inverted flag.
+bool StoredInvertedFlagTold(const StoredMask& stored) {
+    DataReader reader(std::span<const std::uint8_t>(stored.record));
+    reader.SetByteOrder(ByteOrder::LittleEndian);
+    SelectionMaskRecord record;
+    record.Read(reader);
+    return record.storedInverted != 0;
+}
+
 StoredLayer StoreLayer(const UndoSupervisor::LayerRef& layer) {
     StoredLayer stored;
     if (layer) {
@@ -78,6 +90,10 @@ StoredMask StoreMask(const UndoSupervisor::MaskRef& mask) {
     }
     SelectionMaskRecord record;
     mask->GetRecord(record);
+    {
+        std::lock_guard lock(mask->Mutex());
+        record.storedInverted = mask->IsInverted() ? 2 : 1;
+    }
     DataWriter writer;
     writer.SetByteOrder(ByteOrder::LittleEndian);
     record.Write(writer);
@@ -251,6 +267,9 @@ UndoSupervisor::MaskRef UndoSupervisor::ReadStoredMask(const StoredMask& stored,
         usable = record.isBlank;
     }
     std::lock_guard lock(mask->Mutex());
+    if (written.storedInverted != 0) {
+        mask->SetInverted(written.storedInverted == 2);
+    }
     mask->SetEditCounters(stored.counters);
     mask->SetModificationTime(
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -275,6 +294,7 @@ void UndoSupervisor::ReadRecords(const UndoStoreContents& contents) {
 
     std::vector<LayerRef> layers;
     std::vector<MaskRef> masks;
+    std::vector<MaskRef> untold;
     std::vector<const void*> unusable;
     for (std::uint64_t i = 0; i < count; ++i) {
         const StoredRecord& in = contents.records[i];
@@ -311,6 +331,9 @@ void UndoSupervisor::ReadRecords(const UndoStoreContents& contents) {
                 if (!usable) {
                     unusable.push_back(mask.get());
                 }
+                if (!StoredInvertedFlagTold(*in.mask)) {
+                    untold.push_back(mask);
+                }
                 masks.push_back(std::move(mask));
             }
         }
@@ -321,7 +344,7 @@ void UndoSupervisor::ReadRecords(const UndoStoreContents& contents) {
     if (ResolveLoadedRecords(layers, masks, unusable)) {
         DiscardBrokenRecords();
     }
-    RestoreInvertedFlags(records, undoneCount, masks, layerStack ? layerStack->GetSelectionMask() : nullptr);
+    RestoreInvertedFlags(records, undoneCount, untold, layerStack ? layerStack->GetSelectionMask() : nullptr);
 }
 
 UndoSupervisor::LayerRef UndoSupervisor::FindLayerForRecord(std::int64_t id,

@@ -2532,12 +2532,12 @@ const std::map<std::string, EngineRow>& BridgesEngineTest::ForwarderEngineRows()
               EXPECT_FALSE(mask());
               e.viewer_->SelectAll();
               e.Settle();
-              const std::uint32_t undoable = e.UndoCount();
+              const std::uint64_t newest = e.CurrentLayer().steps;
               e.gopher_->InvertSelection();
               e.DrawFrame();
               ASSERT_TRUE(mask());
               EXPECT_TRUE(mask()->IsInverted());
-              EXPECT_EQ(e.UndoCount(), undoable + 1);
+              EXPECT_EQ(e.CurrentLayer().steps, newest + 1);
               e.WaitUntilEditable();
               e.viewer_->Deselect();
               e.DrawFrame();

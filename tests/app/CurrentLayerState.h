@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <mutex>
 
@@ -19,7 +20,9 @@ struct CurrentLayerState {
     std::uint64_t id = 0;
     double opacity = 0;
     bool visible = false;
-    // Recorded and not undone.
+    // The sequence number of the newest step recorded and not undone (0 with
+    // none): one more with each new step and the one before after an undo,
+    // however many old steps the history's depth has dropped.
     std::uint64_t steps = 0;
     std::uint64_t changes = 0;
 };
@@ -33,8 +36,12 @@ inline CurrentLayerState ReadCurrentLayer(Journal& journal, const std::shared_pt
         for (const auto& layer : page->GetLayerStack()->Layers()) {
             state.visible = state.visible || (layer->LayerId == state.id && layer->IsVisible());
         }
+        const UndoSupervisor& undo = *page->GetUndoSupervisor();
+        const std::uint64_t undone = undo.UndoneCount();
+        if (undone < undo.Records().size()) {
+            state.steps = std::next(undo.Records().begin(), static_cast<std::ptrdiff_t>(undone))->sequence;
+        }
     }
-    state.steps = page->GetUndoSupervisor()->RecordCount() - page->GetUndoSupervisor()->UndoneCount();
     state.changes = journal.ChangeCount();
     return state;
 }

@@ -77,6 +77,7 @@ class RecordingLink final : public RendererInputLink {
     void MakeJournalsReady() override { log += "ready "; }
     void TickViewGestures() override { log += "gestures "; }
     void AutoSaveJournals() override { log += "autosave "; }
+    void ReleasePagesLeftBehind() override { log += "release "; }
     DialMenuSet DialMenus() const override { return menus; }
     void HandleDialControlAcquired(bool contact, const DoublePoint& delta) override {
         log += "acquired" + std::string(contact ? "+" : "") + Delta(delta);
@@ -254,10 +255,10 @@ TEST_F(RendererInputTest, TimerTicksWaitForTheStartupToSettleAndSaveOnlyOnTheSav
     EXPECT_EQ(link_->log, "") << "before the start-up resources have settled";
     link_->settled = true;
     renderer_->OnTimerTick();
-    EXPECT_EQ(link_->log, "gestures ready ");
+    EXPECT_EQ(link_->log, "gestures ready release ");
     link_->log.clear();
     renderer_->OnSaveTimerTick();
-    EXPECT_EQ(link_->log, "gestures ready autosave ");
+    EXPECT_EQ(link_->log, "gestures ready autosave release ");
     link_->log.clear();
     renderer_->PauseRendering();
     renderer_->OnSaveTimerTick();

@@ -2,6 +2,7 @@
 // change and a coalesced blend mode drag, and the refusal of empty steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -149,6 +150,39 @@ TEST_F(UndoSupervisorTest, AWholePageStrokeKeepsEachTileInItsOwnSlot) {
         ASSERT_TRUE(undo_->Redo(Ctx()));
         EXPECT_EQ(GPUPixels(*Current()->Image()), after) << "redo " << turn;
     }
+}
+
+// Past the depth the oldest steps go: the history keeps the depth's number of
+// steps, the newest ones, each undoing to the picture before it; the slots of
+// the dropped steps go back to the pool and are the ones taken again, so a long
+// session keeps to the slots its last steps used.
+TEST_F(UndoSupervisorTest, StepsPastTheDepthLeaveTheHistoryAndTheirSlotsAreTakenAgain) {
+    const std::uint64_t depth = undo_->Depth();
+    ASSERT_GE(depth, 4u);
+    std::vector<std::vector<std::uint8_t>> pictures{GPUPixels(*Current()->Image())};
+    std::uint64_t highestSlot = 0;
+    const std::uint64_t strokes = 3 * depth;
+    for (std::uint64_t i = 0; i < strokes; ++i) {
+        // Two tiles each, moving over the page so that each step owns its own tiles.
+        const auto left = static_cast<std::int32_t>(i % 3 * 256 + 200);
+        Stroke({left, 300, left + 100, 310}, static_cast<std::uint8_t>(0x10 + i));
+        pictures.push_back(GPUPixels(*Current()->Image()));
+        EXPECT_LE(undo_->RecordCount(), depth) << "after stroke " << i;
+        for (const auto& [key, slot] : undo_->Pool().Map()) {
+            highestSlot = std::max(highestSlot, slot);
+        }
+    }
+    EXPECT_EQ(undo_->RecordCount(), depth);
+    EXPECT_EQ(undo_->Pool().UsedCount(), 2 * depth);
+    // The slots in use never went past what the depth's steps hold at once.
+    EXPECT_LT(highestSlot, 2 * depth);
+    for (std::uint64_t back = 1; back <= depth; ++back) {
+        ASSERT_TRUE(undo_->Undo(Ctx())) << "undo " << back;
+        EXPECT_EQ(GPUPixels(*Current()->Image()), pictures[strokes - back]) << "undo " << back;
+    }
+    EXPECT_FALSE(undo_->Undo(Ctx()));
+    ASSERT_TRUE(undo_->Redo(Ctx()));
+    EXPECT_EQ(GPUPixels(*Current()->Image()), pictures[strokes - depth + 1]);
 }
 
 TEST_F(UndoSupervisorTest, AttributeStepsExchangeValuesAndCoalesce) {
