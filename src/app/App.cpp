@@ -122,26 +122,43 @@ std::optional<std::string> MissingDisplay() {
     return std::nullopt;
 }
 
-// Whether an open popup (a page's host, a dialog) covers the window position.
-bool ItemPopupCovers(const QQuickItem& item, QPointF at) {
+// What the window's open popups (pages' hosts, menus, dialogs, lists) and
+// the items that say they cover the canvas (the on-screen dial, the dial's
+// menu) make of a window position.
+struct PopupsAt {
+    bool covered = false;    // one of them lies there
+    bool modal = false;      // an open dialog blocks the whole window
+    bool dismissed = false;  // an open popup closes on a press outside it
+};
+
+void ScanPopups(const QQuickItem& item, QPointF at, PopupsAt& found) {
     for (const QQuickItem* child : item.childItems()) {
         if (!child->isVisible()) {
             continue;
         }
-        // Popups, and the items that say they cover the canvas (the on-screen dial, the dial's menu).
-        if ((child->inherits("QQuickPopupItem") || child->property("coversCanvas").toBool()) &&
-            child->contains(child->mapFromScene(at))) {
-            return true;
+        const bool popup = child->inherits("QQuickPopupItem");
+        if ((popup || child->property("coversCanvas").toBool()) && child->contains(child->mapFromScene(at))) {
+            found.covered = true;
         }
-        if (ItemPopupCovers(*child, at)) {
-            return true;
+        // A popup's item belongs to its popup, which holds the policies.
+        if (const QObject* owner = popup ? child->parent() : nullptr;
+            owner != nullptr && owner->inherits("QQuickPopup")) {
+            found.modal = found.modal || owner->property("modal").toBool();
+            // Qt's CloseOnPressOutside, CloseOnPressOutsideParent, CloseOnReleaseOutside and
+            // CloseOnReleaseOutsideParent.
+            constexpr int kOutside = 0x1 | 0x2 | 0x4 | 0x8;
+            found.dismissed = found.dismissed || (owner->property("closePolicy").toInt() & kOutside) != 0;
         }
+        ScanPopups(*child, at, found);
     }
-    return false;
 }
 
-bool PopupCovers(const QQuickWindow& window, QPointF at) {
-    return window.contentItem() != nullptr && ItemPopupCovers(*window.contentItem(), at);
+PopupsAt PopupsOf(const QQuickWindow& window, QPointF at) {
+    PopupsAt found;
+    if (window.contentItem() != nullptr) {
+        ScanPopups(*window.contentItem(), at, found);
+    }
+    return found;
 }
 
 void SetWindowCursor(QWindow& window, SystemCursor cursor) {
@@ -694,7 +711,18 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
     });
     dialBridge_->AttachWindow(*window_);
     pointerInput_ = std::make_unique<platform::QtPointerAdapter>(*window_, *wheelDial_);
-    pointerInput_->SetInterfaceCovers([window = window_](QPointF at) { return PopupCovers(*window, at); });
+    // The topmost thing takes the pointer: a popup where it lies, every press
+    // and hover while a dialog blocks the window, and a press anywhere while a
+    // popup is open that closes on a press outside it (which closes it and is
+    // not painted). The canvas gets what is left.
+    pointerInput_->SetInterfaceCovers([window = window_](QPointF at) {
+        const PopupsAt popups = PopupsOf(*window, at);
+        return popups.covered || popups.modal;
+    });
+    pointerInput_->SetInterfaceTakesPresses([window = window_](QPointF at) {
+        const PopupsAt popups = PopupsOf(*window, at);
+        return popups.modal || popups.dismissed;
+    });
     shortcutKeys_ = std::make_unique<ShortcutKeyFilter>(*window_, viewer_);
     testInput_ = TestInputSocket::FromEnvironment(*window_);
     if (testInput_) {

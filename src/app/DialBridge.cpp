@@ -122,10 +122,20 @@ void DialBridge::hold() {
 }
 
 bool DialBridge::KeysGoToTheDial() const {
-    // Only while the canvas has the keys: a page's box or an open popup keeps its own.
+    // Unless an open popup or a text box has the keys: a page's box or a
+    // popup keeps its own. The focus left where a closed popup was (the
+    // window's root, the overlay) is the canvas's.
     const auto* quick = qobject_cast<const QQuickWindow*>(window_);
     const QQuickItem* focus = quick != nullptr ? quick->activeFocusItem() : nullptr;
-    return focus == nullptr || focus->objectName() == QStringLiteral("canvas");
+    if (focus != nullptr && (focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit"))) {
+        return false;
+    }
+    for (const QQuickItem* item = focus; item != nullptr; item = item->parentItem()) {
+        if (item->inherits("QQuickPopupItem") && item->isVisible()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool DialBridge::eventFilter(QObject* watched, QEvent* event) {

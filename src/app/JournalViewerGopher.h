@@ -85,7 +85,9 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     void ShowPageSelectionPopup() override;
     void ShowInfoJournalPopUp() override;
     // Returns at once, posting nothing, unless the hub and the main page exist.
-    void HideXAMLUI();
+    void HideXAMLUI() override;
+    // Marshalled to the main page.
+    void ClosePopupsOfViewMode(std::uint32_t left) override;
 
     // The brush editor's host is open. On the interface thread the host is
     // read (and the cache set from it); elsewhere the cache: true from a show
@@ -372,6 +374,8 @@ class PublishedGopherLink final : public NullViewerShellLink {
     bool SelectionControlsAreIdle() const override;
     void CloseSelectionControlsPopup() override;
     void RefreshSelectionControlsPopup() override;
+    void HideXAMLUI() override;
+    void ClosePopupsOfViewMode(std::uint32_t left) override;
 };
 
 // ---- What placement reads, through the published Gopher ----

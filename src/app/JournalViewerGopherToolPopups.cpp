@@ -100,4 +100,16 @@ void PublishedGopherLink::RefreshSelectionControlsPopup() {
     OnGopher([](JournalViewerGopher& g) { g.RefreshSelectionControlsPopup(); });
 }
 
+void JournalViewerGopher::ClosePopupsOfViewMode(std::uint32_t left) {
+    Marshal([left](JournalViewerGopher&) { OnCurrentPage([left](MainPage& p) { p.ClosePopupsOfViewMode(left); }); });
+}
+
+void PublishedGopherLink::HideXAMLUI() {
+    OnGopher([](JournalViewerGopher& g) { g.HideXAMLUI(); });
+}
+
+void PublishedGopherLink::ClosePopupsOfViewMode(std::uint32_t left) {
+    OnGopher([left](JournalViewerGopher& g) { g.ClosePopupsOfViewMode(left); });
+}
+
 }  // namespace tamborelle

@@ -2,6 +2,7 @@
 
 #include <QNetworkInformation>
 #include <QUrl>
+#include <algorithm>
 #include <initializer_list>
 #include <span>
 #include <utility>
@@ -151,6 +152,12 @@ constexpr Host kOtherPopups[] = {Host::Tutorial,
                                  Host::KeyboardShortcuts,
                                  Host::ColorSwatches};
 
+// The settings popups of the tools and drawing aids, one open at a time.
+constexpr Host kToolSettings[] = {Host::SymmetrySettings, Host::StencilSettings,   Host::FrisketSettings,
+                                  Host::SmoothingSettings, Host::LeashSettings,    Host::GridSettings,
+                                  Host::TransformSettings, Host::MagicWandTool,    Host::BucketTool,
+                                  Host::MagicEraserTool};
+
 // The virtual key that closes the layers editor.
 constexpr std::uint32_t kF7 = 118;
 constexpr std::uint32_t kPageEditing = 4;
@@ -185,7 +192,29 @@ MainPage::MainPage(QObject* parent)
     : PageBase(QStringLiteral("MainPage"), parent, QUrl(QStringLiteral("qrc:/tamborelle/MainPage.qml"))) {
     for (int id = kFirstHost; id <= kLastHost; ++id) {
         const HostedPage& hosted = kHostedPages[static_cast<std::size_t>(id - kFirstHost)];
-        Declare<PopupHostState>(id, QString::fromLatin1(hosted.name) + QStringLiteral("Host"));
+        auto* host = Declare<PopupHostState>(id, QString::fromLatin1(hosted.name) + QStringLiteral("Host"));
+        // The selection controls float over the page while it is selected
+        // on, and the busy screen stays until its work ends: a press on the
+        // canvas closes neither.
+        host->setLightDismiss(id != static_cast<int>(Host::SelectionControls) &&
+                              id != static_cast<int>(Host::BusyScreen));
+        connect(host, &markup::ElementState::changed, this, [this, host, which = static_cast<Host>(id)] {
+            const auto at = std::find(openOrder_.begin(), openOrder_.end(), which);
+            if (host->isOpen() && at == openOrder_.end()) {
+                openOrder_.push_back(which);
+                // One tool's settings at a time: the others give way.
+                if (std::find(std::begin(kToolSettings), std::end(kToolSettings), which) !=
+                    std::end(kToolSettings)) {
+                    for (const Host other : kToolSettings) {
+                        if (other != which) {
+                            HostState(other).setIsOpen(false);
+                        }
+                    }
+                }
+            } else if (!host->isOpen() && at != openOrder_.end()) {
+                openOrder_.erase(at);
+            }
+        });
     }
     Declare<FlyoutState>(kBrushParameterMenu, QStringLiteral("BrushParameterMenu"));
     int id = kBrushParameterMenu + 1;
@@ -394,6 +423,31 @@ void MainPage::HideXAMLUI() {
     FocusOnCanvas();
 }
 
+void MainPage::ClosePopupsOfViewMode(std::uint32_t left) {
+    static constexpr Host kJournals[] = {Host::AddJournal, Host::InfoJournal, Host::SelectCover};
+    static constexpr Host kPages[] = {Host::PageSelection, Host::InfoPage};
+    static constexpr Host kEditing[] = {
+        Host::BrushEditor,      Host::ColorEditor,   Host::PaperTextureEditor, Host::SymmetrySettings,
+        Host::StencilSettings,  Host::FrisketSettings, Host::SmoothingSettings, Host::LeashSettings,
+        Host::GridSettings,     Host::LayersEditor,  Host::TransformSettings,  Host::InfoLayer,
+        Host::MagicWandTool,    Host::BucketTool,    Host::MagicEraserTool,    Host::SelectionControls,
+        Host::ColorSwatches};
+    const std::span<const Host> hosts = left == 0 ? std::span<const Host>(kJournals)
+                                        : left == 2 ? std::span<const Host>(kPages)
+                                        : left == kPageEditing ? std::span<const Host>(kEditing)
+                                                               : std::span<const Host>();
+    bool closed = false;
+    for (const Host host : hosts) {
+        if (HostState(host).isOpen()) {
+            HostState(host).setIsOpen(false);
+            closed = true;
+        }
+    }
+    if (closed) {
+        FocusOnCanvas();
+    }
+}
+
 void MainPage::PlaceLayersEditor(bool verbose) {
     const HostedPage& declared = PageOf(Host::LayersEditor);
     double width = declared.width;
@@ -542,6 +596,20 @@ void MainPage::CloseAllPopups() {
             HostState(host).setIsOpen(false);
         }
     }
+}
+
+bool MainPage::CloseTopmostPopup() {
+    for (auto host = openOrder_.rbegin(); host != openOrder_.rend(); ++host) {
+        const auto grouped = [which = *host](std::span<const Host> group) {
+            return std::find(group.begin(), group.end(), which) != group.end();
+        };
+        if (grouped(kKeyPopups) || grouped(kOtherPopups)) {
+            HostState(*host).setIsOpen(false);
+            FocusOnCanvas();
+            return true;
+        }
+    }
+    return false;
 }
 
 void MainPage::RouteKeyToPopups(const platform::AcceleratorKeyRecord& key) {

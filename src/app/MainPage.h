@@ -275,6 +275,9 @@ class MainPage final : public tamborelle::markup::PageBase {
     // Closes the transient popups (new journal, layers editor, paper editor,
     // page and layer information, cover chooser, symmetry) and focuses the canvas.
     void HideXAMLUI();
+    // The view mode left (0 journals, 2 pages, 4 page editing): the popups
+    // that belong to it close.
+    void ClosePopupsOfViewMode(std::uint32_t left);
 
     // ---- Further popups ----
     void ShowLayersEditorPopup();
@@ -361,6 +364,9 @@ class MainPage final : public tamborelle::markup::PageBase {
     bool IsOtherPopupOpen() const;
     bool IsAnyPopupOpen() const;
     void CloseAllPopups();
+    // Escape: the grouped popup opened last closes and the canvas takes the
+    // keys; false when none of them is open.
+    bool CloseTopmostPopup();
     // F7 closes an open layers editor; other keys go to it and then to an open brush editor.
     void RouteKeyToPopups(const platform::AcceleratorKeyRecord& key);
 
@@ -505,6 +511,8 @@ class MainPage final : public tamborelle::markup::PageBase {
     void menuPlacesChanged();
 
   private:
+    // The open hosts, the one opened last at the back.
+    std::vector<Host> openOrder_;
     // The host's page, or null after saying in the debug output that it is not built.
     markup::PageBase* BuiltPage(Host host, const char* member) const;
     void Place(Host host, const placement::Offsets& offsets);

@@ -7,6 +7,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QVariantMap>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -543,6 +544,69 @@ const QQuickItem* ShownItemNamed(const QString& name) {
     return nullptr;
 }
 
+// Whether a popup of that name is open in one of the program's windows.
+bool OpenPopupIn(const QQuickItem& item, const QString& name) {
+    for (const QQuickItem* child : item.childItems()) {
+        if (!child->isVisible()) {
+            continue;
+        }
+        if (const QObject* owner = child->parent();
+            child->inherits("QQuickPopupItem") && owner != nullptr && owner->objectName() == name) {
+            return true;
+        }
+        if (OpenPopupIn(*child, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+bool OpenPopupNamed(const QString& name) {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (const auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->contentItem()) {
+            if (OpenPopupIn(*quick->contentItem(), name)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// What of the open popups under item passes the window's edges or shows a
+// text cut short, appended to out ("<what>; " each): a popup's box must lie
+// inside the window, a text of one inside it across and whole (neither
+// elided nor wider than its box).
+void FindOverflow(const QQuickItem& item, const QRectF& window, bool inPopup, std::string& out) {
+    for (const QQuickItem* child : item.childItems()) {
+        if (!child->isVisible() || child->opacity() <= 0.0) {
+            continue;
+        }
+        const bool popup = child->inherits("QQuickPopupItem");
+        const QRectF r = child->mapRectToScene(QRectF(0.0, 0.0, child->width(), child->height()));
+        if (popup && !window.adjusted(-0.5, -0.5, 0.5, 0.5).contains(r)) {
+            out += QStringLiteral("a popup at %1 %2 %3 x %4 passes the window's edge; ")
+                       .arg(r.x())
+                       .arg(r.y())
+                       .arg(r.width())
+                       .arg(r.height())
+                       .toStdString();
+        }
+        const QString text = child->property("text").toString();
+        if ((inPopup || popup) && child->inherits("QQuickText") && !text.isEmpty() && child->width() > 0.0) {
+            const double needed = child->property("contentWidth").toDouble();
+            if (child->property("truncated").toBool() || needed > child->width() + 1.0) {
+                out += QStringLiteral("\"%1\" is cut short (%2 of %3); ")
+                           .arg(text)
+                           .arg(child->width())
+                           .arg(needed)
+                           .toStdString();
+            } else if (r.left() < window.left() - 0.5 || r.right() > window.right() + 0.5) {
+                out += QStringLiteral("\"%1\" passes the window's edge; ").arg(text).toStdString();
+            }
+        }
+        FindOverflow(*child, window, inPopup || popup, out);
+    }
+}
+
 // The host whose page bears that name (kHostedPages), if any.
 std::optional<Host> HostOfPage(std::string_view name) {
     for (int host = MainPage::kFirstHost; host <= MainPage::kLastHost; ++host) {
@@ -714,7 +778,11 @@ std::optional<std::string> MainPageTestQuery(std::string_view line) {
         const QString name =
             QString::fromUtf8(line.substr(11).data(), static_cast<qsizetype>(line.size() - 11));
         const QObject* element = page->findChild<QObject*>(name);
-        return element == nullptr ? "none" : element->property("isOpen").toBool() ? "true" : "false";
+        if (element != nullptr) {
+            return element->property("isOpen").toBool() ? "true" : "false";
+        }
+        // A flyout of a hosted page: its popup bears the name.
+        return OpenPopupNamed(name) ? "true" : "false";
     }
     // "query checked <objectName>": whether a named check box, switch or item is checked.
     if (line.starts_with("query checked ")) {
@@ -758,6 +826,27 @@ std::optional<std::string> MainPageTestQuery(std::string_view line) {
             .arg(qRound(r.width()))
             .arg(qRound(r.height()))
             .toStdString();
+    }
+    // "query enabled <objectName>": whether a shown item of that name takes input.
+    if (line.starts_with("query enabled ")) {
+        const QString name =
+            QString::fromUtf8(line.substr(14).data(), static_cast<qsizetype>(line.size() - 14));
+        const QQuickItem* item = ShownItemNamed(name);
+        return item == nullptr ? "none" : item->isEnabled() ? "true" : "false";
+    }
+    // "query overflow": what of the open popups, menus and dialogs passes the
+    // window's edges or shows a text cut short; "none" when nothing does.
+    if (line == "query overflow") {
+        std::string out;
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (const auto* quick = qobject_cast<QQuickWindow*>(window);
+                quick && quick->isVisible() && quick->contentItem()) {
+                FindOverflow(*quick->contentItem(), QRectF(0.0, 0.0, quick->width(), quick->height()), false,
+                             out);
+            }
+        }
+        std::replace(out.begin(), out.end(), '\n', ' ');
+        return out.empty() ? std::string("none") : out;
     }
     // "query dialog": the shown dialog's title and text ("title|text", line
     // breaks written "\n"), "none" while none is shown.

@@ -28,6 +28,68 @@
 #include "view/JournalNavigatorView.h"
 
 namespace tamborelle {
+namespace {
+
+// The open popup drawn over the others (a menu, a list, a page's host): of
+// the highest z, the one opened last among equals (later in its parent's
+// children); null when none is open.
+void FindTopmostPopup(const QQuickItem& item, QObject*& topmost, double& topZ) {
+    for (const QQuickItem* child : item.childItems()) {
+        if (!child->isVisible()) {
+            continue;
+        }
+        if (QObject* owner = child->parent();
+            child->inherits("QQuickPopupItem") && owner != nullptr && owner->inherits("QQuickPopup") &&
+            (topmost == nullptr || child->z() >= topZ)) {
+            topmost = owner;
+            topZ = child->z();
+        }
+        FindTopmostPopup(*child, topmost, topZ);
+    }
+}
+
+// A shown item over the canvas that Escape dismisses (the dial's menu: it
+// says it covers the canvas and has a dismiss()), or null.
+QQuickItem* DismissibleCover(const QQuickItem& item) {
+    for (QQuickItem* child : item.childItems()) {
+        if (!child->isVisible()) {
+            continue;
+        }
+        if (child->property("coversCanvas").toBool() &&
+            child->metaObject()->indexOfMethod("dismiss()") >= 0) {
+            return child;
+        }
+        if (QQuickItem* inner = DismissibleCover(*child)) {
+            return inner;
+        }
+    }
+    return nullptr;
+}
+
+// Escape closes the topmost popup when its policy lets it, else the dial's
+// menu; false when there is none or it stays.
+bool CloseTopmostPopupOnEscape(const QQuickWindow& window) {
+    QObject* topmost = nullptr;
+    double z = 0.0;
+    if (window.contentItem() != nullptr) {
+        FindTopmostPopup(*window.contentItem(), topmost, z);
+        if (QQuickItem* cover = topmost == nullptr ? DismissibleCover(*window.contentItem()) : nullptr) {
+            QMetaObject::invokeMethod(cover, "dismiss");
+            return true;
+        }
+    }
+    constexpr int kCloseOnEscape = 0x10;
+    if (topmost == nullptr || (topmost->property("closePolicy").toInt() & kCloseOnEscape) == 0) {
+        return false;
+    }
+    QMetaObject::invokeMethod(topmost, "close");
+    if (MainPage* page = MainPage::Current(); page != nullptr) {
+        page->FocusOnCanvas();
+    }
+    return true;
+}
+
+}  // namespace
 
 bool ViewerShortcuts::JournalsPending() {
     return !viewer_->AreJournalsReady();
@@ -193,6 +255,9 @@ bool ViewerShortcuts::AppBarHasPopup() {
     const CustomAppBar* bar = AppBarOf(*viewer_);
     return bar != nullptr && bar->HasStrokePreviewUp();
 }
+bool ViewerShortcuts::DismissDialRings() {
+    return viewer_->DismissDialRings();
+}
 bool ViewerShortcuts::AppBarHandleKey(const AcceleratorKeyRecord& key) {
     CustomAppBar* bar = AppBarOf(*viewer_);
     return bar != nullptr && bar->HandleKey(key);
@@ -293,8 +358,7 @@ constexpr Host kTextKeyPopups[] = {Host::BrushEditor, Host::AddJournal, Host::In
 }  // namespace
 
 PopupKeyRoute RoutePopupKey(MainPage& page, const AcceleratorKeyRecord& key) {
-    if (key.virtualKey == platform::VirtualKey::kEscape && page.IsAnyPopupOpen()) {
-        page.CloseAllPopups();
+    if (key.virtualKey == platform::VirtualKey::kEscape && page.CloseTopmostPopup()) {
         return PopupKeyRoute::Handled;
     }
     const bool undoOrRedo = key.virtualKey == platform::VirtualKey::Letter('Z') && key.control && !key.alt;
@@ -395,6 +459,12 @@ bool ShortcutKeyFilter::eventFilter(QObject* watched, QEvent* event) {
             return QObject::eventFilter(watched, event);
         }
         const auto* quick = qobject_cast<QQuickWindow*>(window_.data());
+        // Escape closes what lies on top first: the topmost popup, menu or list.
+        const auto* pressed = static_cast<QKeyEvent*>(event);
+        if (pressed->key() == Qt::Key_Escape && pressed->modifiers() == Qt::NoModifier && quick != nullptr &&
+            CloseTopmostPopupOnEscape(*quick)) {
+            return true;
+        }
         // Typing into a page's text or number box is the box's, not a shortcut;
         // an open popup menu takes its keys (arrows, Return, Escape).
         auto focusKeepsKey = [quick] {

@@ -58,6 +58,7 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
     bool IsAppBarVisible() override;
     // The stroke preview is up: Tab, the digits and Escape go to it.
     bool AppBarHasPopup() override;
+    bool DismissDialRings() override;
     bool AppBarHandleKey(const AcceleratorKeyRecord& key) override;
     void ShowPageTurning() override;
     void HideChrome() override;

@@ -349,6 +349,19 @@ void JournalEditingDialMenu::DismissRings() {
     UpdateTransformOrigin();
 }
 
+bool JournalEditingDialMenu::DismissShownRings() {
+    // Only the current item's ring is drawn.
+    const std::shared_ptr<RadialRingOverlay> ring = CurrentRing();
+    const bool shown = ring && ring->Visible();
+    if (shown) {
+        DismissRings();
+        if (const auto viewer = viewer_.lock()) {
+            viewer->RequestRedraw();
+        }
+    }
+    return shown;
+}
+
 void JournalEditingDialMenu::MoveOtherRings(const DoublePoint& centreDips, const RadialRingOverlay* sender) {
     ForEachRing([&](RadialRingOverlay& ring) {
         if (&ring == sender) {

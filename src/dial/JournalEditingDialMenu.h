@@ -104,6 +104,7 @@ class JournalEditingDialMenu final : public RadialDialMenu {
     // Selects the item unless its ring already shows (later rings: no ring).
     void ShowItem(std::int32_t index);
     void DismissRings();
+    bool DismissShownRings() override;
     void MoveOtherRings(const DoublePoint& centreDips, const RadialRingOverlay* sender);
     void PlaceRings(const DoublePoint& point, double size, const RadialRingOverlay* sender);
     // Calls fn on every ring; one ring's failure is that ring's alone.

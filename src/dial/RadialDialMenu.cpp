@@ -126,6 +126,8 @@ void RadialDialMenu::SelectItem(std::int32_t index) {
     }
     selectedItemIndex_ = index;
     if (controller_ != nullptr) {
+        // The dial's own menu marks the item now in force.
+        controller_->Menu().MarkSelected(entry.menuItem);
         controller_->SetRotationResolution(static_cast<double>(entry.rotationResolution));
         controller_->SetUseAutomaticHapticFeedback(entry.automaticHaptics);
     }

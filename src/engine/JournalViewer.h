@@ -537,6 +537,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     const std::shared_ptr<TexturePalette>& PaperPalette() const { return texturePalette_; }
     void CountColorWellChange();
     void ResetColorSwatchesFireForget();
+    // Escape in page editing: the dial's rings that show go; false when none showed.
+    bool DismissDialRings();
     void HideUIForStroke(const PointerSample& sample);
     void RestoreUIAfterStroke();
     void SetChromeFadeFraction(float fraction, bool fadingIn, bool finished);

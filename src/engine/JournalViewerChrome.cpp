@@ -137,6 +137,11 @@ void JournalViewer::HideUIForStroke(const PointerSample& sample) {
     }
 }
 
+bool JournalViewer::DismissDialRings() {
+    const auto& dial = frames_.DialMenus()[0];
+    return CurrentViewMode() == ViewMode::PageEditing && dial && dial->DismissShownRings();
+}
+
 void JournalViewer::RestoreUIAfterStroke() {
     DimCanvasOverlaysForStroke(false);
     if (CurrentViewMode() != ViewMode::PageEditing) {

@@ -40,6 +40,9 @@ void JournalViewer::ApplyViewModeChange(ViewMode previous) {
     if (leftEditing) {
         HideEditingOverlays();
     }
+    if (previous != CurrentViewMode()) {
+        shell_->ClosePopupsOfViewMode(static_cast<std::uint32_t>(previous));
+    }
     if (modes_.Apply(previous, mainView_ != nullptr)) {
         InstallRadialMenus();
     }

@@ -272,6 +272,12 @@ class ViewerShellLink {
     virtual bool SelectionControlsAreIdle() const { return true; }
     virtual void CloseSelectionControlsPopup() {}
     virtual void RefreshSelectionControlsPopup() {}
+    // The transient popups close (the journal and page pages, the layers
+    // editor, the paper editor, the layer information, the symmetry
+    // settings) and the canvas takes the keys.
+    virtual void HideXAMLUI() {}
+    // The view mode changed: the popups that belong to the mode left close.
+    virtual void ClosePopupsOfViewMode(std::uint32_t left) { (void)left; }
     // A share of the page has ended: its PNG file (empty when none could be
     // written), title, description and thumbnail, for the desktop. Every share
     // ends here once. Interface thread.

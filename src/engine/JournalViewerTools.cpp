@@ -170,9 +170,10 @@ void JournalViewer::ApplyToolPaperToPalette(const std::shared_ptr<PaperTexture>&
 }
 
 void JournalViewer::DismissTransientUI() {
-    // The docked stroke preview; one the user placed stays where it was put.
-    // The app bar opens no tool popup of its own, and the main page's popups
-    // stay open while the canvas is used (the layers editor beside a stroke).
+    // The main page's transient popups, and the docked stroke preview (one
+    // the user placed stays where it was put). The app bar opens no tool
+    // popup of its own.
+    shell_->HideXAMLUI();
     if (StrokePreviewPopup* preview = StrokePreviewOf(*this); preview && !preview->UserPlaced()) {
         preview->SetVisible(false);
     }

@@ -90,6 +90,10 @@ Outcome NavigationKey(Key key, Target t) {
 }
 
 Outcome EscapeKey(Key key, Target t) {
+    // The topmost first: a ring of the dial over the page.
+    if (t.DismissDialRings()) {
+        return Outcome::Handled;
+    }
     if (!t.HasAppBar()) {
         return Outcome::Default;
     }

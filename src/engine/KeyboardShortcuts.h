@@ -112,6 +112,8 @@ class KeyboardShortcutTarget {
     virtual bool IsAppBarVisible() = 0;
     virtual bool AppBarHasPopup() = 0;
     virtual bool AppBarHandleKey(const AcceleratorKeyRecord& key) = 0;
+    // The dial's rings that show go; false when none showed.
+    virtual bool DismissDialRings() = 0;
     // The pages view again (from page editing).
     virtual void ShowPageTurning() = 0;
     virtual void HideChrome() = 0;

@@ -98,6 +98,7 @@ class ViewerStrokePreviewHost final : public StrokePreviewHost {
             viewer_.Shell()->UpdateBrushEditorPopup();
         }
     }
+    void VisibilityDidChange() override { viewer_.UpdatePaletteIconStates(); }
     void ShowBrushEditor(double x, double y) override {
         if (viewer_.Shell()) {
             viewer_.Shell()->ShowBrushEditorPopup(x, y);

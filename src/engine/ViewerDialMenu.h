@@ -58,6 +58,9 @@ class ViewerDialMenu {
     // they come back when it ends. The current tool changed.
     virtual void HideRingsUnderStroke(const DoublePoint& point) { (void)point; }
     virtual void RestoreRingsAfterStroke() {}
+    // Escape: the rings that show go (as the navigator's close icon sends
+    // them); false when none showed.
+    virtual bool DismissShownRings() { return false; }
     virtual void OnToolChanged() {}
     // Page-editing menu: the viewer's notices, the device's loss and the
     // display's changes (DPI, window bounds) passed to every ring; a ring's

@@ -401,10 +401,15 @@ class PopupHostState final : public tamborelle::markup::ElementState {
     Q_PROPERTY(double horizontalOffset READ horizontalOffset NOTIFY changed)
     Q_PROPERTY(double verticalOffset READ verticalOffset NOTIFY changed)
     Q_PROPERTY(QObject* page READ pageObject NOTIFY changed)
+    Q_PROPERTY(bool lightDismiss READ lightDismiss NOTIFY changed)
   public:
     using ElementState::ElementState;
     bool isOpen() const { return open_; }
     void setIsOpen(bool open);
+    // Whether a press outside the popup closes it (the default); one that
+    // stays while the canvas is worked on says no.
+    bool lightDismiss() const { return lightDismiss_; }
+    void setLightDismiss(bool on) { Set(lightDismiss_, on); }
     double horizontalOffset() const { return x_; }
     double verticalOffset() const { return y_; }
     void setOffsets(double x, double y);
@@ -419,6 +424,7 @@ class PopupHostState final : public tamborelle::markup::ElementState {
 
   private:
     bool open_ = false;
+    bool lightDismiss_ = true;
     double x_ = 0.0;
     double y_ = 0.0;
     QObject* page_ = nullptr;

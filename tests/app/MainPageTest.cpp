@@ -276,18 +276,65 @@ TEST_F(MainPageTest, HideXAMLUILeavesTheBrushEditorAndSettingsOpen) {
     const std::vector<Host> transient = {Host::AddJournal,      Host::LayersEditor, Host::PaperTextureEditor,
                                          Host::InfoPage,        Host::SelectCover,  Host::InfoLayer,
                                          Host::SymmetrySettings};
+    // Every host opened (of the tools' settings only the last stays, see below).
+    std::vector<bool> openBefore;
     for (int id = MainPage::kFirstHost; id <= MainPage::kLastHost; ++id) {
         H(static_cast<Host>(id)).setIsOpen(true);
     }
+    for (int id = MainPage::kFirstHost; id <= MainPage::kLastHost; ++id) {
+        openBefore.push_back(H(static_cast<Host>(id)).isOpen());
+    }
+    EXPECT_TRUE(H(Host::BrushEditor).isOpen());
     int focus = 0;
     QObject::connect(&page, &MainPage::focusCanvasRequested, [&] { ++focus; });
     page.HideXAMLUI();
     for (int id = MainPage::kFirstHost; id <= MainPage::kLastHost; ++id) {
         const auto host = static_cast<Host>(id);
         const bool isTransient = std::find(transient.begin(), transient.end(), host) != transient.end();
-        EXPECT_EQ(H(host).isOpen(), !isTransient) << MainPage::PageOf(host).name;
+        EXPECT_EQ(H(host).isOpen(), openBefore[static_cast<std::size_t>(id - MainPage::kFirstHost)] && !isTransient)
+            << MainPage::PageOf(host).name;
     }
     EXPECT_EQ(focus, 1);
+}
+
+// One tool's settings at a time: opening another closes the one shown, and
+// no other popup; leaving a view mode closes what belongs to it.
+TEST_F(MainPageTest, SettingsPopupsGiveWayAndAModeLeftTakesItsPopupsAlong) {
+    H(Host::LayersEditor).setIsOpen(true);
+    H(Host::SmoothingSettings).setIsOpen(true);
+    H(Host::LeashSettings).setIsOpen(true);
+    EXPECT_FALSE(H(Host::SmoothingSettings).isOpen());
+    EXPECT_TRUE(H(Host::LeashSettings).isOpen());
+    EXPECT_TRUE(H(Host::LayersEditor).isOpen());
+    struct Case {
+        std::uint32_t left;
+        std::vector<Host> closes;
+        std::vector<Host> stays;
+    };
+    const Case cases[] = {
+        {4,
+         {Host::LayersEditor, Host::LeashSettings, Host::SelectionControls, Host::InfoLayer, Host::BrushEditor},
+         {Host::AddJournal, Host::PageSelection, Host::About}},
+        {0, {Host::AddJournal, Host::InfoJournal, Host::SelectCover}, {Host::PageSelection, Host::LayersEditor}},
+        {2, {Host::PageSelection, Host::InfoPage}, {Host::InfoJournal, Host::About}},
+        {1, {}, {Host::PageSelection, Host::InfoJournal, Host::LayersEditor}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        for (const auto& group : {c.closes, c.stays}) {
+            for (const Host host : group) {
+                H(host).setIsOpen(true);
+            }
+        }
+        page.ClosePopupsOfViewMode(c.left);
+        for (const Host host : c.closes) {
+            EXPECT_FALSE(H(host).isOpen()) << MainPage::PageOf(host).name;
+        }
+        for (const Host host : c.stays) {
+            EXPECT_TRUE(H(host).isOpen()) << MainPage::PageOf(host).name;
+        }
+        page.CloseAllPopups();
+    }
 }
 
 TEST_F(MainPageTest, TheThreeUngroupedPopupsCountAsNoPopup) {
@@ -301,13 +348,20 @@ TEST_F(MainPageTest, TheThreeUngroupedPopupsCountAsNoPopup) {
     H(Host::KeyboardShortcuts).setIsOpen(true);
     EXPECT_TRUE(page.IsOtherPopupOpen());
     EXPECT_FALSE(page.IsKeyPopupOpen());
-    EXPECT_EQ(RoutePopupKey(page, Key(platform::VirtualKey::kEscape)), PopupKeyRoute::Handled);
-    for (int id = MainPage::kFirstHost; id <= MainPage::kLastHost; ++id) {
-        const auto host = static_cast<Host>(id);
-        const bool ungrouped =
-            host == Host::BusyScreen || host == Host::SelectCover || host == Host::SelectionControls;
-        EXPECT_EQ(H(host).isOpen(), ungrouped) << MainPage::PageOf(host).name;
+    // Escape closes the grouped popup opened last, one at a time, and no ungrouped one.
+    H(Host::InfoLayer).setIsOpen(true);
+    for (const Host closes : {Host::InfoLayer, Host::KeyboardShortcuts}) {
+        EXPECT_EQ(RoutePopupKey(page, Key(platform::VirtualKey::kEscape)), PopupKeyRoute::Handled);
+        EXPECT_FALSE(H(closes).isOpen()) << MainPage::PageOf(closes).name;
+        for (int id = MainPage::kFirstHost; id <= MainPage::kLastHost; ++id) {
+            const auto host = static_cast<Host>(id);
+            const bool open = host == Host::BusyScreen || host == Host::SelectCover ||
+                              host == Host::SelectionControls ||
+                              (closes == Host::InfoLayer && host == Host::KeyboardShortcuts);
+            EXPECT_EQ(H(host).isOpen(), open) << MainPage::PageOf(host).name;
+        }
     }
+    EXPECT_EQ(RoutePopupKey(page, Key(platform::VirtualKey::kEscape)), PopupKeyRoute::ToEngine);
 }
 
 TEST_F(MainPageTest, KeysAreRoutedToTheOpenPopups) {
@@ -345,13 +399,13 @@ TEST_F(MainPageTest, KeysAreRoutedToTheOpenPopups) {
          {},
          false},
         {"no popup: the engine's", {}, kA, PopupKeyRoute::ToEngine, {}, {}, false},
-        {"Escape closes them all",
+        {"Escape closes the one opened last",
          {Host::LayersEditor, Host::BrushEditor, Host::About},
          platform::VirtualKey::kEscape,
          PopupKeyRoute::Handled,
          {},
          {},
-         false},
+         true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -366,7 +420,8 @@ TEST_F(MainPageTest, KeysAreRoutedToTheOpenPopups) {
         EXPECT_EQ(PageIn(Host::BrushEditor).keys, row.brushKeys);
         EXPECT_EQ(H(Host::LayersEditor).isOpen(), row.layersOpenAfter);
         if (row.key == platform::VirtualKey::kEscape) {
-            EXPECT_FALSE(page.IsAnyPopupOpen());
+            EXPECT_FALSE(H(row.open.back()).isOpen());
+            EXPECT_TRUE(H(Host::BrushEditor).isOpen());
         }
     }
 }

@@ -146,6 +146,8 @@ TEST_F(DialMenu, TurningWithTheButtonPressedStepsOneItemPer20Degrees) {
             dial_.Rotate(s.degrees, true);
         }
         EXPECT_EQ(menu_->SelectedItemIndex(), s.item);
+        EXPECT_EQ(controller_.Menu().SelectedIndex(), static_cast<std::size_t>(s.item))
+            << "the dial's own menu marks the item in force";
         EXPECT_FLOAT_EQ(RadialDialMenu::ClassState().PressedRotationDegrees, s.sum);
         EXPECT_EQ(log_.find(":rot"), std::string::npos) << "a pressed turn reaches no consumer: " << log_;
         EXPECT_EQ(menu_->CurrentConsumer(), menu_->consumers[static_cast<std::size_t>(s.item)]);

@@ -33,6 +33,7 @@ class RecordingTarget final : public KeyboardShortcutTarget {
     bool appBar = true;
     bool appBarVisible = true;
     bool appBarPopup = false;
+    bool ringShown = false;
     bool appBarTakes = false;
     bool selectionOpen = false;
     bool canUndo = false;
@@ -76,6 +77,14 @@ class RecordingTarget final : public KeyboardShortcutTarget {
     bool HasAppBar() override { return appBar; }
     bool IsAppBarVisible() override { return appBar && appBarVisible; }
     bool AppBarHasPopup() override { return appBarPopup; }
+    bool DismissDialRings() override {
+        if (!ringShown) {
+            return false;
+        }
+        Record("rings");
+        ringShown = false;
+        return true;
+    }
     bool AppBarHandleKey(const AcceleratorKeyRecord&) override {
         Record("app bar");
         return appBarTakes;
@@ -348,6 +357,15 @@ TEST(KeyboardShortcutsTest, KeyMapOfPageEditing) {
          true,
          {"pages view"}},
         {"Escape with the chrome shown", VK::kEscape, kShift, Nothing, true, {"hide chrome"}},
+        {"Escape with a ring of the dial shown",
+         VK::kEscape,
+         kNo,
+         [](RecordingTarget& t) {
+             t.ringShown = true;
+             t.appBarVisible = false;
+         },
+         true,
+         {"rings"}},
         {"Escape with a popup",
          VK::kEscape,
          kNo,

@@ -1,7 +1,7 @@
 // The dial's menu, shown while its button is held: the items of the current
 // view mode's dial menu around a ring, each its icon over its text (the text
 // alone when the icon cannot be shown), the selected one marked. A tap on an
-// item chooses it; a tap elsewhere closes the menu.
+// item chooses it; a tap elsewhere, or Escape, closes the menu.
 import QtQuick
 
 Item {
@@ -12,6 +12,11 @@ Item {
     property real centreX: width / 2
     property real centreY: height / 2
     readonly property real radius: 110
+
+    // Escape closes it (the window's key filter calls this).
+    function dismiss() {
+        dial.hideMenu()
+    }
 
     MouseArea {
         anchors.fill: parent
@@ -56,13 +61,19 @@ Item {
                 fillMode: Image.PreserveAspectFit
             }
             Text {
+                objectName: "dialMenuText" + parent.index
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 6
+                // A long name ("Stabilization") is set smaller to fit the tile, never cut.
+                width: parent.width - 8
+                horizontalAlignment: Text.AlignHCenter
                 text: modelData
                 color: "white"
                 font.pixelSize: 16
                 font.bold: true
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 8
             }
             MouseArea {
                 anchors.fill: parent

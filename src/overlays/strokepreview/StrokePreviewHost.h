@@ -46,6 +46,8 @@ class StrokePreviewHost {
     virtual void DeleteCurrentPreset() = 0;
     // The brush cursor and the other overlays that show the preset.
     virtual void RefreshBrushOverlays() = 0;
+    // The popup was shown or hidden (its toggles show which).
+    virtual void VisibilityDidChange() {}
     // The brush editor for the current preset, beside a frame whose right
     // edge and top are x and y (DIPs).
     virtual void ShowBrushEditor(double x, double y) {

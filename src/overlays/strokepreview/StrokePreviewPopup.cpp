@@ -246,6 +246,9 @@ void StrokePreviewPopup::SetVisible(bool visible) {
         halo_->SetVisible(visible);
     }
     Layout();
+    if (host_) {
+        host_->VisibilityDidChange();
+    }
 }
 
 float StrokePreviewPopup::HandleDpiChanged() {

@@ -29,14 +29,24 @@ Item {
                 el: root.page.ExpandedPanelA
                 Row {
                     spacing: 4
+                    // The three share the wide editor's 280: none runs past its edge.
                     TButton {
                         el: root.page.AddLayerButton
+                        width: 90
+                        leftPadding: 4
+                        rightPadding: 4
                     }
                     TButton {
                         el: root.page.DuplicateLayerButton
+                        width: 90
+                        leftPadding: 4
+                        rightPadding: 4
                     }
                     TButton {
                         el: root.page.MergeMenuButton
+                        width: 90
+                        leftPadding: 4
+                        rightPadding: 4
                         TFlyout {
                             el: root.page.MergeMenuFlyout
                             y: 40

@@ -65,6 +65,14 @@ void PlatformDialMenu::SelectMenuItem(const Item& item) {
     Changed();
 }
 
+void PlatformDialMenu::MarkSelected(const Item& item) {
+    if (!IndexOf(item) || selected_ == item) {
+        return;
+    }
+    selected_ = item;
+    Changed();
+}
+
 std::optional<std::size_t> PlatformDialMenu::SelectedIndex() const {
     return IndexOf(selected_);
 }

@@ -103,6 +103,9 @@ class PlatformDialMenu {
 
     // An entry the menu does not hold changes nothing.
     void SelectMenuItem(const Item& item);
+    // The menu shows the entry as the selected one, without an echo: the dial
+    // menu's own selection moved (a pressed turn, a tap on its navigator).
+    void MarkSelected(const Item& item);
     // The selected entry's index; none when the menu is empty or holds no selection.
     std::optional<std::size_t> SelectedIndex() const;
     // The user picked the entry at index (the on-screen menu): it becomes the

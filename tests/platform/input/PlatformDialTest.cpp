@@ -226,13 +226,20 @@ TEST(PlatformDialMenu, ItemsAreHeldOnceAndEverySelectionIsEchoedBeforeTheNextEve
     b->RemoveInvoked(token);
     menu.InvokeAt(1);
     EXPECT_EQ(invoked, "BA");
+    // A mark of the dial menu's own selection: shown, told, never echoed.
+    menu.MarkSelected(a);
+    menu.MarkSelected(a);  // already marked: no change told
+    EXPECT_EQ(menu.SelectedIndex(), 0u);
+    EXPECT_EQ(menu.PendingEchoes(), 0);
+    EXPECT_EQ(invoked, "BA");
+    menu.MarkSelected(b);
     menu.RemoveAt(5);
     EXPECT_EQ(menu.Size(), 2u);
     menu.RemoveAt(1);
     EXPECT_FALSE(menu.SelectedIndex().has_value()) << "the selected entry went";
     menu.Clear();
     EXPECT_EQ(menu.Size(), 0u);
-    EXPECT_EQ(changes, 7);
+    EXPECT_EQ(changes, 9);
 }
 
 TEST(PlatformDial, FocusIsTheDialsControlAndAltWithTheMiddleButtonItsButton) {

@@ -307,6 +307,38 @@ TEST_F(QtPointerAdapterTest, ContactsThatBeginOnTheInterfaceAreNotTheCanvas) {
     EXPECT_DOUBLE_EQ(sink.wheels[0].x, 200.0);
 }
 
+// While a popup that closes on a press outside it is open, a contact that
+// begins anywhere is the interface's to its end (the press closes the popup,
+// nothing is painted); hovers still reach the canvas, and the next contact
+// after the popup went is the canvas's again.
+TEST_F(QtPointerAdapterTest, AContactBegunWhileAPopupTakesPressesIsNotTheCanvas) {
+    QtPointerAdapter adapter(window, sink);
+    bool popupOpen = true;
+    adapter.SetInterfaceTakesPresses([&popupOpen](QPointF) { return popupOpen; });
+    Mouse(QEvent::MouseButtonPress, {200, 10}, Qt::LeftButton, Qt::LeftButton, 1);
+    popupOpen = false;  // the press closed it
+    Mouse(QEvent::MouseMove, {300, 10}, Qt::NoButton, Qt::LeftButton, 2);
+    Mouse(QEvent::MouseButtonRelease, {300, 10}, Qt::LeftButton, Qt::NoButton, 3);
+    popupOpen = true;
+    Tablet(QEvent::TabletPress, pen, {220, 20}, 0.5, Qt::LeftButton, 4);
+    Tablet(QEvent::TabletMove, pen, {240, 20}, 0.5, Qt::LeftButton, 5);
+    Tablet(QEvent::TabletRelease, pen, {240, 20}, 0.0, Qt::NoButton, 6);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sink.events.empty()) << sink.events.size() << " events reached the canvas";
+
+    Mouse(QEvent::MouseMove, {250, 10}, Qt::NoButton, Qt::NoButton, 7);  // a hover
+    QCoreApplication::processEvents();
+    ASSERT_EQ(sink.events.size(), 1u);
+    EXPECT_EQ(sink.events[0].type, EventType::Moved);
+    popupOpen = false;
+    Mouse(QEvent::MouseButtonPress, {200, 10}, Qt::LeftButton, Qt::LeftButton, 8);
+    Mouse(QEvent::MouseButtonRelease, {200, 10}, Qt::LeftButton, Qt::NoButton, 9);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(sink.events.size(), 3u);
+    EXPECT_EQ(sink.events[1].type, EventType::Pressed);
+    EXPECT_EQ(sink.events[2].type, EventType::Released);
+}
+
 // Another window taking the keyboard focus ends no contact: the pointer stays
 // with the window it pressed in until its release (a stroke was once cut down
 // to its first dab by a focus loss told just after its press). The window's

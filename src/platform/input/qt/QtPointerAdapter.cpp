@@ -487,7 +487,8 @@ bool QtPointerAdapter::ForInterface(const QPointerEvent& event, bool press, bool
     const bool covered = (press || hover) && covers_ && !event.points().isEmpty() &&
                          covers_(event.points().front().position());
     if (press) {
-        grab = covered;
+        grab = covered || (takesPresses_ && !event.points().isEmpty() &&
+                           takesPresses_(event.points().front().position()));
     }
     // A contact that began on the interface stays there until it ends; a
     // hover goes where it is.

@@ -43,6 +43,13 @@ class QtPointerAdapter final : public QObject {
     void SetInterfaceCovers(std::function<bool(QPointF windowPosition)> covers) {
         covers_ = std::move(covers);
     }
+    // Where a contact that begins is the interface's although nothing of it
+    // is there: while a popup is open that closes on a press outside it, or a
+    // dialog that blocks the window. The contact, moves and end, goes to the
+    // interface; hovers and the wheel follow SetInterfaceCovers alone.
+    void SetInterfaceTakesPresses(std::function<bool(QPointF windowPosition)> takes) {
+        takesPresses_ = std::move(takes);
+    }
 
     QtPointerAdapter(QWindow& window, PlatformPointerSink& sink);
     ~QtPointerAdapter() override;
@@ -75,6 +82,7 @@ class QtPointerAdapter final : public QObject {
     // contact kind's own flag.
     bool ForInterface(const QPointerEvent& event, bool press, bool end, bool hover, bool& grab) const;
     std::function<bool(QPointF)> covers_;
+    std::function<bool(QPointF)> takesPresses_;
     bool mouseGrab_ = false;
     bool tabletGrab_ = false;
     bool touchGrab_ = false;

@@ -25,7 +25,7 @@ ComboBox {
         required property var modelData
         required property int index
         // qmllint disable unqualified
-        width: box.width
+        width: box.popup.width - 2
         text: modelData
         highlighted: box.highlightedIndex === index
         visible: !box.el.hiddenItems.includes(index)
@@ -52,12 +52,29 @@ ComboBox {
         border.color: combo.palette.dark
     }
 
+    // The drop-down is as wide as its longest entry needs, at least as wide as
+    // the box, and stays inside the window: no entry is cut short.
+    FontMetrics {
+        id: entryMetrics
+        font: box.font
+    }
+    readonly property real widestEntry: {
+        let widest = 0
+        const items = box.el.items
+        for (let i = 0; i < items.length; ++i) {
+            widest = Math.max(widest, entryMetrics.advanceWidth(items[i]))
+        }
+        return Math.ceil(widest)
+    }
     popup: T.Popup {
-        width: box.width
+        // The delegate's own padding (12 each side in the Basic style) and the frame.
+        width: Math.min(Math.max(box.width, box.widestEntry + 24 + 2 + 4), box.Window.width - leftMargin - rightMargin)
         height: Math.min(contentItem.implicitHeight + 2, box.Window.height - topMargin - bottomMargin)
         y: box.height
         topMargin: 6
         bottomMargin: 6
+        leftMargin: 6
+        rightMargin: 6
         padding: 1
         onAboutToShow: {
             if (!box.dropDownBuilt) {
