@@ -491,11 +491,13 @@ bool App::LoadMainPage() {
     } else {
         layersEditor_ = mainPage_->MakeHostedPage<pages::LayersEditorPopup>(Host::LayersEditor);
         mainPage_->InstallPage(Host::LayersEditor, layersEditor_);
-        mainPage_->InstallPage(Host::InfoLayer, mainPage_->MakeHostedPage<pages::InfoLayerPopup>(Host::InfoLayer));
+        mainPage_->InstallPage(Host::InfoLayer,
+                               mainPage_->MakeHostedPage<pages::InfoLayerPopup>(Host::InfoLayer));
     }
     const auto brushLink = [this] {
-        return MakeBrushEditorEngineLink([this] { return window_ ? static_cast<double>(window_->height()) : 0.0; },
-                                         [this] { return startup_.get(); });
+        return MakeBrushEditorEngineLink(
+            [this] { return window_ ? static_cast<double>(window_->height()) : 0.0; },
+            [this] { return startup_.get(); });
     };
     // The main menu's preset entries take the editor's way through the file dialog.
     const pages::BrushEditorLink menuLink = brushLink();

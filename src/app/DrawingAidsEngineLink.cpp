@@ -222,7 +222,8 @@ void InstallDrawingAidPages(MainPage& mainPage) {
                          mainPage.MakeHostedPage<pages::StencilSettingsPopup>(Host::StencilSettings));
     mainPage.InstallPage(Host::SymmetrySettings,
                          mainPage.MakeHostedPage<pages::SymmetrySettingsPopup>(Host::SymmetrySettings));
-    mainPage.InstallPage(Host::GridSettings, mainPage.MakeHostedPage<pages::GridSettingsPopup>(Host::GridSettings));
+    mainPage.InstallPage(Host::GridSettings,
+                         mainPage.MakeHostedPage<pages::GridSettingsPopup>(Host::GridSettings));
 }
 
 }  // namespace tamborelle

@@ -62,8 +62,9 @@ StrokePreviewHaloIcon::StrokePreviewHaloIcon(std::weak_ptr<ViewOverlay> owner,
                                              std::weak_ptr<StrokePreviewPopup> popup,
                                              const HaloIconSpec& spec)
     : DockableIcon(std::move(owner), hub, spec.imageFile, spec.imageFile, HaloToolTip(hub, spec.toolTipKey),
-                   spec.opensSettings ? DockableElementOptions(true, true, false, false, false, false, true, true)
-                                      : DockableElementOptions::TapOnly()),
+                   spec.opensSettings
+                       ? DockableElementOptions(true, true, false, false, false, false, true, true)
+                       : DockableElementOptions::TapOnly()),
       popup_(std::move(popup)),
       spec_(spec) {}
 

@@ -182,8 +182,8 @@ platform::Task<std::shared_ptr<Journal>> Journal::ImportArchiveAsync(
         try {
             co_await left->DeleteJournalFolderAsync();
         } catch (const std::exception& e) {
-            platform::DebugOutput::Write(std::string("A failed import's journal was not removed: ") + e.what() +
-                                         "\n");
+            platform::DebugOutput::Write(std::string("A failed import's journal was not removed: ") +
+                                         e.what() + "\n");
         }
     }
     RemoveFolder(ownFolder);

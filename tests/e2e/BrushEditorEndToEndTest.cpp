@@ -30,6 +30,7 @@ namespace brush_editor_e2e {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using test::Band;
 using test::Geometry;
 using test::PageRect;
 using test::PollScreen;
@@ -37,7 +38,6 @@ using test::Program;
 using test::ProgramOptions;
 using test::Screen;
 using test::Shell;
-using test::Band;
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -119,16 +119,17 @@ TEST_F(LastPartsEndToEndTest, AFirstStartOpensTheShippedJournalAndItsAidsAndIcon
     const test::Geometry g = test::WindowGeometry(*window);
     // The shipped page is narrower than the window: the canvas shows beside it.
     PageRect started;
-    ASSERT_EQ(PollScreen(Png("first-start"),
-                         [&](const Screen& s) {
-                             const std::optional<PageRect> found = test::FindPage(s, g);
-                             if (!found || found->Width() < 400 || found->Height() < 400) {
-                                 return std::string("no page");
-                             }
-                             started = *found;
-                             return std::string();
-                         },
-                         test::kStartupLimit),
+    ASSERT_EQ(PollScreen(
+                  Png("first-start"),
+                  [&](const Screen& s) {
+                      const std::optional<PageRect> found = test::FindPage(s, g);
+                      if (!found || found->Width() < 400 || found->Height() < 400) {
+                          return std::string("no page");
+                      }
+                      started = *found;
+                      return std::string();
+                  },
+                  test::kStartupLimit),
               "")
         << ReadText(folder_ / "stderr.txt");
     ASSERT_EQ(test::WaitUntilAllPaper(Png("first-ready"), started), "");
@@ -140,9 +141,10 @@ TEST_F(LastPartsEndToEndTest, AFirstStartOpensTheShippedJournalAndItsAidsAndIcon
         journals.push_back(entry.path());
     }
     ASSERT_EQ(journals.size(), 1u);
-    const std::string header =
-        Shell("python3 " + test::ShellQuote((fs::path(TAMBORELLE_SOURCE_DIR) / "tools" / "read-journal-metadata.py").string()) +
-              " " + test::ShellQuote((journals[0] / "JournalMetaData.mta").string()) + " 2>&1");
+    const std::string header = Shell(
+        "python3 " +
+        test::ShellQuote((fs::path(TAMBORELLE_SOURCE_DIR) / "tools" / "read-journal-metadata.py").string()) +
+        " " + test::ShellQuote((journals[0] / "JournalMetaData.mta").string()) + " 2>&1");
     EXPECT_NE(header.find("\"name\": \"My Journal\""), std::string::npos) << header;
     EXPECT_NE(header.find("\"width\": 2048"), std::string::npos) << header;
     EXPECT_NE(header.find("\"pageCount\": 10"), std::string::npos) << header;
@@ -159,8 +161,9 @@ TEST_F(LastPartsEndToEndTest, AFirstStartOpensTheShippedJournalAndItsAidsAndIcon
     Click(bar.X(), static_cast<int>(std::lround(maskY)));
     ASSERT_EQ(PollScreen(Png("mask-on"),
                          [&](const Screen& s) {
-                             return test::FindTint(s, bar.SubX(2) - 8, true) ? std::string()
-                                                                             : std::string("no mask controls");
+                             return test::FindTint(s, bar.SubX(2) - 8, true)
+                                        ? std::string()
+                                        : std::string("no mask controls");
                          }),
               "");
     NoToolAtWork();
@@ -191,8 +194,8 @@ TEST_F(LastPartsEndToEndTest, AFirstStartOpensTheShippedJournalAndItsAidsAndIcon
     const int sx = std::min(onPage.right - 40, disc->x + disc->radius + 80);
     const int sy = std::min(onPage.bottom - 40, disc->y + disc->radius + 60);
     Shell("xdotool mousemove " + std::to_string(sx) + " " + std::to_string(sy) + " mousedown 1 mousemove " +
-          std::to_string(sx + 6) + " " + std::to_string(sy + 3) + " mousemove " + std::to_string(sx + 12) + " " +
-          std::to_string(sy + 6) + " 2>/dev/null");
+          std::to_string(sx + 6) + " " + std::to_string(sy + 3) + " mousemove " + std::to_string(sx + 12) +
+          " " + std::to_string(sy + 6) + " 2>/dev/null");
     EXPECT_EQ(PollScreen(Png("mask-dimmed"),
                          [&](const Screen& s) {
                              const int r = Redness(s, px, py);
@@ -219,8 +222,8 @@ TEST_F(LastPartsEndToEndTest, AFirstStartOpensTheShippedJournalAndItsAidsAndIcon
     ASSERT_EQ(PollScreen(Png("preview"),
                          [&](const Screen& s) {
                              const std::optional<PageRect> preview =
-                                 test::Band(s, g.x, g.x + g.width, g.y + g.height - 300, g.y + g.height - 25, 60,
-                                            PreviewGrey);
+                                 test::Band(s, g.x, g.x + g.width, g.y + g.height - 300, g.y + g.height - 25,
+                                            60, PreviewGrey);
                              if (!preview || preview->Height() < 60) {
                                  return std::string("no stroke preview above the bar");
                              }

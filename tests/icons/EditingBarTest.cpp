@@ -488,7 +488,8 @@ TEST_F(EditingBarTest, TheLayerInformationIconIsOnWhilePressed) {
     const DoublePoint at = info.GetCenter();
     PointerEventConsumerRef consumer;
     ASSERT_TRUE(info.OnPointerPressed(
-        test::ContactSample(9, PointerDeviceKind::Mouse, at, true, PointerEventKind::Pressed, 1000), consumer));
+        test::ContactSample(9, PointerDeviceKind::Mouse, at, true, PointerEventKind::Pressed, 1000),
+        consumer));
     EXPECT_TRUE(info.IsOn());
     EXPECT_TRUE(viewer->calls.empty()) << "the popup waits for the tap";
     PointerEventConsumerRef next = consumer;

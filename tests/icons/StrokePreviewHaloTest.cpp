@@ -43,14 +43,14 @@ class StrokePreviewHaloTest : public ::testing::Test {
         const DoublePoint at = Icon(i).GetCenter();
         ASSERT_TRUE(popup->HitTest(at));
         PointerEventConsumerRef consumer;
-        PointerSample press =
-            test::ContactSample(9, PointerDeviceKind::Mouse, at, true, PointerEventKind::Pressed, startMs * 1000);
+        PointerSample press = test::ContactSample(9, PointerDeviceKind::Mouse, at, true,
+                                                  PointerEventKind::Pressed, startMs * 1000);
         press.Data.IsLeftButtonPressed = !right;
         press.Data.IsRightButtonPressed = right;
         ASSERT_TRUE(popup->OnPointerPressed(press, consumer));
         PointerEventConsumerRef next = consumer;
-        consumer->OnReleased(test::ContactSample(9, PointerDeviceKind::Mouse, at, false, PointerEventKind::Released,
-                                                 (startMs + ms) * 1000),
+        consumer->OnReleased(test::ContactSample(9, PointerDeviceKind::Mouse, at, false,
+                                                 PointerEventKind::Released, (startMs + ms) * 1000),
                              next);
     }
 

@@ -91,8 +91,8 @@ TEST(SymmetricDabCopiesTest, CopyCountsByKindAndTheCentreStaysPut) {
         int copies;
     };
     // A snowflake paints 2 to 5 arms whatever its count says.
-    const Case cases[] = {{0, 4, 1}, {1, 4, 1}, {2, 4, 3}, {3, 6, 5}, {3, 10, 9}, {4, 4, 7},
-                          {4, 5, 9}, {4, 6, 9}, {4, 1, 3}, {8, 4, 0}};
+    const Case cases[] = {{0, 4, 1}, {1, 4, 1}, {2, 4, 3}, {3, 6, 5}, {3, 10, 9},
+                          {4, 4, 7}, {4, 5, 9}, {4, 6, 9}, {4, 1, 3}, {8, 4, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " count " << c.count);
         SymmetricDabCopies out;
