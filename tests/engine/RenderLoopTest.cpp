@@ -37,7 +37,7 @@ class FakeVBlankSwapChain final : public platform::GLSwapChain {
     std::int32_t Format() const noexcept override { return 0; }
     void Resize(std::int32_t width, std::int32_t height) override {
         if (std::exchange(loseDeviceOnNextResize_, false)) {
-            device_->SimulateDeviceLoss();
+            // Only the chain says so: the headless device is shared by the whole program.
             throw platform::GLFailure(platform::GLFailureCode::DeviceLost, "the device went away");
         }
         platform::GLTextureDesc desc;
