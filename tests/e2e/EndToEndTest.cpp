@@ -4887,11 +4887,13 @@ TEST_F(EndToEndTest, WithTheBrushCursorShownWhilePaintingAToolKeyAndAStrokePaint
 
 // The pages of a saved journal, as a second reader finds them in its metadata; -1 when unreadable.
 int SavedPageCount(const fs::path& journal) {
-    const std::string printed =
-        Shell("python3 " +
-              test::ShellQuote(std::string(TAMBORELLE_SOURCE_DIR) + "/tools/read-journal-metadata.py") + " " +
-              test::ShellQuote((journal / "JournalMetaData.mta").string()) +
-              " | python3 -c 'import json, sys; print(len(json.load(sys.stdin)[\"pages\"]))' 2>/dev/null");
+    const fs::path reader = fs::path(TAMBORELLE_SOURCE_DIR) / "tools" / "read-journal-metadata.py";
+    std::string command = "python3 ";
+    command += test::ShellQuote(reader.string());
+    command += ' ';
+    command += test::ShellQuote((journal / "JournalMetaData.mta").string());
+    command += " | python3 -c 'import json, sys; print(len(json.load(sys.stdin)[\"pages\"]))' 2>/dev/null";
+    const std::string printed = Shell(command);
     try {
         return std::stoi(printed);
     } catch (const std::exception&) {
