@@ -791,6 +791,21 @@ std::optional<std::string> MainPageTestQuery(std::string_view line) {
         const QQuickItem* item = ShownItemNamed(name);
         return item == nullptr ? "none" : item->property("checked").toBool() ? "true" : "false";
     }
+    // "query focused <objectName>": whether a shown item of that name, or one
+    // inside it (a number box's text), has the keyboard focus.
+    if (line.starts_with("query focused ")) {
+        const QString name =
+            QString::fromUtf8(line.substr(14).data(), static_cast<qsizetype>(line.size() - 14));
+        const QQuickItem* item = ShownItemNamed(name);
+        if (item == nullptr) {
+            return std::string("none");
+        }
+        const QQuickItem* focused = item->window() != nullptr ? item->window()->activeFocusItem() : nullptr;
+        while (focused != nullptr && focused != item) {
+            focused = focused->parentItem();
+        }
+        return focused != nullptr ? "true" : "false";
+    }
     // "query combo <objectName>": a shown combo box's chosen entry and whether
     // its list is open ("2 closed"); "query selected <objectName>": the entry
     // a shown list shows chosen alone ("-1": none).

@@ -27,6 +27,7 @@
 #include "support/x/EditingBarLayout.h"
 #include "support/x/PaintChecks.h"
 #include "support/x/ProgramUnderX.h"
+#include "support/x/SocketQueries.h"
 #include "support/x/TestSocketClient.h"
 
 namespace tamborelle::drawing_aid_settings_e2e {
@@ -99,10 +100,9 @@ bool TypeInto(test::TestSocketClient& socket, const Geometry& g, const std::stri
     if (!r) {
         return false;
     }
-    Shell("xdotool mousemove " + std::to_string(r->x + r->width / 3) + " " +
-          std::to_string(r->y + r->height / 2) +
-          " click 1 sleep 0.2 key --clearmodifiers ctrl+a BackSpace type " + number + " 2>/dev/null");
-    Shell("xdotool key --clearmodifiers Return 2>/dev/null");
+    if (!test::TypeIntoField(socket, r->x + r->width / 3, r->y + r->height / 2, name, number)) {
+        return false;
+    }
     std::this_thread::sleep_for(200ms);
     return true;
 }

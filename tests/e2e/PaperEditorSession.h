@@ -122,6 +122,8 @@ class PaperEditorSession : public ::testing::Test {
         const auto at = MiddleOf(socket, g, box);
         ASSERT_TRUE(at.has_value()) << box;
         ClickAt((*at)[0], (*at)[1]);
+        // A busy program may take the click later than the keys after it.
+        ASSERT_EQ(test::AskUntil(socket, "query focused " + box, "true"), "true") << box;
         Key(window, "ctrl+a");
         Shell("xdotool type --delay 50 " + number + " 2>/dev/null");
         Key(window, "Return");

@@ -23,6 +23,7 @@
 #include "support/x/EditingBarLayout.h"
 #include "support/x/PaintChecks.h"
 #include "support/x/ProgramUnderX.h"
+#include "support/x/SocketQueries.h"
 #include "support/x/TestSocketClient.h"
 
 namespace tamborelle::tooloptions_e2e {
@@ -96,11 +97,10 @@ std::optional<std::pair<int, int>> ItemCentre(test::TestSocketClient& socket, co
     return std::pair{g.x + x + w / 2, g.y + y + h / 2};
 }
 
-// Types a number into a shown number box and takes it with Enter.
-void TypeInto(const std::pair<int, int>& at, const std::string& number) {
-    Shell("xdotool mousemove " + std::to_string(at.first) + " " + std::to_string(at.second) +
-          " click 1 sleep 0.2 key --clearmodifiers ctrl+a BackSpace type " + number);
-    Shell("xdotool key --clearmodifiers Return");
+// Types a number into the shown number box of that name and takes it with Enter.
+void TypeInto(test::TestSocketClient& socket, const std::string& name, const std::pair<int, int>& at,
+              const std::string& number) {
+    EXPECT_TRUE(test::TypeIntoField(socket, at.first, at.second, name, number)) << name << " took no focus";
 }
 
 // The bounding box of the page's pixels near black.
@@ -261,7 +261,7 @@ TEST_F(ToolOptionsEndToEndTest, TheWandsOptionsChangeWhatItSelectsAndTheSelectio
     ASSERT_TRUE(box);
     EXPECT_GT(box->first, wandX) << "the options open right of the palette";
     test::SettledScreenshot(Png("wand-options"), page);
-    TypeInto(*box, "35");
+    TypeInto(socket, "ColorToleranceNumberBox", *box, "35");
     EXPECT_EQ(AskUntil(socket, "query MagicWandColorTolerance", "0.350000"), "0.350000");
     Key(started->window, "Escape");
     ASSERT_EQ(AskUntil(socket, "query open MagicWandToolPopupHost", "false"), "false");
@@ -494,7 +494,7 @@ TEST_F(ToolOptionsEndToEndTest, SmoothingFromThePreviewsRowSteadiesAZigZagPenStr
     ASSERT_EQ(AskUntil(socket, "query StrokeSmoothing", "on 5"), "on 5");
     const std::optional<std::pair<int, int>> speed = ItemCentre(socket, g, "SpeedFactorNumberBox");
     ASSERT_TRUE(speed);
-    TypeInto(*speed, "0");
+    TypeInto(socket, "SpeedFactorNumberBox", *speed, "0");
     EXPECT_EQ(AskUntil(socket, "query text SpeedFactorNumberBox", "0.00"), "0.00");
     test::Screenshot(Png("smoothing-popup"));
     Key(started->window, "Escape");
@@ -539,7 +539,7 @@ TEST_F(ToolOptionsEndToEndTest, TheEraserLeashAndTransformSettingsOpenFromTheirI
     ASSERT_TRUE(tolerance);
     EXPECT_GT(tolerance->first, bar.X()) << "the options open right of the bar";
     test::SettledScreenshot(Png("options-eraser"), page);
-    TypeInto(*tolerance, "35");
+    TypeInto(socket, "ColorToleranceNumberBox", *tolerance, "35");
     EXPECT_EQ(AskUntil(socket, "query MagicEraserColorTolerance", "0.350000"), "0.350000");
     Key(started->window, "Escape");
     ASSERT_EQ(AskUntil(socket, "query open MagicEraserPopupHost", "false"), "false");
@@ -560,7 +560,7 @@ TEST_F(ToolOptionsEndToEndTest, TheEraserLeashAndTransformSettingsOpenFromTheirI
     EXPECT_EQ(AskUntil(socket, "query LeashInUse", "true"), "true");
     const std::optional<std::pair<int, int>> length = ItemCentre(socket, g, "LeashLengthNumberBox");
     ASSERT_TRUE(length);
-    TypeInto(*length, "22.5");
+    TypeInto(socket, "LeashLengthNumberBox", *length, "22.5");
     EXPECT_EQ(AskUntil(socket, "query text LeashLengthNumberBox", "22.50"), "22.50");
     test::Screenshot(Png("options-leash"));
     Key(started->window, "Escape");
@@ -587,7 +587,7 @@ TEST_F(ToolOptionsEndToEndTest, TheEraserLeashAndTransformSettingsOpenFromTheirI
     EXPECT_EQ(AskUntil(socket, "query text ScaleXNumberBox", "1.00"), "1.00");
     const std::optional<std::pair<int, int>> turn = ItemCentre(socket, g, "RotationNumberBox");
     ASSERT_TRUE(turn);
-    TypeInto(*turn, "370");
+    TypeInto(socket, "RotationNumberBox", *turn, "370");
     EXPECT_EQ(AskUntil(socket, "query text RotationNumberBox", "10.00"), "10.00");
     test::Screenshot(Png("options-transform-turned"));
 }

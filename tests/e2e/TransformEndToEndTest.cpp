@@ -190,6 +190,23 @@ TEST_F(TransformEndToEndTest, AMovedSelectionIsCommittedUndoneRedoneAndKept) {
                   "");
         Key(window, "m");
         Drag(x0 - 20, top - 20, mid, bottom + 20);
+        // The marquee's outline is on the screen before the page is taken as it
+        // was (a busy program can hold it back for longer than a settled screen waits).
+        test::TestSocketClient socket(folder_ / "input.sock");
+        ASSERT_TRUE(socket.Connected());
+        ASSERT_NE(test::AskUntilNot(socket, "query Selection", "none"), "none");
+        ASSERT_EQ(PollScreen(Png("transform-outlined"),
+                             [&](const Screen& s) {
+                                 for (int y = top - 20; y <= bottom + 20; ++y) {
+                                     for (int x = x0 - 21; x <= x0 - 19; ++x) {
+                                         if (test::Painted(s.At(x, y))) {
+                                             return std::string();
+                                         }
+                                     }
+                                 }
+                                 return std::string("no outline along the selection's left edge");
+                             }),
+                  "");
         const Screen selected = test::SettledScreenshot(Png("transform-selected"), page);
 
         Key(window, "ctrl+t");
@@ -301,8 +318,6 @@ TEST_F(TransformEndToEndTest, AMovedSelectionIsCommittedUndoneRedoneAndKept) {
             << "the drag went on after the commit";
 
         // Control+S with the transform open commits it and saves; the brush is current again.
-        test::TestSocketClient socket(folder_ / "input.sock");
-        ASSERT_TRUE(socket.Connected());
         Key(window, "ctrl+t");
         ASSERT_TRUE(WaitForLog(program, "transform: opened on page", 4)) << ReadText(Log());
         ASSERT_EQ(test::AskUntil(socket, "query CurrentTool", "12"), "12");

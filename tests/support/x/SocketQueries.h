@@ -31,4 +31,19 @@ inline std::optional<Geometry> ShownItemRect(TestSocketClient& socket, const Geo
     return std::nullopt;
 }
 
+// Clicks the shown field of that object name (a number box) at the screen
+// point, waits until it has the keyboard focus (a busy program may take the
+// click later than the keys typed after it), puts text in place of what it
+// holds and confirms it with Return; false when it never took the focus.
+inline bool TypeIntoField(TestSocketClient& socket, int x, int y, const std::string& name,
+                          const std::string& text) {
+    Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1 2>/dev/null");
+    if (AskUntil(socket, "query focused " + name, "true", std::chrono::seconds(30)) != "true") {
+        return false;
+    }
+    Shell("xdotool key --clearmodifiers ctrl+a BackSpace type " + text + " 2>/dev/null");
+    Shell("xdotool key --clearmodifiers Return 2>/dev/null");
+    return true;
+}
+
 }  // namespace tamborelle::test
