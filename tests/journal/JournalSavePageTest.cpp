@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "journal/JournalFixture.h"
 #include "journal/JournalMetaData.h"
@@ -224,6 +225,47 @@ TEST_F(JournalSavePageTest, DeletingAPageRemovesItsFilesAndNoOthers) {
     for (const auto& name : keptFiles) {
         EXPECT_TRUE(std::filesystem::exists(folder_ / name)) << name << " of another page went";
     }
+}
+
+// The pages a journal is not showing give back their memory once their files
+// are current: the shown page and its neighbours keep theirs, and so does a page
+// whose latest painting is not yet written; a freed page reads its picture back
+// from its files.
+TEST_F(JournalSavePageTest, PagesLeftBehindFreeTheirMemoryOnlyOnceTheirFilesAreCurrent) {
+    journal_ = Journal::Create(u"Turned", 1024, 700, 1'700'000'000, folder_, HubReference());
+    while (journal_->PageCount() < 5) {
+        journal_->AddPage();
+    }
+    const auto context = Hub().Device().ImmediateContext();
+    for (const auto& page : journal_->PagesSnapshot()) {
+        MakeEditable(page);
+        FillLayer(Hub(), page, 0x21);
+    }
+    journal_->SaveAsync(true, context).Get();
+    ASSERT_EQ(journal_->MetadataWriteStatus(), 0);
+    ASSERT_EQ(journal_->SavingFlag(), 0);
+    FillLayer(Hub(), Page(0), 0x42);  // painted since the save
+    journal_->SetCurrentPageId(Page(2)->PageId());
+    ASSERT_EQ(journal_->PagesHoldingMemory(), 5u);
+
+    struct Case {
+        bool keepAroundCurrent;
+        std::vector<bool> holding;  // by page
+    };
+    for (const Case& c : {Case{true, {true, true, true, true, false}},         // the third page shown
+                          Case{false, {true, false, false, false, false}}}) {  // the journal not shown
+        journal_->ReleasePagesLeftBehind(c.keepAroundCurrent, context);
+        std::uint32_t count = 0;
+        for (std::size_t i = 0; i < 5; ++i) {
+            EXPECT_EQ(Page(i)->HoldsMemory(), c.holding[i])
+                << "page " << i + 1 << ", kept around " << c.keepAroundCurrent;
+            count += c.holding[i] ? 1 : 0;
+        }
+        EXPECT_EQ(journal_->PagesHoldingMemory(), count);
+    }
+    EXPECT_FALSE(Page(0)->FilesCurrent());
+    EXPECT_EQ(LoadedLayerByte(Hub(), *journal_, Page(0)), 0x42) << "the unsaved painting was dropped";
+    EXPECT_EQ(LoadedLayerByte(Hub(), *journal_, Page(4)), 0x21);
 }
 
 }  // namespace
