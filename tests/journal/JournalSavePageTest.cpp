@@ -37,7 +37,12 @@ class CheckingWriter final : public JournalMetaDataWriter {
     std::filesystem::path store_;
 };
 
-class JournalSavePageTest : public test::JournalTest {};
+class JournalSavePageTest : public test::JournalTest {
+  protected:
+    // A journal of pages of a size a journal file may hold, every page's layer
+    // filled with 0x21 and the whole journal saved.
+    void MakeSavedJournal(int pages);
+};
 
 TEST_F(JournalSavePageTest, TheMetadataIsWrittenAfterThePagesFiles) {
     MakeJournal(1);
@@ -103,22 +108,25 @@ int LoadedLayerByte(GPUResources& hub, Journal& journal, const Journal::PagePtr&
     return image->CPUImage() ? image->CPUImage()->Buffer().Data()[0] : -1;
 }
 
-// The page left is saved with the metadata; another page whose latest pixels
-// are not yet written is named by its last saved file, so the next start
-// shows that picture and not a blank layer.
-TEST_F(JournalSavePageTest, APageNotYetWrittenKeepsItsLastSavedPictureWhenAnotherIsSaved) {
-    // Pages of a size a journal file may hold.
-    journal_ = Journal::Create(u"Kept", 1024, 700, 1'700'000'000, folder_, HubReference());
-    while (journal_->PageCount() < 2) {
+void JournalSavePageTest::MakeSavedJournal(int pages) {
+    journal_ = Journal::Create(u"Saved", 1024, 700, 1'700'000'000, folder_, HubReference());
+    while (journal_->PageCount() < static_cast<std::size_t>(pages)) {
         journal_->AddPage();
     }
-    const auto context = Hub().Device().ImmediateContext();
     for (const auto& page : journal_->PagesSnapshot()) {
         MakeEditable(page);
         FillLayer(Hub(), page, 0x21);
     }
-    journal_->SaveAsync(true, context).Get();
+    journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
     ASSERT_EQ(journal_->MetadataWriteStatus(), 0);
+}
+
+// The page left is saved with the metadata; another page whose latest pixels
+// are not yet written is named by its last saved file, so the next start
+// shows that picture and not a blank layer.
+TEST_F(JournalSavePageTest, APageNotYetWrittenKeepsItsLastSavedPictureWhenAnotherIsSaved) {
+    ASSERT_NO_FATAL_FAILURE(MakeSavedJournal(2));
+    const auto context = Hub().Device().ImmediateContext();
     for (const auto& page : journal_->PagesSnapshot()) {
         FillLayer(Hub(), page, 0x42);
     }
@@ -232,17 +240,8 @@ TEST_F(JournalSavePageTest, DeletingAPageRemovesItsFilesAndNoOthers) {
 // whose latest painting is not yet written; a freed page reads its picture back
 // from its files.
 TEST_F(JournalSavePageTest, PagesLeftBehindFreeTheirMemoryOnlyOnceTheirFilesAreCurrent) {
-    journal_ = Journal::Create(u"Turned", 1024, 700, 1'700'000'000, folder_, HubReference());
-    while (journal_->PageCount() < 5) {
-        journal_->AddPage();
-    }
+    ASSERT_NO_FATAL_FAILURE(MakeSavedJournal(5));
     const auto context = Hub().Device().ImmediateContext();
-    for (const auto& page : journal_->PagesSnapshot()) {
-        MakeEditable(page);
-        FillLayer(Hub(), page, 0x21);
-    }
-    journal_->SaveAsync(true, context).Get();
-    ASSERT_EQ(journal_->MetadataWriteStatus(), 0);
     ASSERT_EQ(journal_->SavingFlag(), 0);
     FillLayer(Hub(), Page(0), 0x42);  // painted since the save
     journal_->SetCurrentPageId(Page(2)->PageId());
