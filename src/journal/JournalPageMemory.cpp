@@ -2,16 +2,12 @@
 // are current, and counted.
 #include <malloc.h>
 
-#include <functional>
 #include <mutex>
-#include <vector>
 
 #include "journal/Journal.h"
 #include "journal/PageParts.h"
 #include "journal/TamborelleDocument.h"
 #include "layers/LayerStack.h"
-#include "layers/PixelLayer.h"
-#include "layers/VirtualCPUGPUImage.h"
 #include "undo/UndoSupervisor.h"
 
 namespace tamborelle {
@@ -70,11 +66,10 @@ bool Journal::ReleasePagesLeftBehindLocked(bool keepAroundCurrent,
             // What only the GPU holds (a composite the pages view drew) is
             // read back now, on this thread under both locks as a page's own
             // save reads it, so that the periodic save, which writes only CPU
-            // copies, can write it and free the page.
-            std::vector<std::function<void()>> readBacks;
-            page->AppendNecessaryGPUReadBacks(readBacks, context);
-            for (const std::function<void()>& readBack : readBacks) {
-                readBack();
+            // copies, can write it and free the page. A busy image is left
+            // for a later call: waiting here would hold the GPU mutex.
+            if (page->GetLayerStack()) {
+                page->GetLayerStack()->ReadBackGPUOnlyImages(context);
             }
         }
     }

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <stdexcept>
+#include <vector>
 
 #include "core/Error.h"
 #include "core/color/ColorProfile.h"
@@ -751,6 +753,31 @@ bool LayerStack::HoldsImageMemory() {
         return selectionMask->MaskImage() && selectionMask->MaskImage()->HoldsPixelCopies();
     }
     return false;
+}
+
+void LayerStack::ReadBackGPUOnlyImages(const std::shared_ptr<GPUContext>& context) {
+    std::vector<std::function<void()>> readBacks;
+    {
+        std::lock_guard lock(mutex);
+        for (const std::shared_ptr<PixelLayer>& layer : layers) {
+            std::lock_guard layerLock(layer->LayerMutex());
+            if (layer->Image()) {
+                layer->Image()->AppendNecessaryGPUReadBacksForSaves(readBacks, context, false);
+            }
+        }
+        if (selectionMask) {
+            std::lock_guard maskLock(selectionMask->Mutex());
+            if (selectionMask->MaskImage()) {
+                selectionMask->MaskImage()->AppendNecessaryGPUReadBacksForSaves(readBacks, context, false);
+            }
+        }
+        if (composite) {
+            composite->AppendNecessaryGPUReadBacksForSaves(readBacks, context, false);
+        }
+    }
+    for (const std::function<void()>& readBack : readBacks) {
+        readBack();
+    }
 }
 
 // ---- View geometry ----

@@ -227,6 +227,10 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
     // Whether any image of the page (its layers, mask or composite) or its
     // compositing keeps pixels in memory.
     bool HoldsImageMemory();
+    // Reads back into their CPU copies the images (layers, mask, composite)
+    // whose unsaved picture only the GPU holds, skipping busy ones; the GPU
+    // mutex held.
+    void ReadBackGPUOnlyImages(const std::shared_ptr<GPUContext>& context);
 
     // Geometry of drawing the page into a rotated view.
     static void ComputeViewPlacement(const DoubleRect& rect, const std::array<double, 2>& extent,

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
-#include <cstdint>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -73,6 +72,32 @@ std::string HoldingAtMost(TestSocketClient& socket, int bound, int pages) {
         }
         std::this_thread::sleep_for(250ms);
     }
+}
+
+// The answer once it starts with prefix (or the last after a minute).
+std::string AskUntilStarting(TestSocketClient& socket, const std::string& line, const std::string& prefix) {
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    std::string answer = socket.Send(line);
+    while (!answer.starts_with(prefix) && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(200ms);
+        answer = socket.Send(line);
+    }
+    return answer;
+}
+
+// Ctrl+Z until the undo steps go from before to after: an undo the page
+// refuses while its images are still busy (just loaded, or saving) changes
+// nothing, as a second press after it would once the step is undone. The
+// last answer.
+std::string UndoOnce(TestSocketClient& socket, const std::string& window, const std::string& before,
+                     const std::string& after) {
+    std::string answer = socket.Send("query UndoSteps");
+    for (int press = 0; press < 6 && answer == before; ++press) {
+        AskUntil(socket, "query ToolBusy", "false");
+        Key(window, "ctrl+z");
+        answer = AskUntil(socket, "query UndoSteps", after, 20s);
+    }
+    return answer;
 }
 
 class PageMemoryEndToEndTest : public test::OwnHomeEndToEndTest {
@@ -166,16 +191,12 @@ TEST_F(PageMemoryEndToEndTest, PagesLeftBehindGiveTheirMemoryBackAndTheStrokesAn
         const std::string editing = "4 1/" + std::to_string(kPages);
         ASSERT_EQ(TurnWith(socket, g.x + g.width / 2, g.y + g.height / 2, editing), editing);
         EXPECT_EQ(PollScreen(Png("memory-back"), both(true, true)), "");
-        ASSERT_EQ(AskUntil(socket, "query ToolBusy", "false"), "false");
-        Key(*window, "ctrl+z");
+        std::istringstream steps(AskUntilStarting(socket, "query UndoSteps", "2 0 "));
+        int undoable = 0;
+        int redoable = 0;
+        ASSERT_TRUE(steps >> undoable >> redoable >> depth);
+        ASSERT_EQ(UndoOnce(socket, *window, "2 0 " + depth, "1 1 " + depth), "1 1 " + depth);
         EXPECT_EQ(PollScreen(Png("memory-undone"), both(true, false)), "");
-        // Shown undone, the step has moved to the redo side.
-        std::istringstream steps(socket.Send("query UndoSteps"));
-        std::uint64_t undoable = 0;
-        std::uint64_t redoable = 0;
-        steps >> undoable >> redoable >> depth;
-        ASSERT_EQ(undoable, 1u);
-        ASSERT_EQ(redoable, 1u);
         const std::optional<int> code = program.SignalAndWait(SIGTERM);
         ASSERT_TRUE(code.has_value());
         EXPECT_EQ(*code, 0) << Log();
@@ -192,9 +213,8 @@ TEST_F(PageMemoryEndToEndTest, PagesLeftBehindGiveTheirMemoryBackAndTheStrokesAn
     ASSERT_EQ(AskUntil(socket, "query PagePosition", editing), editing);
     EXPECT_EQ(PollScreen(Png("memory-restarted"), both(true, false)), "");
     // The history came back from its store: the first stroke to undo, the second to redo.
-    const std::string steps = AskUntil(socket, "query UndoSteps", "1 1 " + depth);
-    ASSERT_EQ(steps, "1 1 " + depth);
-    Key(*window, "ctrl+z");
+    ASSERT_EQ(AskUntil(socket, "query UndoSteps", "1 1 " + depth), "1 1 " + depth);
+    ASSERT_EQ(UndoOnce(socket, *window, "1 1 " + depth, "0 2 " + depth), "0 2 " + depth);
     EXPECT_EQ(PollScreen(Png("memory-restarted-undone"), both(false, false)), "");
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());

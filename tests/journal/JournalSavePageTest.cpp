@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "journal/JournalFixture.h"
 #include "journal/JournalMetaData.h"
@@ -36,7 +37,12 @@ class CheckingWriter final : public JournalMetaDataWriter {
     std::filesystem::path store_;
 };
 
-class JournalSavePageTest : public test::JournalTest {};
+class JournalSavePageTest : public test::JournalTest {
+  protected:
+    // A journal of pages of a size a journal file may hold, every page's layer
+    // filled with 0x21 and the whole journal saved.
+    void MakeSavedJournal(int pages);
+};
 
 TEST_F(JournalSavePageTest, TheMetadataIsWrittenAfterThePagesFiles) {
     MakeJournal(1);
@@ -102,22 +108,25 @@ int LoadedLayerByte(GPUResources& hub, Journal& journal, const Journal::PagePtr&
     return image->CPUImage() ? image->CPUImage()->Buffer().Data()[0] : -1;
 }
 
-// The page left is saved with the metadata; another page whose latest pixels
-// are not yet written is named by its last saved file, so the next start
-// shows that picture and not a blank layer.
-TEST_F(JournalSavePageTest, APageNotYetWrittenKeepsItsLastSavedPictureWhenAnotherIsSaved) {
-    // Pages of a size a journal file may hold.
-    journal_ = Journal::Create(u"Kept", 1024, 700, 1'700'000'000, folder_, HubReference());
-    while (journal_->PageCount() < 2) {
+void JournalSavePageTest::MakeSavedJournal(int pages) {
+    journal_ = Journal::Create(u"Saved", 1024, 700, 1'700'000'000, folder_, HubReference());
+    while (journal_->PageCount() < static_cast<std::size_t>(pages)) {
         journal_->AddPage();
     }
-    const auto context = Hub().Device().ImmediateContext();
     for (const auto& page : journal_->PagesSnapshot()) {
         MakeEditable(page);
         FillLayer(Hub(), page, 0x21);
     }
-    journal_->SaveAsync(true, context).Get();
+    journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
     ASSERT_EQ(journal_->MetadataWriteStatus(), 0);
+}
+
+// The page left is saved with the metadata; another page whose latest pixels
+// are not yet written is named by its last saved file, so the next start
+// shows that picture and not a blank layer.
+TEST_F(JournalSavePageTest, APageNotYetWrittenKeepsItsLastSavedPictureWhenAnotherIsSaved) {
+    ASSERT_NO_FATAL_FAILURE(MakeSavedJournal(2));
+    const auto context = Hub().Device().ImmediateContext();
     for (const auto& page : journal_->PagesSnapshot()) {
         FillLayer(Hub(), page, 0x42);
     }
@@ -224,6 +233,38 @@ TEST_F(JournalSavePageTest, DeletingAPageRemovesItsFilesAndNoOthers) {
     for (const auto& name : keptFiles) {
         EXPECT_TRUE(std::filesystem::exists(folder_ / name)) << name << " of another page went";
     }
+}
+
+// The pages a journal is not showing give back their memory once their files
+// are current: the shown page and its neighbours keep theirs, and so does a page
+// whose latest painting is not yet written; a freed page reads its picture back
+// from its files.
+TEST_F(JournalSavePageTest, PagesLeftBehindFreeTheirMemoryOnlyOnceTheirFilesAreCurrent) {
+    ASSERT_NO_FATAL_FAILURE(MakeSavedJournal(5));
+    const auto context = Hub().Device().ImmediateContext();
+    ASSERT_EQ(journal_->SavingFlag(), 0);
+    FillLayer(Hub(), Page(0), 0x42);  // painted since the save
+    journal_->SetCurrentPageId(Page(2)->PageId());
+    ASSERT_EQ(journal_->PagesHoldingMemory(), 5u);
+
+    struct Case {
+        bool keepAroundCurrent;
+        std::vector<bool> holding;  // by page
+    };
+    for (const Case& c : {Case{true, {true, true, true, true, false}},         // the third page shown
+                          Case{false, {true, false, false, false, false}}}) {  // the journal not shown
+        journal_->ReleasePagesLeftBehind(c.keepAroundCurrent, context);
+        std::uint32_t count = 0;
+        for (std::size_t i = 0; i < 5; ++i) {
+            EXPECT_EQ(Page(i)->HoldsMemory(), c.holding[i])
+                << "page " << i + 1 << ", kept around " << c.keepAroundCurrent;
+            count += c.holding[i] ? 1 : 0;
+        }
+        EXPECT_EQ(journal_->PagesHoldingMemory(), count);
+    }
+    EXPECT_FALSE(Page(0)->FilesCurrent());
+    EXPECT_EQ(LoadedLayerByte(Hub(), *journal_, Page(0)), 0x42) << "the unsaved painting was dropped";
+    EXPECT_EQ(LoadedLayerByte(Hub(), *journal_, Page(4)), 0x21);
 }
 
 }  // namespace
