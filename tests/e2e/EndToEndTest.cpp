@@ -2742,6 +2742,11 @@ TEST_F(EndToEndTest, TheLayersEditorAddsHidesAndMergesDownALayer) {
     }
     ASSERT_EQ(layerCount(), "2") << ReadFile(Log());
 
+    // A press on the page would close the editor unpainted: Escape closes it,
+    // the stroke lands on the new layer, F7 opens the editor again.
+    ASSERT_TRUE(idle());
+    Key(started->window, "Escape");
+    ASSERT_EQ(test::AskUntil(script, "query open LayersEditorPopupHost", "false"), "false");
     const int strokeY = page.top + page.Height() / 3;
     const int x0 = page.left + page.Width() / 10;
     const int x1 = std::min(page.right - page.Width() / 10, left - 60);
@@ -2751,6 +2756,9 @@ TEST_F(EndToEndTest, TheLayersEditorAddsHidesAndMergesDownALayer) {
         return PaintedNear(s, (x0 + x1) / 2, strokeY) ? std::string("the stroke still shows") : std::string();
     };
     ASSERT_EQ(PollScreen(Png("layers-stroke"), strokeShown), "");
+    ASSERT_TRUE(idle());
+    Key(started->window, "F7");
+    ASSERT_EQ(PollScreen(Png("layers-reopened"), editorShown), "") << ReadFile(Log());
 
     // The new layer is the list's first row; its eye is the row's first button.
     const int eyeX = left + 17;
@@ -3758,19 +3766,6 @@ constexpr int kFirstRowThumbY = 51;
 constexpr int kThumbHeight = 36;
 constexpr int kRowPitch = 46;
 
-// Pixels in a box of the screen darker than white and the editor's pane (a
-// thumbnail's checker of transparency, paint).
-int GreyPixelsIn(const Screen& s, int left, int top, int width, int height) {
-    int dark = 0;
-    for (int y = top; y < top + height; ++y) {
-        for (int x = left; x < left + width; ++x) {
-            const auto c = s.At(x, y);
-            dark += (c[0] + c[1] + c[2]) / 3 < 230 ? 1 : 0;
-        }
-    }
-    return dark;
-}
-
 // Reordering in the layers editor: a stroke on a layer added over the first,
 // then the first layer's row (the list's second) dragged above the other;
 // the rows (told apart by their thumbnails) change places and the stroke
@@ -3805,6 +3800,11 @@ TEST_F(EndToEndTest, TheLayersEditorReordersLayersByDraggingARow) {
     Click(left + 20, top + 20);  // add
     ASSERT_EQ(waitForLayers("2"), "2") << ReadFile(Log());
 
+    // The stroke with the editor closed (a press on the page would close it
+    // unpainted), then the editor again.
+    ASSERT_EQ(test::AskUntil(script, "query ToolBusy", "false"), "false");
+    Key(started->window, "Escape");
+    ASSERT_EQ(test::AskUntil(script, "query open LayersEditorPopupHost", "false"), "false");
     const int strokeY = page.top + page.Height() / 3;
     const int x0 = page.left + page.Width() / 10;
     const int x1 = std::min(page.right - page.Width() / 10, left - 60);
@@ -3812,27 +3812,41 @@ TEST_F(EndToEndTest, TheLayersEditorReordersLayersByDraggingARow) {
     ASSERT_EQ(PollScreen(Png("reorder-stroke"),
                          [&](const Screen& s) { return UnpaintedAlong(s, x0, x1, strokeY); }),
               "");
+    ASSERT_EQ(test::AskUntil(script, "query ToolBusy", "false"), "false");
+    Key(started->window, "F7");
+    ASSERT_EQ(test::AskUntil(script, "query open LayersEditorPopupHost", "true"), "true");
 
     // The rows' thumbnails: the new layer's (the first row) is white, the
     // first layer's (the second row) shows the checker of transparency.
     const int thumbLeft = left + kThumbX;
     const auto rowThumbTop = [&](int row) { return top + kFirstRowThumbY + row * kRowPitch; };
-    const auto checkerInRow = [&](int checkered) {
-        return [&, checkered](const Screen& s) {
-            const int first = GreyPixelsIn(s, thumbLeft, rowThumbTop(0), kThumbWidth, kThumbHeight);
-            const int second = GreyPixelsIn(s, thumbLeft, rowThumbTop(1), kThumbWidth, kThumbHeight);
-            const bool ok = checkered == 1 ? first == 0 && second > 100 : first > 100 && second == 0;
+    // The stroked layer's thumbnail holds the stroke's dark pixels, the empty
+    // one none (both show the checker of transparency once drawn afresh).
+    const auto darkIn = [&](const Screen& s, int row) {
+        int dark = 0;
+        for (int y = rowThumbTop(row); y < rowThumbTop(row) + kThumbHeight; ++y) {
+            for (int x = thumbLeft; x < thumbLeft + kThumbWidth; ++x) {
+                const auto c = s.At(x, y);
+                dark += c[0] < 80 && c[1] < 80 && c[2] < 80 ? 1 : 0;
+            }
+        }
+        return dark;
+    };
+    const auto emptyRowIs = [&](int empty) {
+        return [&, empty](const Screen& s) {
+            const int first = darkIn(s, 0);
+            const int second = darkIn(s, 1);
+            const bool ok = empty == 1 ? first > 5 && second == 0 : first == 0 && second > 5;
             return ok ? std::string()
-                      : "grey pixels in the thumbnails: " + std::to_string(first) + ", " +
-                            std::to_string(second);
+                      : "dark pixels in the thumbnails: " + std::to_string(first) + ", " + std::to_string(second);
         };
     };
-    ASSERT_EQ(PollScreen(Png("reorder-before"), checkerInRow(1)), "");
+    ASSERT_EQ(PollScreen(Png("reorder-before"), emptyRowIs(1)), "");
 
     // The second row's thumbnail dragged onto the first row.
     MouseDragTo(thumbLeft + kThumbWidth / 2, rowThumbTop(1) + kThumbHeight / 2, thumbLeft + kThumbWidth / 2,
                 rowThumbTop(0) + kThumbHeight / 2);
-    EXPECT_EQ(PollScreen(Png("reorder-after"), checkerInRow(0)), "") << ReadFile(Log());
+    EXPECT_EQ(PollScreen(Png("reorder-after"), emptyRowIs(0)), "") << ReadFile(Log());
     EXPECT_EQ(script.Send("query LayerCount"), "2");
 
     EXPECT_EQ(PollScreen(Png("reorder-stroke-kept"),
