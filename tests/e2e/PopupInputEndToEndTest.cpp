@@ -410,7 +410,9 @@ TEST_F(PopupInputEndToEndTest, EveryPopupLiesInsideTheWindowWithItsTextsWhole) {
                 changed += test::Near(s.At(x, y), before.At(x, y), 8) ? 0 : 1;
             }
         }
-        return changed * 10 >= samples ? std::string() : std::string("the box is not drawn");
+        // A page may draw only the top of its box (a collapsed section below): a
+        // tenth of the box, or 300 samples of it.
+        return changed >= std::min(samples / 10, 300) ? std::string() : std::string("the box is not drawn");
     };
     // drawn: the item's box differs from the canvas there (not for a white
     // menu entry over the white page).

@@ -26,8 +26,9 @@ Popup {
     onClosed: el.userClose()
     // A page taller than the window (the popup is kept inside it) scrolls
     // there by its bar or the wheel; the page's own drags stay its own.
-    contentItem: Flickable {
+    Flickable {
         id: scroller
+        anchors.fill: parent
         implicitWidth: pageLoader.width
         implicitHeight: pageLoader.height
         contentWidth: pageLoader.width
