@@ -30,6 +30,7 @@
 
 #include "support/BmpFile.h"
 #include "support/x/EditingBarLayout.h"
+#include "support/x/AppBarHalosLayout.h"
 #include "support/x/PaintChecks.h"
 #include "support/x/ProgramUnderX.h"
 #include "support/x/SocketQueries.h"
@@ -4616,6 +4617,15 @@ TEST_F(EndToEndTest, TheStrokePreviewOpensChangesTheBrushStepsMovesClosesAndIsSa
                          }),
               "");
     ASSERT_TRUE(moved.has_value());
+    // The preview's toggle beside the app bar is lit while it shows, and goes
+    // dark when its close box closes it.
+    const test::AppBarHalosLayout halos(g);
+    const int toggleX = test::AppBarHalosLayout::Round(g.x + test::AppBarHalosLayout::kColumn +
+                                                       7.0 * test::AppBarHalosLayout::kPitch +
+                                                       test::AppBarHalosLayout::kCell / 2.0);
+    EXPECT_EQ(PollScreen(Png("preview-toggle-lit"),
+                         [&](const Screen& s) { return test::IconShown(s, toggleX, halos.y, "stroke preview", true); }),
+              "");
     const int closeX = moved->right - static_cast<int>(1.5 * kMm) - 1;
     const int closeY = moved->top + static_cast<int>(2.0 * kMm);
     Shell("xdotool mousemove " + std::to_string(closeX) + " " + std::to_string(closeY) +
@@ -4627,7 +4637,7 @@ TEST_F(EndToEndTest, TheStrokePreviewOpensChangesTheBrushStepsMovesClosesAndIsSa
                              closedScreen = s;
                              return FindPreview(s, g, g.y, g.y + g.height - 25)
                                         ? std::string("the preview is still up")
-                                        : std::string();
+                                        : test::IconShown(s, toggleX, halos.y, "stroke preview", false);
                          }),
               "");
     ASSERT_TRUE(test::SendCloseRequest(started->window));
