@@ -30,9 +30,13 @@
 namespace tamborelle {
 namespace {
 
-// The open popup drawn over the others (a menu, a list, a page's host): of
-// the highest z, the one opened last among equals (later in its parent's
-// children); null when none is open.
+// Qt's Popup.CloseOnEscape.
+constexpr int kCloseOnEscape = 0x10;
+
+// The open popup that Escape closes drawn over the others (a menu, a list, a
+// page's host): of the highest z, the one opened last among equals (later in
+// its parent's children); null when none is open. Popups that stay while the
+// canvas is used (the selection controls) are passed over.
 void FindTopmostPopup(const QQuickItem& item, QObject*& topmost, double& topZ) {
     for (const QQuickItem* child : item.childItems()) {
         if (!child->isVisible()) {
@@ -40,6 +44,7 @@ void FindTopmostPopup(const QQuickItem& item, QObject*& topmost, double& topZ) {
         }
         if (QObject* owner = child->parent();
             child->inherits("QQuickPopupItem") && owner != nullptr && owner->inherits("QQuickPopup") &&
+            (owner->property("closePolicy").toInt() & kCloseOnEscape) != 0 &&
             (topmost == nullptr || child->z() >= topZ)) {
             topmost = owner;
             topZ = child->z();
@@ -66,8 +71,8 @@ QQuickItem* DismissibleCover(const QQuickItem& item) {
     return nullptr;
 }
 
-// Escape closes the topmost popup when its policy lets it, else the dial's
-// menu; false when there is none or it stays.
+// Escape closes the topmost popup its policy lets it close, else the dial's
+// menu; false when there is none.
 bool CloseTopmostPopupOnEscape(const QQuickWindow& window) {
     QObject* topmost = nullptr;
     double z = 0.0;
@@ -78,11 +83,11 @@ bool CloseTopmostPopupOnEscape(const QQuickWindow& window) {
             return true;
         }
     }
-    constexpr int kCloseOnEscape = 0x10;
-    if (topmost == nullptr || (topmost->property("closePolicy").toInt() & kCloseOnEscape) == 0) {
+    if (topmost == nullptr) {
         return false;
     }
-    QMetaObject::invokeMethod(topmost, "close");
+    // A dialog's Escape is its rejection (its caller hears "nothing chosen").
+    QMetaObject::invokeMethod(topmost, topmost->inherits("QQuickDialog") ? "reject" : "close");
     if (MainPage* page = MainPage::Current(); page != nullptr) {
         page->FocusOnCanvas();
     }

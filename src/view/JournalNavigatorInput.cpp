@@ -371,6 +371,15 @@ bool JournalNavigatorView::HandleKeyDown(const NavigatorKey& key) {
         if (key.virtualKey == NavigatorKey::kUp) {
             return true;
         }
+        // The arrows step along the row of covers, as Tab and Shift+Tab do.
+        if (key.virtualKey == NavigatorKey::kRight && key.noModifier) {
+            UnderGPUMutex([this] { SelectNextJournal(); });
+            return true;
+        }
+        if (key.virtualKey == NavigatorKey::kLeft && key.noModifier) {
+            SelectPreviousJournal();
+            return true;
+        }
         if (key.virtualKey == NavigatorKey::kF8 && key.noModifier) {
             viewer_->ShowInfoPopupForCurrentItem();
             return true;

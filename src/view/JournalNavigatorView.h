@@ -42,7 +42,9 @@ class TamborelleDocument;
 struct NavigatorKey {
     static constexpr int kTab = 0x09;
     static constexpr int kEscape = 0x1B;
+    static constexpr int kLeft = 0x25;
     static constexpr int kUp = 0x26;
+    static constexpr int kRight = 0x27;
     static constexpr int kF8 = 0x77;
     int virtualKey = 0;
     bool noModifier = true;   // no modifier key is held

@@ -30,6 +30,7 @@
 
 #include "support/BmpFile.h"
 #include "support/x/EditingBarLayout.h"
+#include "support/x/AppBarHalosLayout.h"
 #include "support/x/PaintChecks.h"
 #include "support/x/ProgramUnderX.h"
 #include "support/x/SocketQueries.h"
@@ -2758,6 +2759,11 @@ TEST_F(EndToEndTest, TheLayersEditorAddsHidesAndMergesDownALayer) {
     }
     ASSERT_EQ(layerCount(), "2") << ReadFile(Log());
 
+    // A press on the page would close the editor unpainted: Escape closes it,
+    // the stroke lands on the new layer, F7 opens the editor again.
+    ASSERT_TRUE(idle());
+    Key(started->window, "Escape");
+    ASSERT_EQ(test::AskUntil(script, "query open LayersEditorPopupHost", "false"), "false");
     const int strokeY = page.top + page.Height() / 3;
     const int x0 = page.left + page.Width() / 10;
     const int x1 = std::min(page.right - page.Width() / 10, left - 60);
@@ -2767,6 +2773,9 @@ TEST_F(EndToEndTest, TheLayersEditorAddsHidesAndMergesDownALayer) {
         return PaintedNear(s, (x0 + x1) / 2, strokeY) ? std::string("the stroke still shows") : std::string();
     };
     ASSERT_EQ(PollScreen(Png("layers-stroke"), strokeShown), "");
+    ASSERT_TRUE(idle());
+    Key(started->window, "F7");
+    ASSERT_EQ(PollScreen(Png("layers-reopened"), editorShown), "") << ReadFile(Log());
 
     // The new layer is the list's first row; its eye is the row's first button.
     const int eyeX = left + 17;
@@ -3782,35 +3791,10 @@ constexpr int kFirstRowThumbY = 51;
 constexpr int kThumbHeight = 36;
 constexpr int kRowPitch = 46;
 
-// Pixels in a box of the screen darker than white and the editor's pane (a
-// thumbnail's checker of transparency, paint).
-int GreyPixelsIn(const Screen& s, int left, int top, int width, int height) {
-    int dark = 0;
-    for (int y = top; y < top + height; ++y) {
-        for (int x = left; x < left + width; ++x) {
-            const auto c = s.At(x, y);
-            dark += (c[0] + c[1] + c[2]) / 3 < 230 ? 1 : 0;
-        }
-    }
-    return dark;
-}
-
-// Pixels in a box of the screen that are black (a stroke's).
-int BlackPixelsIn(const Screen& s, int left, int top, int width, int height) {
-    int black = 0;
-    for (int y = top; y < top + height; ++y) {
-        for (int x = left; x < left + width; ++x) {
-            const auto c = s.At(x, y);
-            black += c[0] < 100 && c[1] < 100 && c[2] < 100 ? 1 : 0;
-        }
-    }
-    return black;
-}
-
-// Reordering in the layers editor: a stroke on the first layer, a layer added
-// over it, then the first layer's row (the list's second) dragged above the
-// other; the rows (told apart by the stroke in their thumbnails) change places
-// and the stroke stays. Then the page colour beneath the layers is set and hidden.
+// Reordering in the layers editor: a stroke on a layer added over the first,
+// then the first layer's row (the list's second) dragged above the other;
+// the rows (told apart by their thumbnails) change places and the stroke
+// stays. Then the page colour beneath the layers is set and hidden.
 TEST_F(EndToEndTest, TheLayersEditorReordersLayersByDraggingARow) {
     Program program(TAMBORELLE_PROGRAM, Options());
     const std::optional<Started> started = StartAndWaitForPage(program, "reorder-start");
@@ -3849,30 +3833,53 @@ TEST_F(EndToEndTest, TheLayersEditorReordersLayersByDraggingARow) {
     Click(left + 20, top + 20);  // add
     ASSERT_EQ(waitForLayers("2"), "2") << ReadFile(Log());
 
-    // The rows' thumbnails, both over the checker of transparency: the new
-    // layer's (the first row) empty, the first layer's (the second row) with
-    // the stroke's black.
+    // The stroke with the editor closed (a press on the page would close it
+    // unpainted), then the editor again.
+    ASSERT_EQ(test::AskUntil(script, "query ToolBusy", "false"), "false");
+    Key(started->window, "Escape");
+    ASSERT_EQ(test::AskUntil(script, "query open LayersEditorPopupHost", "false"), "false");
+    const int strokeY = page.top + page.Height() / 3;
+    const int x0 = page.left + page.Width() / 10;
+    const int x1 = std::min(page.right - page.Width() / 10, left - 60);
+    MouseDrag(x0, x1, strokeY);
+    ASSERT_EQ(PollScreen(Png("reorder-stroke"),
+                         [&](const Screen& s) { return UnpaintedAlong(s, x0, x1, strokeY); }),
+              "");
+    ASSERT_EQ(test::AskUntil(script, "query ToolBusy", "false"), "false");
+    Key(started->window, "F7");
+    ASSERT_EQ(test::AskUntil(script, "query open LayersEditorPopupHost", "true"), "true");
+
+    // The rows' thumbnails: the new layer's (the first row) is white, the
+    // first layer's (the second row) shows the checker of transparency.
     const int thumbLeft = left + kThumbX;
     const auto rowThumbTop = [&](int row) { return top + kFirstRowThumbY + row * kRowPitch; };
-    const auto strokeInRow = [&](int stroked) {
-        return [&, stroked](const Screen& s) {
-            const int first = BlackPixelsIn(s, thumbLeft, rowThumbTop(0), kThumbWidth, kThumbHeight);
-            const int second = BlackPixelsIn(s, thumbLeft, rowThumbTop(1), kThumbWidth, kThumbHeight);
-            const bool checkered =
-                GreyPixelsIn(s, thumbLeft, rowThumbTop(0), kThumbWidth, kThumbHeight) > 100 &&
-                GreyPixelsIn(s, thumbLeft, rowThumbTop(1), kThumbWidth, kThumbHeight) > 100;
-            const bool ok = checkered && (stroked == 1 ? first == 0 && second > 4 : first > 4 && second == 0);
+    // The stroked layer's thumbnail holds the stroke's dark pixels, the empty
+    // one none (both show the checker of transparency once drawn afresh).
+    const auto darkIn = [&](const Screen& s, int row) {
+        int dark = 0;
+        for (int y = rowThumbTop(row); y < rowThumbTop(row) + kThumbHeight; ++y) {
+            for (int x = thumbLeft; x < thumbLeft + kThumbWidth; ++x) {
+                const auto c = s.At(x, y);
+                dark += c[0] < 80 && c[1] < 80 && c[2] < 80 ? 1 : 0;
+            }
+        }
+        return dark;
+    };
+    const auto emptyRowIs = [&](int empty) {
+        return [&, empty](const Screen& s) {
+            const int first = darkIn(s, 0);
+            const int second = darkIn(s, 1);
+            const bool ok = empty == 1 ? first > 5 && second == 0 : first == 0 && second > 5;
             return ok ? std::string()
-                      : "black pixels in the thumbnails: " + std::to_string(first) + ", " +
-                            std::to_string(second) + (checkered ? "" : "; a thumbnail without its checker");
+                      : "dark pixels in the thumbnails: " + std::to_string(first) + ", " + std::to_string(second);
         };
     };
-    ASSERT_EQ(PollScreen(Png("reorder-before"), strokeInRow(1)), "");
+    ASSERT_EQ(PollScreen(Png("reorder-before"), emptyRowIs(1)), "");
 
     // The second row's thumbnail dragged onto the first row.
     MouseDragTo(thumbLeft + kThumbWidth / 2, rowThumbTop(1) + kThumbHeight / 2, thumbLeft + kThumbWidth / 2,
                 rowThumbTop(0) + kThumbHeight / 2);
-    EXPECT_EQ(PollScreen(Png("reorder-after"), strokeInRow(0)), "") << ReadFile(Log());
+    EXPECT_EQ(PollScreen(Png("reorder-after"), emptyRowIs(0)), "") << ReadFile(Log());
     EXPECT_EQ(script.Send("query LayerCount"), "2");
 
     EXPECT_EQ(PollScreen(Png("reorder-stroke-kept"),
@@ -4642,6 +4649,15 @@ TEST_F(EndToEndTest, TheStrokePreviewOpensChangesTheBrushStepsMovesClosesAndIsSa
                          }),
               "");
     ASSERT_TRUE(moved.has_value());
+    // The preview's toggle beside the app bar is lit while it shows, and goes
+    // dark when its close box closes it.
+    const test::AppBarHalosLayout halos(g);
+    const int toggleX = test::AppBarHalosLayout::Round(g.x + test::AppBarHalosLayout::kColumn +
+                                                       7.0 * test::AppBarHalosLayout::kPitch +
+                                                       test::AppBarHalosLayout::kCell / 2.0);
+    EXPECT_EQ(PollScreen(Png("preview-toggle-lit"),
+                         [&](const Screen& s) { return test::IconShown(s, toggleX, halos.y, "stroke preview", true); }),
+              "");
     const int closeX = moved->right - static_cast<int>(1.5 * kMm) - 1;
     const int closeY = moved->top + static_cast<int>(2.0 * kMm);
     Shell("xdotool mousemove " + std::to_string(closeX) + " " + std::to_string(closeY) +
@@ -4653,7 +4669,7 @@ TEST_F(EndToEndTest, TheStrokePreviewOpensChangesTheBrushStepsMovesClosesAndIsSa
                              closedScreen = s;
                              return FindPreview(s, g, g.y, g.y + g.height - 25)
                                         ? std::string("the preview is still up")
-                                        : std::string();
+                                        : test::IconShown(s, toggleX, halos.y, "stroke preview", false);
                          }),
               "");
     ASSERT_TRUE(test::SendCloseRequest(started->window));

@@ -226,10 +226,13 @@ TEST_F(ExportEndToEndTest, APageOfTwoLayersGoesOutAsALayeredImageAndAsAPNGThroug
               "");
     Click(editorLeft + 20, editorTop + 20);
     ASSERT_EQ(AskUntilStarting(script, "query LayerCount", "2"), "2") << ReadAll(Log());
+    // The editor closed (F7) before the stroke: a press on the page would close it unpainted.
+    ASSERT_EQ(AskUntilStarting(script, "query ToolBusy", "false"), "false");
+    Key(*window, "F7");
+    ASSERT_EQ(AskUntilStarting(script, "query open LayersEditorPopupHost", "false"), "false");
     const int x1Second = std::min(x1, editorLeft - 60);
     test::MouseDrag(x0, x1Second, rowY(secondRow));
     ASSERT_EQ(PollScreen(Png("export-second-stroke"), strokeShown(rowY(secondRow), x1Second)), "");
-    Key(*window, "F7");
 
     // The editing bar's page-turning icon (the third from its top) leads to
     // the pages view; its palette's export icon is the fifth of nine in the

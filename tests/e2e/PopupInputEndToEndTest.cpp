@@ -6,8 +6,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "support/x/AppBarHalosLayout.h"
 #include "support/x/OwnHomeEndToEndTest.h"
 #include "support/x/PaintChecks.h"
 #include "support/x/ProgramUnderX.h"
@@ -78,19 +81,46 @@ class PopupInputEndToEndTest : public test::OwnHomeEndToEndTest {
   protected:
     PopupInputEndToEndTest() : OwnHomeEndToEndTest("popupinput") {}
 
-    // Starts the program and waits until its page takes strokes.
-    void Start() {
+    // Starts the program and waits until its page takes strokes. A window of
+    // any size (the page filling it or not) is waited for by the program's
+    // word alone: page editing, no tool at work, the screen settled.
+    void Start(bool anySize = false) {
         program_.emplace(TAMBORELLE_PROGRAM, Options());
         const std::optional<std::string> window = program_->Window();
         ASSERT_TRUE(window.has_value()) << ReadText(folder_ / "stderr.txt");
         window_ = *window;
         g_ = test::WindowGeometry(window_);
-        int probes = 0;
-        ASSERT_EQ(test::WaitForPage(g_, Png("start"), probes, &page_), "") << ReadText(folder_ / "stderr.txt");
-        ASSERT_EQ(test::WaitUntilAllPaper(Png("ready"), page_), "");
-        socket_.emplace(Socket());
+        if (!anySize) {
+            int probes = 0;
+            ASSERT_EQ(test::WaitForPage(g_, Png("start"), probes, &page_), "") << ReadText(folder_ / "stderr.txt");
+            ASSERT_EQ(test::WaitUntilAllPaper(Png("ready"), page_), "");
+        }
+        const auto until = std::chrono::steady_clock::now() + 60s;
+        do {
+            socket_.emplace(Socket());
+        } while (!socket_->Connected() && std::chrono::steady_clock::now() < until &&
+                 (std::this_thread::sleep_for(200ms), true));
         ASSERT_TRUE(socket_->Connected());
         ASSERT_EQ(AskUntil(*socket_, "query ToolBusy", "false"), "false");
+        if (anySize) {
+            while (!Ask("query PagePosition").starts_with("4 ") && std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(200ms);
+            }
+            ASSERT_TRUE(Ask("query PagePosition").starts_with("4 ")) << "no page in editing";
+            // The window made as large as the screen (no window manager does it here).
+            const Screen shown = test::CaptureScreen();
+            ASSERT_GT(shown.width, 0);
+            Shell("xdotool windowmove --sync " + window_ + " 0 0 windowsize --sync " + window_ + " " +
+                  std::to_string(shown.width) + " " + std::to_string(shown.height) + " 2>/dev/null");
+            g_ = test::WindowGeometry(window_);
+            std::printf("window %d x %d at %d %d on a screen of %d x %d\n", g_.width, g_.height, g_.x, g_.y,
+                        shown.width, shown.height);
+            ASSERT_LE(g_.x + g_.width, shown.width) << "the window is wider than the screen";
+            ASSERT_LE(g_.y + g_.height, shown.height) << "the window is taller than the screen";
+            page_ = {g_.x, g_.y, g_.x + g_.width, g_.y + g_.height};
+            test::PointerAway();
+            test::SettledScreenshot(Png("ready"), page_);
+        }
     }
     void SetUp() override {
         // A program that goes away mid-question fails the case, not the test program.
@@ -153,8 +183,9 @@ class PopupInputEndToEndTest : public test::OwnHomeEndToEndTest {
 };
 
 // A press on the page while the main menu or a page's popup is open closes
-// it and paints nothing; while the modal delete dialog is open a drag on the
-// page does nothing at all and the dialog stays until it is answered.
+// it and paints nothing; the stroke preview's toggle follows the preview a
+// stroke closed; while the modal delete dialog is open a drag on the page
+// does nothing at all and the dialog stays until it is answered.
 TEST_F(PopupInputEndToEndTest, APressOutsideAPopupClosesItUnpaintedAndADialogBlocksThePage) {
     ASSERT_NO_FATAL_FAILURE(Start());
     struct Case {
@@ -180,6 +211,29 @@ TEST_F(PopupInputEndToEndTest, APressOutsideAPopupClosesItUnpaintedAndADialogBlo
         EXPECT_EQ(LaterStrokeShowsAndRowIsPaper(k, std::string("outside-") + std::to_string(k)), "");
         k += 2;
     }
+
+    // The stroke preview from its toggle beside the app bar: the toggle is lit
+    // while the preview shows; a stroke on the page closes the docked preview
+    // and the toggle goes dark with it.
+    const test::AppBarHalosLayout halos(g_);
+    const int toggleX = test::AppBarHalosLayout::Round(g_.x + test::AppBarHalosLayout::kColumn +
+                                                       7.0 * test::AppBarHalosLayout::kPitch +
+                                                       test::AppBarHalosLayout::kCell / 2.0);
+    WaitIdle();
+    Click(toggleX, halos.y);
+    ASSERT_EQ(PollScreen(Png("preview-toggle-on"),
+                         [&](const Screen& s) { return test::IconShown(s, toggleX, halos.y, "stroke preview", true); }),
+              "");
+    WaitIdle();
+    test::MouseDrag(Left(), Right(), Row(k));
+    EXPECT_EQ(PollScreen(Png("preview-toggle-off"),
+                         [&](const Screen& s) {
+                             return PaintedColumns(s, Left(), Right(), Row(k)) == 0
+                                        ? std::string("the stroke does not show")
+                                        : test::IconShown(s, toggleX, halos.y, "stroke preview", false);
+                         }),
+              "");
+    k += 2;
 
     // The modal dialog: the drag beneath it neither paints nor closes it; Escape answers it.
     ASSERT_EQ(Ask("viewer RequestDeleteCurrentJournal"), "ok");
@@ -317,6 +371,163 @@ TEST_F(PopupInputEndToEndTest, APopupOfPageEditingClosesWithItAndOneSettingsPopu
                                                                                     : "";
                          }),
               "");
+    Stop();
+}
+
+// Every popup, menu, flyout and dialog the program has, opened one after
+// another in one start at the window size of the X server the case runs
+// under (800 x 600 and 1920 x 1080): each lies inside the window and shows
+// its texts whole (the scene, "query overflow"), and its box is drawn over the
+// canvas on a screenshot of its own ("popup-<name>").
+TEST_F(PopupInputEndToEndTest, EveryPopupLiesInsideTheWindowWithItsTextsWhole) {
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    const Screen before = test::Screenshot(Png("nothing-open"));
+    // The pages of the main page's hosts, opened as the program's callers do.
+    const char* const pages[] = {
+        "TutorialGrid",          "ColorEditorPopup",        "PageSelectionAppBar",
+        "BaseBrushEditorPopup",  "InfoPagePopup",           "InfoDevicePopup",
+        "PaperTextureEditorPopup", "SymmetrySettingsPopup", "StencilSettingsPopup",
+        "FrisketSettingsPopup",  "SmoothingSettingsPopup",  "LeashSettingsPopup",
+        "GridSettingsPopup",     "InfoJournalPopup",        "AddJournalPopup",
+        "SelectCoverPopup",      "LayersEditorPopup",       "TransformSettingsPopup",
+        "InfoLayerPopup",        "MagicWandToolPopup",      "BucketToolPopup",
+        "MagicEraserPopup",      "AppSettingsPopup",        "AboutPopup",
+        "KeyboardShortcutsPopup", "SelectionControlsPopup", "ColorSwatchPaletteView"};
+    // What is wrong with a shown box (window coordinates): across, outside the
+    // window, or not drawn (a page taller than the window scrolls in its popup,
+    // which "query overflow" finds inside the window).
+    const auto boxProblems = [&](Box b, const Screen& s) {
+        if (b.x < 0 || b.x + b.width > g_.width || b.y < 0) {
+            return "the box " + std::to_string(b.x) + " " + std::to_string(b.y) + " " + std::to_string(b.width) +
+                   " x " + std::to_string(b.height) + " passes the window's edge";
+        }
+        b.height = std::min(b.height, g_.height - b.y);
+        int changed = 0;
+        int samples = 0;
+        for (int y = g_.y + b.y; y < g_.y + b.y + b.height; y += 3) {
+            for (int x = g_.x + b.x; x < g_.x + b.x + b.width; x += 3) {
+                ++samples;
+                changed += test::Near(s.At(x, y), before.At(x, y), 8) ? 0 : 1;
+            }
+        }
+        // A page may draw only the top of its box (a collapsed section below): a
+        // tenth of the box, or 300 samples of it.
+        return changed >= std::min(samples / 10, 300) ? std::string() : std::string("the box is not drawn");
+    };
+    // drawn: the item's box differs from the canvas there (not for a white
+    // menu entry over the white page).
+    // Until the screen over a closed popup's box is the canvas again (the next
+    // popup's screenshot then shows that popup, not this one's leftovers).
+    std::optional<Box> last;
+    const auto cleared = [&](const std::string& name) {
+        if (!last) {
+            return;
+        }
+        const Box b = *last;
+        EXPECT_EQ(PollScreen(Png("closed-" + name),
+                             [&](const Screen& s) {
+                                 int changed = 0;
+                                 int samples = 0;
+                                 for (int y = g_.y + b.y; y < g_.y + std::min(b.y + b.height, g_.height); y += 3) {
+                                     for (int x = g_.x + b.x; x < g_.x + std::min(b.x + b.width, g_.width); x += 3) {
+                                         ++samples;
+                                         changed += test::Near(s.At(x, y), before.At(x, y), 8) ? 0 : 1;
+                                     }
+                                 }
+                                 return changed * 50 <= samples ? std::string()
+                                                                : std::string("the closed popup still shows");
+                             },
+                             20s),
+                  "")
+            << name;
+    };
+    const auto check = [&](const std::string& name, const std::string& item, bool drawn = true) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(AskFor("query overflow", "none"), "none");
+        const std::optional<Box> box = ShownBox(*socket_, item);
+        ASSERT_TRUE(box.has_value()) << "nothing named " << item << " shows";
+        last = box;
+        EXPECT_EQ(PollScreen(Png("popup-" + name),
+                             [&](const Screen& s) {
+                                 const std::string wrong = boxProblems(*box, s);
+                                 return drawn || wrong.find("not drawn") == std::string::npos ? wrong
+                                                                                               : std::string();
+                             },
+                             20s),
+                  "");
+    };
+    for (const std::string page : pages) {
+        const std::string host = "query open " + page + "Host";
+        ASSERT_EQ(Ask("show " + page), "ok");
+        ASSERT_EQ(AskFor(host, "true"), "true") << page;
+        check(page, page);
+        ASSERT_EQ(Ask("hide " + page), "ok");
+        ASSERT_EQ(AskFor(host, "false"), "false") << page;
+        ASSERT_EQ(AskFor("query rect " + page, "none"), "none") << page;
+        cleared(page);
+    }
+
+    // The main menu, from its key.
+    Key("Menu");
+    ASSERT_EQ(AskFor("query open MainMenu", "true"), "true");
+    check("MainMenu", "SettingsMenuItem", false);
+    Key("Escape");
+    ASSERT_EQ(AskFor("query open MainMenu", "false"), "false");
+    cleared("MainMenu");
+
+    // The layers editor, narrow with its layer menu and a row's options, then
+    // wide with its layer menu and the blend modes' list.
+    Key("F7");
+    ASSERT_EQ(AskFor("query open LayersEditorPopupHost", "true"), "true");
+    const auto clickItem = [&](const std::string& name) {
+        const std::optional<Box> b = ShownBox(*socket_, name);
+        ASSERT_TRUE(b.has_value()) << name;
+        Click(g_.x + b->CentreX(), g_.y + b->CentreY());
+    };
+    const auto flyout = [&](const std::string& button, const std::string& name, const std::string& item) {
+        ASSERT_NO_FATAL_FAILURE(clickItem(button));
+        ASSERT_EQ(AskFor("query open " + name, "true"), "true");
+        check(name, item);
+        Key("Escape");
+        ASSERT_EQ(AskFor("query open " + name, "false"), "false");
+    };
+    ASSERT_NO_FATAL_FAILURE(flyout("CompactLayerMenuButton", "CompactLayerMenu", "CompactAddMenuItem"));
+    ASSERT_NO_FATAL_FAILURE(flyout("OptionsButton", "LayerOptionsFlyout", "FlyoutOpacitySlider"));
+    ASSERT_NO_FATAL_FAILURE(clickItem("ExpandButton"));
+    ASSERT_TRUE(ShownBox(*socket_, "MergeMenuButton").has_value()) << "the editor did not widen";
+    check("LayersEditorWide", "LayersEditorPopup");
+    ASSERT_NO_FATAL_FAILURE(flyout("ExpandedLayerMenuButton", "ExpandedLayerMenu", "ExpandedAddMenuItem"));
+    ASSERT_NO_FATAL_FAILURE(clickItem("BlendModeComboBox"));
+    ASSERT_EQ(AskUntil(*socket_, "query combo BlendModeComboBox", "0 open", 20s), "0 open");
+    EXPECT_EQ(AskFor("query overflow", "none"), "none");
+    test::KeepScreenshot(Png("popup-BlendModes"), test::CaptureScreen());
+    Key("Escape");
+    ASSERT_EQ(AskUntil(*socket_, "query combo BlendModeComboBox", "0 closed", 20s), "0 closed");
+    ASSERT_NO_FATAL_FAILURE(clickItem("CollapseButton"));
+    Key("Escape");
+    ASSERT_EQ(AskFor("query open LayersEditorPopupHost", "false"), "false");
+
+    // The dial's menu, held open by its key.
+    Shell("xdotool windowfocus --sync " + window_ + " keydown slash 2>/dev/null");
+    const std::optional<Box> ring = ShownBox(*socket_, "dialMenuRing");
+    Shell("xdotool keyup slash 2>/dev/null");
+    ASSERT_TRUE(ring.has_value());
+    check("DialMenu", "dialMenuRing");
+    Key("Escape");
+    ASSERT_EQ(AskFor("query rect dialMenuRing", "none"), "none");
+    // The ring the held key brought up goes with the next Escape.
+    if (Ask("query DialNavigatorIcon 0") != "none") {
+        Key("Escape");
+        ASSERT_EQ(AskFor("query DialNavigatorIcon 0", "none"), "none");
+    }
+    cleared("DialMenu");
+
+    // The delete dialog.
+    ASSERT_EQ(Ask("viewer RequestDeleteCurrentJournal"), "ok");
+    ASSERT_NE(AskUntilNot(*socket_, "query dialog", "none", 20s), "none");
+    check("DeleteDialog", "deleteDialogDelete");
+    Key("Escape");
+    ASSERT_EQ(AskFor("query dialog", "none"), "none");
     Stop();
 }
 

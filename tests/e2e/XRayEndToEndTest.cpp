@@ -135,7 +135,12 @@ TEST_F(XRayEndToEndTest, TheXRayIconSeesThroughTheLayerAboveRoundThePointer) {
     ClickAt(left + 20, top + 20);
     ASSERT_EQ(WaitFor(socket, "query LayerCount", "2"), "2") << ReadText(Log());
 
-    // A stroke on the new layer, then the first layer (the list's second row) made current.
+    // A stroke on the new layer (the editor closed first: a press on the page
+    // would close it unpainted), then the editor again and the first layer
+    // (the list's second row) made current.
+    ASSERT_EQ(WaitFor(socket, "query ToolBusy", "false"), "false");
+    Key(*window, "Escape");
+    ASSERT_EQ(PollScreen(Png("xray-editor-escaped"), editorGone), "");
     const int y = page.top + page.Height() / 3;
     const int x0 = std::max(page.left + page.Width() / 10, bar.SubX() + 60);
     const int x1 = std::min(page.right - page.Width() / 10, left - 60);
@@ -152,6 +157,9 @@ TEST_F(XRayEndToEndTest, TheXRayIconSeesThroughTheLayerAboveRoundThePointer) {
         return wrong;
     };
     ASSERT_EQ(PollScreen(Png("xray-stroke"), strokeAlong), "");
+    ASSERT_EQ(WaitFor(socket, "query ToolBusy", "false"), "false");
+    Key(*window, "F7");
+    ASSERT_EQ(PollScreen(Png("xray-editor-again"), editorShown), "");
     // The row's selection shows in its light blue.
     const int rowY = top + 51 + 46 + 18;
     const auto secondRowPicked = [&](const Screen& s) {

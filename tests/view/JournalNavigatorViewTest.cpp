@@ -207,6 +207,11 @@ TEST_F(JournalNavigatorTest, Keys) {
     EXPECT_EQ(viewer_->current, second) << "nothing after the last";
     EXPECT_TRUE(navigator_->HandleKeyDown(shiftTab));
     EXPECT_EQ(viewer_->current, first);
+    // So do the arrows.
+    EXPECT_TRUE(navigator_->HandleKeyDown({NavigatorKey::kRight, true, false}));
+    EXPECT_EQ(viewer_->current, second);
+    EXPECT_TRUE(navigator_->HandleKeyDown({NavigatorKey::kLeft, true, false}));
+    EXPECT_EQ(viewer_->current, first);
 
     Open(first, 1);
     EXPECT_TRUE(navigator_->HandleKeyDown(tab));

@@ -14,6 +14,9 @@ Item {
     id: root
     required property QtObject page
     objectName: "MainPage"
+    // The main menu's entries, smaller in a small window so that the menu fits it.
+    readonly property real menuItemWidth: width < 1000 ? 180 : 190
+    readonly property real menuItemHeight: height < 700 ? 28 : 32
 
     // Beneath everything, filling the page.
     CanvasPanel {
@@ -322,7 +325,9 @@ Item {
         Loader {
             active: mainMenu.visible
             sourceComponent: Component {
-                Row {
+                // The groups side by side, on a second row where the window is narrow.
+                Flow {
+                    width: Math.min(5 * root.menuItemWidth + 4 * spacing, root.width - 32)
                     spacing: 8
                     TContainer {
                         el: root.page.element(116)
@@ -335,48 +340,48 @@ Item {
                         }
                         TMenuItem {
                             el: root.page.element(117)
-                            width: 190
-                            height: 32
+                            width: root.menuItemWidth
+                            height: root.menuItemHeight
                         }
                         TMenuItem {
                             el: root.page.element(118)
-                            width: 190
-                            height: 32
+                            width: root.menuItemWidth
+                            height: root.menuItemHeight
                         }
                         TMenuItem {
                             el: root.page.element(119)
-                            width: 190
-                            height: 32
+                            width: root.menuItemWidth
+                            height: root.menuItemHeight
                         }
                         TMenuItem {
                             el: root.page.element(120)
-                            width: 190
-                            height: 32
+                            width: root.menuItemWidth
+                            height: root.menuItemHeight
                         }
                         TMenuItem {
                             el: root.page.element(121)
-                            width: 190
-                            height: 32
+                            width: root.menuItemWidth
+                            height: root.menuItemHeight
                         }
                         TMenuItem {
                             el: root.page.element(122)
-                            width: 190
-                            height: 32
+                            width: root.menuItemWidth
+                            height: root.menuItemHeight
                         }
                         TMenuItem {
                             el: root.page.element(123)
-                            width: 190
-                            height: 32
+                            width: root.menuItemWidth
+                            height: root.menuItemHeight
                         }
                         TMenuItem {
                             el: root.page.element(124)
-                            width: 190
-                            height: 32
+                            width: root.menuItemWidth
+                            height: root.menuItemHeight
                         }
                         TMenuItem {
                             el: root.page.element(125)
-                            width: 190
-                            height: 32
+                            width: root.menuItemWidth
+                            height: root.menuItemHeight
                         }
                     }
                     TContainer {
@@ -390,43 +395,43 @@ Item {
                         }
                         TMenuItem {
                             el: root.page.element(81)
-                            width: 190
-                            height: 32
+                            width: root.menuItemWidth
+                            height: root.menuItemHeight
                         }
                         TMenuItem {
                             el: root.page.element(85)
-                            width: 190
-                            height: 32
+                            width: root.menuItemWidth
+                            height: root.menuItemHeight
                         }
                         TMenuItem {
                             el: root.page.element(86)
-                            width: 190
-                            height: 32
+                            width: root.menuItemWidth
+                            height: root.menuItemHeight
                         }
                         TMenuItem {
                             el: root.page.element(75)
-                            width: 190
-                            height: 32
+                            width: root.menuItemWidth
+                            height: root.menuItemHeight
                         }
                         TMenuItem {
                             el: root.page.element(76)
-                            width: 190
-                            height: 32
+                            width: root.menuItemWidth
+                            height: root.menuItemHeight
                         }
                         TMenuItem {
                             el: root.page.element(82)
-                            width: 190
-                            height: 32
+                            width: root.menuItemWidth
+                            height: root.menuItemHeight
                         }
                         TMenuItem {
                             el: root.page.element(84)
-                            width: 190
-                            height: 32
+                            width: root.menuItemWidth
+                            height: root.menuItemHeight
                         }
                         TMenuItem {
                             el: root.page.element(83)
-                            width: 190
-                            height: 32
+                            width: root.menuItemWidth
+                            height: root.menuItemHeight
                         }
                     }
                     TContainer {
@@ -444,37 +449,37 @@ Item {
                             enabled: root.page.element(79).enabled
                             TMenuItem {
                                 el: root.page.element(87)
-                                width: 190
-                                height: 32
+                                width: root.menuItemWidth
+                                height: root.menuItemHeight
                             }
                             TMenuItem {
                                 el: root.page.element(88)
-                                width: 190
-                                height: 32
+                                width: root.menuItemWidth
+                                height: root.menuItemHeight
                             }
                         }
                         TMenuItem {
                             el: root.page.element(89)
-                            width: 190
-                            height: 32
+                            width: root.menuItemWidth
+                            height: root.menuItemHeight
                         }
                         TMenuItem {
                             el: root.page.element(90)
-                            width: 190
-                            height: 32
+                            width: root.menuItemWidth
+                            height: root.menuItemHeight
                         }
                         TContainer {
                             el: root.page.element(92)
                             spacing: 0
                             TMenuItem {
                                 el: root.page.element(93)
-                                width: 190
-                                height: 32
+                                width: root.menuItemWidth
+                                height: root.menuItemHeight
                             }
                             TMenuItem {
                                 el: root.page.element(91)
-                                width: 190
-                                height: 32
+                                width: root.menuItemWidth
+                                height: root.menuItemHeight
                             }
                         }
                         TContainer {
@@ -482,13 +487,13 @@ Item {
                             spacing: 0
                             TMenuItem {
                                 el: root.page.element(113)
-                                width: 190
-                                height: 32
+                                width: root.menuItemWidth
+                                height: root.menuItemHeight
                             }
                             TMenuItem {
                                 el: root.page.element(114)
-                                width: 190
-                                height: 32
+                                width: root.menuItemWidth
+                                height: root.menuItemHeight
                             }
                         }
                         // The paper texture editor for each slot of the texture palette.
@@ -497,18 +502,18 @@ Item {
                             spacing: 0
                             TMenuItem {
                                 el: root.page.element(128)
-                                width: 190
-                                height: 32
+                                width: root.menuItemWidth
+                                height: root.menuItemHeight
                             }
                             TMenuItem {
                                 el: root.page.element(129)
-                                width: 190
-                                height: 32
+                                width: root.menuItemWidth
+                                height: root.menuItemHeight
                             }
                             TMenuItem {
                                 el: root.page.element(130)
-                                width: 190
-                                height: 32
+                                width: root.menuItemWidth
+                                height: root.menuItemHeight
                             }
                         }
                     }
@@ -526,47 +531,47 @@ Item {
                             spacing: 0
                             TMenuItem {
                                 el: root.page.element(96)
-                                width: 190
-                                height: 32
+                                width: root.menuItemWidth
+                                height: root.menuItemHeight
                             }
                             TMenuItem {
                                 el: root.page.element(97)
-                                width: 190
-                                height: 32
+                                width: root.menuItemWidth
+                                height: root.menuItemHeight
                             }
                             TMenuItem {
                                 el: root.page.element(98)
-                                width: 190
-                                height: 32
+                                width: root.menuItemWidth
+                                height: root.menuItemHeight
                             }
                         }
                         TMenuItem {
                             el: root.page.element(99)
-                            width: 190
-                            height: 32
+                            width: root.menuItemWidth
+                            height: root.menuItemHeight
                         }
                         TMenuItem {
                             el: root.page.element(100)
-                            width: 190
-                            height: 32
+                            width: root.menuItemWidth
+                            height: root.menuItemHeight
                         }
                         TMenuItem {
                             el: root.page.element(101)
-                            width: 190
-                            height: 32
+                            width: root.menuItemWidth
+                            height: root.menuItemHeight
                         }
                         TContainer {
                             el: root.page.element(102)
                             spacing: 0
                             TMenuItem {
                                 el: root.page.element(103)
-                                width: 190
-                                height: 32
+                                width: root.menuItemWidth
+                                height: root.menuItemHeight
                             }
                             TMenuItem {
                                 el: root.page.element(104)
-                                width: 190
-                                height: 32
+                                width: root.menuItemWidth
+                                height: root.menuItemHeight
                             }
                         }
                     }
@@ -581,41 +586,41 @@ Item {
                         }
                         TMenuItem {
                             el: root.page.element(105)
-                            width: 190
-                            height: 32
+                            width: root.menuItemWidth
+                            height: root.menuItemHeight
                         }
                         TMenuItem {
                             el: root.page.element(106)
-                            width: 190
-                            height: 32
+                            width: root.menuItemWidth
+                            height: root.menuItemHeight
                         }
                         TMenuItem {
                             el: root.page.element(107)
-                            width: 190
-                            height: 32
+                            width: root.menuItemWidth
+                            height: root.menuItemHeight
                         }
                         TMenuItem {
                             el: root.page.element(108)
-                            width: 190
-                            height: 32
+                            width: root.menuItemWidth
+                            height: root.menuItemHeight
                         }
                         TContainer {
                             el: root.page.element(109)
                             spacing: 0
                             TMenuItem {
                                 el: root.page.element(110)
-                                width: 190
-                                height: 32
+                                width: root.menuItemWidth
+                                height: root.menuItemHeight
                             }
                             TMenuItem {
                                 el: root.page.element(111)
-                                width: 190
-                                height: 32
+                                width: root.menuItemWidth
+                                height: root.menuItemHeight
                             }
                             TMenuItem {
                                 el: root.page.element(112)
-                                width: 190
-                                height: 32
+                                width: root.menuItemWidth
+                                height: root.menuItemHeight
                             }
                         }
                     }

@@ -24,7 +24,8 @@ Pane {
             spacing: 8
             TList {
                 el: root.page.PaperTextureGridView
-                width: 252
+                // Wide enough for the longest paper's name and size.
+                width: 280
                 height: 230
                 captionRole: "Title"
                 pictureRole: "Image"
@@ -32,8 +33,8 @@ Pane {
             }
             TImage {
                 el: root.page.PaperPreviewImage
-                width: 128
-                height: 128
+                width: 108
+                height: 108
             }
         }
         Row {

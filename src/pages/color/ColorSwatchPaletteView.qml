@@ -20,7 +20,7 @@ Pane {
             spacing: 6
             TText {
                 el: root.page.SwatchTitleText
-                width: 70
+                width: 78
                 font.pixelSize: 16
             }
             TButton {
@@ -35,7 +35,7 @@ Pane {
             }
             TButton {
                 el: root.page.CloseSwatchesButton
-                width: 56
+                width: 54
                 height: 28
             }
         }

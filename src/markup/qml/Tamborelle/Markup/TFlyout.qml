@@ -1,6 +1,6 @@
-// A flyout over a FlyoutState; its content is the page's. A chosen menu
+// A flyout over a FlyoutState; its content is the page's. A chosen command
 // entry in it closes it, as a menu's does (the next opening shows the entries'
-// states afresh).
+// states afresh); a switch entry leaves it open.
 import QtQuick
 import QtQuick.Controls.Basic
 import Tamborelle.Markup
@@ -19,7 +19,12 @@ Popup {
         for (let i = 0; i < item.children.length; ++i) {
             const child = item.children[i]
             if (child instanceof MenuItem) {
-                child.triggered.connect(flyout.close)
+                // A switch stays open for the next one; a command is done.
+                child.triggered.connect(function() {
+                    if (!child.checkable) {
+                        flyout.close()
+                    }
+                })
             } else {
                 closeOnChoice(child)
             }

@@ -66,6 +66,8 @@ ListView {
             icon.color: "transparent"
             // qmllint enable unqualified
             highlighted: ListView.isCurrentItem
+            leftPadding: 6
+            rightPadding: 6
             onClicked: {
                 // Qt 6.4's qmllint takes this file's ids, used inside a component, for unqualified names.
                 // qmllint disable unqualified
