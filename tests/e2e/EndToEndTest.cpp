@@ -3758,14 +3758,14 @@ constexpr int kFirstRowThumbY = 51;
 constexpr int kThumbHeight = 36;
 constexpr int kRowPitch = 46;
 
-// Pixels in a box of the screen darker than white and the editor's pane (a
-// thumbnail's checker of transparency, paint).
-int GreyPixelsIn(const Screen& s, int left, int top, int width, int height) {
+// Pixels in a box of the screen as dark as the black stroke (not the
+// thumbnail's checker of transparency, nor the editor's pane).
+int DarkPixelsIn(const Screen& s, int left, int top, int width, int height) {
     int dark = 0;
     for (int y = top; y < top + height; ++y) {
         for (int x = left; x < left + width; ++x) {
             const auto c = s.At(x, y);
-            dark += (c[0] + c[1] + c[2]) / 3 < 230 ? 1 : 0;
+            dark += c[0] < 100 && c[1] < 100 && c[2] < 100 ? 1 : 0;
         }
     }
     return dark;
@@ -3773,8 +3773,8 @@ int GreyPixelsIn(const Screen& s, int left, int top, int width, int height) {
 
 // Reordering in the layers editor: a stroke on a layer added over the first,
 // then the first layer's row (the list's second) dragged above the other;
-// the rows (told apart by their thumbnails) change places and the stroke
-// stays. Then the page colour beneath the layers is set and hidden.
+// the rows (told apart by their thumbnails, the stroke showing in one) change
+// places and the stroke stays. Then the page colour beneath the layers is set and hidden.
 TEST_F(EndToEndTest, TheLayersEditorReordersLayersByDraggingARow) {
     Program program(TAMBORELLE_PROGRAM, Options());
     const std::optional<Started> started = StartAndWaitForPage(program, "reorder-start");
@@ -3813,26 +3813,27 @@ TEST_F(EndToEndTest, TheLayersEditorReordersLayersByDraggingARow) {
                          [&](const Screen& s) { return UnpaintedAlong(s, x0, x1, strokeY); }),
               "");
 
-    // The rows' thumbnails: the new layer's (the first row) is white, the
-    // first layer's (the second row) shows the checker of transparency.
+    // The rows' thumbnails, both over the checker of transparency: the new
+    // layer's (the first row) shows the stroke, the first layer's (the
+    // second row) nothing more.
     const int thumbLeft = left + kThumbX;
     const auto rowThumbTop = [&](int row) { return top + kFirstRowThumbY + row * kRowPitch; };
-    const auto checkerInRow = [&](int checkered) {
-        return [&, checkered](const Screen& s) {
-            const int first = GreyPixelsIn(s, thumbLeft, rowThumbTop(0), kThumbWidth, kThumbHeight);
-            const int second = GreyPixelsIn(s, thumbLeft, rowThumbTop(1), kThumbWidth, kThumbHeight);
-            const bool ok = checkered == 1 ? first == 0 && second > 100 : first > 100 && second == 0;
+    const auto strokeInRow = [&](int stroked) {
+        return [&, stroked](const Screen& s) {
+            const int first = DarkPixelsIn(s, thumbLeft, rowThumbTop(0), kThumbWidth, kThumbHeight);
+            const int second = DarkPixelsIn(s, thumbLeft, rowThumbTop(1), kThumbWidth, kThumbHeight);
+            const bool ok = stroked == 0 ? first > 10 && second == 0 : first == 0 && second > 10;
             return ok ? std::string()
-                      : "grey pixels in the thumbnails: " + std::to_string(first) + ", " +
+                      : "stroke pixels in the thumbnails: " + std::to_string(first) + ", " +
                             std::to_string(second);
         };
     };
-    ASSERT_EQ(PollScreen(Png("reorder-before"), checkerInRow(1)), "");
+    ASSERT_EQ(PollScreen(Png("reorder-before"), strokeInRow(0)), "");
 
     // The second row's thumbnail dragged onto the first row.
     MouseDragTo(thumbLeft + kThumbWidth / 2, rowThumbTop(1) + kThumbHeight / 2, thumbLeft + kThumbWidth / 2,
                 rowThumbTop(0) + kThumbHeight / 2);
-    EXPECT_EQ(PollScreen(Png("reorder-after"), checkerInRow(0)), "") << ReadFile(Log());
+    EXPECT_EQ(PollScreen(Png("reorder-after"), strokeInRow(1)), "") << ReadFile(Log());
     EXPECT_EQ(script.Send("query LayerCount"), "2");
 
     EXPECT_EQ(PollScreen(Png("reorder-stroke-kept"),
