@@ -3,7 +3,9 @@
 // notice), the address launch and the drop.
 #include "app/MainPageDialogs.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <fstream>
 #include <sstream>
 
@@ -359,6 +361,14 @@ void MainPage::LaunchUri(const QString& address) {
     const QUrl url(address, QUrl::StrictMode);
     const platform::LocalizedStrings& strings = Strings();
     DialogSpec spec;
+    if (address.isEmpty()) {
+        // An entry whose address this installation lacks says so.
+        spec.kind = DialogKind::Notice;
+        spec.content = Text(strings, "NoAddress_Cpp");
+        spec.secondButton = Text(strings, "Cancel_Cpp");
+        ShowDialog(std::move(spec), nullptr);
+        return;
+    }
     spec.kind = DialogKind::Message;
     if (!IsLaunchableAddress(url)) {
         platform::DebugOutput::Printf("main page: the address \"%s\" is not opened\n", qPrintable(address));
@@ -381,10 +391,17 @@ void MainPage::LaunchUri(const QString& address) {
         if (!opened) {
             const platform::LocalizedStrings& texts = Strings();
             DialogSpec notice;
-            notice.kind = DialogKind::Notice;
+            // A message: its first command copies the address.
+            notice.kind = DialogKind::Message;
             notice.content = Text(texts, "LaunchFailed_Cpp") + QStringLiteral("\n") + url.toDisplayString();
+            notice.firstButton = Text(texts, "CopyAddress_Cpp");
             notice.secondButton = Text(texts, "Cancel_Cpp");
-            ShowDialog(std::move(notice), nullptr);
+            ShowDialog(std::move(notice), [url](DialogAnswer copy) {
+                if (copy == DialogAnswer::First &&
+                    qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+                    QGuiApplication::clipboard()->setText(url.toString());
+                }
+            });
         }
     });
 }

@@ -316,19 +316,30 @@ TEST_F(MainPageDialogsTest, OnlyWebAndMailAddressesAreOpened) {
     }
 }
 
-// With nothing on the computer to open it the user is told so, not left waiting.
-TEST_F(MainPageDialogsTest, AnAddressNothingOpensGivesANotice) {
+// With nothing on the computer to open it the user is told so, not left
+// waiting, and may copy the address; an entry without one says so.
+TEST_F(MainPageDialogsTest, AnAddressNothingOpensIsToldAndOffersItsCopy) {
     launcherTakes = false;
     page.LaunchUri(QStringLiteral("https://example.org/about"));
     fake.Answer(DialogAnswer::First);
     ASSERT_EQ(fake.shown.size(), 2u);
-    EXPECT_EQ(fake.shown[1].spec.kind, DialogKind::Notice);
+    EXPECT_EQ(fake.shown[1].spec.kind, DialogKind::Message);
     EXPECT_TRUE(fake.shown[1].spec.content.startsWith(T("LaunchFailed_Cpp")));
     EXPECT_TRUE(fake.shown[1].spec.content.contains(QStringLiteral("example.org/about")));
+    EXPECT_EQ(fake.shown[1].spec.firstButton, T("CopyAddress_Cpp"));
+    fake.Answer(DialogAnswer::First);
+    fake.shown.clear();
+    fake.answered = 0;
+    page.LaunchUri(QString());
+    ASSERT_EQ(fake.shown.size(), 1u);
+    EXPECT_EQ(fake.shown[0].spec.content, T("NoAddress_Cpp"));
+    fake.Answer(DialogAnswer::Second);
+    fake.shown.clear();
+    fake.answered = 0;
     launcherTakes = true;
     page.LaunchUri(QStringLiteral("https://example.org/about"));
     fake.Answer(DialogAnswer::First);
-    EXPECT_EQ(fake.shown.size(), 3u) << "a launch that was taken shows nothing more";
+    EXPECT_EQ(fake.shown.size(), 1u) << "a launch that was taken shows nothing more";
 }
 
 TEST_F(MainPageDialogsTest, TheNoInternetAndLanguageNoticesHaveOneButton) {

@@ -3793,8 +3793,8 @@ constexpr int kRowPitch = 46;
 
 // Reordering in the layers editor: a stroke on a layer added over the first,
 // then the first layer's row (the list's second) dragged above the other;
-// the rows (told apart by their thumbnails) change places and the stroke
-// stays. Then the page colour beneath the layers is set and hidden.
+// the rows (told apart by their thumbnails, the stroke showing in one) change
+// places and the stroke stays. Then the page colour beneath the layers is set and hidden.
 TEST_F(EndToEndTest, TheLayersEditorReordersLayersByDraggingARow) {
     Program program(TAMBORELLE_PROGRAM, Options());
     const std::optional<Started> started = StartAndWaitForPage(program, "reorder-start");
@@ -3849,8 +3849,9 @@ TEST_F(EndToEndTest, TheLayersEditorReordersLayersByDraggingARow) {
     Key(started->window, "F7");
     ASSERT_EQ(test::AskUntil(script, "query open LayersEditorPopupHost", "true"), "true");
 
-    // The rows' thumbnails: the new layer's (the first row) is white, the
-    // first layer's (the second row) shows the checker of transparency.
+    // The rows' thumbnails, both over the checker of transparency: the new
+    // layer's (the first row) shows the stroke, the first layer's (the
+    // second row) nothing more.
     const int thumbLeft = left + kThumbX;
     const auto rowThumbTop = [&](int row) { return top + kFirstRowThumbY + row * kRowPitch; };
     // The stroked layer's thumbnail holds the stroke's dark pixels, the empty

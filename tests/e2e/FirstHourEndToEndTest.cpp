@@ -3,7 +3,8 @@
 // after a restart (the next stroke has the well's colour), the finest
 // factory pen lays a line that shows, a pasted selection lands framed by the
 // transform tool, is moved by a drag there and kept by Enter, and an open
-// layers editor's thumbnail shows the paint just laid.
+// layers editor's thumbnail shows the paint just laid; a tutorial without an
+// address says so.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "support/x/AppBarHalosLayout.h"
 #include "support/x/OwnHomeEndToEndTest.h"
 #include "support/x/PaintChecks.h"
+#include "support/x/SocketQueries.h"
 
 namespace tamborelle::first_hour_e2e {
 namespace {
@@ -308,8 +310,9 @@ TEST_F(FirstHourEndToEndTest, APastedSelectionIsFramedMovedByADragAndKeptByEnter
 
 // The layers editor open at the window's right edge (its narrow form), a new
 // layer added there and painted red with the brush: the new layer's row (the
-// first) shows red in its thumbnail while the editor stays open.
-TEST_F(FirstHourEndToEndTest, ALayersThumbnailShowsThePaintJustLaid) {
+// first) shows red in its thumbnail while the editor stays open. Then a
+// tutorial picked in help, with no address for it here, says so.
+TEST_F(FirstHourEndToEndTest, ALayersThumbnailShowsThePaintJustLaidAndATutorialWithoutAnAddressSaysSo) {
     Program program(TAMBORELLE_PROGRAM, Options());
     PageRect page;
     Geometry g;
@@ -342,6 +345,24 @@ TEST_F(FirstHourEndToEndTest, ALayersThumbnailShowsThePaintJustLaid) {
         return std::string("no red in the new layer's thumbnail");
     };
     EXPECT_EQ(PollScreen(Png("thumbnail"), redThumbnail), "");
+
+    // Help's tutorials in an installation that has no address for them: a
+    // pick says so in the window instead of doing nothing.
+    test::AskUntil(socket, "query ToolBusy", "false");
+    Key(*window, "F7");
+    ASSERT_EQ(test::AskUntil(socket, "query open LayersEditorPopupHost", "false"), "false");
+    Key(*window, "Menu");
+    ASSERT_EQ(test::AskUntil(socket, "query open MainMenu", "true"), "true");
+    const std::optional<Geometry> help = test::ShownItemRect(socket, g, "HelpMenuItem");
+    ASSERT_TRUE(help.has_value());
+    Click(help->x + help->width / 2, help->y + help->height / 2);
+    ASSERT_EQ(test::AskUntil(socket, "query open TutorialGridHost", "true"), "true");
+    const std::optional<Geometry> list = test::ShownItemRect(socket, g, "TutorialListView");
+    ASSERT_TRUE(list.has_value());
+    Click(list->x + 60, list->y + 20);
+    EXPECT_EQ(test::AskUntilNot(socket, "query dialog", "none"),
+              "|This installation has no address for it: there is nothing to open.");
+    test::Screenshot(Png("tutorial-notice"));
     ASSERT_TRUE(test::SendCloseRequest(*window));
     EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
 }

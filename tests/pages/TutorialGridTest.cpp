@@ -73,12 +73,13 @@ TEST_F(TutorialGridTest, AClickSelectsItsTutorialAndOpensItsVideo) {
     grid.TutorialListView()->userClickItem(7);
     EXPECT_EQ(grid.TutorialListView()->selectedIndex(), 7);
     EXPECT_EQ(launched, std::vector<QString>{addresses["TutorialTransform"]});
-    // One without an address is selected and opens nothing; a click past the list is ignored.
+    // One without an address is selected and asks for no address (the launch
+    // says there is nothing to open); a click past the list is ignored.
     grid.TutorialListView()->userClickItem(3);
     grid.TutorialListView()->userClickItem(13);
     EXPECT_EQ(grid.TutorialListView()->selectedIndex(), 3);
     EXPECT_EQ(grid.VideoAddressText()->text(), QString());
-    EXPECT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched, (std::vector<QString>{addresses["TutorialTransform"], QString()}));
 }
 
 TEST_F(TutorialGridTest, HidingEmptiesTheListAndTheNextShowingStartsAtTheFirst) {

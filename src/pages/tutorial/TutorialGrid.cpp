@@ -73,8 +73,10 @@ void TutorialGrid::OnTutorialItemClick(int index) {
         return;
     }
     Show(*model);
-    if (const QString address = model->UriToHString(); !address.isEmpty() && link_ && link_->launch) {
-        link_->launch(model->Video().toString(QUrl::FullyEncoded));
+    // Without an address the launch says there is nothing to open.
+    if (link_ && link_->launch) {
+        link_->launch(model->UriToHString().isEmpty() ? QString()
+                                                      : model->Video().toString(QUrl::FullyEncoded));
     }
 }
 
