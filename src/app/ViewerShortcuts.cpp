@@ -465,7 +465,6 @@ bool ShortcutKeyFilter::eventFilter(QObject* watched, QEvent* event) {
         }
         const auto* quick = qobject_cast<QQuickWindow*>(window_.data());
         // Escape closes what lies on top first: the topmost popup, menu or list.
-        const auto* pressed = static_cast<QKeyEvent*>(event);
         if (pressed->key() == Qt::Key_Escape && pressed->modifiers() == Qt::NoModifier && quick != nullptr &&
             CloseTopmostPopupOnEscape(*quick)) {
             return true;

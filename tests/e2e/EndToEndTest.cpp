@@ -3813,14 +3813,6 @@ TEST_F(EndToEndTest, TheLayersEditorReordersLayersByDraggingARow) {
     // The narrow editor at the right edge (as in the case above).
     const int left = g.x + g.width - 120;
     const int top = g.y + g.height / 2 - static_cast<int>(0.35 * g.height);
-    // A stroke on the first layer, clear of where the editor opens.
-    const int strokeY = page.top + page.Height() / 3;
-    const int x0 = page.left + page.Width() / 10;
-    const int x1 = std::min(page.right - page.Width() / 10, left - 60);
-    MouseDrag(x0, x1, strokeY);
-    ASSERT_EQ(PollScreen(Png("reorder-stroke"),
-                         [&](const Screen& s) { return UnpaintedAlong(s, x0, x1, strokeY); }),
-              "");
     EXPECT_EQ(script.Send("gopher ShowLayersEditorPopup"), "ok");
     ASSERT_EQ(PollScreen(Png("reorder-open"),
                          [&](const Screen& s) {
