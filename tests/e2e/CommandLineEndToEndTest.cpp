@@ -62,6 +62,8 @@ TEST_F(CommandLineEndToEndTest, HelpAndVersionPrintAndEndWithoutADisplay) {
         fs::remove(err);
         test::ProgramOptions options = Options();
         options.unset.insert(options.unset.end(), {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+        // A new user's home with nothing made in it beforehand, so that anything the program wrote shows.
+        options.firstStart = true;
         options.arguments = c.arguments;
         options.stdoutFile = out;
         test::Program program(TAMBORELLE_PROGRAM, options);

@@ -326,11 +326,18 @@ TEST_F(FirstHourEndToEndTest, ALayersThumbnailShowsThePaintJustLaidAndATutorialW
     const int top = g.y + g.height / 2 - static_cast<int>(0.35 * g.height);
     Click(left + 20, top + 20);
     ASSERT_EQ(test::AskUntil(socket, "query LayerCount", "2"), "2");
+    // The strokes with the editor closed (a press on the page would close it
+    // unpainted), then the editor again.
+    Key(*window, "Escape");
+    ASSERT_EQ(test::AskUntil(socket, "query open LayersEditorPopupHost", "false"), "false");
     Click(halos.wellX[2], halos.y);
     ASSERT_EQ(PickTool(socket, *window, "b", "1"), "1") << "the brush";
     for (int k = 0; k < 6; ++k) {
         test::MouseDrag(page.left + 40, left - 40, page.top + page.Height() / 4 + k * 16);
     }
+    test::AskUntil(socket, "query ToolBusy", "false");
+    Key(*window, "F7");
+    ASSERT_EQ(test::AskUntil(socket, "query open LayersEditorPopupHost", "true"), "true");
     // The first row's thumbnail, 38 pixels square beside the row's eye.
     const auto redThumbnail = [&](const Screen& s) {
         for (int y = top + 50; y < top + 88; ++y) {
