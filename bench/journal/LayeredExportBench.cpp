@@ -82,8 +82,13 @@ void BM_LayeredExport(benchmark::State& state) {
             return;
         }
     }
+    // The background's name and each layer's.
+    std::uint64_t names = PSDLayerNameBytes(u"Background");
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        names += PSDLayerNameBytes(PSDLayerName(records[i], i));
+    }
     state.SetBytesProcessed(
-        static_cast<std::int64_t>(state.iterations() * PSDFileLength(width, height, layers + 1)));
+        static_cast<std::int64_t>(state.iterations() * PSDFileLength(width, height, layers + 1, names)));
 }
 BENCHMARK(BM_LayeredExport)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -360,7 +360,14 @@ bool ShortcutKeyFilter::eventFilter(QObject* watched, QEvent* event) {
             // An open modal dialog takes the keys (Enter, Escape, Tab); the engine gets none.
             return QObject::eventFilter(watched, event);
         }
-        const std::optional<KeyStroke> accepted = platform::KeyStrokeFromQt(*static_cast<QKeyEvent*>(event));
+        const auto* pressed = static_cast<QKeyEvent*>(event);
+        std::optional<KeyStroke> accepted = platform::KeyStrokeFromQt(*pressed);
+        // Return is no shortcut, but it ends an open transform, keeping its placement.
+        if (!accepted && (pressed->key() == Qt::Key_Return || pressed->key() == Qt::Key_Enter) &&
+            (pressed->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            shortcuts_.IsTransformToolCurrent()) {
+            accepted = platform::AcceleratorKeyFromQt(*pressed);
+        }
         if (!accepted || !KeysMayAct()) {
             return QObject::eventFilter(watched, event);
         }

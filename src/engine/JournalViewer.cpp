@@ -146,6 +146,13 @@ void JournalViewer::Initialize() {
         // What was read before the failure stays; the rest keeps its initial value.
         platform::ReportUnhandledException("Reading the preferences", std::current_exception());
     }
+    // The colour well and the paper pot chosen last (the wells' colours come
+    // with the page).
+    if (colorPalette_ && tools_->ChosenColorWell() < colorPalette_->GetWellCount()) {
+        colorPalette_->SetCurrentWellIndex(tools_->ChosenColorWell());
+    }
+    texturePalette_->RebuildTextures();
+    texturePalette_->Select(tools_->ChosenPaperPot());
     StartStartupLoad(self, false);
     initializing_ = false;
 }

@@ -835,8 +835,9 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // with a page that can take one; false otherwise (nothing changes).
     bool PasteSharedTexture();
     // The picture as a new layer of the current page, fitted and centred, the
-    // transform tool current; false (nothing changes) outside page editing or
-    // when the page takes no layer. The picture is not used up.
+    // selection dropped and the transform tool current, framing the picture;
+    // false (nothing changes) outside page editing or when the page takes no
+    // layer. The picture is not used up.
     bool PlaceAsNewLayer(const std::shared_ptr<GPUCPUTexture2D>& picture);
     // The shared picture as a new last page titled title, in the pages view of
     // a journal that can take a page; the view shows it. False otherwise.

@@ -21,7 +21,9 @@
 #include "platform/diagnostics/DebugOutput.h"
 #include "platform/imaging/ImageEncoder.h"
 #include "platform/storage/AtomicFileReplacement.h"
+#include "platform/storage/SharedFiles.h"
 #include "platform/strings/LocalizedStrings.h"
+#include "platform/strings/Utf8.h"
 #include "platform/threading/FireAndForget.h"
 #include "platform/threading/Resume.h"
 #include "tools/ToolStateBroker.h"
@@ -128,19 +130,20 @@ platform::Task<bool> JournalViewer::ExportPageImageAsync(PageExportRequest reque
     co_return written;
 }
 
-platform::FilePickerRequest PageExportPickerRequest(bool layered, std::u16string title) {
+platform::FilePickerRequest PageExportPickerRequest(std::u16string title) {
     platform::FilePickerRequest request;
     request.mode = platform::FilePickerMode::Save;
     request.title = Text(u"Export_Cpp");
-    if (layered) {
-        request.filters.push_back({u"Layered image (.psd)", {u".psd"}});
-    }
+    request.filters.push_back({u"Layered image (.psd)", {u".psd"}});
     request.filters.push_back({u"PNG image", {u".png"}});
     request.filters.push_back({u"JPEG image", {u".jpg", u".jpeg"}});
     request.filters.push_back({u"TIFF image", {u".tif", u".tiff"}});
     request.filters.push_back({u"BMP image", {u".bmp"}});
     request.start = platform::PickerStartFolder::Pictures;
-    request.suggestedName = std::move(title);
+    // A page named after its picture ("blue.png") suggests the stem alone.
+    if (!title.empty()) {
+        request.suggestedName = platform::Utf8ToUtf16(platform::SafeFileStem(platform::Utf16ToUtf8(title)));
+    }
     return request;
 }
 
@@ -152,16 +155,17 @@ platform::Task<void> AskAndExportAsync(std::shared_ptr<JournalViewer> viewer,
                                        std::shared_ptr<Journal> journal, PageExportRequest request,
                                        std::u16string title) {
     co_await platform::ResumeOnPool();
-    // The render thread brings the page onto the GPU meanwhile; the journal
-    // lock is let go between the tests.
-    const bool layered = journal->WaitForPageReady(request.page, true);
+    // The render thread brings the page onto the GPU meanwhile (the journal
+    // lock is let go between the tests). The layered form is offered all the
+    // same: the export itself says when the page could not be written.
+    journal->WaitForPageReady(request.page, true);
     co_await platform::ResumeOnInterfaceThread();
     const std::shared_ptr<platform::FilePickerService>& picker = viewer->FilePicker();
     if (!picker) {
         co_return;
     }
     std::weak_ptr<JournalViewer> weak = viewer;
-    picker->Pick(PageExportPickerRequest(layered, std::move(title)),
+    picker->Pick(PageExportPickerRequest(std::move(title)),
                  [weak, request = std::move(request)](std::vector<platform::StorageFile> chosen) mutable {
                      const std::shared_ptr<JournalViewer> owner = weak.lock();
                      // A cancelled picker writes nothing and says nothing.

@@ -255,6 +255,12 @@ bool JournalViewer::PlaceAsNewLayer(const std::shared_ptr<GPUCPUTexture2D>& pict
         return false;
     }
     CommitBusyMultiStepTool();
+    // The transform that follows frames the placed picture: a selection left
+    // from the copy would frame the pixels under it instead (one undo step).
+    if (HasSelection()) {
+        Deselect();
+        journal->ApplyQueuedSelectionEdits(page, hub_->Device().ImmediateContext());
+    }
     const DoubleRect placement = Journal::FitImageIntoPage(picture->Width(), picture->Height(),
                                                            double(page->Width()), double(page->Height()));
     if (!journal->AddLayerFromImage(picture, placement, page, hub_->Device().ImmediateContext())) {

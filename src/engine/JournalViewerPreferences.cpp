@@ -3,6 +3,8 @@
 #include <exception>
 
 #include "brushes/BrushPresetStore.h"
+#include "brushes/TexturePalette.h"
+#include "core/color/ColorPalette.h"
 #include "engine/JournalViewer.h"
 #include "journal/Journal.h"
 #include "platform/storage/SystemErrors.h"
@@ -12,6 +14,8 @@
 namespace tamborelle {
 
 std::uint32_t JournalViewer::SaveUserPreferences() {
+    tools_->SetChosenMaterials(colorPalette_ ? colorPalette_->GetCurrentWellIndex() : 0,
+                               static_cast<std::uint32_t>(texturePalette_->SelectedIndex()));
     prefs_.viewMode = static_cast<std::uint32_t>(CurrentViewMode());
     prefs_.currentJournalFolder =
         session_.CurrentJournal() ? session_.CurrentJournal()->GetFolderName() : std::u16string();

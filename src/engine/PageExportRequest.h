@@ -33,11 +33,11 @@ struct PageExportRequest {
     std::shared_ptr<TamborelleDocument> page;
 };
 
-// The save picker's request for a page export: "Layered image (.psd)" first
-// when layered (a page ready for it), then the PNG, JPEG, TIFF and BMP
-// containers; the first filter's extension is the default. Named after the
-// page's title, starting in the pictures folder.
-platform::FilePickerRequest PageExportPickerRequest(bool layered, std::u16string title);
+// The save picker's request for a page export: "Layered image (.psd)" first,
+// then the PNG, JPEG, TIFF and BMP containers; the first filter's extension
+// is the default. Named after the page's title (without a picture file's
+// extension), starting in the pictures folder.
+platform::FilePickerRequest PageExportPickerRequest(std::u16string title);
 
 // Whether the file is written as a layered image (".psd" in any mix of cases).
 bool IsLayeredImageFile(const platform::StorageFile& file);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "layers/BlendMode.h"
@@ -12,7 +13,11 @@ namespace {
 constexpr std::uint32_t kFileSignature = 0x38425053;      // "8BPS"
 constexpr std::uint32_t kResourceSignature = 0x3842494D;  // "8BIM"
 constexpr std::uint16_t kResolutionResource = 1005;
-constexpr std::uint64_t kLayerFixedBytes = 98;  // record (90) and four compression codes (8)
+// A record of an unnamed layer (90 bytes, its empty name 4 of them) and its four compression codes (8).
+constexpr std::uint64_t kLayerFixedBytes = 98;
+constexpr std::uint64_t kEmptyNameBytes = 4;
+constexpr std::uint32_t kUnicodeNameKey = 0x6C756E69;  // "luni"
+constexpr char16_t kBackgroundName[] = u"Background";
 constexpr std::uint64_t kLengthLimit = std::uint64_t{1} << 32;
 
 constexpr std::int32_t kRed = 0;
@@ -42,20 +47,68 @@ void WriteHeader(DataWriter& writer, std::uint32_t width, std::uint32_t height, 
     }
 }
 
-}  // namespace
+constexpr std::size_t kMaxPascalName = 255;
+constexpr std::size_t kMaxUnicodeName = 255;
 
-std::uint64_t PSDLayerAndMaskLength(std::uint32_t width, std::uint32_t height, std::uint64_t fileLayers) {
-    const std::uint64_t plane = std::uint64_t{width} * height;
-    return fileLayers * (kLayerFixedBytes + 4 * plane) + 10;
+std::uint64_t PaddedTo4(std::uint64_t n) {
+    return (n + 3) / 4 * 4;
 }
 
-std::uint64_t PSDFileLength(std::uint32_t width, std::uint32_t height, std::uint64_t fileLayers) {
+// The name's characters as the record's Pascal string keeps them: ASCII, any
+// other character as "?", at most 255.
+std::string PascalName(const std::u16string& name) {
+    std::string out;
+    for (const char16_t c : name) {
+        if (out.size() == kMaxPascalName) {
+            break;
+        }
+        // A surrogate pair is one character: its second half is passed over.
+        if (c >= 0xDC00 && c <= 0xDFFF) {
+            continue;
+        }
+        out.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
+    }
+    return out;
+}
+
+std::u16string UnicodeName(const std::u16string& name) {
+    return name.substr(0, kMaxUnicodeName);
+}
+
+// The "luni" block's data: the count of UTF-16 units and the units, padded to four bytes.
+std::uint64_t UnicodeNameDataBytes(const std::u16string& name) {
+    return PaddedTo4(4 + 2 * std::uint64_t{UnicodeName(name).size()});
+}
+
+}  // namespace
+
+std::u16string PSDLayerName(const LayerRecord& record, std::size_t position) {
+    if (!record.Name.empty()) {
+        return record.Name;
+    }
+    const std::string number = std::to_string(position + 1);
+    return u"Layer " + std::u16string(number.begin(), number.end());
+}
+
+std::uint64_t PSDLayerNameBytes(const std::u16string& name) {
+    const std::uint64_t pascal = PaddedTo4(1 + PascalName(name).size());
+    return name.empty() ? pascal : pascal + 12 + UnicodeNameDataBytes(name);
+}
+
+std::uint64_t PSDLayerAndMaskLength(std::uint32_t width, std::uint32_t height, std::uint64_t fileLayers,
+                                    std::uint64_t nameBytes) {
     const std::uint64_t plane = std::uint64_t{width} * height;
-    return PSDLayerAndMaskLength(width, height, fileLayers) - 10 + 78 + 3 * plane;
+    return fileLayers * (kLayerFixedBytes - kEmptyNameBytes + 4 * plane) + nameBytes + 10;
+}
+
+std::uint64_t PSDFileLength(std::uint32_t width, std::uint32_t height, std::uint64_t fileLayers,
+                            std::uint64_t nameBytes) {
+    const std::uint64_t plane = std::uint64_t{width} * height;
+    return PSDLayerAndMaskLength(width, height, fileLayers, nameBytes) - 10 + 78 + 3 * plane;
 }
 
 bool WritePSDLayerRecord(DataWriter& writer, std::uint32_t width, std::uint32_t height,
-                         const LayerRecord& record) {
+                         const LayerRecord& record, const std::u16string& name) {
     const std::uint32_t channelLength = width * height + 2;
     writer.WriteUInt32(0);  // top
     writer.WriteUInt32(0);  // left
@@ -73,7 +126,9 @@ bool WritePSDLayerRecord(DataWriter& writer, std::uint32_t width, std::uint32_t 
     writer.WriteByte(0);                          // clipping: base
     writer.WriteByte(record.IsVisible ? 8 : 10);  // bit 1 hides the layer
     writer.WriteByte(0);
-    writer.WriteUInt32(32);  // extra data: the mask block, blending ranges, name
+    const std::uint64_t nameBytes = PSDLayerNameBytes(name);
+    // Extra data: the mask block, blending ranges, the name and its "luni" block.
+    writer.WriteUInt32(static_cast<std::uint32_t>(28 + nameBytes));
     writer.WriteUInt32(20);  // mask block covering the page; no mask channel is listed
     writer.WriteUInt32(0);
     writer.WriteUInt32(0);
@@ -83,7 +138,25 @@ bool WritePSDLayerRecord(DataWriter& writer, std::uint32_t width, std::uint32_t 
     writer.WriteByte(1);  // position relative to the layer
     writer.WriteZeros(2);
     writer.WriteUInt32(0);  // blending ranges
-    writer.WriteZeros(4);   // empty name padded to four bytes
+    const std::string pascal = PascalName(name);
+    writer.WriteByte(static_cast<std::uint8_t>(pascal.size()));
+    for (const char c : pascal) {
+        writer.WriteByte(static_cast<std::uint8_t>(c));
+    }
+    writer.WriteZeros(static_cast<std::size_t>(PaddedTo4(1 + pascal.size()) - 1 - pascal.size()));
+    if (!name.empty()) {
+        // The name whole, in UTF-16, for readers that take it from here.
+        const std::u16string unicode = UnicodeName(name);
+        const std::uint64_t data = UnicodeNameDataBytes(name);
+        writer.WriteUInt32(kResourceSignature);
+        writer.WriteUInt32(kUnicodeNameKey);
+        writer.WriteUInt32(static_cast<std::uint32_t>(data));
+        writer.WriteUInt32(static_cast<std::uint32_t>(unicode.size()));
+        for (const char16_t c : unicode) {
+            writer.WriteUInt16(static_cast<std::uint16_t>(c));
+        }
+        writer.WriteZeros(static_cast<std::size_t>(data - 4 - 2 * unicode.size()));
+    }
     return true;
 }
 
@@ -98,7 +171,14 @@ bool WritePSDDocument(DataWriter& writer, const PSDByteSink& sink, std::uint32_t
         throw PSDExportError(PSDExportError::Kind::PixelsUnavailable, "one image per layer record");
     }
     const std::uint64_t fileLayers = records.size() + (backgroundVisible ? 1 : 0);
-    const std::uint64_t layerAndMask = PSDLayerAndMaskLength(width, height, fileLayers);
+    std::vector<std::u16string> names;
+    names.reserve(records.size());
+    std::uint64_t nameBytes = backgroundVisible ? PSDLayerNameBytes(kBackgroundName) : 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        names.push_back(PSDLayerName(records[i], i));
+        nameBytes += PSDLayerNameBytes(names.back());
+    }
+    const std::uint64_t layerAndMask = PSDLayerAndMaskLength(width, height, fileLayers, nameBytes);
     if (layerAndMask >= kLengthLimit || fileLayers > 0x7FFF) {
         throw PSDExportError(PSDExportError::Kind::TooLarge, "page too large for a layered image");
     }
@@ -121,10 +201,10 @@ bool WritePSDDocument(DataWriter& writer, const PSDByteSink& sink, std::uint32_t
     writer.WriteUInt32(static_cast<std::uint32_t>(layerAndMask - 8));
     writer.WriteUInt16(static_cast<std::uint16_t>(fileLayers));
     if (backgroundVisible) {
-        WritePSDLayerRecord(writer, width, height, LayerRecord(0, 0));
+        WritePSDLayerRecord(writer, width, height, LayerRecord(0, 0), kBackgroundName);
     }
-    for (const LayerRecord& record : records) {
-        WritePSDLayerRecord(writer, width, height, record);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        WritePSDLayerRecord(writer, width, height, records[i], names[i]);
     }
 
     std::vector<std::uint8_t> plane(n, 0);

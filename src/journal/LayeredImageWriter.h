@@ -2,8 +2,10 @@
 // document of the page's size, one full-page layer per page layer (bottom
 // first) with an alpha and three colour channels, an opaque background layer
 // of the page colour below them when the background shows, every channel raw,
-// and a merged image flattened over the page colour. Layer names, mask pixels
-// and additional layer information are never written.
+// and a merged image flattened over the page colour. Each layer goes out under
+// its name (an unnamed one as "Layer n", the page colour's as "Background"):
+// ASCII in the record, whole in a "luni" block after it. Mask pixels and any
+// other additional layer information are never written.
 //
 // The file is streamed: headers and records go through the DataWriter, whose
 // bytes are handed to the sink before every plane; each plane is handed on
@@ -52,16 +54,27 @@ class PSDExportError : public Error {
 // Hands bytes on to the file; throws when they cannot be stored.
 using PSDByteSink = std::function<void(std::span<const std::uint8_t>)>;
 
-// The length the layer and mask section gives for fileLayers layers of the
-// page: fileLayers x (98 + 4 x width x height) + 10. The format keeps it in
-// 32 bits, so a page whose value is 2^32 or more cannot be written.
-std::uint64_t PSDLayerAndMaskLength(std::uint32_t width, std::uint32_t height, std::uint64_t fileLayers);
-// The whole file's length.
-std::uint64_t PSDFileLength(std::uint32_t width, std::uint32_t height, std::uint64_t fileLayers);
+// The name a page layer goes out under: its own, or "Layer n" for the layer
+// at position (from 0 at the bottom) n - 1.
+std::u16string PSDLayerName(const LayerRecord& record, std::size_t position);
+// The bytes a name takes in a layer record: the Pascal string padded to four
+// bytes (4 for an empty name), then for a name its "luni" block.
+std::uint64_t PSDLayerNameBytes(const std::u16string& name);
 
-// One 90-byte layer record covering the whole page (big-endian); true.
+// The length the layer and mask section gives for fileLayers layers of the
+// page whose names take nameBytes in all (PSDLayerNameBytes of each):
+// fileLayers x (94 + 4 x width x height) + nameBytes + 10. The format keeps it
+// in 32 bits, so a page whose value is 2^32 or more cannot be written.
+std::uint64_t PSDLayerAndMaskLength(std::uint32_t width, std::uint32_t height, std::uint64_t fileLayers,
+                                    std::uint64_t nameBytes);
+// The whole file's length.
+std::uint64_t PSDFileLength(std::uint32_t width, std::uint32_t height, std::uint64_t fileLayers,
+                            std::uint64_t nameBytes);
+
+// One layer record covering the whole page (big-endian), under the name: 86
+// bytes and PSDLayerNameBytes of the name; true.
 bool WritePSDLayerRecord(DataWriter& writer, std::uint32_t width, std::uint32_t height,
-                         const LayerRecord& record);
+                         const LayerRecord& record, const std::u16string& name);
 
 // Writes the whole file through sink, records and layers in stack order,
 // bottom first (one source per record). Layer planes are written as the

@@ -37,6 +37,9 @@ DabDynamicsState ConfigureDynamics(const DabDynamicsSettings& settings, bool pre
         state.speedFloor = 0.08f;
         state.speedStrength = settings.mouseVelocityStrength;
     }
+    if (!pen) {
+        state.sizeFloor = 2.0f;
+    }
     for (std::size_t i = 0; i < kDabParameterCount; ++i) {
         const DabVariesFlags& f = settings.varies[i];
         // Size dynamics can be switched off as a whole, and so can accumulation's.
@@ -179,7 +182,7 @@ DabSize ComputeDabSize(const DabSizeInputs& in, const DabDynamicsState& state, J
     if (in.jitterPercent > 0.0f && sizeJitter != nullptr) {
         v = sizeJitter->Jitter(v, in.jitterPercent / 100.0f, min, v, min, full, 0.1f, extent);
     }
-    v = std::max(v, 0.1f);
+    v = std::max(v, state.sizeFloor);
     DabSize out;
     out.radius = v / 2.0f;
     out.size = in.tiltSizeMultiplier > 1.0f ? std::clamp(v * in.tiltSizeMultiplier, 0.1f, extent) : v;

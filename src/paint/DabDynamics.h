@@ -65,6 +65,11 @@ struct DabDynamicsState {
     float speedDivisor = 4.0f;
     float speedFloor = 0.08f;
     float speedStrength = 0.0f;
+    // The smallest dab diameter in pixels. A pen may draw below a pixel (a
+    // light touch fades out); a mouse or a finger never gets thinner than two,
+    // so the finest preset still lays a line that shows (a dab a pixel across
+    // falls between pixel centres as often as not and leaves almost nothing).
+    float sizeFloor = 0.1f;
     bool tiltEnlarges = false;
 
     bool Active(DabParameter p) const { return active[static_cast<std::size_t>(p)]; }
@@ -75,7 +80,8 @@ struct DabDynamicsState {
 // Pen: divisor 3.4, floor 0.02, stylus flags; touch with contact size: 1.3,
 // 0.04, no pressure, barrel or tilt; anything else (mouse, the pen's eraser
 // end, other touch): 4.0, 0.08. Only the pen's speed flags apply: every other
-// kind paints at the preset's values whatever its speed.
+// kind paints at the preset's values whatever its speed, its dabs at least
+// two pixels across.
 DabDynamicsState ConfigureDynamics(const DabDynamicsSettings& settings, bool pressureAvailable,
                                    bool barrelAvailable, bool tiltAvailable, PointerDeviceKind kind);
 

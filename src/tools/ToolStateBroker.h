@@ -151,6 +151,15 @@ class ToolStateBroker {
     bool PalmRejection() const { return palmRejection_; }
     void SetPalmRejection(bool on) { palmRejection_ = on; }
     bool SingleFingerPanning() const { return singleFingerPanning_; }
+    // The colour well and the paper pot last chosen, kept with the tool: the
+    // viewer hands them over before the preferences are saved and takes them
+    // back once they are read.
+    std::uint32_t ChosenColorWell() const { return chosenColorWell_; }
+    std::uint32_t ChosenPaperPot() const { return chosenPaperPot_; }
+    void SetChosenMaterials(std::uint32_t well, std::uint32_t pot) {
+        chosenColorWell_ = well;
+        chosenPaperPot_ = pot;
+    }
     void SetSingleFingerPanning(bool on) { singleFingerPanning_ = on; }
     // True while an import applies queued presets to the tools; it counts as
     // an interaction in progress.
@@ -191,6 +200,8 @@ class ToolStateBroker {
     bool presetImportInProgress_ = false;
     bool palmRejection_ = false;
     bool singleFingerPanning_ = true;
+    std::uint32_t chosenColorWell_ = 0;
+    std::uint32_t chosenPaperPot_ = 0;
 
     // What the render loop reads; written only on the interface thread.
     PublishedPointer<ImageTool> renderCurrent_;

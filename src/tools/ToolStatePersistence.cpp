@@ -15,6 +15,9 @@ namespace {
 using tinyxml2::XMLElement;
 
 constexpr const char* kElementName = "ToolStateBroker";
+// Bounds of a stored well or paper pot index (a palette holds fewer).
+constexpr std::int64_t kMaxColorWells = 64;
+constexpr std::int64_t kMaxPaperPots = 8;
 
 // The brush tools in the order their presets are saved and exported.
 constexpr std::uint32_t kSaveOrder[] = {2, 0, 1, 3, 4, 5, 6, 7, 13};
@@ -120,6 +123,8 @@ void ToolStateBroker::SaveToXML(tinyxml2::XMLDocument& document, XMLElement* roo
     number("LastPaintTool", lastPaintTool_);
     number("LastSelectionTool", lastSelectionTool_);
     number("LastNonEraserPaintTool", lastNonEraserPaintTool_);
+    number("CurrentColorWell", chosenColorWell_);
+    number("CurrentPaperPot", chosenPaperPot_);
 }
 
 tinyxml2::XMLError ToolStateBroker::LoadFromXML(const XMLElement* element) {
@@ -195,6 +200,17 @@ tinyxml2::XMLError ToolStateBroker::LoadFromXML(const XMLElement* element) {
             palmRejection_ = value;
         }
     }
+    // The chosen well and pot came later than the keys above: an element
+    // without them is still complete, and each keeps its value.
+    auto readOptionalIndex = [&](const char* name, std::uint32_t& field, std::int64_t count) {
+        const XMLElement* found = element != nullptr ? element->FirstChildElement(name) : nullptr;
+        const auto value = ReadInteger(found);
+        if (value && *value >= 0 && *value < count) {
+            field = static_cast<std::uint32_t>(*value);
+        }
+    };
+    readOptionalIndex("CurrentColorWell", chosenColorWell_, kMaxColorWells);
+    readOptionalIndex("CurrentPaperPot", chosenPaperPot_, kMaxPaperPots);
     readFunction("EraserFunction", eraserFunction_);
     readToolType("EraserToolFunction2", eraserToolFunction2_, stylusEraserTool_);
     readFunction("FingerUseFunction", fingerUseFunction_);

@@ -100,7 +100,8 @@ class ExportEndToEndTest : public ::testing::Test {
         // Short: the socket's path must fit in a socket address.
         folder_ = fs::temp_directory_path() / ("tamborelle-export-" + std::to_string(::getpid()));
         fs::remove_all(folder_);
-        fs::create_directories(Home() / "Pictures");
+        // A new home: no pictures folder until the first export makes it.
+        fs::create_directories(Home());
         fs::create_directories(folder_ / "run");
         fs::permissions(folder_ / "run", fs::perms::owner_all);
     }
@@ -151,7 +152,9 @@ class ExportEndToEndTest : public ::testing::Test {
 // A new user paints a stroke, adds a layer in the layers editor and paints a
 // second one on it, turns to the pages view and exports the page with its
 // export icon through the save dialog, typing "Layers.psd", then again over a
-// longer earlier "Flat.png". The layered image holds the page colour's layer
+// longer earlier "Flat.png". Each time the dialog opens in the pictures
+// folder (made for the first export in the new home) and lists the layered
+// image first. The layered image holds the page colour's layer
 // and both painted layers, each stroke in its own layer only, as the format's
 // own reader, psd-tools and ImageMagick read it; the PNG is its merged image
 // and holds exactly the new bytes.
@@ -167,6 +170,8 @@ TEST_F(ExportEndToEndTest, APageOfTwoLayersGoesOutAsALayeredImageAndAsAPNGThroug
     const bool ownDisk = Shell("unshare -rm sh -c 'mount -t tmpfs -o size=1m tmpfs " +
                                ShellQuote(probe.string()) + " && echo mounted' 2>/dev/null") == "mounted\n";
     if (ownDisk) {
+        // The small disk is mounted on the pictures folder, which must be there.
+        fs::create_directories(Home() / "Pictures");
         options.wrapper = {"unshare",
                            "-rm",
                            "sh",
@@ -308,6 +313,13 @@ TEST_F(ExportEndToEndTest, APageOfTwoLayersGoesOutAsALayeredImageAndAsAPNGThroug
         }
         if (!WaitForLog(program, "QtFilePicker: its accept button reads Save", round)) {
             return "the save dialog's accept button does not read Save";
+        }
+        // Each time, after the page turn too: in the pictures folder (made
+        // in a new home), the layered image offered first.
+        const std::string offer = "QtFilePicker: it opens in " + (Home() / "Pictures").string() +
+                                  " offering Layered image (.psd) (*.psd *.PSD); PNG image";
+        if (!WaitForLog(program, offer, round)) {
+            return "the dialog did not open in the pictures folder offering the layered image first";
         }
         SlowClick(cx - 78, cy + 127);
         Key(*window, "ctrl+a");

@@ -11,7 +11,8 @@ STROKES holds {"layers": n, "strokes": [{"layer": k, "row": f, "from": f0,
 "to": f1}, ...]}: n painted layers above the page colour's layer, and each
 stroke's layer (1 for the lowest painted one), row and extent as fractions of
 the page. Every reader must find the page colour's layer and the n layers,
-each "norm", fully opaque and shown, paint along each stroke in its own layer
+each "norm", fully opaque, shown and named ("Background", then "Layer 1"
+upwards), paint along each stroke in its own layer
 and none of it in the others' layers, and a merged image that is paint on the
 strokes and the page colour away from them; the PNG must be the merged image
 within 1/255. Prints what was found; exits 1 on a mismatch, 2 when a file
@@ -53,8 +54,10 @@ def check_reader(name, found, plan, failures):
         for field, value in (("key", "norm"), ("opacity", 255), ("visible", True)):
             if field in layer and layer[field] != value:
                 failures.append("%s: layer %d %s %r" % (name, index, field, layer[field]))
-        if layer.get("name"):
-            failures.append("%s: layer %d named %r" % (name, index, layer["name"]))
+        # The page colour's layer, then the painted ones by their place from the bottom.
+        wanted_name = "Background" if index == 0 else "Layer %d" % index
+        if "name" in layer and layer["name"] != wanted_name:
+            failures.append("%s: layer %d named %r, not %r" % (name, index, layer["name"], wanted_name))
     paper = layers[0]["pixel"](width // 2, height // 2)
     if paper[3] != 255:
         failures.append("%s: the page colour's layer is not opaque: %s" % (name, paper))

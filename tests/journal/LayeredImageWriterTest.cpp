@@ -3,6 +3,7 @@
 // and its refusals, over small pages held in memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -103,8 +104,18 @@ TEST_P(LayeredImageLayoutTest, HeaderResourceLengthsAndRecords) {
     const Written file = Write({Record(0, 1.0f, true, u"named layer")}, layers, composite, c.background);
     const std::vector<std::uint8_t>& b = file.bytes;
 
-    const std::uint32_t a = c.fileLayers * (98 + 4 * kPlane);
+    // "Background": Pascal 1 + 10 padded to 12, "luni" 12 + (4 + 20); "named layer": 12, 12 + (4 + 22 + 2).
+    const std::vector<std::pair<std::string, std::size_t>> names =
+        c.background
+            ? std::vector<std::pair<std::string, std::size_t>>{{"Background", 48}, {"named layer", 52}}
+            : std::vector<std::pair<std::string, std::size_t>>{{"named layer", 52}};
+    std::size_t nameBytes = 0;
+    for (const auto& [name, bytes] : names) {
+        nameBytes += bytes;
+    }
+    const std::uint32_t a = static_cast<std::uint32_t>(c.fileLayers * (94 + 4 * kPlane) + nameBytes);
     ASSERT_EQ(b.size(), a + 78 + 3 * kPlane);
+    EXPECT_EQ(b.size(), PSDFileLength(kWidth, kHeight, c.fileLayers, nameBytes));
     EXPECT_EQ(Key(b, 0), "8BPS");
     EXPECT_EQ(U16(b, 4), 1);
     EXPECT_EQ(std::vector<std::uint8_t>(b.begin() + 6, b.begin() + 12), std::vector<std::uint8_t>(6, 0));
@@ -128,17 +139,28 @@ TEST_P(LayeredImageLayoutTest, HeaderResourceLengthsAndRecords) {
     EXPECT_EQ(U32(b, 62), a + 10);
     EXPECT_EQ(U32(b, 66), a + 2);
     EXPECT_EQ(U16(b, 70), c.fileLayers);
+    std::size_t r = 72;
     for (std::size_t layer = 0; layer < c.fileLayers; ++layer) {
-        const std::size_t r = 72 + 90 * layer;
+        const auto& [name, bytes] = names[layer];
         EXPECT_EQ(U32(b, r + 8), kHeight);
         EXPECT_EQ(U32(b, r + 12), kWidth);
         EXPECT_EQ(U16(b, r + 16), 4);
         EXPECT_EQ(U16(b, r + 18), 0xFFFF);
         EXPECT_EQ(U32(b, r + 20), kPlane + 2);
-        EXPECT_EQ(U32(b, r + 54), 32u);
+        EXPECT_EQ(U32(b, r + 54), 28u + bytes);
         EXPECT_EQ(U32(b, r + 58), 20u);
-        // No name is written, whatever the layer is called.
-        EXPECT_EQ(U32(b, r + 86), 0u) << layer;
+        // The name as a Pascal string padded to four bytes, then whole in UTF-16.
+        EXPECT_EQ(b[r + 86], name.size()) << name;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + r + 87), name.size()), name);
+        const std::size_t block = r + 98;
+        EXPECT_EQ(Key(b, block), "8BIM");
+        EXPECT_EQ(Key(b, block + 4), "luni");
+        EXPECT_EQ(U32(b, block + 8), bytes - 24) << name;
+        EXPECT_EQ(U32(b, block + 12), name.size());
+        for (std::size_t k = 0; k < name.size(); ++k) {
+            EXPECT_EQ(U16(b, block + 16 + 2 * k), static_cast<std::uint16_t>(name[k])) << name;
+        }
+        r += 86 + bytes;
     }
     EXPECT_EQ(U32(b, a + 72), 0u);
     EXPECT_EQ(U16(b, a + 76), 0);
@@ -146,7 +168,7 @@ TEST_P(LayeredImageLayoutTest, HeaderResourceLengthsAndRecords) {
         EXPECT_EQ(Key(b, 72 + 46), "norm");
         EXPECT_EQ(b[72 + 50], 255);
         EXPECT_EQ(b[72 + 52], 8);
-        const std::size_t data = 72 + 90 * 2;
+        const std::size_t data = r;
         const std::array<std::uint8_t, 4> planes = {255, 10, 200, 255};
         for (std::size_t p = 0; p < 4; ++p) {
             const std::size_t at = data + p * (kPlane + 2);
@@ -184,7 +206,7 @@ TEST(LayeredImageRecordTest, ModeOpacityAndVisibility) {
     for (const RecordCase& c : cases) {
         DataWriter writer;
         writer.SetByteOrder(ByteOrder::BigEndian);
-        EXPECT_TRUE(WritePSDLayerRecord(writer, 5, 4, Record(c.mode, c.opacity, c.visible, u"ignored")));
+        EXPECT_TRUE(WritePSDLayerRecord(writer, 5, 4, Record(c.mode, c.opacity, c.visible), u""));
         const std::vector<std::uint8_t> b(writer.Buffer().begin(), writer.Buffer().end());
         ASSERT_EQ(b.size(), 90u);
         EXPECT_EQ(Key(b, 42), "8BIM");
@@ -200,11 +222,52 @@ TEST(LayeredImageRecordTest, ModeOpacityAndVisibility) {
     }
 }
 
+// A layer goes out under its own name, or "Layer n" by its place from the
+// bottom; the record's Pascal string holds ASCII (others as "?", at most 255
+// characters) and the "luni" block the name whole in UTF-16.
+TEST(LayeredImageRecordTest, NamesGoOutWholeAndUnnamedLayersByPosition) {
+    EXPECT_EQ(PSDLayerName(Record(0, 1.0f, true), 0), u"Layer 1");
+    EXPECT_EQ(PSDLayerName(Record(0, 1.0f, true), 11), u"Layer 12");
+    EXPECT_EQ(PSDLayerName(Record(0, 1.0f, true, u"Sky"), 3), u"Sky");
+    const struct {
+        std::u16string name;
+        std::string pascal;
+        std::size_t nameBytes;
+    } cases[] = {
+        {u"", "", 4},
+        {u"Sky", "Sky", 4 + 12 + 12},
+        {u"Caf\u00e9 \U0001F600", "Caf? ?", 8 + 12 + 20},
+        {std::u16string(300, u'w'), std::string(255, 'w'), 256 + 12 + 4 + 2 * 255 + 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pascal);
+        DataWriter writer;
+        writer.SetByteOrder(ByteOrder::BigEndian);
+        WritePSDLayerRecord(writer, 2, 2, Record(0, 1.0f, true), c.name);
+        const std::vector<std::uint8_t> b(writer.Buffer().begin(), writer.Buffer().end());
+        ASSERT_EQ(b.size(), 86 + c.nameBytes);
+        EXPECT_EQ(PSDLayerNameBytes(c.name), c.nameBytes);
+        EXPECT_EQ(U32(b, 54), 28 + c.nameBytes);
+        EXPECT_EQ(b[86], c.pascal.size());
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + 87), c.pascal.size()), c.pascal);
+        if (c.name.empty()) {
+            continue;
+        }
+        const std::size_t block = 86 + (1 + c.pascal.size() + 3) / 4 * 4;
+        EXPECT_EQ(Key(b, block + 4), "luni");
+        const std::size_t units = std::min<std::size_t>(c.name.size(), 255);
+        EXPECT_EQ(U32(b, block + 12), units);
+        for (std::size_t k = 0; k < units; ++k) {
+            EXPECT_EQ(U16(b, block + 16 + 2 * k), static_cast<std::uint16_t>(c.name[k]));
+        }
+    }
+}
+
 TEST(LayeredImageRecordTest, EveryTableModeHasItsOwnKey) {
     for (const BlendModeInfo& info : BlendModeTable()) {
         DataWriter writer;
         writer.SetByteOrder(ByteOrder::BigEndian);
-        WritePSDLayerRecord(writer, 1, 1, Record(info.number, 1.0f, true));
+        WritePSDLayerRecord(writer, 1, 1, Record(info.number, 1.0f, true), u"");
         const std::vector<std::uint8_t> b(writer.Buffer().begin(), writer.Buffer().end());
         EXPECT_EQ(Key(b, 46), std::string(info.exportKey)) << info.number;
     }
@@ -217,7 +280,8 @@ TEST(LayeredImagePixelsTest, LayersAsStoredMergedFlattened) {
                               Pixel{0, 0, 0, 0}, Pixel{1, 1, 1, 255}, Pixel{64, 64, 64, 64}});
     const Written file = Write({Record(0, 1.0f, true)}, layers, composite, false);
     const std::vector<std::uint8_t>& b = file.bytes;
-    const std::size_t data = 72 + 90;
+    // One record: 86 bytes and the name "Layer 1" (Pascal 8, "luni" 12 + 20).
+    const std::size_t data = 72 + 126;
     const auto plane = [&](std::size_t index) {
         const std::size_t at = data + index * (kPlane + 2) + 2;
         return std::vector<std::uint8_t>(b.begin() + at, b.begin() + at + kPlane);
@@ -258,13 +322,15 @@ TEST(LayeredImageFailureTest, SkippedChannelCopyStopsBeforeItsPlane) {
         EXPECT_EQ(e.GetKind(), PSDExportError::Kind::PixelsUnavailable);
     }
     // Header, two records, the first layer's four planes, the second's alpha and red.
-    EXPECT_EQ(bytes.size(), 72 + 2 * 90 + 6 * (kPlane + 2));
+    EXPECT_EQ(bytes.size(), 72 + 2 * 126 + 6 * (kPlane + 2));
 }
 
 TEST(LayeredImageFailureTest, RefusedBeforeTheFirstByte) {
-    EXPECT_EQ(PSDLayerAndMaskLength(4962, 4962, 43), 43ull * (98 + 4ull * 4962 * 4962) + 10);
-    EXPECT_LT(PSDLayerAndMaskLength(4962, 4962, 43), std::uint64_t{1} << 32);
-    EXPECT_GE(PSDLayerAndMaskLength(4962, 4962, 44), std::uint64_t{1} << 32);
+    // "Layer 10" to "Layer 43" take 44 bytes each, "Layer 1" to "Layer 9" and "Background" no more.
+    const std::uint64_t names = 43 * PSDLayerNameBytes(u"Layer 10");
+    EXPECT_EQ(PSDLayerAndMaskLength(4962, 4962, 43, names), 43ull * (94 + 4ull * 4962 * 4962) + names + 10);
+    EXPECT_LT(PSDLayerAndMaskLength(4962, 4962, 43, names), std::uint64_t{1} << 32);
+    EXPECT_GE(PSDLayerAndMaskLength(4962, 4962, 44, 44 * 4), std::uint64_t{1} << 32);
 
     struct Case {
         std::uint32_t width;

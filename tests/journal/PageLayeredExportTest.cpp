@@ -141,14 +141,39 @@ class PageLayeredExportTest : public test::JournalTest {
         return page;
     }
 
-    // What the readers must find: every layer at two corners; the merged image
-    // where only Normal layers at full opacity show.
-    std::string Expectation(const PageCase& pageCase) {
+    // The names the file's layers go out under, bottom first (the page
+    // colour's first when it shows), as the page holds its layers now.
+    static std::vector<std::u16string> FileLayerNames(const Journal::PagePtr& page, bool background) {
+        std::vector<std::u16string> names;
+        if (background) {
+            names.push_back(u"Background");
+        }
+        std::vector<LayerRecord> records;
+        page->GetLayerStack()->GetLayerRecords(records);
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            names.push_back(PSDLayerName(records[i], i));
+        }
+        return names;
+    }
+    static std::uint64_t NameBytes(const std::vector<std::u16string>& names) {
+        std::uint64_t bytes = 0;
+        for (const std::u16string& name : names) {
+            bytes += PSDLayerNameBytes(name);
+        }
+        return bytes;
+    }
+
+    // What the readers must find: every layer at two corners and under its
+    // name; the merged image where only Normal layers at full opacity show.
+    std::string Expectation(const PageCase& pageCase, const std::vector<std::u16string>& names) {
         std::ostringstream json;
         json << "{\"width\": " << kWidth << ", \"height\": " << kHeight << ", \"dpi\": 150, \"layers\": [";
+        std::size_t named = 0;
         const auto layer = [&](const std::string& key, int opacity, bool visible, std::array<int, 4> rgba) {
-            json << "{\"key\": \"" << key << "\", \"opacity\": " << opacity
-                 << ", \"visible\": " << (visible ? "true" : "false") << ", \"pixels\": [";
+            const std::u16string& name = names.at(named++);
+            json << "{\"key\": \"" << key << "\", \"name\": \"" << std::string(name.begin(), name.end())
+                 << "\", \"opacity\": " << opacity << ", \"visible\": " << (visible ? "true" : "false")
+                 << ", \"pixels\": [";
             for (const auto& [x, y] : {std::pair{0, 0}, std::pair{kWidth - 1, kHeight - 1}}) {
                 json << (x ? ", " : "") << "[" << x << ", " << y << ", " << rgba[0] << ", " << rgba[1] << ", "
                      << rgba[2] << ", " << rgba[3] << "]";
@@ -218,8 +243,9 @@ TEST_F(PageLayeredExportTest, ReadersFindEveryLayerOfTheTable) {
             folder_ / ("page-" + std::to_string(files.size()) + "-" + pageCase.name + ".psd");
         ASSERT_TRUE(platform::SyncWait(journal_->ExportPageAsPSDAsync(Ctx(), target, page)));
         const std::uint64_t fileLayers = pageCase.layers.size() + (pageCase.background ? 1 : 0);
-        EXPECT_EQ(fs::file_size(target), PSDFileLength(kWidth, kHeight, fileLayers));
-        files.emplace_back(target, Expectation(pageCase));
+        const std::vector<std::u16string> names = FileLayerNames(page, pageCase.background);
+        EXPECT_EQ(fs::file_size(target), PSDFileLength(kWidth, kHeight, fileLayers, NameBytes(names)));
+        files.emplace_back(target, Expectation(pageCase, names));
         EXPECT_EQ(journal_->ExportState(), 0);
         ASSERT_FALSE(toasts_->Lines().empty());
         EXPECT_EQ(toasts_->Lines().back(),
@@ -237,9 +263,10 @@ TEST_F(PageLayeredExportTest, LongerEarlierFileIsReplacedWhole) {
     const fs::path target = folder_ / "LONGER.PSD";
     std::ofstream(target, std::ios::binary) << std::string(2'000'000, 'x');
     ASSERT_TRUE(platform::SyncWait(journal_->ExportPageAsPSDAsync(Ctx(), target, page)));
-    EXPECT_EQ(fs::file_size(target), PSDFileLength(kWidth, kHeight, 4));
+    const std::vector<std::u16string> names = FileLayerNames(page, pageCase.background);
+    EXPECT_EQ(fs::file_size(target), PSDFileLength(kWidth, kHeight, 4, NameBytes(names)));
     std::string output;
-    EXPECT_EQ(Check({{target, Expectation(pageCase)}}, output), 0) << output;
+    EXPECT_EQ(Check({{target, Expectation(pageCase, names)}}, output), 0) << output;
     for (const auto& entry : fs::directory_iterator(folder_)) {
         EXPECT_EQ(entry.path().filename().string().rfind("temp", 0), std::string::npos) << entry.path();
     }
@@ -313,7 +340,8 @@ TEST_F(PageLayeredExportTest, FailuresKeepTheEarlierFile) {
     }
     // The page exports once the fault is gone.
     EXPECT_TRUE(platform::SyncWait(journal_->ExportPageAsPSDAsync(Ctx(), target, page)));
-    EXPECT_EQ(fs::file_size(target), PSDFileLength(kWidth, kHeight, 4));
+    EXPECT_EQ(fs::file_size(target),
+              PSDFileLength(kWidth, kHeight, 4, NameBytes(FileLayerNames(page, pageCase.background))));
 }
 
 // Chosen while the journal was idle, refused once it is busy: a failure, no file.

@@ -338,8 +338,9 @@ def check(path, expect, gimp, failures):
                     continue  # GIMP has no mode for it
                 if field in layer and layer[field] != wanted[field]:
                     failures.append("%s: layer %d %s %r, not %r" % (name, index, field, layer[field], wanted[field]))
-            if layer.get("name"):
-                failures.append("%s: layer %d named %r" % (name, index, layer["name"]))
+            if "name" in layer and layer["name"] != wanted.get("name", ""):
+                failures.append("%s: layer %d named %r, not %r" % (name, index, layer["name"],
+                                                                    wanted.get("name", "")))
             for x, y, *rgba in wanted["pixels"]:
                 got = layer["pixel"](x, y)
                 if "compose" in layer:

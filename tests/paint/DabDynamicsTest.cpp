@@ -309,6 +309,29 @@ TEST(DabDynamicsTest, SizeFollowsPressureSpeedAndTilt) {
     }
 }
 
+// A preset finer than two pixels (the hairline pen's 0.1) is two pixels wide
+// by mouse and by finger, so its line shows; a pen keeps the preset's size.
+TEST(DabDynamicsTest, AMouseOrFingerDabIsAtLeastTwoPixelsAndAPensKeepsItsSize) {
+    DabDynamicsSettings settings;
+    const struct {
+        PointerDeviceKind kind;
+        float size;
+        float drawn;
+    } cases[] = {{PointerDeviceKind::Mouse, 0.1f, 2.0f},     {PointerDeviceKind::TouchScreen, 0.1f, 2.0f},
+                 {PointerDeviceKind::PenEraser, 1.5f, 2.0f}, {PointerDeviceKind::Mouse, 3.0f, 3.0f},
+                 {PointerDeviceKind::Pen, 0.1f, 0.1f},       {PointerDeviceKind::Pen, 1.5f, 1.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "kind " << static_cast<int>(c.kind) << ", size " << c.size);
+        const DabDynamicsState st = ConfigureDynamics(settings, false, false, false, c.kind);
+        DabSizeInputs size;
+        size.size = c.size;
+        size.minimumFraction = 0.25f;
+        const DabSize out = ComputeDabSize(size, st, nullptr);
+        EXPECT_FLOAT_EQ(out.size, c.drawn);
+        EXPECT_FLOAT_EQ(out.radius, c.drawn / 2.0f);
+    }
+}
+
 // At an ordinary drag a preset's mouse and finger slowness flags (the brush's
 // size, the pencil's penetration) would hold each near its minimum: by mouse
 // and by finger every parameter keeps its preset value at any speed.

@@ -130,6 +130,39 @@ TEST_F(PersistenceTest, PalmRejectionIsKeptAndAnElementSavedWithoutItIsStillComp
     EXPECT_FALSE(older->PalmRejection());
 }
 
+// The chosen well and paper pot go with the tool; an element without them
+// (or with an index out of reach) keeps what the broker had.
+TEST_F(PersistenceTest, TheChosenWellAndPaperPotAreKeptAndOptional) {
+    auto first = MakeBroker();
+    first->SetChosenMaterials(4, 2);
+    const std::string written = Write(*first);
+    EXPECT_NE(written.find("<CurrentColorWell>4</CurrentColorWell>"), std::string::npos) << written;
+    EXPECT_NE(written.find("<CurrentPaperPot>2</CurrentPaperPot>"), std::string::npos) << written;
+    tinyxml2::XMLDocument document;
+    ASSERT_EQ(document.Parse(written.c_str()), tinyxml2::XML_SUCCESS);
+    auto second = MakeBroker();
+    ASSERT_EQ(second->LoadFromXML(document.RootElement()->FirstChildElement("ToolStateBroker")),
+              tinyxml2::XML_SUCCESS);
+    EXPECT_EQ(second->ChosenColorWell(), 4u);
+    EXPECT_EQ(second->ChosenPaperPot(), 2u);
+
+    const struct {
+        const char* extra;
+        std::uint32_t well;
+        std::uint32_t pot;
+    } cases[] = {{"", 4, 2},
+                 {"<CurrentColorWell>-1</CurrentColorWell><CurrentPaperPot>99</CurrentPaperPot>", 4, 2},
+                 {"<CurrentColorWell>red</CurrentColorWell>", 4, 2},
+                 {"<CurrentColorWell>0</CurrentColorWell><CurrentPaperPot>1</CurrentPaperPot>", 0, 1}};
+    for (const auto& c : cases) {
+        auto older = MakeBroker();
+        older->SetChosenMaterials(4, 2);
+        EXPECT_EQ(Load(*older, std::string(kFullElement) + c.extra), tinyxml2::XML_SUCCESS) << c.extra;
+        EXPECT_EQ(older->ChosenColorWell(), c.well) << c.extra;
+        EXPECT_EQ(older->ChosenPaperPot(), c.pot) << c.extra;
+    }
+}
+
 TEST_F(PersistenceTest, StoredPositionsAreMappedAndTheTransformIsNotSaved) {
     const std::pair<const char*, std::uint32_t> table[] = {{"8", 11}, {"18", 17}, {"23", 12}, {"13", 13}};
     for (const auto& [stored, position] : table) {

@@ -226,6 +226,11 @@ bool TransformTool::HandleKey(const platform::AcceleratorKeyRecord& key) {
     if (!model_) {
         return false;
     }
+    // Enter keeps the placement as it stands: the frame goes, a press opens a new one.
+    if (key.virtualKey == platform::VirtualKey::kReturn && key.NoModifier()) {
+        End(true);
+        return true;
+    }
     if (const std::optional<int> digit = TransformOpacityDigit(key)) {
         SetLayerOpacityFromDigit(*digit);
         return true;

@@ -89,6 +89,29 @@ tamborelle::pages::LayerDataModel* LayerDataViewModel::MakeLayerModel(
     return model;
 }
 
+std::vector<std::size_t> LayerDataViewModel::RefreshImages() {
+    std::vector<std::size_t> changed;
+    std::vector<LayerListEntry> entries;
+    if (!session_ || !session_->HasPage() || !session_->LayerRecordsAndThumbnails(entries)) {
+        return changed;
+    }
+    for (std::size_t i = 0; i < palette_.Size(); ++i) {
+        tamborelle::pages::LayerDataModel* model = palette_.At(i);
+        const auto entry = std::find_if(entries.begin(), entries.end(), [model](const LayerListEntry& e) {
+            return e.layerId == model->LayerID();
+        });
+        if (entry == entries.end()) {
+            continue;
+        }
+        const QUrl image = ImageFor(entry->layerId, entry->thumbnail);
+        if (!image.isEmpty() && image != model->Image()) {
+            model->SetImage(image);
+            changed.push_back(i);
+        }
+    }
+    return changed;
+}
+
 void LayerDataViewModel::RefreshLayerThumbnail(std::uint64_t layerId, const QUrl& image) {
     if (!session_ || !session_->HasPage()) {
         return;

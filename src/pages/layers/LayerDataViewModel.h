@@ -65,6 +65,10 @@ class LayerDataViewModel : public QObject {
     // was built get their entries at their places (matched by id), and the
     // layer of layerId gets the new image. A busy page changes nothing.
     void RefreshLayerThumbnail(std::uint64_t layerId, const QUrl& image);
+    // Each entry takes its layer's thumbnail as the page has it now (painted
+    // since, it differs); the positions of the entries that changed. A busy
+    // page changes nothing.
+    std::vector<std::size_t> RefreshImages();
 
   private:
     tamborelle::pages::LayerDataModel* ModelOf(const LayerListEntry& entry);

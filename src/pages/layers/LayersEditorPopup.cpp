@@ -150,6 +150,8 @@ LayersEditorPopup::LayersEditorPopup(LayersEngine& engine, QObject* parent)
                                  });
     refill_.setInterval(kRefillMilliseconds);
     connect(&refill_, &QTimer::timeout, this, [this] { TryRefill(); });
+    thumbnails_.setInterval(kThumbnailMilliseconds);
+    connect(&thumbnails_, &QTimer::timeout, this, [this] { RefreshThumbnails(); });
 }
 
 LayersEditorPopup::~LayersEditorPopup() {
@@ -183,11 +185,24 @@ void LayersEditorPopup::OnLoaded() {
     if (!viewModel_->Filled()) {
         refill_.start();
     }
+    thumbnails_.start();
     emit elementsChanged();
+}
+
+void LayersEditorPopup::RefreshThumbnails() {
+    if (!viewModel_ || !viewModel_->Filled()) {
+        return;
+    }
+    for (const std::size_t index : viewModel_->RefreshImages()) {
+        if (LayerItemViewer* row = RowAt(static_cast<int>(index))) {
+            row->ShowImage();
+        }
+    }
 }
 
 void LayersEditorPopup::OnUnloaded() {
     refill_.stop();
+    thumbnails_.stop();
     // A row's options would stay over the canvas; a drag in one ends, its step recorded.
     for (const auto& row : rows_) {
         row->LayerOptionsFlyout()->setIsOpen(false);

@@ -162,6 +162,8 @@ class LayersEditorPopup : public tamborelle::markup::PageBase, public LayerRowHo
 
     // How often a list left empty by a busy page tries again.
     static constexpr int kRefillMilliseconds = 200;
+    // How often an open editor looks for thumbnails that changed.
+    static constexpr int kThumbnailMilliseconds = 1000;
 
     explicit LayersEditorPopup(LayersEngine& engine, QObject* parent = nullptr);
     ~LayersEditorPopup() override;
@@ -335,6 +337,7 @@ class LayersEditorPopup : public tamborelle::markup::PageBase, public LayerRowHo
     int LayerCount() const;
     void ShowList();
     void TryRefill();
+    void RefreshThumbnails();
     void ShowSwatch(const QColor& shown);
 
     QObject* AcquireRow();
@@ -347,6 +350,8 @@ class LayersEditorPopup : public tamborelle::markup::PageBase, public LayerRowHo
     std::vector<std::unique_ptr<LayerItemViewer>> rows_;
     std::vector<LayerItemViewer*> freeRows_;
     QTimer refill_;
+    // While shown, the rows' thumbnails follow the paint laid meanwhile.
+    QTimer thumbnails_;
     QColor pageColorShown_{Qt::black};
     bool expanded_ = false;
     bool ready_ = false;

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -52,11 +53,16 @@ QStringList NameFilters(const std::vector<FilePickerFilter>& filters) {
     return list;
 }
 
-QString StartFolder(PickerStartFolder start) {
+// The desktop's pictures or documents folder; a save makes it when it is
+// missing (a new home has none until something is kept there).
+QString StartFolder(PickerStartFolder start, bool make) {
     const QStandardPaths::StandardLocation location = start == PickerStartFolder::Pictures
                                                           ? QStandardPaths::PicturesLocation
                                                           : QStandardPaths::DocumentsLocation;
     const QString folder = QStandardPaths::writableLocation(location);
+    if (!folder.isEmpty() && make && folder != QDir::homePath()) {
+        QDir().mkpath(folder);
+    }
     if (!folder.isEmpty() && QDir(folder).exists()) {
         return folder;
     }
@@ -103,7 +109,14 @@ void QtFilePickerWatch::Accepted() {
         }
         StorageFile file(path.toStdString());
         if (request_.mode == FilePickerMode::Save) {
-            file = SaveTargetWithExtension(file, request_.filters);
+            // A name without a known extension takes the chosen filter's.
+            std::vector<FilePickerFilter> filters = request_.filters;
+            const QObject* chosenFilter = dialog_->property("selectedNameFilter").value<QObject*>();
+            const int index = chosenFilter != nullptr ? chosenFilter->property("index").toInt() : 0;
+            if (index > 0 && static_cast<std::size_t>(index) < filters.size()) {
+                std::rotate(filters.begin(), filters.begin() + index, filters.begin() + index + 1);
+            }
+            file = SaveTargetWithExtension(file, filters);
         }
         chosen.push_back(std::move(file));
         if (request_.mode != FilePickerMode::OpenMany) {
@@ -164,7 +177,7 @@ void QtFilePicker::Pick(const FilePickerRequest& request, FilePickerHandler hand
         }
     }
     dialog->setProperty("nameFilters", NameFilters(request.filters));
-    const QString folder = StartFolder(request.start);
+    const QString folder = StartFolder(request.start, request.mode == FilePickerMode::Save);
     dialog->setProperty("currentFolder", QUrl::fromLocalFile(folder));
     if (request.mode == FilePickerMode::Save && !request.suggestedName.empty()) {
         QString name = QString::fromStdU16String(request.suggestedName);
@@ -193,6 +206,10 @@ void QtFilePicker::Pick(const FilePickerRequest& request, FilePickerHandler hand
                 return;
             }
             DebugOutput::Write("QtFilePicker: the file dialog is open\n");
+            const QString opensIn = QUrl(guarded->property("currentFolder").toUrl()).toLocalFile();
+            const QStringList offered = guarded->property("nameFilters").toStringList();
+            DebugOutput::Write("QtFilePicker: it opens in " + opensIn.toStdString() + " offering " +
+                               offered.join(QStringLiteral("; ")).toStdString() + "\n");
             const QString accept = guarded->property("acceptLabel").toString();
             if (!accept.isEmpty()) {
                 DebugOutput::Write("QtFilePicker: its accept button reads " + accept.toStdString() + "\n");

@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <functional>
+#include <string_view>
 #include <system_error>
 
 #include "platform/storage/FileCalls.h"
@@ -65,6 +68,19 @@ std::string SafeFileStem(std::string_view title) {
         return "page";
     }
     kept = kept.substr(first, kept.find_last_not_of(" .") - first + 1);
+    // A page named after its picture ("blue.png") gives the stem alone: the
+    // file written gets its own extension.
+    if (const std::size_t dot = kept.rfind('.'); dot != std::string::npos && dot > 0) {
+        std::string extension = kept.substr(dot);
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        constexpr std::string_view kPictureExtensions[] = {".png", ".jpg", ".jpeg", ".tif", ".tiff",
+                                                           ".bmp", ".gif", ".psd",  ".jxr", ".webp"};
+        if (std::find(std::begin(kPictureExtensions), std::end(kPictureExtensions), extension) !=
+            std::end(kPictureExtensions)) {
+            kept.resize(kept.find_last_not_of(" .", dot - 1) + 1);
+        }
+    }
     if (kept.size() > kMaxStemBytes) {
         std::size_t cut = kMaxStemBytes;
         // Back to the start of a UTF-8 character.

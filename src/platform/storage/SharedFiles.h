@@ -21,7 +21,8 @@ std::filesystem::path SharedFilesFolder();
 void PurgeSharedFiles();
 
 // A title as a file name's stem: "/", "\", control characters and ".." taken
-// out, blanks and dots trimmed from both ends, at most kMaxStemBytes of UTF-8
+// out, blanks and dots trimmed from both ends, a picture file's extension
+// (".png", ".JPG", ...) taken off the end, at most kMaxStemBytes of UTF-8
 // (cut between characters); "page" when nothing is left.
 inline constexpr std::size_t kMaxStemBytes = 64;
 std::string SafeFileStem(std::string_view utf8Title);

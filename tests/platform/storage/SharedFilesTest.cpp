@@ -30,6 +30,11 @@ TEST(SharedFilesTest, TitlesBecomeSafeStems) {
         {" . hidden . ", "hidden"},
         {"....//....//etc", "etc"},
         {"caf\xc3\xa9", "caf\xc3\xa9"},
+        {"blue.png", "blue"},
+        {"Scan 2.JPEG", "Scan 2"},
+        {"notes.txt", "notes.txt"},
+        {".png", "png"},
+        {"x .tif", "x"},
     };
     cases.push_back({std::string(80, 'w'), std::string(kMaxStemBytes, 'w')});
     // Cut between characters: the two-byte letter at the edge goes whole.
