@@ -48,8 +48,8 @@ class RealTabletEndToEndTest : public test::OwnHomeEndToEndTest {
 
 // The brush (its hard detail preset, whose width follows the pressure) from
 // the pen at pressures 0.3 and 1.0, then the eraser end
-// dragged down across both strokes.
-TEST_F(RealTabletEndToEndTest, ThePenDrawsByItsPressureAndItsEraserEndErases) {
+// dragged down across both strokes; then the hairline pen at full pressure.
+TEST_F(RealTabletEndToEndTest, ThePenDrawsByItsPressureItsEraserEndErasesAndTheHairlineShows) {
     if (InputTestDevice::SocketsFolder().empty()) {
         GTEST_SKIP() << "runs under tests/support/x/under-xorg.sh, which gives it a tablet";
     }
@@ -104,6 +104,30 @@ TEST_F(RealTabletEndToEndTest, ThePenDrawsByItsPressureAndItsEraserEndErases) {
                                  }
                                  if (WidthAt(s, eraseX - 60, y) == 0) {
                                      return "paint gone away from the eraser at row " + std::to_string(y);
+                                 }
+                             }
+                             return std::string();
+                         }),
+              "");
+
+    // The pen (its first preset, the hairline) pressed fully: dark along the
+    // whole stroke, not a faint thread or nothing.
+    ASSERT_EQ(PickTool(socket, *window, "p", "5"), "5") << "the pen";
+    const int penY = page.top + page.Height() * 2 / 3;
+    ASSERT_TRUE(pen.Stroke(x0, penY, x1, penY, 1.0));
+    test::AskUntil(socket, "query ToolBusy", "false");
+    EXPECT_EQ(PollScreen(Png("hairline"),
+                         [&](const Screen& s) {
+                             for (int x = x0 + 20; x <= x1 - 20; x += 20) {
+                                 std::array<int, 3> darkest{255, 255, 255};
+                                 for (int dy = -3; dy <= 3; ++dy) {
+                                     const std::array<int, 3> c = s.At(x, penY + dy);
+                                     if (c[0] + c[1] + c[2] < darkest[0] + darkest[1] + darkest[2]) {
+                                         darkest = c;
+                                     }
+                                 }
+                                 if (darkest[0] + darkest[1] + darkest[2] > 3 * 110) {
+                                     return "the hairline is faint or missing at " + std::to_string(x);
                                  }
                              }
                              return std::string();

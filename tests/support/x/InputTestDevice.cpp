@@ -89,12 +89,14 @@ bool InputTestDevice::Send(const void* event, std::size_t size) {
 
 namespace {
 
-// The valuators of a pen event at screen pixel (x, y).
+// The valuators of a pen event at screen position (x, y), pixel (0, 0)
+// spanning 0 to 1: a whole number is a pixel's corner, as the mouse's
+// positions are, between the centres a dab's coverage is read at.
 xf86ITValuatorData PenValuators(double x, double y, double pressure, int width, int height) {
     xf86ITValuatorData v{};
     v.mask[0] = static_cast<std::uint8_t>(1u << 0 | 1u << 1 | 1u << kPressureValuator);
-    v.valuators[0] = std::clamp((x + 0.5) / static_cast<double>(width) * (kAxisMax + 1.0), 0.0, kAxisMax);
-    v.valuators[1] = std::clamp((y + 0.5) / static_cast<double>(height) * (kAxisMax + 1.0), 0.0, kAxisMax);
+    v.valuators[0] = std::clamp(x / static_cast<double>(width) * (kAxisMax + 1.0), 0.0, kAxisMax);
+    v.valuators[1] = std::clamp(y / static_cast<double>(height) * (kAxisMax + 1.0), 0.0, kAxisMax);
     v.valuators[kPressureValuator] = std::clamp(pressure, 0.0, 1.0) * kPressureMax;
     return v;
 }
