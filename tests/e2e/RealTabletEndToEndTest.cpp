@@ -48,8 +48,9 @@ class RealTabletEndToEndTest : public test::OwnHomeEndToEndTest {
 
 // The brush (its hard detail preset, whose width follows the pressure) from
 // the pen at pressures 0.3 and 1.0, then the eraser end
-// dragged down across both strokes; then the hairline pen at full pressure.
-TEST_F(RealTabletEndToEndTest, ThePenDrawsByItsPressureItsEraserEndErasesAndTheHairlineShows) {
+// dragged down across both strokes; then the hairline pen and every other
+// colour tool at full pressure.
+TEST_F(RealTabletEndToEndTest, ThePenDrawsByItsPressureItsEraserEndErasesAndEveryToolShows) {
     if (InputTestDevice::SocketsFolder().empty()) {
         GTEST_SKIP() << "runs under tests/support/x/under-xorg.sh, which gives it a tablet";
     }
@@ -133,6 +134,43 @@ TEST_F(RealTabletEndToEndTest, ThePenDrawsByItsPressureItsEraserEndErasesAndTheH
                              return std::string();
                          }),
               "");
+
+    // Every other colour tool's first preset at full pressure: a stroke down
+    // the page's left quarter that shows at every sample point.
+    const struct {
+        const char* key;
+        const char* position;
+        const char* name;
+    } tools[] = {{"a", "2", "airbrush"},
+                 {"o", "3", "pencil"},
+                 {"k", "4", "marker"},
+                 {"n", "6", "nib"},
+                 {"c", "7", "chalk"}};
+    const int top = page.top + 40;
+    const int bottom = lightY - 40;
+    int column = page.left + 40;
+    for (const auto& tool : tools) {
+        SCOPED_TRACE(tool.name);
+        ASSERT_EQ(PickTool(socket, *window, tool.key, tool.position), tool.position);
+        ASSERT_TRUE(pen.Stroke(column, top, column, bottom, 1.0));
+        test::AskUntil(socket, "query ToolBusy", "false");
+        EXPECT_EQ(PollScreen(Png(std::string("tool-") + tool.name),
+                             [&](const Screen& s) {
+                                 for (int y = top + 20; y <= bottom - 20; y += 20) {
+                                     bool shown = false;
+                                     for (int dx = -4; dx <= 4 && !shown; ++dx) {
+                                         shown = test::Painted(s.At(column + dx, y));
+                                     }
+                                     if (!shown) {
+                                         return "nothing shows at " + std::to_string(column) + "," +
+                                                std::to_string(y);
+                                     }
+                                 }
+                                 return std::string();
+                             }),
+                  "");
+        column += 36;
+    }
     ASSERT_TRUE(test::SendCloseRequest(*window));
     EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
 }
