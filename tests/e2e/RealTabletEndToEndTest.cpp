@@ -1,7 +1,8 @@
 // A real XInput2 tablet, under an X.Org server of its own whose pen, eraser
 // end and touch screen are the inputtest driver's devices
 // (tests/support/x/under-xorg.sh): the pen's strokes show on the screen, wider
-// where the pen is pressed harder, and the eraser end takes paint away.
+// where the pen is pressed harder, the eraser end takes paint away, every
+// colour tool's line shows (the finest pen's too) and the blender smears.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -47,9 +48,9 @@ class RealTabletEndToEndTest : public test::OwnHomeEndToEndTest {
 };
 
 // The brush (its hard detail preset, whose width follows the pressure) from
-// the pen at pressures 0.3 and 1.0, then the eraser end
-// dragged down across both strokes; then the hairline pen and every other
-// colour tool at full pressure.
+// the pen at pressures 0.3 and 1.0, then the eraser end dragged down across
+// both strokes; then the hairline pen and every other colour tool at full
+// pressure, and the blender out of the firm stroke.
 TEST_F(RealTabletEndToEndTest, ThePenDrawsByItsPressureItsEraserEndErasesAndEveryToolShows) {
     if (InputTestDevice::SocketsFolder().empty()) {
         GTEST_SKIP() << "runs under tests/support/x/under-xorg.sh, which gives it a tablet";
@@ -171,6 +172,24 @@ TEST_F(RealTabletEndToEndTest, ThePenDrawsByItsPressureItsEraserEndErasesAndEver
                   "");
         column += 36;
     }
+
+    // The blender from inside the firm stroke down past it: the stroke's paint
+    // is dragged onto the paper below.
+    ASSERT_EQ(PickTool(socket, *window, "f", "13"), "13") << "the blender";
+    const int blendX = eraseX + 100;
+    ASSERT_TRUE(pen.Stroke(blendX, firmY, blendX, firmY + 100, 1.0));
+    test::AskUntil(socket, "query ToolBusy", "false");
+    EXPECT_EQ(PollScreen(Png("blended"),
+                         [&](const Screen& s) {
+                             for (int y = firmY + 20; y <= firmY + 30; y += 5) {
+                                 if (!test::Painted(s.At(blendX, y))) {
+                                     return "nothing smeared at " + std::to_string(blendX) + "," +
+                                            std::to_string(y);
+                                 }
+                             }
+                             return std::string();
+                         }),
+              "");
     ASSERT_TRUE(test::SendCloseRequest(*window));
     EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
 }
