@@ -50,7 +50,7 @@ for _ in $(seq 600); do
   if grep -q . "$dir/display" 2>/dev/null; then break; fi
   if ! kill -0 "$server" 2>/dev/null; then
     echo "SKIP: the X.Org server did not start here:"
-    grep -h "(EE)" "$dir/Xorg.log" "$dir/Xorg.out" 2>/dev/null | head -5
+    grep -h "(EE)" "$dir/Xorg.log" "$dir/Xorg.out" 2>/dev/null | grep -v "warning, (EE) error" | tail -5
     stop
     exit 77
   fi
