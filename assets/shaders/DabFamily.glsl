@@ -286,14 +286,24 @@ void main() {
     vec3 canvas = ToMix(dst.rgb);
     vec3 picked = ToMix(load.rgb);
 #if defined(OP_BLENDER)
+    // The blender lays only the paint it carries, as much as the load holds,
+    // and takes up the canvas by its coverage: blank canvas thins the load.
     vec3 laid = picked;
+    float w = accumulation * alpha * Batches[0].DabColor[0].a * load.a;
 #else
     vec3 laid = mix(picked, ToMix(Batches[0].DabColor[0].rgb), resaturation);
-#endif
     float w = accumulation * alpha * Batches[0].DabColor[0].a;
+#endif
     vec4 painted = NormalOver(vec4(canvas, dst.a), laid, w);
     Color = clamp(vec4(FromMix(painted.rgb), painted.a), 0.0, 1.0);
+#if defined(OP_BLENDER)
+    float carried = mix(load.a, mix(load.a, dst.a, bleed), m);
+    vec3 carriedColor = mix(picked * load.a, mix(picked * load.a, canvas * dst.a, bleed), m);
+    vec3 load2 = carried > 0.0 ? carriedColor / carried : picked;
+    PickupOut = clamp(vec4(FromMix(load2), carried), 0.0, 1.0);
+#else
     vec3 load2 = mix(picked, mix(laid, canvas, bleed), m);
     PickupOut = clamp(vec4(FromMix(load2), max(load.a, m)), 0.0, 1.0);
+#endif
 }
 #endif

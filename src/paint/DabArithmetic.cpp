@@ -292,17 +292,32 @@ void LayPickupDab(const DabConstants& block, DabPickup kind, bool rybMix, const 
                 laid = {Mix(carried.r, own.r, resaturation), Mix(carried.g, own.g, resaturation),
                         Mix(carried.b, own.b, resaturation), 1.0f};
             }
-            const float w = f.accumulation * f.alpha * block.color[0][3];
+            // The blender lays as much paint as its load holds.
+            const float held = kind == DabPickup::Blender ? brush.a : 1.0f;
+            const float w = f.accumulation * f.alpha * block.color[0][3] * held;
             const float laid3[3] = {laid.r, laid.g, laid.b};
             DabPixel over = NormalOver({under.r, under.g, under.b, dst.a}, laid3, w);
             DabPixel out = fromMix(over);
             out.a = over.a;
             painted[at] = Clamped(out);
-            const DabPixel next = {Mix(carried.r, Mix(laid.r, under.r, bleed), f.m),
-                                   Mix(carried.g, Mix(laid.g, under.g, bleed), f.m),
-                                   Mix(carried.b, Mix(laid.b, under.b, bleed), f.m), 1.0f};
-            DabPixel back = fromMix(next);
-            back.a = std::max(brush.a, f.m);
+            DabPixel back;
+            if (kind == DabPickup::Blender) {
+                // It takes up the canvas by its coverage, so blank canvas thins the load.
+                const float a = Mix(brush.a, Mix(brush.a, dst.a, bleed), f.m);
+                auto take = [&](float c, float d) {
+                    const float p = Mix(c * brush.a, Mix(c * brush.a, d * dst.a, bleed), f.m);
+                    return a > 0.0f ? p / a : c;
+                };
+                back = fromMix(
+                    {take(carried.r, under.r), take(carried.g, under.g), take(carried.b, under.b), 1.0f});
+                back.a = a;
+            } else {
+                const DabPixel next = {Mix(carried.r, Mix(laid.r, under.r, bleed), f.m),
+                                       Mix(carried.g, Mix(laid.g, under.g, bleed), f.m),
+                                       Mix(carried.b, Mix(laid.b, under.b, bleed), f.m), 1.0f};
+                back = fromMix(next);
+                back.a = std::max(brush.a, f.m);
+            }
             picked[at] = Clamped(back);
         }
     }

@@ -37,9 +37,6 @@ DabDynamicsState ConfigureDynamics(const DabDynamicsSettings& settings, bool pre
         state.speedFloor = 0.08f;
         state.speedStrength = settings.mouseVelocityStrength;
     }
-    if (!pen) {
-        state.sizeFloor = 2.0f;
-    }
     for (std::size_t i = 0; i < kDabParameterCount; ++i) {
         const DabVariesFlags& f = settings.varies[i];
         // Size dynamics can be switched off as a whole, and so can accumulation's.

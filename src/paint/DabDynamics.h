@@ -65,11 +65,11 @@ struct DabDynamicsState {
     float speedDivisor = 4.0f;
     float speedFloor = 0.08f;
     float speedStrength = 0.0f;
-    // The smallest dab diameter in pixels. A pen may draw below a pixel (a
-    // light touch fades out); a mouse or a finger never gets thinner than two,
-    // so the finest preset still lays a line that shows (a dab a pixel across
-    // falls between pixel centres as often as not and leaves almost nothing).
-    float sizeFloor = 0.1f;
+    // The smallest dab diameter in pixels, from any device: the finest preset
+    // still lays a line that shows (a dab's coverage is read at pixel centres,
+    // so a dab a pixel across or less falls between them as often as not, and
+    // a tablet's positions lie anywhere between pixels).
+    float sizeFloor = 2.0f;
     bool tiltEnlarges = false;
 
     bool Active(DabParameter p) const { return active[static_cast<std::size_t>(p)]; }
@@ -176,7 +176,7 @@ struct DabSize {
 
 // The size dynamics: pressure (or barrel) from the minimum up, speed toward
 // the minimum, tilt enlargement, then jitter (when jitterPercent > 0 and a
-// channel is given). Never below 0.1.
+// channel is given). Never below the state's size floor.
 DabSize ComputeDabSize(const DabSizeInputs& in, const DabDynamicsState& state, JitterChannel* sizeJitter);
 
 struct DabParameterInputs {

@@ -310,8 +310,8 @@ TEST(DabDynamicsTest, SizeFollowsPressureSpeedAndTilt) {
 }
 
 // A preset finer than two pixels (the hairline pen's 0.1) is two pixels wide
-// by mouse and by finger, so its line shows; a pen keeps the preset's size.
-TEST(DabDynamicsTest, AMouseOrFingerDabIsAtLeastTwoPixelsAndAPensKeepsItsSize) {
+// by mouse, by finger and by pen, so its line shows; larger sizes are kept.
+TEST(DabDynamicsTest, EveryDabIsAtLeastTwoPixelsWide) {
     DabDynamicsSettings settings;
     const struct {
         PointerDeviceKind kind;
@@ -319,7 +319,8 @@ TEST(DabDynamicsTest, AMouseOrFingerDabIsAtLeastTwoPixelsAndAPensKeepsItsSize) {
         float drawn;
     } cases[] = {{PointerDeviceKind::Mouse, 0.1f, 2.0f},     {PointerDeviceKind::TouchScreen, 0.1f, 2.0f},
                  {PointerDeviceKind::PenEraser, 1.5f, 2.0f}, {PointerDeviceKind::Mouse, 3.0f, 3.0f},
-                 {PointerDeviceKind::Pen, 0.1f, 0.1f},       {PointerDeviceKind::Pen, 1.5f, 1.5f}};
+                 {PointerDeviceKind::Pen, 0.1f, 2.0f},       {PointerDeviceKind::Pen, 1.5f, 2.0f},
+                 {PointerDeviceKind::Pen, 3.0f, 3.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "kind " << static_cast<int>(c.kind) << ", size " << c.size);
         const DabDynamicsState st = ConfigureDynamics(settings, false, false, false, c.kind);

@@ -595,6 +595,18 @@ TEST(DabArithmeticTest, PickupCarriesTheCanvasIntoTheLoad) {
     LayPickupDab(b, DabPickup::Blender, false, {}, canvas, 9, 9, greenLoad, 9, window, painted, picked);
     EXPECT_NEAR(painted[4 * 9 + 4].g, 0.5f, 1e-5f);
     EXPECT_NEAR(painted[4 * 9 + 4].r, 0.0f, 1e-5f);
+    // On blank canvas the blender carries nothing and lays nothing; a red load
+    // carried onto it lays red and thins, never darkens.
+    const std::vector<DabPixel> blank(81, DabPixel{});
+    LayPickupDab(b, DabPickup::Blender, false, {}, blank, 9, 9, blank, 9, window, painted, picked);
+    EXPECT_EQ(painted[4 * 9 + 4].a, 0.0f);
+    EXPECT_EQ(picked[4 * 9 + 4].a, 0.0f);
+    b.bleed = 0.5f;
+    LayPickupDab(b, DabPickup::Blender, false, {}, blank, 9, 9, load, 9, window, painted, picked);
+    EXPECT_NEAR(painted[4 * 9 + 4].a, 0.5f, 1e-5f);
+    EXPECT_NEAR(painted[4 * 9 + 4].r, 1.0f, 1e-5f);
+    EXPECT_NEAR(picked[4 * 9 + 4].a, 0.5f, 1e-5f);
+    EXPECT_NEAR(picked[4 * 9 + 4].r, 1.0f, 1e-5f);
 }
 
 // The stroke composites whose blend is the normal one, against the CPU

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -52,6 +53,18 @@ class OwnHomeEndToEndTest : public ::testing::Test {
         if (socket.Connected()) {
             AskUntil(socket, "query ToolBusy", "false");
         }
+    }
+
+    // Presses a tool's key in the window until the program says the tool of
+    // that position is current; the position then current.
+    static std::string PickTool(TestSocketClient& socket, const std::string& window, const std::string& key,
+                                const std::string& position) {
+        for (int press = 0; press < 4 && socket.Send("query CurrentTool") != position; ++press) {
+            AskUntil(socket, "query ToolBusy", "false");
+            Shell("xdotool windowfocus --sync " + window + " key --clearmodifiers " + key + " 2>/dev/null");
+            AskUntil(socket, "query CurrentTool", position, std::chrono::seconds(3));
+        }
+        return socket.Send("query CurrentTool");
     }
 
     std::filesystem::path folder_;
