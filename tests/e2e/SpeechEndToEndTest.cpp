@@ -1,6 +1,7 @@
 // Speech as a person uses it, under an X server of its own: the real binary
 // in a home of the test's own, its recogniser hearing a recording of "brush
-// tool" (espeak-ng, made at build time) through its test audio source, the
+// tool" (espeak-ng, made at build time; in the first case after a remark that
+// is no command) through its test audio source, the
 // speech icon of the editing bar tapped with the mouse to listen and to stop,
 // the feedback box at the top showing what was understood.
 #include <gtest/gtest.h>
@@ -99,10 +100,10 @@ class SpeechEndToEndTest : public ::testing::Test {
     }
     fs::path Png(const std::string& name) const { return folder_ / (name + ".png"); }
     fs::path Log() const { return folder_ / "stderr.txt"; }
-    ProgramOptions Options() const {
+    ProgramOptions Options(const char* recording = TAMBORELLE_TEST_SPEECH_WAV) const {
         ProgramOptions options =
             test::NewUserOptions(folder_ / "home", folder_ / "run", folder_ / "pen.sock", Log());
-        options.set.emplace_back("TAMBORELLE_TEST_SPEECH_AUDIO", TAMBORELLE_TEST_SPEECH_WAV);
+        options.set.emplace_back("TAMBORELLE_TEST_SPEECH_AUDIO", recording);
         return options;
     }
     // Waits until the log holds text (or the program ended, or the start-up limit passed).
@@ -142,7 +143,7 @@ class SpeechEndToEndTest : public ::testing::Test {
 };
 
 TEST_F(SpeechEndToEndTest, TheSpeechIconListensAndASpokenBrushToolPicksTheBrush) {
-    Program program(TAMBORELLE_PROGRAM, Options());
+    Program program(TAMBORELLE_PROGRAM, Options(TAMBORELLE_TEST_SPEECH_REMARK_WAV));
     std::string window;
     test::Geometry g;
     ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program, "speech", window, g));
@@ -173,10 +174,18 @@ TEST_F(SpeechEndToEndTest, TheSpeechIconListensAndASpokenBrushToolPicksTheBrush)
                                         : std::string("the speech icon is not on");
                          }),
               "");
-    // The recording says "brush tool": the recogniser hears it and the brush is picked.
+    // The recording says "that looks great", which the grammar forces onto a
+    // command that adds a layer, then "brush tool": the remark is heard but
+    // changes nothing, and the brush is picked.
+    const std::string layers = socket.Send("query LayerCount");
     ASSERT_TRUE(WaitForLog(program, "speech: heard \"brush tool\"")) << ReadAll(Log());
     ASSERT_TRUE(WaitForLog(program, "spoken: Brush Tool")) << ReadAll(Log());
     EXPECT_EQ(socket.Send("query CurrentTool"), "1");
+    const std::string log = ReadAll(Log());
+    const std::string heard = log.substr(log.find("speech: listening"));
+    EXPECT_EQ(Occurrences(heard, "speech: heard"), 2u) << heard;
+    EXPECT_EQ(Occurrences(heard, "spoken: "), 1u) << heard;
+    EXPECT_EQ(socket.Send("query LayerCount"), layers);
     // What was understood shows in the feedback box at the top centre, above the waves.
     EXPECT_EQ(socket.Send("query SpeechFeedback"), "shown Brush Tool");
     const int boxLeft = g.x + g.width / 2 - 150;

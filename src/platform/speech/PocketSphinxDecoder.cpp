@@ -82,13 +82,14 @@ class PocketSphinxDecoder final : public SpeechDecoder {
 }  // namespace
 
 RecognitionConfidence ConfidenceOfScore(double scorePerFrame) {
-    // Measured on synthetic speech at three speeds: the table's phrases score
-    // -15 to -52 per frame, ordinary sentences forced onto a phrase -34 to -70.
-    // Destructive commands want High, which no sentence reached.
-    if (scorePerFrame >= -30.0) {
+    // The grammar search forces every utterance onto some phrase, and a word or
+    // a short sentence that is no command can fit one well: a single word
+    // forced onto a command scores as high as -23 a frame. Only a better score
+    // is acted on (Medium and up); commands said clearly score -15 to -23.
+    if (scorePerFrame >= -18.0) {
         return RecognitionConfidence::High;
     }
-    if (scorePerFrame >= -45.0) {
+    if (scorePerFrame >= -23.0) {
         return RecognitionConfidence::Medium;
     }
     if (scorePerFrame >= -55.0) {

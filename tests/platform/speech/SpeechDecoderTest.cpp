@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -81,7 +83,7 @@ TEST_F(SpeechDecoding, RecognisesMostCommandsSaidBySyntheticSpeech) {
         recognised += right ? 1 : 0;
         heard += command + " -> " + (phrases.empty() ? std::string("nothing") : phrases[0].text) + "\n";
         if (right) {
-            EXPECT_NE(phrases[0].confidence, RecognitionConfidence::Rejected) << command;
+            EXPECT_NE(phrases[0].confidence, RecognitionConfidence::Rejected) << command << " " << phrases[0].scorePerFrame;
         }
     }
     // The synthetic voice is hard on two of them (zoom in, select all).
@@ -113,15 +115,65 @@ TEST_F(SpeechDecoding, OrdinaryTalkGivesNoSurePhraseAndSilenceNone) {
     EXPECT_TRUE(Decode(*decoder_, quiet.string()).empty());
 }
 
+// Single commands and ordinary words (two voices, two speeds, quiet and over
+// noise): no utterance is acted on as a command that was not said, and about
+// a quarter of the commands are. A decoder of its own: what it heard before
+// moves its scores.
+TEST(SpeechTable, NoWordThatIsNoCommandIsActedOn) {
+    std::string why;
+    const std::unique_ptr<SpeechDecoder> decoder = SpeechDecoder::Load(Models(), why);
+    ASSERT_NE(decoder, nullptr) << why;
+    const std::filesystem::path dir = TAMBORELLE_TEST_SPOKEN_TABLE;
+    std::ifstream table(dir / "table.txt");
+    ASSERT_TRUE(table) << dir;
+    std::map<std::string, std::pair<int, int>> commands;  // text -> (acted on, said)
+    int talk = 0;
+    std::string line;
+    const std::clock_t start = std::clock();
+    while (std::getline(table, line)) {
+        const std::size_t tab = line.find('\t');
+        const std::size_t tab2 = line.find('\t', tab + 1);
+        const std::string kind = line.substr(0, tab);
+        const std::string text = line.substr(tab + 1, tab2 - tab - 1);
+        const std::string file = line.substr(tab2 + 1);
+        for (const RecognizedPhrase& phrase : Decode(*decoder, (dir / file).string())) {
+            const bool acted = phrase.confidence == RecognitionConfidence::High ||
+                               phrase.confidence == RecognitionConfidence::Medium;
+            if (kind == "command" && phrase.text == text) {
+                commands[text].first += acted ? 1 : 0;
+                continue;
+            }
+            EXPECT_FALSE(acted) << file << " heard as \"" << phrase.text << "\" " << phrase.scorePerFrame;
+        }
+        if (kind == "command") {
+            ++commands[text].second;
+        } else {
+            ++talk;
+        }
+    }
+    int acted = 0;
+    int said = 0;
+    for (const auto& [text, counts] : commands) {
+        std::printf("%-12s %d/%d\n", text.c_str(), counts.first, counts.second);
+        acted += counts.first;
+        said += counts.second;
+    }
+    std::printf("decoded %d commands and %d others in %.1f CPU s\n", said, talk,
+                static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
+    EXPECT_GE(said + talk, 200);
+    EXPECT_GE(acted, said / 5) << "too few commands said clearly are acted on";
+}
+
 TEST(SpeechConfidence, BandsOfTheScorePerFrame) {
     struct Case {
         double score;
         RecognitionConfidence confidence;
     };
     for (const Case& c :
-         {Case{-20.0, RecognitionConfidence::High}, Case{-30.0, RecognitionConfidence::High},
-          Case{-30.5, RecognitionConfidence::Medium}, Case{-45.0, RecognitionConfidence::Medium},
-          Case{-50.0, RecognitionConfidence::Low}, Case{-55.5, RecognitionConfidence::Rejected}}) {
+         {Case{-15.0, RecognitionConfidence::High}, Case{-18.0, RecognitionConfidence::High},
+          Case{-18.5, RecognitionConfidence::Medium}, Case{-23.0, RecognitionConfidence::Medium},
+          Case{-23.5, RecognitionConfidence::Low}, Case{-55.0, RecognitionConfidence::Low},
+          Case{-55.5, RecognitionConfidence::Rejected}}) {
         EXPECT_EQ(ConfidenceOfScore(c.score), c.confidence) << c.score;
     }
 }
