@@ -46,11 +46,7 @@ fi
 
 bench=${BENCH:-$build/bench/paint/paint_bench}
 assets=${ASSETS:-$root/assets}
-[ -n "${BENCH:-}" ] || cmake --build "$build" --target paint_bench >/dev/null
-peer=$build/compare/mypaint_brush_stroke
-mkdir -p "$build/compare"
-cc -O2 -std=c11 -o "$peer" "$root/bench/compare/mypaint_brush_stroke.c" \
-  $(pkg-config --cflags --libs libmypaint) -lm
+. "$root/bench/compare/mypaint-peer.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -7,21 +7,20 @@
 # (mypaint_brush_stroke_to and the atomic operations), its warm-up stroke and one more, halved.
 # Prints both totals, instructions per dab pixel (pi r^2 a dab) and ours by object and by
 # function (llvmpipe's shaders are its JIT code, "???"; their callers are in swrast_dri.so).
+# BENCH and ASSETS name another build's benchmark and shaders (a run before a change).
 # Usage: bench/compare/stroke_instructions_vs_mypaint.sh [build-dir] [R F L]   (a few minutes)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/release}
 r=${2:-20} f=${3:-0} l=${4:-1}
-cmake --build "$build" --target paint_bench >/dev/null
-peer=$build/compare/mypaint_brush_stroke
-mkdir -p "$build/compare"
-cc -O2 -std=c11 -o "$peer" "$root/bench/compare/mypaint_brush_stroke.c" \
-  $(pkg-config --cflags --libs libmypaint) -lm
+bench=${BENCH:-$build/bench/paint/paint_bench}
+assets=${ASSETS:-$root/assets}
+. "$root/bench/compare/mypaint-peer.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-TAMBORELLE_PACKAGE_DIR=$root/assets LP_NUM_THREADS=0 valgrind --tool=callgrind \
+TAMBORELLE_PACKAGE_DIR=$assets LP_NUM_THREADS=0 valgrind --tool=callgrind \
   --callgrind-out-file="$work/ours" "--dump-before=*BM_FairStroke*lambda*" \
-  "$build/bench/paint/paint_bench" --benchmark_filter="^BM_FairStroke/radius:$r/flush:$f/laps:$l/" \
+  "$bench" --benchmark_filter="^BM_FairStroke/radius:$r/flush:$f/laps:$l/" \
   --benchmark_format=json >"$work/ours.json" 2>/dev/null
 OMP_NUM_THREADS=1 valgrind --tool=callgrind --callgrind-out-file="$work/peer" \
   --toggle-collect=mypaint_brush_stroke_to --toggle-collect=mypaint_surface_begin_atomic \
