@@ -10,12 +10,14 @@
  * FLUSH samples (0: the whole stroke in one), and each operation's end renders
  * its dabs, as a painting program hands libmypaint its pointer events. The
  * set-up (the surface's and the brush's making) and the stroke (up to the end
- * of its last operation) are timed apart; the painted pixels are counted after
- * them, untimed. The fixed surface starts white and opaque and the brush lays
+ * of its last operation) are timed apart, the stroke also in the process's CPU
+ * time (all its threads); the painted pixels are counted after them, untimed.
+ * One unprinted repetition first pays the first-use costs. The fixed surface starts white and opaque and the brush lays
  * black, so a pixel is painted when its red is below one half.
  *
  * Usage: mypaint_brush_stroke WIDTH HEIGHT RADIUS FLUSH LAPS REPETITIONS [STROKES]
- * Prints one line per repetition: "<dabs> <set-up ms> <stroke ms> <painted pixels>".
+ * Prints one line per repetition:
+ * "<dabs> <set-up ms> <stroke ms> <stroke CPU ms> <painted pixels>".
  * With STROKES > 1 every repetition paints that many strokes on one surface
  * (the memory figure of a page after many strokes). Its thread count is
  * OMP_NUM_THREADS (libmypaint renders an operation's tiles with OpenMP). */
@@ -56,11 +58,13 @@ static void Sample(int lap, int i, int width, int height, double* x, double* y) 
     *y = 0.5 * height + 0.35 * height * sin(9.0 * t);
 }
 
-static double NowMs(void) {
+static double ClockMs(clockid_t clock) {
     struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    clock_gettime(clock, &ts);
     return (double)ts.tv_sec * 1e3 + (double)ts.tv_nsec / 1e6;
 }
+
+static double NowMs(void) { return ClockMs(CLOCK_MONOTONIC); }
 
 static MyPaintBrush* RoundBrush(double radius) {
     MyPaintBrush* brush = mypaint_brush_new();
@@ -120,7 +124,8 @@ int main(int argc, char** argv) {
         fprintf(stderr, "bad arguments\n");
         return 2;
     }
-    for (int rep = 0; rep < repetitions; ++rep) {
+    /* Repetition 0 is the untimed warm-up. */
+    for (int rep = 0; rep <= repetitions; ++rep) {
         dabCount = 0;
         const double start = NowMs();
         MyPaintFixedTiledSurface* fixed = mypaint_fixed_tiled_surface_new(width, height);
@@ -133,6 +138,7 @@ int main(int argc, char** argv) {
         surface->draw_dab = CountingDab;
         MyPaintBrush* brush = RoundBrush(radius);
         const double setUp = NowMs();
+        const double cpuSetUp = ClockMs(CLOCK_PROCESS_CPUTIME_ID);
         for (int s = 0; s < strokes; ++s) {
             mypaint_brush_reset(brush);
             mypaint_brush_new_stroke(brush);
@@ -158,9 +164,12 @@ int main(int argc, char** argv) {
             mypaint_surface_end_atomic(surface, &roi);
         }
         const double end = NowMs();
-        printf("%ld %.3f %.3f %ld\n", dabCount, setUp - start, end - setUp,
-               PaintedPixels(surface, width, height));
-        fflush(stdout);
+        const double cpuEnd = ClockMs(CLOCK_PROCESS_CPUTIME_ID);
+        if (rep > 0) {
+            printf("%ld %.3f %.3f %.3f %ld\n", dabCount, setUp - start, end - setUp, cpuEnd - cpuSetUp,
+                   PaintedPixels(surface, width, height));
+            fflush(stdout);
+        }
         mypaint_brush_unref(brush);
         mypaint_surface_unref(surface);
     }

@@ -10,8 +10,10 @@
 // layer (the path of bench/compare/mypaint_brush_stroke.c), flushed once, every
 // 4 samples or every sample. The set-up (the applicator made and the stroke
 // begun, its textures included) and the stroke (to its end and the finished
-// GPU work) are timed apart; the painted pixels (alpha above one half) are
-// counted after the last run.
+// GPU work) are timed apart, the stroke also in the process's CPU time (the
+// driver's threads included); one untimed stroke first pays the first-use
+// costs. The painted pixels (alpha above one half) are counted after the last
+// run.
 //
 // Stroke latency: the same stroke fed one sample at a time, each sample drawn
 // and composited into the layer (FlushNow) and waited for; the median and the
@@ -27,6 +29,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -232,6 +235,12 @@ std::shared_ptr<GPUTexture2D>& FairLayer(DabFixture& f) {
     return layer;
 }
 
+double ProcessCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
 std::int64_t PaintedPixels(GPUTexture2D& layer, GPUContext& immediate) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(layer.Width()) * layer.Height() * 4);
     layer.ReadPixels(immediate, pixels.data(), static_cast<std::uint64_t>(layer.Width()) * 4);
@@ -259,15 +268,19 @@ void BM_FairStroke(benchmark::State& state) {
         }
     }
     const std::vector<PointerSample> middle(stroke.begin() + 1, stroke.end() - 1);
-    std::int64_t dabs = 0;
-    double setUpSeconds = 0.0;
-    double strokeSeconds = 0.0;
-    for (auto _ : state) {
+    struct Times {
+        double setUp = 0.0;   // wall seconds, the applicator made and the stroke begun
+        double stroke = 0.0;  // wall seconds, the samples to the stroke's end and the finished GPU work
+        double strokeCpu = 0.0;  // the process's CPU seconds (every thread's, the driver's too) over the stroke
+        std::int64_t dabs = 0;
+    };
+    const auto paintOnce = [&] {
         {
             std::lock_guard lock(hub.Device().GPUMutex());
             layer->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, immediate);
             glFinish();
         }
+        Times t;
         const auto start = std::chrono::steady_clock::now();
         auto applicator = BrushColorApplicator::MakeForTarget(
             layer, spec, f.base->Resources(), hub.Device().ImmediateContext(), JitterProvider::Make(),
@@ -278,6 +291,7 @@ void BM_FairStroke(benchmark::State& state) {
             glFinish();
         }
         const auto begun = std::chrono::steady_clock::now();
+        const double cpuBegun = ProcessCpuSeconds();
         if (flush == 0) {
             applicator->AddSamples(middle);
         } else {
@@ -294,16 +308,30 @@ void BM_FairStroke(benchmark::State& state) {
             glFinish();
         }
         const auto end = std::chrono::steady_clock::now();
-        setUpSeconds += std::chrono::duration<double>(begun - start).count();
-        strokeSeconds += std::chrono::duration<double>(end - begun).count();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        dabs += applicator->StrokeDabCount();
+        t.strokeCpu = ProcessCpuSeconds() - cpuBegun;
+        t.setUp = std::chrono::duration<double>(begun - start).count();
+        t.stroke = std::chrono::duration<double>(end - begun).count();
+        t.dabs = applicator->StrokeDabCount();
+        return t;
+    };
+    // The first stroke of a kind pays first-use costs (the driver's shader variants, the
+    // stroke textures' first allocation) that a painter pays once a session: untimed.
+    paintOnce();
+    Times sum;
+    for (auto _ : state) {
+        const Times t = paintOnce();
+        state.SetIterationTime(t.setUp + t.stroke);
+        sum.setUp += t.setUp;
+        sum.stroke += t.stroke;
+        sum.strokeCpu += t.strokeCpu;
+        sum.dabs += t.dabs;
     }
     const auto runs = static_cast<double>(state.iterations());
-    state.counters["dabs/stroke"] = static_cast<double>(dabs) / runs;
-    state.counters["dabs/s"] = static_cast<double>(dabs) / strokeSeconds;
-    state.counters["setup ms"] = 1e3 * setUpSeconds / runs;
-    state.counters["stroke ms"] = 1e3 * strokeSeconds / runs;
+    state.counters["dabs/stroke"] = static_cast<double>(sum.dabs) / runs;
+    state.counters["dabs/s"] = static_cast<double>(sum.dabs) / sum.stroke;
+    state.counters["setup ms"] = 1e3 * sum.setUp / runs;
+    state.counters["stroke ms"] = 1e3 * sum.stroke / runs;
+    state.counters["stroke cpu ms"] = 1e3 * sum.strokeCpu / runs;
     std::lock_guard lock(hub.Device().GPUMutex());
     state.counters["painted"] = static_cast<double>(PaintedPixels(*layer, immediate));
 }
