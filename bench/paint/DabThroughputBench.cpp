@@ -271,7 +271,8 @@ void BM_FairStroke(benchmark::State& state) {
     struct Times {
         double setUp = 0.0;   // wall seconds, the applicator made and the stroke begun
         double stroke = 0.0;  // wall seconds, the samples to the stroke's end and the finished GPU work
-        double strokeCpu = 0.0;  // the process's CPU seconds (every thread's, the driver's too) over the stroke
+        double strokeCpu =
+            0.0;  // the process's CPU seconds (every thread's, the driver's too) over the stroke
         std::int64_t dabs = 0;
     };
     const auto paintOnce = [&] {

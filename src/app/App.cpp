@@ -409,9 +409,8 @@ bool App::Start() {
         // laptop's, or a large one at a high scale factor): then it takes the screen's
         // free area, and a window manager is asked to maximise it so its frame fits too.
         const QRect area = screen->availableGeometry();
-        const std::optional<WindowPlacement> fitted =
-            FirstWindowPlacement(window_->width(), window_->height(),
-                                 ScreenArea{area.x(), area.y(), area.width(), area.height()});
+        const std::optional<WindowPlacement> fitted = FirstWindowPlacement(
+            window_->width(), window_->height(), ScreenArea{area.x(), area.y(), area.width(), area.height()});
         if (fitted) {
             window_->setGeometry(fitted->x, fitted->y, fitted->width, fitted->height);
             maximiseFirstWindow = true;

@@ -101,7 +101,9 @@ void PublishedGopherLink::RefreshSelectionControlsPopup() {
 }
 
 void JournalViewerGopher::ClosePopupsOfViewMode(std::uint32_t left) {
-    Marshal([left](JournalViewerGopher&) { OnCurrentPage([left](MainPage& p) { p.ClosePopupsOfViewMode(left); }); });
+    Marshal([left](JournalViewerGopher&) {
+        OnCurrentPage([left](MainPage& p) { p.ClosePopupsOfViewMode(left); });
+    });
 }
 
 void PublishedGopherLink::HideXAMLUI() {

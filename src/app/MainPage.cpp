@@ -153,9 +153,9 @@ constexpr Host kOtherPopups[] = {Host::Tutorial,
                                  Host::ColorSwatches};
 
 // The settings popups of the tools and drawing aids, one open at a time.
-constexpr Host kToolSettings[] = {Host::SymmetrySettings, Host::StencilSettings,   Host::FrisketSettings,
-                                  Host::SmoothingSettings, Host::LeashSettings,    Host::GridSettings,
-                                  Host::TransformSettings, Host::MagicWandTool,    Host::BucketTool,
+constexpr Host kToolSettings[] = {Host::SymmetrySettings,  Host::StencilSettings, Host::FrisketSettings,
+                                  Host::SmoothingSettings, Host::LeashSettings,   Host::GridSettings,
+                                  Host::TransformSettings, Host::MagicWandTool,   Host::BucketTool,
                                   Host::MagicEraserTool};
 
 // The virtual key that closes the layers editor.
@@ -427,13 +427,13 @@ void MainPage::ClosePopupsOfViewMode(std::uint32_t left) {
     static constexpr Host kJournals[] = {Host::AddJournal, Host::InfoJournal, Host::SelectCover};
     static constexpr Host kPages[] = {Host::PageSelection, Host::InfoPage};
     static constexpr Host kEditing[] = {
-        Host::BrushEditor,      Host::ColorEditor,   Host::PaperTextureEditor, Host::SymmetrySettings,
-        Host::StencilSettings,  Host::FrisketSettings, Host::SmoothingSettings, Host::LeashSettings,
-        Host::GridSettings,     Host::LayersEditor,  Host::TransformSettings,  Host::InfoLayer,
-        Host::MagicWandTool,    Host::BucketTool,    Host::MagicEraserTool,    Host::SelectionControls,
+        Host::BrushEditor,     Host::ColorEditor,     Host::PaperTextureEditor, Host::SymmetrySettings,
+        Host::StencilSettings, Host::FrisketSettings, Host::SmoothingSettings,  Host::LeashSettings,
+        Host::GridSettings,    Host::LayersEditor,    Host::TransformSettings,  Host::InfoLayer,
+        Host::MagicWandTool,   Host::BucketTool,      Host::MagicEraserTool,    Host::SelectionControls,
         Host::ColorSwatches};
-    const std::span<const Host> hosts = left == 0 ? std::span<const Host>(kJournals)
-                                        : left == 2 ? std::span<const Host>(kPages)
+    const std::span<const Host> hosts = left == 0              ? std::span<const Host>(kJournals)
+                                        : left == 2            ? std::span<const Host>(kPages)
                                         : left == kPageEditing ? std::span<const Host>(kEditing)
                                                                : std::span<const Host>();
     bool closed = false;

@@ -595,8 +595,9 @@ void FindOverflow(const QQuickItem& item, const QRectF& window, bool inPopup, st
             // The text's own width, whole (an elided text's content is only what
             // shows); a wrapped one needs only its widest line.
             const bool wraps = child->property("wrapMode").toInt() != 0;
-            const double needed = wraps ? child->property("contentWidth").toDouble()
-                                        : std::max(child->property("contentWidth").toDouble(), child->implicitWidth());
+            const double needed =
+                wraps ? child->property("contentWidth").toDouble()
+                      : std::max(child->property("contentWidth").toDouble(), child->implicitWidth());
             if (child->property("truncated").toBool() || needed > child->width() + 1.0) {
                 out += QStringLiteral("\"%1\" is cut short (%2 wide, needs %3); ")
                            .arg(text)

@@ -238,9 +238,9 @@ std::string TestInputSocket::ApplyTouch(const TestInputCommand& command) {
                                          : QEventPoint::State::Released;
     // Native pixels, as a touch screen's driver gives them (the script speaks the window's
     // device-independent ones).
-    const QRectF screen = window_->screen() ? QHighDpi::toNativePixels(QRectF(window_->screen()->geometry()),
-                                                                        window_->screen())
-                                            : QRectF(0, 0, 1, 1);
+    const QRectF screen =
+        window_->screen() ? QHighDpi::toNativePixels(QRectF(window_->screen()->geometry()), window_->screen())
+                          : QRectF(0, 0, 1, 1);
     QList<QWindowSystemInterface::TouchPoint> points;
     const std::pair<double, double> positions[] = {{command.x, command.y}, {command.x2, command.y2}};
     for (int finger = 0; finger < command.fingers; ++finger) {

@@ -291,7 +291,8 @@ TEST_F(MainPageTest, HideXAMLUILeavesTheBrushEditorAndSettingsOpen) {
     for (int id = MainPage::kFirstHost; id <= MainPage::kLastHost; ++id) {
         const auto host = static_cast<Host>(id);
         const bool isTransient = std::find(transient.begin(), transient.end(), host) != transient.end();
-        EXPECT_EQ(H(host).isOpen(), openBefore[static_cast<std::size_t>(id - MainPage::kFirstHost)] && !isTransient)
+        EXPECT_EQ(H(host).isOpen(),
+                  openBefore[static_cast<std::size_t>(id - MainPage::kFirstHost)] && !isTransient)
             << MainPage::PageOf(host).name;
     }
     EXPECT_EQ(focus, 1);
@@ -313,9 +314,12 @@ TEST_F(MainPageTest, SettingsPopupsGiveWayAndAModeLeftTakesItsPopupsAlong) {
     };
     const Case cases[] = {
         {4,
-         {Host::LayersEditor, Host::LeashSettings, Host::SelectionControls, Host::InfoLayer, Host::BrushEditor},
+         {Host::LayersEditor, Host::LeashSettings, Host::SelectionControls, Host::InfoLayer,
+          Host::BrushEditor},
          {Host::AddJournal, Host::PageSelection, Host::About}},
-        {0, {Host::AddJournal, Host::InfoJournal, Host::SelectCover}, {Host::PageSelection, Host::LayersEditor}},
+        {0,
+         {Host::AddJournal, Host::InfoJournal, Host::SelectCover},
+         {Host::PageSelection, Host::LayersEditor}},
         {2, {Host::PageSelection, Host::InfoPage}, {Host::InfoJournal, Host::About}},
         {1, {}, {Host::PageSelection, Host::InfoJournal, Host::LayersEditor}},
     };

@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "support/BmpFile.h"
-#include "support/x/EditingBarLayout.h"
 #include "support/x/AppBarHalosLayout.h"
+#include "support/x/EditingBarLayout.h"
 #include "support/x/PaintChecks.h"
 #include "support/x/ProgramUnderX.h"
 #include "support/x/SocketQueries.h"
@@ -3864,7 +3864,8 @@ TEST_F(EndToEndTest, TheLayersEditorReordersLayersByDraggingARow) {
             const int second = darkIn(s, 1);
             const bool ok = empty == 1 ? first > 5 && second == 0 : first == 0 && second > 5;
             return ok ? std::string()
-                      : "dark pixels in the thumbnails: " + std::to_string(first) + ", " + std::to_string(second);
+                      : "dark pixels in the thumbnails: " + std::to_string(first) + ", " +
+                            std::to_string(second);
         };
     };
     ASSERT_EQ(PollScreen(Png("reorder-before"), emptyRowIs(1)), "");
@@ -4649,7 +4650,9 @@ TEST_F(EndToEndTest, TheStrokePreviewOpensChangesTheBrushStepsMovesClosesAndIsSa
                                                        7.0 * test::AppBarHalosLayout::kPitch +
                                                        test::AppBarHalosLayout::kCell / 2.0);
     EXPECT_EQ(PollScreen(Png("preview-toggle-lit"),
-                         [&](const Screen& s) { return test::IconShown(s, toggleX, halos.y, "stroke preview", true); }),
+                         [&](const Screen& s) {
+                             return test::IconShown(s, toggleX, halos.y, "stroke preview", true);
+                         }),
               "");
     const int closeX = moved->right - static_cast<int>(1.5 * kMm) - 1;
     const int closeY = moved->top + static_cast<int>(2.0 * kMm);

@@ -92,7 +92,8 @@ class PopupInputEndToEndTest : public test::OwnHomeEndToEndTest {
         g_ = test::WindowGeometry(window_);
         if (!anySize) {
             int probes = 0;
-            ASSERT_EQ(test::WaitForPage(g_, Png("start"), probes, &page_), "") << ReadText(folder_ / "stderr.txt");
+            ASSERT_EQ(test::WaitForPage(g_, Png("start"), probes, &page_), "")
+                << ReadText(folder_ / "stderr.txt");
             ASSERT_EQ(test::WaitUntilAllPaper(Png("ready"), page_), "");
         }
         const auto until = std::chrono::steady_clock::now() + 60s;
@@ -158,8 +159,9 @@ class PopupInputEndToEndTest : public test::OwnHomeEndToEndTest {
                 return std::string("the later stroke does not show");
             }
             const int under = PaintedColumns(s, Left(), Right(), Row(k));
-            return under == 0 ? std::string()
-                              : std::to_string(under) + " columns were painted by the press meant for the popup";
+            return under == 0
+                       ? std::string()
+                       : std::to_string(under) + " columns were painted by the press meant for the popup";
         });
     }
     // The editing bar's column along the window's left edge: drawn while the chrome shows.
@@ -172,7 +174,8 @@ class PopupInputEndToEndTest : public test::OwnHomeEndToEndTest {
         return dark * 8 > g_.height / 3 * 3 / 4;
     }
     std::string ChromeStillShown(const std::string& name) {
-        return ChromeShown(test::Screenshot(Png(name))) ? std::string() : std::string("the chrome was hidden");
+        return ChromeShown(test::Screenshot(Png(name))) ? std::string()
+                                                        : std::string("the chrome was hidden");
     }
 
     std::optional<Program> program_;
@@ -222,7 +225,9 @@ TEST_F(PopupInputEndToEndTest, APressOutsideAPopupClosesItUnpaintedAndADialogBlo
     WaitIdle();
     Click(toggleX, halos.y);
     ASSERT_EQ(PollScreen(Png("preview-toggle-on"),
-                         [&](const Screen& s) { return test::IconShown(s, toggleX, halos.y, "stroke preview", true); }),
+                         [&](const Screen& s) {
+                             return test::IconShown(s, toggleX, halos.y, "stroke preview", true);
+                         }),
               "");
     WaitIdle();
     test::MouseDrag(Left(), Right(), Row(k));
@@ -335,7 +340,8 @@ TEST_F(PopupInputEndToEndTest, APopupOfPageEditingClosesWithItAndOneSettingsPopu
     ASSERT_TRUE(button.has_value());
     Click(g_.x + button->CentreX(), g_.y + button->CentreY());
     ASSERT_EQ(AskFor("query open CompactLayerMenu", "true"), "true");
-    EXPECT_EQ(AskFor("query enabled CompactDeleteMenuItem", "false"), "false") << "the last layer can be deleted";
+    EXPECT_EQ(AskFor("query enabled CompactDeleteMenuItem", "false"), "false")
+        << "the last layer can be deleted";
     EXPECT_EQ(AskFor("query enabled CompactMergeVisibleMenuItem", "false"), "false");
     Key("Escape");
     ASSERT_EQ(AskFor("query open CompactLayerMenu", "false"), "false");
@@ -345,7 +351,8 @@ TEST_F(PopupInputEndToEndTest, APopupOfPageEditingClosesWithItAndOneSettingsPopu
     ASSERT_EQ(AskFor("query open SmoothingSettingsPopupHost", "true"), "true");
     ASSERT_EQ(Ask("show LeashSettingsPopup"), "ok");
     ASSERT_EQ(AskFor("query open LeashSettingsPopupHost", "true"), "true");
-    EXPECT_EQ(AskFor("query open SmoothingSettingsPopupHost", "false"), "false") << "two settings popups at once";
+    EXPECT_EQ(AskFor("query open SmoothingSettingsPopupHost", "false"), "false")
+        << "two settings popups at once";
 
     // Into the journals view: the editor, the settings and the selection controls close.
     ASSERT_EQ(Ask("show SelectionControlsPopup"), "ok");
@@ -359,16 +366,19 @@ TEST_F(PopupInputEndToEndTest, APopupOfPageEditingClosesWithItAndOneSettingsPopu
         std::this_thread::sleep_for(100ms);
     }
     ASSERT_TRUE(Ask("query PagePosition").starts_with("0 ")) << "not in the journals view";
-    for (const char* host : {"LayersEditorPopupHost", "LeashSettingsPopupHost", "SelectionControlsPopupHost"}) {
-        EXPECT_EQ(AskFor(std::string("query open ") + host, "false"), "false") << host << " outlived page editing";
+    for (const char* host :
+         {"LayersEditorPopupHost", "LeashSettingsPopupHost", "SelectionControlsPopupHost"}) {
+        EXPECT_EQ(AskFor(std::string("query open ") + host, "false"), "false")
+            << host << " outlived page editing";
     }
     // The screen follows: where the leash's settings were, something else shows.
     const int lx = g_.x + leash->CentreX();
     const int ly = g_.y + leash->y + leash->height / 4;
     EXPECT_EQ(PollScreen(Png("journals-view"),
                          [&](const Screen& s) {
-                             return test::Near(s.At(lx, ly), editing.At(lx, ly), 8) ? "the settings still show"
-                                                                                    : "";
+                             return test::Near(s.At(lx, ly), editing.At(lx, ly), 8)
+                                        ? "the settings still show"
+                                        : "";
                          }),
               "");
     Stop();
@@ -383,23 +393,40 @@ TEST_F(PopupInputEndToEndTest, EveryPopupLiesInsideTheWindowWithItsTextsWhole) {
     ASSERT_NO_FATAL_FAILURE(Start(true));
     const Screen before = test::Screenshot(Png("nothing-open"));
     // The pages of the main page's hosts, opened as the program's callers do.
-    const char* const pages[] = {
-        "TutorialGrid",          "ColorEditorPopup",        "PageSelectionAppBar",
-        "BaseBrushEditorPopup",  "InfoPagePopup",           "InfoDevicePopup",
-        "PaperTextureEditorPopup", "SymmetrySettingsPopup", "StencilSettingsPopup",
-        "FrisketSettingsPopup",  "SmoothingSettingsPopup",  "LeashSettingsPopup",
-        "GridSettingsPopup",     "InfoJournalPopup",        "AddJournalPopup",
-        "SelectCoverPopup",      "LayersEditorPopup",       "TransformSettingsPopup",
-        "InfoLayerPopup",        "MagicWandToolPopup",      "BucketToolPopup",
-        "MagicEraserPopup",      "AppSettingsPopup",        "AboutPopup",
-        "KeyboardShortcutsPopup", "SelectionControlsPopup", "ColorSwatchPaletteView"};
+    const char* const pages[] = {"TutorialGrid",
+                                 "ColorEditorPopup",
+                                 "PageSelectionAppBar",
+                                 "BaseBrushEditorPopup",
+                                 "InfoPagePopup",
+                                 "InfoDevicePopup",
+                                 "PaperTextureEditorPopup",
+                                 "SymmetrySettingsPopup",
+                                 "StencilSettingsPopup",
+                                 "FrisketSettingsPopup",
+                                 "SmoothingSettingsPopup",
+                                 "LeashSettingsPopup",
+                                 "GridSettingsPopup",
+                                 "InfoJournalPopup",
+                                 "AddJournalPopup",
+                                 "SelectCoverPopup",
+                                 "LayersEditorPopup",
+                                 "TransformSettingsPopup",
+                                 "InfoLayerPopup",
+                                 "MagicWandToolPopup",
+                                 "BucketToolPopup",
+                                 "MagicEraserPopup",
+                                 "AppSettingsPopup",
+                                 "AboutPopup",
+                                 "KeyboardShortcutsPopup",
+                                 "SelectionControlsPopup",
+                                 "ColorSwatchPaletteView"};
     // What is wrong with a shown box (window coordinates): across, outside the
     // window, or not drawn (a page taller than the window scrolls in its popup,
     // which "query overflow" finds inside the window).
     const auto boxProblems = [&](Box b, const Screen& s) {
         if (b.x < 0 || b.x + b.width > g_.width || b.y < 0) {
-            return "the box " + std::to_string(b.x) + " " + std::to_string(b.y) + " " + std::to_string(b.width) +
-                   " x " + std::to_string(b.height) + " passes the window's edge";
+            return "the box " + std::to_string(b.x) + " " + std::to_string(b.y) + " " +
+                   std::to_string(b.width) + " x " + std::to_string(b.height) + " passes the window's edge";
         }
         b.height = std::min(b.height, g_.height - b.y);
         int changed = 0;
@@ -424,20 +451,21 @@ TEST_F(PopupInputEndToEndTest, EveryPopupLiesInsideTheWindowWithItsTextsWhole) {
             return;
         }
         const Box b = *last;
-        EXPECT_EQ(PollScreen(Png("closed-" + name),
-                             [&](const Screen& s) {
-                                 int changed = 0;
-                                 int samples = 0;
-                                 for (int y = g_.y + b.y; y < g_.y + std::min(b.y + b.height, g_.height); y += 3) {
-                                     for (int x = g_.x + b.x; x < g_.x + std::min(b.x + b.width, g_.width); x += 3) {
-                                         ++samples;
-                                         changed += test::Near(s.At(x, y), before.At(x, y), 8) ? 0 : 1;
-                                     }
-                                 }
-                                 return changed * 50 <= samples ? std::string()
-                                                                : std::string("the closed popup still shows");
-                             },
-                             20s),
+        EXPECT_EQ(PollScreen(
+                      Png("closed-" + name),
+                      [&](const Screen& s) {
+                          int changed = 0;
+                          int samples = 0;
+                          for (int y = g_.y + b.y; y < g_.y + std::min(b.y + b.height, g_.height); y += 3) {
+                              for (int x = g_.x + b.x; x < g_.x + std::min(b.x + b.width, g_.width); x += 3) {
+                                  ++samples;
+                                  changed += test::Near(s.At(x, y), before.At(x, y), 8) ? 0 : 1;
+                              }
+                          }
+                          return changed * 50 <= samples ? std::string()
+                                                         : std::string("the closed popup still shows");
+                      },
+                      20s),
                   "")
             << name;
     };
@@ -447,13 +475,14 @@ TEST_F(PopupInputEndToEndTest, EveryPopupLiesInsideTheWindowWithItsTextsWhole) {
         const std::optional<Box> box = ShownBox(*socket_, item);
         ASSERT_TRUE(box.has_value()) << "nothing named " << item << " shows";
         last = box;
-        EXPECT_EQ(PollScreen(Png("popup-" + name),
-                             [&](const Screen& s) {
-                                 const std::string wrong = boxProblems(*box, s);
-                                 return drawn || wrong.find("not drawn") == std::string::npos ? wrong
-                                                                                               : std::string();
-                             },
-                             20s),
+        EXPECT_EQ(PollScreen(
+                      Png("popup-" + name),
+                      [&](const Screen& s) {
+                          const std::string wrong = boxProblems(*box, s);
+                          return drawn || wrong.find("not drawn") == std::string::npos ? wrong
+                                                                                       : std::string();
+                      },
+                      20s),
                   "");
     };
     for (const std::string page : pages) {

@@ -160,7 +160,9 @@ class ScreenFitEndToEndTest : public test::OwnHomeEndToEndTest {
 };
 
 // A 1366 x 768 screen, at no scale factor.
-TEST_F(ScreenFitEndToEndTest, TheFirstWindowFitsASmallLaptopsScreen) { FitsAndPaintsUnderThePointer(1.0); }
+TEST_F(ScreenFitEndToEndTest, TheFirstWindowFitsASmallLaptopsScreen) {
+    FitsAndPaintsUnderThePointer(1.0);
+}
 
 // 1920 x 1080 at 150 %: 1280 x 720 device-independent pixels.
 TEST_F(ScreenFitEndToEndTest, TheFirstWindowFitsAScreenAtOneAndAHalfTimes) {
@@ -168,7 +170,9 @@ TEST_F(ScreenFitEndToEndTest, TheFirstWindowFitsAScreenAtOneAndAHalfTimes) {
 }
 
 // 2560 x 1440 at 200 %.
-TEST_F(ScreenFitEndToEndTest, TheFirstWindowFitsAScreenAtTwiceTheScale) { FitsAndPaintsUnderThePointer(2.0); }
+TEST_F(ScreenFitEndToEndTest, TheFirstWindowFitsAScreenAtTwiceTheScale) {
+    FitsAndPaintsUnderThePointer(2.0);
+}
 
 }  // namespace screen_fit_e2e
 }  // namespace

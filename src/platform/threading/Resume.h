@@ -17,9 +17,7 @@ class ResumeOnPool {
   public:
     explicit ResumeOnPool(ThreadPool& pool = ThreadPool::System()) : pool_(&pool) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle) const {
-        pool_->Post(QueuedResumption(handle));
-    }
+    void await_suspend(std::coroutine_handle<> handle) const { pool_->Post(QueuedResumption(handle)); }
     void await_resume() const noexcept {}
 
   private:

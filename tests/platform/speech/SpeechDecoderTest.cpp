@@ -83,7 +83,8 @@ TEST_F(SpeechDecoding, RecognisesMostCommandsSaidBySyntheticSpeech) {
         recognised += right ? 1 : 0;
         heard += command + " -> " + (phrases.empty() ? std::string("nothing") : phrases[0].text) + "\n";
         if (right) {
-            EXPECT_NE(phrases[0].confidence, RecognitionConfidence::Rejected) << command << " " << phrases[0].scorePerFrame;
+            EXPECT_NE(phrases[0].confidence, RecognitionConfidence::Rejected)
+                << command << " " << phrases[0].scorePerFrame;
         }
     }
     // The synthetic voice is hard on two of them (zoom in, select all).
