@@ -270,11 +270,22 @@ TEST_F(FirstHourEndToEndTest, APastedSelectionIsFramedMovedByADragAndKeptByEnter
     const auto pastedExtent = [&](const Screen& s) {
         return DarkExtent(s, cx - halfW, cy - halfH, cx + halfW, cy + halfH);
     };
-    const Screen pasted = test::SettledScreenshot(Png("pasted"), page);
-    const std::optional<Extent> part = pastedExtent(pasted);
-    ASSERT_TRUE(part.has_value()) << "nothing pasted in the page's middle";
-    EXPECT_GT(FramePixels(pasted, *part), 10) << "no frame around the pasted part";
-    EXPECT_FALSE(test::Painted(pasted.At(left, bottom))) << "a frame is left where the selection was";
+    // Waits for the pasted part framed in the middle and nothing left where the selection was.
+    std::optional<Extent> part;
+    ASSERT_EQ(PollScreen(Png("pasted"),
+                         [&](const Screen& s) {
+                             part = pastedExtent(s);
+                             if (!part) {
+                                 return std::string("nothing pasted in the page's middle");
+                             }
+                             if (FramePixels(s, *part) <= 10) {
+                                 return std::string("no frame around the pasted part");
+                             }
+                             return test::Painted(s.At(left, bottom))
+                                        ? std::string("a frame is left where the selection was")
+                                        : std::string();
+                         }),
+              "");
 
     // A drag from inside the frame, down by a quarter of the page.
     const int dy = h / 4;
@@ -290,11 +301,15 @@ TEST_F(FirstHourEndToEndTest, APastedSelectionIsFramedMovedByADragAndKeptByEnter
                          }),
               "");
     test::AskUntil(socket, "query ToolBusy", "false");
-    const Screen moved = test::SettledScreenshot(Png("moved-settled"), page);
-    const std::optional<Extent> placed =
-        DarkExtent(moved, cx - halfW, cy - halfH + dy, cx + halfW, cy + halfH + dy);
-    ASSERT_TRUE(placed.has_value());
-    EXPECT_GT(FramePixels(moved, *placed), 10) << "the frame did not follow";
+    std::optional<Extent> placed;
+    ASSERT_EQ(PollScreen(Png("moved-settled"),
+                         [&](const Screen& s) {
+                             placed = DarkExtent(s, cx - halfW, cy - halfH + dy, cx + halfW, cy + halfH + dy);
+                             return placed && FramePixels(s, *placed) > 10
+                                        ? std::string()
+                                        : std::string("the frame did not follow");
+                         }),
+              "");
     Key(*window, "Return");
     EXPECT_EQ(PollScreen(Png("entered"),
                          [&](const Screen& s) {

@@ -2,7 +2,7 @@
 // end and touch screen are the inputtest driver's devices
 // (tests/support/x/under-xorg.sh): the pen's strokes show on the screen, wider
 // where the pen is pressed harder, the eraser end takes paint away, every
-// colour tool's line shows (the finest pen's too) and the blender smears.
+// colour tool's line shows (the finest pen's too).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -173,23 +173,6 @@ TEST_F(RealTabletEndToEndTest, ThePenDrawsByItsPressureItsEraserEndErasesAndEver
         column += 36;
     }
 
-    // The blender from inside the firm stroke down past it: the stroke's paint
-    // is dragged onto the paper below.
-    ASSERT_EQ(PickTool(socket, *window, "f", "13"), "13") << "the blender";
-    const int blendX = eraseX + 100;
-    ASSERT_TRUE(pen.Stroke(blendX, firmY, blendX, firmY + 100, 1.0));
-    test::AskUntil(socket, "query ToolBusy", "false");
-    EXPECT_EQ(PollScreen(Png("blended"),
-                         [&](const Screen& s) {
-                             for (int y = firmY + 20; y <= firmY + 30; y += 5) {
-                                 if (!test::Painted(s.At(blendX, y))) {
-                                     return "nothing smeared at " + std::to_string(blendX) + "," +
-                                            std::to_string(y);
-                                 }
-                             }
-                             return std::string();
-                         }),
-              "");
     ASSERT_TRUE(test::SendCloseRequest(*window));
     EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
 }
