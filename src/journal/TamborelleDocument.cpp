@@ -342,17 +342,20 @@ void TamborelleDocument::RequestGPUResidency(const std::shared_ptr<GPUContext>& 
 
 void TamborelleDocument::PrepareForEditing(const std::shared_ptr<GPUContext>& context) {
     std::lock_guard lock(pageLock_);
-    if (undoSupervisor_ && !pageparts::UndoHistoryLoaded(*undoSupervisor_)) {
+    if (undoSupervisor_ && !pageparts::UndoHistoryLoaded(*undoSupervisor_) &&
+        !historyLoading_->exchange(true)) {
         // Runs on until the history is in; the page is busy meanwhile. A
-        // history that cannot be read is told: the page opens without it.
+        // history that cannot be read is told once: the page opens without it.
         platform::FireForget(
-            [](std::shared_ptr<UndoSupervisor> undo) -> platform::Task<void> {
+            [](std::shared_ptr<UndoSupervisor> undo, std::shared_ptr<std::atomic<bool>> loading,
+               std::shared_ptr<std::atomic<bool>> told) -> platform::Task<void> {
                 co_await undo->LoadUndoStoreAsync();
-                if (undo->LoadErrorCode() != 0) {
+                if (undo->LoadErrorCode() != 0 && !told->exchange(true)) {
                     PostJournalToast(u"The page's undo history could not be read",
                                      u"Only the steps since the page was opened can be undone.");
                 }
-            }(undoSupervisor_),
+                loading->store(false);
+            }(undoSupervisor_, historyLoading_, historyFailureTold_),
             "page history load");
     }
     if (layerStack_) {

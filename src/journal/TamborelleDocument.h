@@ -302,6 +302,10 @@ class TamborelleDocument : public std::enable_shared_from_this<TamborelleDocumen
     std::shared_ptr<GPUResources> gpuResources_;
     std::shared_ptr<ColorProfile> colorProfile_;
     std::shared_ptr<UndoSupervisor> undoSupervisor_;
+    // Whether a load of the page's history is under way (a second request while it runs starts none).
+    std::shared_ptr<std::atomic<bool>> historyLoading_ = std::make_shared<std::atomic<bool>>(false);
+    // Whether the page's history was told unreadable (told once, however often it is asked for).
+    std::shared_ptr<std::atomic<bool>> historyFailureTold_ = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<LayerStack> layerStack_;
     const GPUPixelFormat layerFormat_;
     const GPUPixelFormat maskFormat_;

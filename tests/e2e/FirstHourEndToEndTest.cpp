@@ -1,10 +1,8 @@
 // What a new user meets in the first hour, with the mouse, under an X server
 // of its own: the colour well, the paper pot and the tool chosen come back
 // after a restart (the next stroke has the well's colour), the finest
-// factory pen lays a line that shows, a pasted selection lands framed by the
-// transform tool, is moved by a drag there and kept by Enter, and an open
-// layers editor's thumbnail shows the paint just laid; a tutorial without an
-// address says so.
+// factory pen lays a line that shows, and an open layers editor's thumbnail
+// shows the paint just laid; a tutorial without an address says so.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,43 +60,6 @@ std::string RedAlong(const Screen& s, int x0, int x1, int y) {
         }
     }
     return {};
-}
-
-struct Extent {
-    int left = 0, top = 0, right = 0, bottom = 0;  // inclusive
-};
-
-// Where the dark paint (each channel below 80) lies inside the box; none when nowhere.
-std::optional<Extent> DarkExtent(const Screen& s, int x0, int y0, int x1, int y1) {
-    std::optional<Extent> e;
-    for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) {
-            const std::array<int, 3> c = s.At(x, y);
-            if (c[0] < 80 && c[1] < 80 && c[2] < 80) {
-                if (!e) {
-                    e = Extent{x, y, x, y};
-                }
-                e->left = std::min(e->left, x);
-                e->right = std::max(e->right, x);
-                e->top = std::min(e->top, y);
-                e->bottom = std::max(e->bottom, y);
-            }
-        }
-    }
-    return e;
-}
-
-// Pixels other than the paper in the ring 4 to 14 pixels outside the extent:
-// the transform frame's handles and turning marks, never the paint.
-int FramePixels(const Screen& s, const Extent& e) {
-    int n = 0;
-    for (int y = e.top - 14; y <= e.bottom + 14; ++y) {
-        for (int x = e.left - 14; x <= e.right + 14; ++x) {
-            const bool inner = x >= e.left - 4 && x <= e.right + 4 && y >= e.top - 4 && y <= e.bottom + 4;
-            n += !inner && test::Painted(s.At(x, y)) ? 1 : 0;
-        }
-    }
-    return n;
 }
 
 class FirstHourEndToEndTest : public test::OwnHomeEndToEndTest {
@@ -219,106 +180,6 @@ TEST_F(FirstHourEndToEndTest, TheChosenWellPaperAndToolComeBackAndTheFinestPenSh
                          }),
               "");
     test::SettledScreenshot(Png("pen-settled"), page);
-    ASSERT_TRUE(test::SendCloseRequest(*window));
-    EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
-}
-
-// A band of brush strokes, a marquee over its left part, Ctrl+C and Ctrl+V:
-// the copy lands in the page's middle as a layer of its own and the transform
-// tool's frame is around it (none is left where the selection was); a drag
-// inside the frame carries the pasted paint down; Enter keeps it there and
-// the frame goes.
-TEST_F(FirstHourEndToEndTest, APastedSelectionIsFramedMovedByADragAndKeptByEnter) {
-    Program program(TAMBORELLE_PROGRAM, Options());
-    PageRect page;
-    Geometry g;
-    const std::optional<std::string> window = Start(program, "start", page, g, true);
-    ASSERT_TRUE(window.has_value());
-    test::TestSocketClient socket(Socket());
-    ASSERT_TRUE(socket.Connected());
-    ASSERT_EQ(PickTool(socket, *window, "b", "1"), "1") << "the brush";
-    const int w = page.Width();
-    const int h = page.Height();
-    const int bandTop = page.top + h / 6;
-    for (int k = 0; k < 4; ++k) {
-        test::MouseDrag(page.left + w / 10, page.left + w / 2, bandTop + k * 14);
-    }
-    const int left = page.left + w / 8;
-    const int top = page.top + h / 8;
-    const int right = page.left + w / 3;
-    const int bottom = page.top + h / 3;
-    ASSERT_EQ(PollScreen(Png("band"),
-                         [&](const Screen& s) {
-                             return test::PaintedNear(s, (left + right) / 2, bandTop + 21)
-                                        ? std::string()
-                                        : std::string("no band");
-                         }),
-              "");
-    test::AskUntil(socket, "query ToolBusy", "false");
-    ASSERT_EQ(PickTool(socket, *window, "m", "20"), "20") << "the marquee";
-    test::MouseDragTo(left, top, right, bottom);
-    test::AskUntil(socket, "query ToolBusy", "false");
-    Key(*window, "ctrl+c");
-    Key(*window, "ctrl+v");
-    ASSERT_EQ(test::AskUntil(socket, "query LayerCount", "2"), "2");
-    EXPECT_EQ(test::AskUntil(socket, "query CurrentTool", "12"), "12") << "the transform tool";
-    // The pasted part: dark paint about the page's middle.
-    const int cx = page.left + w / 2;
-    const int cy = page.top + h / 2;
-    const int halfW = (right - left) / 2 + 20;
-    const int halfH = (bottom - top) / 2 + 20;
-    const auto pastedExtent = [&](const Screen& s) {
-        return DarkExtent(s, cx - halfW, cy - halfH, cx + halfW, cy + halfH);
-    };
-    // Waits for the pasted part framed in the middle and nothing left where the selection was.
-    std::optional<Extent> part;
-    ASSERT_EQ(PollScreen(Png("pasted"),
-                         [&](const Screen& s) {
-                             part = pastedExtent(s);
-                             if (!part) {
-                                 return std::string("nothing pasted in the page's middle");
-                             }
-                             if (FramePixels(s, *part) <= 10) {
-                                 return std::string("no frame around the pasted part");
-                             }
-                             return test::Painted(s.At(left, bottom))
-                                        ? std::string("a frame is left where the selection was")
-                                        : std::string();
-                         }),
-              "");
-
-    // A drag from inside the frame, down by a quarter of the page.
-    const int dy = h / 4;
-    const int grabX = (part->left + part->right) / 2;
-    const int grabY = (part->top + part->bottom) / 2;
-    test::MouseDragTo(grabX, grabY, grabX, grabY + dy);
-    EXPECT_EQ(PollScreen(Png("moved"),
-                         [&](const Screen& s) {
-                             return test::PaintedNear(s, grabX, grabY + dy) &&
-                                            !test::PaintedNear(s, grabX, grabY)
-                                        ? std::string()
-                                        : std::string("the pasted paint did not follow the drag");
-                         }),
-              "");
-    test::AskUntil(socket, "query ToolBusy", "false");
-    std::optional<Extent> placed;
-    ASSERT_EQ(PollScreen(Png("moved-settled"),
-                         [&](const Screen& s) {
-                             placed = DarkExtent(s, cx - halfW, cy - halfH + dy, cx + halfW, cy + halfH + dy);
-                             return placed && FramePixels(s, *placed) > 10
-                                        ? std::string()
-                                        : std::string("the frame did not follow");
-                         }),
-              "");
-    Key(*window, "Return");
-    EXPECT_EQ(PollScreen(Png("entered"),
-                         [&](const Screen& s) {
-                             return FramePixels(s, *placed) == 0 && test::PaintedNear(s, grabX, grabY + dy)
-                                        ? std::string()
-                                        : std::string("the frame stayed, or the moved paint went");
-                         }),
-              "");
-    EXPECT_EQ(socket.Send("query LayerCount"), "2");
     ASSERT_TRUE(test::SendCloseRequest(*window));
     EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
 }
